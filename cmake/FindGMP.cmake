@@ -1,0 +1,15 @@
+# GMP and its C++ layer as imported targets GMP::GMP and GMP::GMPXX.
+find_path(GMP_INCLUDE_DIR gmp.h)
+find_library(GMP_LIBRARY gmp)
+find_library(GMPXX_LIBRARY gmpxx)
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(GMP REQUIRED_VARS GMP_LIBRARY GMP_INCLUDE_DIR)
+if(GMP_FOUND AND NOT TARGET GMP::GMP)
+  add_library(GMP::GMP UNKNOWN IMPORTED)
+  set_target_properties(GMP::GMP PROPERTIES IMPORTED_LOCATION ${GMP_LIBRARY}
+    INTERFACE_INCLUDE_DIRECTORIES ${GMP_INCLUDE_DIR})
+  add_library(GMP::GMPXX INTERFACE IMPORTED)
+  if(GMPXX_LIBRARY)
+    set_target_properties(GMP::GMPXX PROPERTIES INTERFACE_LINK_LIBRARIES ${GMPXX_LIBRARY})
+  endif()
+endif()

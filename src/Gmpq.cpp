@@ -1,0 +1,238 @@
+// Gmpq and Gmpz: representation management, interval conversion and text forms.
+#include <kernel/Gmpq.h>
+
+#include <mpfr.h>
+
+#include <cmath>
+#include <istream>
+#include <locale>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Ruvex {
+
+// ---- Gmpz ----
+
+Gmpz::Rep* Gmpz::new_rep() {
+  Rep* r = new Rep;
+  mpz_init(r->z);
+  r->count = 1;
+  return r;
+}
+
+void Gmpz::release() {
+  if (--rep->count == 0) {
+    mpz_clear(rep->z);
+    delete rep;
+  }
+}
+
+Gmpz::Gmpz() : rep(new_rep()) {}
+Gmpz::Gmpz(int i) : rep(new_rep()) { mpz_set_si(rep->z, i); }
+
+Gmpz& Gmpz::operator=(const Gmpz& z) {
+  ++z.rep->count;
+  release();
+  rep = z.rep;
+  return *this;
+}
+
+Gmpz Gmpz::from_mpz(mpz_srcptr z) {
+  Rep* r = new_rep();
+  mpz_set(r->z, z);
+  return Gmpz(r);
+}
+
+bool operator==(const Gmpz& a, const Gmpz& b) { return mpz_cmp(a.mpz(), b.mpz()) == 0; }
+
+namespace {
+
+void write_mpz(std::ostream& os, mpz_srcptr z) {
+  std::vector<char> buf(mpz_sizeinbase(z, 10) + 2);
+  mpz_get_str(buf.data(), 10, z);
+  os.write(buf.data(), static_cast<std::streamsize>(std::char_traits<char>::length(buf.data())));
+}
+
+void fail(std::istream& is) {
+  is.setstate(is.rdbuf() ? std::ios::failbit : (std::ios::failbit | std::ios::badbit));
+}
+
+bool is_space(int c) {
+  return c != std::char_traits<char>::eof() &&
+         std::isspace(static_cast<char>(c), std::locale::classic());
+}
+
+bool is_digit(int c) {
+  return c != std::char_traits<char>::eof() &&
+         std::isdigit(static_cast<char>(c), std::locale::classic());
+}
+
+void skip_space(std::istream& is) {
+  while (is_space(is.peek())) is.get();
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, const Gmpz& z) {
+  os.width(0);
+  write_mpz(os, z.mpz());
+  return os;
+}
+
+std::istream& operator>>(std::istream& is, Gmpz& z) {
+  if (is.fail()) return is;
+  std::ios::fmtflags old_flags = is.flags();
+  is.unsetf(std::ios::skipws);
+  skip_space(is);
+  bool negative = false;
+  if (is.peek() == '-') {
+    is.get();
+    negative = true;
+    skip_space(is);
+  }
+  int c = is.peek();
+  if (!is_digit(c)) {
+    fail(is);
+    is.flags(old_flags);
+    return is;
+  }
+  // Collect the digits and convert once: linear in their number.
+  std::string digits;
+  if (negative) digits.push_back('-');
+  while (is_digit(is.peek())) digits.push_back(static_cast<char>(is.get()));
+  is.flags(old_flags);
+  if (!is.fail() && !is.bad()) {
+    mpz_t v;
+    mpz_init_set_str(v, digits.c_str(), 10);
+    z = Gmpz::from_mpz(v);
+    mpz_clear(v);
+  }
+  return is;
+}
+
+// ---- Gmpq ----
+
+Gmpq::Rep* Gmpq::new_rep() {
+  Rep* r = new Rep;
+  mpq_init(r->q);
+  r->count = 1;
+  return r;
+}
+
+void Gmpq::release() {
+  if (--rep->count == 0) {
+    mpq_clear(rep->q);
+    delete rep;
+  }
+}
+
+Gmpq::Gmpq() : rep(new_rep()) {}
+Gmpq::Gmpq(int i) : rep(new_rep()) { mpq_set_si(rep->q, i, 1); }
+Gmpq::Gmpq(long i) : rep(new_rep()) { mpq_set_si(rep->q, i, 1); }
+static_assert(sizeof(long) == sizeof(long long), "LP64 platform expected");
+Gmpq::Gmpq(long long i) : rep(new_rep()) { mpq_set_si(rep->q, static_cast<long>(i), 1); }
+
+Gmpq::Gmpq(double d) {
+  if (!std::isfinite(d)) throw std::domain_error("Gmpq: the double is not finite");
+  rep = new_rep();
+  mpq_set_d(rep->q, d);
+}
+
+Gmpq::Gmpq(const Gmpz& n, const Gmpz& d) {
+  if (d.sign() == 0) throw std::domain_error("Gmpq: zero denominator");
+  rep = new_rep();
+  mpz_set(mpq_numref(rep->q), n.mpz());
+  mpz_set(mpq_denref(rep->q), d.mpz());
+  mpq_canonicalize(rep->q);
+}
+
+Gmpq& Gmpq::operator=(const Gmpq& q) {
+  ++q.rep->count;
+  release();
+  rep = q.rep;
+  return *this;
+}
+
+Gmpz Gmpq::numerator() const { return Gmpz::from_mpz(mpq_numref(rep->q)); }
+Gmpz Gmpq::denominator() const { return Gmpz::from_mpz(mpq_denref(rep->q)); }
+
+Gmpq Gmpq::operator-() const {
+  Gmpq r;
+  mpq_neg(r.rep->q, rep->q);
+  return r;
+}
+
+Gmpq& Gmpq::operator+=(const Gmpq& q) {
+  Rep* r = new_rep();
+  mpq_add(r->q, rep->q, q.rep->q);
+  replace(r);
+  return *this;
+}
+
+Gmpq& Gmpq::operator-=(const Gmpq& q) {
+  Rep* r = new_rep();
+  mpq_sub(r->q, rep->q, q.rep->q);
+  replace(r);
+  return *this;
+}
+
+Gmpq& Gmpq::operator*=(const Gmpq& q) {
+  Rep* r = new_rep();
+  mpq_mul(r->q, rep->q, q.rep->q);
+  replace(r);
+  return *this;
+}
+
+Gmpq& Gmpq::operator/=(const Gmpq& q) {
+  if (mpq_sgn(q.rep->q) == 0) throw std::domain_error("Gmpq: division by zero");
+  Rep* r = new_rep();
+  mpq_div(r->q, rep->q, q.rep->q);
+  replace(r);
+  return *this;
+}
+
+std::pair<double, double> to_interval(const Gmpq& q) {
+  mpfr_t m;
+  mpfr_init2(m, 53);
+  mpfr_set_q(m, q.mpq(), MPFR_RNDD);
+  double lo = mpfr_get_d(m, MPFR_RNDD);
+  mpfr_set_q(m, q.mpq(), MPFR_RNDU);
+  double hi = mpfr_get_d(m, MPFR_RNDU);
+  mpfr_clear(m);
+  return std::make_pair(lo, hi);
+}
+
+std::ostream& operator<<(std::ostream& os, const Gmpq& q) {
+  os.width(0);  // the text has no fill
+  write_mpz(os, mpq_numref(q.mpq()));
+  os.put('/');
+  write_mpz(os, mpq_denref(q.mpq()));
+  return os;
+}
+
+std::istream& operator>>(std::istream& is, Gmpq& q) {
+  Gmpz num, den;
+  is >> num;
+  if (is.fail()) return is;
+  char c = 0;
+  if (!(is >> c)) {  // ordinary extraction: skips white space when skipws is set
+    fail(is);
+    return is;
+  }
+  if (c != '/') {
+    fail(is);
+    return is;
+  }
+  is >> den;
+  if (is.fail() || is.bad()) return is;
+  if (den.sign() == 0) {  // not a rational: reject, keep the target
+    fail(is);
+    return is;
+  }
+  q = Gmpq(num, den);
+  return is;
+}
+
+}  // namespace Ruvex
