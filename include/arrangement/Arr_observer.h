@@ -1,0 +1,103 @@
+// Arr_observer: the interface of everything that follows an arrangement's changes.
+#ifndef RUVEX_ARRANGEMENT_ARR_OBSERVER_H
+#define RUVEX_ARRANGEMENT_ARR_OBSERVER_H
+
+namespace Ruvex {
+
+// Default bodies do nothing; an observer overrides the notifications it cares about.
+template <class Arrangement_>
+class Arr_observer {
+public:
+  typedef Arrangement_ Arrangement_2;
+  typedef typename Arrangement_2::Point_2 Point_2;
+  typedef typename Arrangement_2::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Arrangement_2::Vertex_handle Vertex_handle;
+  typedef typename Arrangement_2::Halfedge_handle Halfedge_handle;
+  typedef typename Arrangement_2::Face_handle Face_handle;
+  typedef typename Arrangement_2::Ccb_halfedge_circulator Ccb_halfedge_circulator;
+
+  Arr_observer() : p_arr(nullptr) {}
+  // Registers silently at the end of arr's observers.
+  explicit Arr_observer(Arrangement_2& arr) : p_arr(&arr) { arr._register_observer(this); }
+  Arr_observer(const Arr_observer&) = delete;
+  Arr_observer& operator=(const Arr_observer&) = delete;
+  // Unregisters silently.
+  virtual ~Arr_observer() {
+    if (p_arr) p_arr->_unregister_observer(this);
+  }
+
+  Arrangement_2* arrangement() const { return p_arr; }
+
+  // Ignored when already attached, to this or any arrangement.
+  void attach(Arrangement_2& arr) {
+    if (p_arr) return;
+    before_attach(arr);
+    p_arr = &arr;
+    arr._register_observer(this);
+    after_attach();
+  }
+  void detach() {
+    if (!p_arr) return;
+    before_detach();
+    p_arr->_unregister_observer(this);
+    p_arr = nullptr;
+    after_detach();
+  }
+
+  virtual void before_assign(const Arrangement_2&) {}
+  virtual void after_assign() {}
+  virtual void before_clear() {}
+  virtual void after_clear(Face_handle) {}
+  virtual void before_global_change() {}
+  virtual void after_global_change() {}
+  virtual void before_attach(const Arrangement_2&) {}
+  virtual void after_attach() {}
+  virtual void before_detach() {}
+  virtual void after_detach() {}
+  virtual void before_create_vertex(const Point_2&) {}
+  virtual void after_create_vertex(Vertex_handle) {}
+  virtual void before_create_edge(const X_monotone_curve_2&, Vertex_handle, Vertex_handle) {}
+  virtual void after_create_edge(Halfedge_handle) {}
+  virtual void before_modify_vertex(Vertex_handle, const Point_2&) {}
+  virtual void after_modify_vertex(Vertex_handle) {}
+  virtual void before_modify_edge(Halfedge_handle, const X_monotone_curve_2&) {}
+  virtual void after_modify_edge(Halfedge_handle) {}
+  virtual void before_split_edge(Halfedge_handle, Vertex_handle, const X_monotone_curve_2&,
+                                 const X_monotone_curve_2&) {}
+  virtual void after_split_edge(Halfedge_handle, Halfedge_handle) {}
+  virtual void before_split_face(Face_handle, Halfedge_handle) {}
+  virtual void after_split_face(Face_handle, Face_handle, bool /*is_hole*/) {}
+  virtual void before_split_hole(Face_handle, Ccb_halfedge_circulator, Halfedge_handle) {}
+  virtual void after_split_hole(Face_handle, Ccb_halfedge_circulator, Ccb_halfedge_circulator) {}
+  virtual void before_add_hole(Face_handle, Halfedge_handle) {}
+  virtual void after_add_hole(Ccb_halfedge_circulator) {}
+  virtual void before_add_isolated_vertex(Face_handle, Vertex_handle) {}
+  virtual void after_add_isolated_vertex(Vertex_handle) {}
+  virtual void before_merge_edge(Halfedge_handle, Halfedge_handle, const X_monotone_curve_2&) {}
+  virtual void after_merge_edge(Halfedge_handle) {}
+  virtual void before_merge_face(Face_handle, Face_handle, Halfedge_handle) {}
+  virtual void after_merge_face(Face_handle) {}
+  virtual void before_merge_hole(Face_handle, Ccb_halfedge_circulator, Ccb_halfedge_circulator,
+                                 Halfedge_handle) {}
+  virtual void after_merge_hole(Face_handle, Ccb_halfedge_circulator) {}
+  virtual void before_move_hole(Face_handle /*from*/, Face_handle /*to*/, Ccb_halfedge_circulator) {}
+  virtual void after_move_hole(Ccb_halfedge_circulator) {}
+  virtual void before_move_isolated_vertex(Face_handle /*from*/, Face_handle /*to*/, Vertex_handle) {}
+  virtual void after_move_isolated_vertex(Vertex_handle) {}
+  virtual void before_remove_vertex(Vertex_handle) {}
+  virtual void after_remove_vertex() {}
+  virtual void before_remove_edge(Halfedge_handle) {}
+  virtual void after_remove_edge() {}
+  virtual void before_remove_hole(Face_handle, Ccb_halfedge_circulator) {}
+  virtual void after_remove_hole(Face_handle) {}
+
+  // Used by the arrangement's destructor between the detach notifications.
+  void _clear_arrangement() { p_arr = nullptr; }
+
+private:
+  Arrangement_2* p_arr;
+};
+
+}  // namespace Ruvex
+
+#endif

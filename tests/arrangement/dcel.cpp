@@ -1,0 +1,144 @@
+// DCEL records and lists: counts, pair adjacency, tagged words, degrees, create/destroy cycles.
+#include <arrangement/Dcel.h>
+
+#include <gtest/gtest.h>
+#include <support/arrangement_validity.h>
+
+#include <random>
+#include <vector>
+
+#include "seg_helpers.h"
+
+using namespace seg;
+typedef Ruvex::Dcel<Traits> D;
+
+TEST(Dcel, FreshDcelIsEmptyAndArrangementHoldsOnlyTheUnboundedFace) {
+  D d;
+  EXPECT_EQ(0u, d.size_of_vertices());
+  EXPECT_EQ(0u, d.size_of_halfedges());
+  EXPECT_EQ(0u, d.size_of_faces());
+  Arr arr;
+  EXPECT_TRUE(arr.is_empty());
+  EXPECT_EQ(1u, arr.number_of_faces());
+  EXPECT_EQ(0u, arr.number_of_vertices());
+  EXPECT_EQ(0u, arr.number_of_holes());
+  EXPECT_EQ(0u, arr.number_of_isolated_vertices());
+  EXPECT_TRUE(arr.unbounded_face()->is_unbounded());
+  EXPECT_EQ(arr.faces_begin(), arr.unbounded_face());
+}
+
+// Random new/delete of every record kind keeps the counts and the list order of the survivors.
+TEST(Dcel, ListsKeepCountsAndOrderUnderMixedOperations) {
+  D d;
+  std::mt19937 rng(7);
+  std::vector<D::Vertex*> vs;
+  std::vector<D::Halfedge*> hs;
+  std::vector<D::Face*> fs;
+  for (int step = 0; step < 600; ++step) {
+    switch (rng() % 6) {
+      case 0: vs.push_back(d.new_vertex()); break;
+      case 1: hs.push_back(d.new_edge()); break;
+      case 2: fs.push_back(d.new_face()); break;
+      case 3:
+        if (!vs.empty()) {
+          std::size_t i = rng() % vs.size();
+          d.delete_vertex(vs[i]);
+          vs.erase(vs.begin() + i);
+        }
+        break;
+      case 4:
+        if (!hs.empty()) {
+          std::size_t i = rng() % hs.size();
+          D::Halfedge* t = hs[i]->twin();
+          d.delete_halfedge(hs[i]);
+          d.delete_halfedge(t);
+          hs.erase(hs.begin() + i);
+        }
+        break;
+      case 5:
+        if (!fs.empty()) {
+          std::size_t i = rng() % fs.size();
+          d.delete_face(fs[i]);
+          fs.erase(fs.begin() + i);
+        }
+        break;
+    }
+  }
+  ASSERT_EQ(vs.size(), d.size_of_vertices());
+  ASSERT_EQ(2 * hs.size(), d.size_of_halfedges());
+  ASSERT_EQ(fs.size(), d.size_of_faces());
+  std::size_t i = 0;
+  for (auto it = d.vertices().begin(); it != d.vertices().end(); ++it) EXPECT_EQ(vs[i++], it.ptr());
+  // Pairs stay adjacent: stepping two at a time meets each edge once, second the twin of the first.
+  i = 0;
+  for (auto it = d.halfedges().begin(); it != d.halfedges().end(); ++it) {
+    D::Halfedge* first = it.ptr();
+    ++it;
+    EXPECT_EQ(hs[i++], first);
+    EXPECT_EQ(first->twin(), it.ptr());
+  }
+  d.delete_all();
+  EXPECT_EQ(0u, d.size_of_vertices() + d.size_of_halfedges() + d.size_of_faces());
+}
+
+TEST(Dcel, TaggedWordsKeepPointerAndFlagApart) {
+  D d;
+  D::Halfedge* h = d.new_edge();
+  D::Vertex* v = d.new_vertex();
+  D::Face* f = d.new_face();
+  D::Hole_record* r = d.new_hole_record();
+  r->face = f;
+  h->set_target(v);
+  h->set_direction(Ruvex::SMALLER);
+  EXPECT_EQ(v, h->target());
+  EXPECT_TRUE(h->direction());
+  EXPECT_FALSE(h->twin()->direction());
+  h->set_direction(Ruvex::LARGER);
+  EXPECT_FALSE(h->direction());
+  EXPECT_TRUE(h->twin()->direction());
+  EXPECT_EQ(v, h->target());
+  h->set_hole(r);
+  EXPECT_TRUE(h->is_on_hole());
+  EXPECT_EQ(f, h->face());
+  EXPECT_EQ(r, h->hole());
+  h->set_face(f);
+  EXPECT_FALSE(h->is_on_hole());
+  EXPECT_EQ(f, h->face());
+  D::Isolated_vertex_record* ir = d.new_isolated_vertex_record();
+  ir->face = f;
+  v->set_isolated_record(ir);
+  EXPECT_TRUE(v->is_isolated());
+  EXPECT_EQ(f, v->face());
+  EXPECT_EQ(nullptr, v->halfedge());
+  EXPECT_EQ(0u, v->degree());
+}
+
+TEST(Dcel, DegreesByRotation) {
+  Arr arr;
+  Hh e = arr.insert_in_face_interior(S(0, 0, 2, 0), arr.unbounded_face());
+  EXPECT_EQ(1u, e->target()->degree());  // a dangling end
+  EXPECT_EQ(1u, e->source()->degree());
+  arr.insert_from_left_vertex(S(0, 0, 1, 2), e->source());
+  arr.insert_from_left_vertex(S(0, 0, 1, -2), e->source());
+  EXPECT_EQ(3u, e->source()->degree());
+  Vh iso = arr.insert_in_face_interior(P(5, 5), arr.unbounded_face());
+  EXPECT_EQ(0u, iso->degree());
+  EXPECT_TRUE(iso->is_isolated());
+  for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it)
+    EXPECT_NE(it->direction(), it->twin()->direction());
+  EXPECT_ARR_VALID(arr);
+}
+
+// Run under the sanitizer build: every record, point and curve is freed on clear and destruction.
+TEST(Dcel, CreateDestroyCyclesLeaveNothingBehind) {
+  for (int round = 0; round < 20; ++round) {
+    Arr arr;
+    Hh a = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
+    Hh b = arr.insert_from_right_vertex(S(4, 0, 2, 3), a);
+    arr.insert_at_vertices(S(2, 3, 0, 0), b, a->twin());
+    arr.insert_in_face_interior(P(20, 1), arr.unbounded_face());
+    arr.insert_in_face_interior(S(10, 10, 11, 11), arr.unbounded_face());
+    if (round % 2) arr.clear();
+    EXPECT_ARR_VALID(arr);
+  }
+}

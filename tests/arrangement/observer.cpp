@@ -1,0 +1,148 @@
+// The observer protocol: delivery order, attach and detach rules, clear and destruction.
+#include <gtest/gtest.h>
+#include <support/arrangement_validity.h>
+#include <support/recording_observer.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "seg_helpers.h"
+
+using namespace seg;
+typedef Ruvex::testing::Recording_observer<Arr> Rec;
+typedef std::vector<std::string> Log;
+
+TEST(Observer, NewArrangementHasNoObserverAndSendsNothing) {
+  Log log;
+  Arr arr;
+  EXPECT_TRUE(arr.get_observers().empty());
+  Rec a("A", &log);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST(Observer, BeforeInAttachmentOrderAfterInReverse) {
+  Log log;
+  Arr arr;
+  Rec a("A", &log), b("B", &log);
+  a.attach(arr);
+  b.attach(arr);
+  log.clear();
+  arr.insert_in_face_interior(P(1, 1), arr.unbounded_face());
+  EXPECT_EQ((Log{"A:before_create_vertex (1,1)", "B:before_create_vertex (1,1)", "B:after_create_vertex (1,1)",
+                 "A:after_create_vertex (1,1)", "A:before_add_isolated_vertex U (1,1)",
+                 "B:before_add_isolated_vertex U (1,1)", "B:after_add_isolated_vertex (1,1)",
+                 "A:after_add_isolated_vertex (1,1)"}),
+            log);
+}
+
+TEST(Observer, AttachTwiceOrElsewhereIsIgnored) {
+  Log log;
+  Arr arr, other;
+  Rec a("A", &log), b("B", &log);
+  a.attach(arr);
+  a.attach(arr);
+  a.attach(other);
+  EXPECT_EQ((Log{"A:before_attach", "A:after_attach"}), log);
+  EXPECT_EQ(1u, arr.get_observers().size());
+  EXPECT_TRUE(other.get_observers().empty());
+  EXPECT_EQ(&arr, a.arrangement());
+  // Attach notifications reach only the attaching observer.
+  log.clear();
+  b.attach(arr);
+  EXPECT_EQ((Log{"B:before_attach", "B:after_attach"}), log);
+  log.clear();
+  a.detach();
+  EXPECT_EQ((Log{"A:before_detach", "A:after_detach"}), log);
+  EXPECT_EQ(nullptr, a.arrangement());
+  log.clear();
+  a.detach();  // not attached: nothing
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(arr._unregister_observer(&a));
+}
+
+TEST(Observer, ConstructedWithArrangementIsListedSilentlyAtTheEnd) {
+  Log log;
+  Arr arr;
+  Rec a("A", &log);
+  a.attach(arr);
+  log.clear();
+  Rec b(arr, "B", &log);
+  EXPECT_TRUE(log.empty());
+  ASSERT_EQ(2u, arr.get_observers().size());
+  EXPECT_EQ(&b, arr.get_observers().back());
+}
+
+TEST(Observer, DestroyedObserverLeavesSilently) {
+  Log log;
+  Arr arr;
+  Rec a("A", &log);
+  a.attach(arr);
+  {
+    Rec b("B", &log);
+    b.attach(arr);
+    log.clear();
+  }
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(1u, arr.get_observers().size());
+}
+
+TEST(Observer, ArrangementDestructionDetachesInAttachmentOrderAfterRecordsAreGone) {
+  Log log;
+  Rec a("A", &log), b("B", &log);
+  {
+    Arr arr;
+    a.attach(arr);
+    b.attach(arr);
+    arr.insert_in_face_interior(S(0, 0, 1, 1), arr.unbounded_face());
+    log.clear();
+  }
+  EXPECT_EQ((Log{"A:before_detach", "A:after_detach", "B:before_detach", "B:after_detach"}), log);
+  EXPECT_EQ(nullptr, a.arrangement());
+  EXPECT_EQ(nullptr, b.arrangement());
+}
+
+TEST(Observer, ClearSendsPairWithTheNewUnboundedFace) {
+  Arr arr;
+  Rec a;
+  a.attach(arr);
+  a.reset();
+  Fh old = arr.unbounded_face();
+  (void)old;
+  arr.clear();
+  EXPECT_EQ((Log{"before_clear", "after_clear U"}), a.log());
+  EXPECT_EQ(1u, arr.number_of_faces());
+  EXPECT_TRUE(arr.is_empty());
+  arr.insert_in_face_interior(S(0, 0, 1, 1), arr.unbounded_face());
+  arr.insert_in_face_interior(P(3, 3), arr.unbounded_face());
+  a.reset();
+  arr.clear();
+  EXPECT_EQ((Log{"before_clear", "after_clear U"}), a.log());
+  EXPECT_EQ(1u, arr.number_of_faces());
+  EXPECT_EQ(0u, arr.number_of_vertices() + arr.number_of_halfedges() + arr.number_of_holes() +
+                    arr.number_of_isolated_vertices());
+  EXPECT_EQ(&arr, a.arrangement());
+  EXPECT_ARR_VALID(arr);
+}
+
+TEST(Observer, IsolatedVerticesMakeTheArrangementNonEmpty) {
+  Arr arr;
+  arr.insert_in_face_interior(P(0, 0), arr.unbounded_face());
+  EXPECT_FALSE(arr.is_empty());
+}
+
+// No operation of the arrangement sends the assign pair: run a mixed script and check.
+TEST(Observer, AssignNotificationsAreNeverSent) {
+  Arr arr;
+  Rec a;
+  a.attach(arr);
+  Hh e = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
+  Hh f = arr.insert_from_right_vertex(S(4, 0, 2, 3), e);
+  arr.insert_at_vertices(S(2, 3, 0, 0), f, e->twin());
+  arr.split_edge(e, S(0, 0, 2, 0), S(2, 0, 4, 0));
+  arr.clear();
+  for (const std::string& n : a.names()) {
+    EXPECT_NE("before_assign", n);
+    EXPECT_NE("after_assign", n);
+  }
+}
