@@ -1,0 +1,615 @@
+// The randomized incremental trapezoidal decomposition: search, location, ray shooting and insertion.
+#ifndef RUVEX_POINT_LOCATION_TRAPEZOIDAL_DECOMPOSITION_2_H
+#define RUVEX_POINT_LOCATION_TRAPEZOIDAL_DECOMPOSITION_2_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <list>
+#include <vector>
+
+#include <kernel/enum.h>
+#include <point_location/Td_X_trapezoid.h>
+#include <point_location/Td_dag.h>
+
+namespace Ruvex {
+
+// The random source of the decomposition: 15-bit draws (the rebuild test
+// assumes 0..32767) and the shuffle built on them.
+class Td_random {
+public:
+  typedef std::function<unsigned()> Source;
+
+  // The runtime generator, never seeded, so runs repeat.
+  static unsigned runtime_draw() { return static_cast<unsigned>(std::rand() >> 16) & 0x7fffu; }
+
+  Td_random() : source(&Td_random::runtime_draw) {}
+  explicit Td_random(Source s) : source(std::move(s)) {}
+
+  unsigned draw() const { return source() & 0x7fffu; }
+
+  // Uniform in [0, n), from as many draws as n needs.
+  std::size_t below(std::size_t n) const {
+    std::uint64_t r = 0, range = 1;
+    while (range < n) {
+      r = (r << 15) | draw();
+      range <<= 15;
+    }
+    return n ? static_cast<std::size_t>(r % n) : 0;
+  }
+
+  template <class Vector>
+  void shuffle(Vector& v) const {
+    for (std::size_t i = v.size(); i > 1; --i) {
+      std::size_t j = below(i);
+      if (j != i - 1) std::swap(v[i - 1], v[j]);
+    }
+  }
+
+private:
+  Source source;
+};
+
+template <class Td_traits_>
+class Trapezoidal_decomposition_2 {
+public:
+  typedef Td_traits_ Traits;
+  typedef typename Traits::Point Point;
+  typedef typename Traits::X_curve X_curve;
+  typedef Td_X_trapezoid<Traits> X_trapezoid;
+  typedef Td_dag<X_trapezoid> Search_structure;
+  typedef typename Search_structure::node Dag_node;
+  typedef unsigned Locate_type;
+
+  static constexpr Locate_type POINT = 0;
+  static constexpr Locate_type CURVE = 1;
+  static constexpr Locate_type TRAPEZOID = 2;
+  static constexpr Locate_type UNBOUNDED_TRAPEZOID = 8;
+
+  class Curve_walk;
+  class Vertex_ring;
+
+  Trapezoidal_decomposition_2()
+      : dag_root(nullptr), auto_rebuild(true), number_of_curves(0), td_traits(nullptr),
+        last_located(nullptr), previous_located(nullptr), depth_threshold(2.0), size_threshold(2.0) {}
+  Trapezoidal_decomposition_2(const Trapezoidal_decomposition_2&) = delete;
+  Trapezoidal_decomposition_2& operator=(const Trapezoidal_decomposition_2&) = delete;
+  virtual ~Trapezoidal_decomposition_2() { delete dag_root; }
+
+  // ---- set-up ----
+  void set_traits(const Traits* t) { td_traits = t; }
+  const Traits* traits() const { return td_traits; }
+  void set_random(const Td_random& r) { random = r; }
+  const Td_random& random_source() const { return random; }
+
+  // Makes a fresh map; the caller has released the old root.
+  void init() {
+    X_trapezoid plane;
+    dag_root = new Search_structure(plane);
+    number_of_curves = 0;
+    last_located = previous_located = nullptr;
+  }
+
+  void clear() {
+    delete dag_root;
+    dag_root = nullptr;
+    init();
+  }
+
+  const Search_structure& root() const { return *dag_root; }
+  std::uint32_t size_of_curves() const { return number_of_curves; }
+  bool get_auto_rebuild() const { return auto_rebuild; }
+  void set_auto_rebuild(bool b) { auto_rebuild = b; }
+  double get_depth_threshold() const { return depth_threshold; }
+  double get_size_threshold() const { return size_threshold; }
+  void set_depth_threshold(double d) { depth_threshold = d; }
+  void set_size_threshold(double s) { size_threshold = s; }
+  const X_trapezoid* last_located_trapezoid() const { return last_located; }
+  const X_trapezoid* previous_located_trapezoid() const { return previous_located; }
+  // How many full DAG searches ran (lets tests see a cache hit).
+  std::uint64_t number_of_searches() const { return searches; }
+
+  std::uint64_t depth() const {
+    dag_root->clear_visited();
+    return dag_root->depth();
+  }
+  std::uint64_t size() const {
+    dag_root->clear_visited();
+    return dag_root->size();
+  }
+
+  // ---- queries ----
+  Locate_type search_dag(Search_structure& curr, const Point& p, const X_curve* cv,
+                         Comparison_result up) const {
+    const Traits& tr = *td_traits;
+    ++searches;
+    for (;;) {
+      X_trapezoid& t = *curr;
+      if (tr.is_degenerate_point(t)) {
+        const Point& q = t.left();
+        if (tr.compare_xy(p, q) == SMALLER) {
+          curr = Search_structure(curr.left_child());
+        } else if (tr.compare_xy(q, p) == SMALLER) {
+          curr = Search_structure(curr.right_child());
+        } else if (cv) {
+          curr = Search_structure(tr.equal(p, tr.min_vertex(*cv)) ? curr.right_child() : curr.left_child());
+        } else if (up == EQUAL) {
+          if (t.is_active()) return POINT;
+          curr = Search_structure(curr.left_child());
+        } else {
+          curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+        }
+      } else if (tr.is_degenerate_curve(t)) {
+        const X_curve& nc = t.top();
+        const Comparison_result r = tr.compare_y_at_x(p, nc);
+        if (r == SMALLER) {
+          curr = Search_structure(curr.left_child());
+        } else if (r == LARGER) {
+          curr = Search_structure(curr.right_child());
+        } else if (cv) {
+          const Comparison_result order = tr.equal(tr.min_vertex(nc), tr.min_vertex(*cv))
+                                              ? tr.compare_cw_around_point(nc, *cv, p, true)
+                                              : tr.compare_cw_around_point(*cv, nc, p, false);
+          if (order == SMALLER) {
+            curr = Search_structure(curr.left_child());
+          } else if (order == LARGER) {
+            curr = Search_structure(curr.right_child());
+          } else if (up == SMALLER) {
+            curr = Search_structure(curr.left_child());
+          } else if (up == LARGER) {
+            curr = Search_structure(curr.right_child());
+          } else {
+            if (t.is_active()) return CURVE;
+            curr = Search_structure(curr.left_child());
+          }
+        } else {
+          const bool vertical = !t.is_left_unbounded() && !t.is_right_unbounded() &&
+                                tr.compare_x(t.left(), t.right()) == EQUAL;
+          if (up == EQUAL || vertical) {
+            if (t.is_active()) return CURVE;
+            curr = Search_structure(curr.left_child());
+          } else {
+            curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+          }
+        }
+      } else {
+        if (t.is_active()) return t.is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID;
+        curr = Search_structure(curr.left_child());
+      }
+    }
+  }
+
+  X_trapezoid& locate(const Point& p, Locate_type& kind) {
+    Search_structure curr(*dag_root);
+    kind = search_dag(curr, p, nullptr, EQUAL);
+    previous_located = last_located;
+    last_located = &*curr;
+    return *curr;
+  }
+
+  const X_curve& vertical_ray_shoot(const Point& p, Locate_type& kind, bool up) {
+    const Traits& tr = *td_traits;
+    Search_structure curr(*dag_root);
+    kind = search_dag(curr, p, nullptr, up ? LARGER : SMALLER);
+    X_trapezoid& t = *curr;
+    const bool point_trapezoid = tr.is_degenerate_point(t);
+    if (up && !t.is_right_unbounded() && !point_trapezoid && tr.compare_x(p, t.right()) == EQUAL) {
+      // p lies on the right wall: the wall's point is straight above p.
+      const Point wall = t.right();
+      X_trapezoid& w = locate(wall, kind);
+      return w.top();
+    }
+    if (!up && !t.is_left_unbounded() && !point_trapezoid && tr.compare_x(p, t.left()) == EQUAL) {
+      const Point wall = t.left();
+      X_trapezoid& w = locate(wall, kind);
+      return w.bottom();
+    }
+    const bool unbounded = up ? t.is_top_unbounded() : t.is_bottom_unbounded();
+    const X_curve& c = up ? t.top() : t.bottom();
+    if (unbounded)
+      kind = UNBOUNDED_TRAPEZOID;
+    else if (tr.equal(p, tr.min_vertex(c)) || tr.equal(p, tr.max_vertex(c)))
+      kind = POINT;
+    else
+      kind = CURVE;
+    return c;
+  }
+
+  // ---- insertion ----
+  X_trapezoid insert(const X_curve& cv) {
+    if (auto_rebuild && needs_update()) rebuild();
+    const Traits& tr = *td_traits;
+    const Point p1 = tr.min_vertex(cv);
+    const Point p2 = tr.max_vertex(cv);
+
+    X_trapezoid* t1 = nullptr;
+    Locate_type k1;
+    locate_cached(p1, t1, k1);
+    if (k1 == CURVE) return X_trapezoid();
+    X_trapezoid* e1;
+    if (k1 == POINT) {
+      e1 = update_vertex_curves(cv, p1, t1);
+    } else {
+      Search_structure n1(t1->dag_node());
+      e1 = &*cut_by_point(n1, p1, cv, cv);
+    }
+
+    X_trapezoid* t2 = nullptr;
+    Locate_type k2;
+    locate_cached(p2, t2, k2);
+    last_located = previous_located = nullptr;
+    if (k2 == CURVE) return X_trapezoid();
+    X_trapezoid* e2;
+    if (k2 == POINT) {
+      e2 = update_vertex_curves(cv, p2, t2);
+    } else {
+      Search_structure n2(t2->dag_node());
+      e2 = &*cut_by_point(n2, p2, cv, cv);
+    }
+
+    const Search_structure hold1(e1->dag_node()), hold2(e2->dag_node());
+    Curve_walk w = start_curve_walk(hold1, cv, LARGER);
+    X_trapezoid *prev = nullptr, *prev_bottom = nullptr, *prev_top = nullptr;
+    bool first = true;
+    while (w.current()) {
+      X_trapezoid* T = w.current();
+      X_trapezoid* a = T->lb();
+      X_trapezoid* b = T->lt();
+      ++w;
+      // cv already in the map: the walk starts just above it, so its bottom tells.
+      if (first && ((!T->is_top_unbounded() && tr.equal(T->top(), cv)) ||
+                    (!T->is_bottom_unbounded() && tr.equal(T->bottom(), cv))))
+        return X_trapezoid();
+      Search_structure n(T->dag_node());
+      cut_by_curve(n, prev, prev_bottom, prev_top, cv);
+      if (first) link_curve_at_vertex(prev, e1);
+      first = false;
+      if (try_merge(a, &*n.left_child())) {
+        n.set_left_child(Search_structure(a->dag_node()));
+        prev_bottom = a;
+      }
+      if (try_merge(b, &*n.right_child())) {
+        n.set_right_child(Search_structure(b->dag_node()));
+        prev_top = b;
+      }
+    }
+    if (!prev) return X_trapezoid();
+    link_curve_at_vertex(prev, e2);
+    if (number_of_curves != std::numeric_limits<std::uint32_t>::max()) ++number_of_curves;
+    return *prev;
+  }
+
+  // ---- building blocks ----
+  void locate_cached(const Point& p, X_trapezoid*& t, Locate_type& kind) {
+    X_trapezoid* c1 = last_located;
+    last_located = previous_located;
+    previous_located = c1;
+    X_trapezoid* hit = nullptr;
+    if (cache_accepts(c1, p)) {
+      hit = c1;
+    } else {
+      X_trapezoid* c2 = last_located;
+      std::swap(last_located, previous_located);
+      if (cache_accepts(c2, p)) hit = c2;
+    }
+    if (!hit) {
+      t = &locate(p, kind);
+      return;
+    }
+    t = hit;
+    kind = td_traits->is_degenerate_point(*hit) ? POINT : (hit->is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID);
+  }
+
+  Search_structure& cut_by_point(Search_structure& n, const Point& p, const X_curve& bottom,
+                                 const X_curve& top) {
+    const X_trapezoid T = *n;  // keeps the old body while the node takes the new one
+    X_trapezoid P(&p, &p, &bottom, &top);
+    Search_structure ln(X_trapezoid(T.left_or_null(), &p, T.bottom_or_null(), T.top_or_null()));
+    Search_structure rn(X_trapezoid(&p, T.right_or_null(), T.bottom_or_null(), T.top_or_null()));
+    X_trapezoid* L = &*ln;
+    X_trapezoid* R = &*rn;
+    L->set_lb(T.lb());
+    L->set_lt(T.lt());
+    L->set_rb(R);
+    L->set_rt(R);
+    R->set_lb(L);
+    R->set_lt(L);
+    R->set_rb(T.rb());
+    R->set_rt(T.rt());
+    if (T.lb()) T.lb()->set_rb(L);
+    if (T.lt()) T.lt()->set_rt(L);
+    if (T.rb()) T.rb()->set_lb(R);
+    if (T.rt()) T.rt()->set_lt(R);
+    n.replace_data(P);
+    n.set_left_child(ln);
+    n.set_right_child(rn);
+    return n;
+  }
+
+  Search_structure& cut_by_curve(Search_structure& n, X_trapezoid*& prev, X_trapezoid*& prev_bottom,
+                                 X_trapezoid*& prev_top, const X_curve& cv) {
+    const Traits& tr = *td_traits;
+    const X_trapezoid T = *n;
+    const Point l = tr.min_vertex(cv), r = tr.max_vertex(cv);
+    X_trapezoid X(&l, &r, &cv, &cv);
+    Search_structure un(X_trapezoid(T.left_or_null(), T.right_or_null(), &cv, T.top_or_null()));
+    Search_structure dn(X_trapezoid(T.left_or_null(), T.right_or_null(), T.bottom_or_null(), &cv));
+    X_trapezoid* U = &*un;
+    X_trapezoid* D = &*dn;
+    U->set_lb(prev_top);
+    U->set_lt(T.lt());
+    U->set_rb(nullptr);
+    U->set_rt(T.rt());
+    D->set_lb(T.lb());
+    D->set_lt(prev_bottom);
+    D->set_rb(T.rb());
+    D->set_rt(nullptr);
+    if (prev_bottom) prev_bottom->set_rt(D);
+    if (prev_top) prev_top->set_rb(U);
+    if (T.lb()) T.lb()->set_rb(D);
+    if (T.lt()) T.lt()->set_rt(U);
+    if (T.rb()) T.rb()->set_lb(D);
+    if (T.rt()) T.rt()->set_lt(U);
+    n.replace_data(X);
+    n.set_left_child(dn);
+    n.set_right_child(un);
+    X_trapezoid* sep = &*n;
+    if (prev) prev->set_rb(sep);
+    prev_bottom = D;
+    prev_top = U;
+    prev = sep;
+    return n;
+  }
+
+  bool try_merge(X_trapezoid* a, X_trapezoid* b) {
+    if (!a || !b) return false;
+    const Traits& tr = *td_traits;
+    if (!tr.same_top(*a, *b) || !tr.same_bottom(*a, *b)) return false;
+    if (a->is_right_unbounded() != b->is_left_unbounded()) return false;
+    if (!a->is_right_unbounded() && !tr.equal(a->right(), b->left())) return false;
+    absorb(*a, *b);
+    return true;
+  }
+
+  // a takes in b, its right neighbour.
+  void absorb(X_trapezoid& a, const X_trapezoid& b) {
+    X_trapezoid merged(a.left_or_null(), b.right_or_null(), a.bottom_or_null(), a.top_or_null(), a.lb(),
+                       a.lt(), b.rb(), b.rt());
+    a.share_body(merged);
+    if (b.rb()) b.rb()->set_lb(&a);
+    if (b.rt()) b.rt()->set_lt(&a);
+  }
+
+  Curve_walk start_curve_walk(const Search_structure& n, const X_curve& cv, Comparison_result up) const {
+    Search_structure copy(n.right_child());
+    search_dag(copy, td_traits->min_vertex(cv), &cv, up);
+    return Curve_walk(td_traits, &*copy, &cv);
+  }
+
+  X_trapezoid* update_vertex_curves(const X_curve& cv, const Point& p, X_trapezoid* t) {
+    const Traits& tr = *td_traits;
+    if (tr.compare_cw_around_point(cv, t->top(), p, true) == SMALLER) t->set_top(cv);
+    if (tr.compare_cw_around_point(cv, t->bottom(), p, false) == SMALLER) t->set_bottom(cv);
+    return t;
+  }
+
+  void link_curve_at_vertex(X_trapezoid* sep, X_trapezoid* P) {
+    const Traits& tr = *td_traits;
+    const Point& v = P->left();
+    const X_curve& cv = sep->top();
+    X_trapezoid* r = P->rt();
+    X_trapezoid* l = P->lb();
+    const bool leaves_right = sep->is_right_unbounded() || !tr.equal(sep->right(), v);
+    if (!r && !l) {
+      if (leaves_right) {
+        P->set_rt(sep);
+        sep->set_lb(sep);
+      } else {
+        P->set_lb(sep);
+        sep->set_rt(sep);
+      }
+      return;
+    }
+    X_trapezoid* start = leaves_right ? (r ? r : l) : (l ? l : r);
+    Vertex_ring k(td_traits, start, &v);
+    for (;;) {
+      X_trapezoid* nx = k.next();
+      if (!nx || tr.compare_cw_around_point(nx->top(), cv, v, leaves_right) != SMALLER) break;
+      ++k;
+      if (k.current() == start) break;
+    }
+    k.insert_after(sep);
+    if (leaves_right) {
+      if (l) {
+        if (!r) P->set_rt(l);
+        if (Vertex_ring(td_traits, l, &v).next() == sep) P->set_lb(sep);
+      } else if (tr.compare_cw_around_point(r->top(), cv, v, false) == SMALLER) {
+        P->set_rt(sep);
+      }
+    } else {
+      if (r) {
+        if (!l) P->set_lb(r);
+        if (Vertex_ring(td_traits, r, &v).next() == sep) P->set_rt(sep);
+      } else if (tr.compare_cw_around_point(l->top(), cv, v, true) == SMALLER) {
+        P->set_lb(sep);
+      }
+    }
+  }
+
+  // ---- rebuild policy ----
+  bool needs_update() {
+    const std::uint32_t n = number_of_curves;
+    const unsigned r = random.draw();
+    if (r > 0x7fffu / (static_cast<unsigned long long>(n) + 1)) return false;
+    const double n1 = static_cast<double>(n) + 1.0;
+    if (depth_threshold * std::log(n1) < static_cast<double>(depth())) return true;
+    return size_threshold * n1 < static_cast<double>(size());
+  }
+
+  template <class Vector>
+  std::uint32_t collect_curves(Vector& out, const Search_structure& from) const {
+    const std::uint32_t count = number_of_curves;
+    from.clear_visited();
+    std::list<X_trapezoid> pieces;
+    const Traits& tr = *td_traits;
+    from.collect_matching(pieces, [&tr](const X_trapezoid& t) {
+      return t.is_active() && tr.is_degenerate_curve(t) && t.rb() == nullptr;
+    });
+    if (count != 0)
+      for (const X_trapezoid& t : pieces) out.push_back(t.top());
+    if (!out.empty()) random.shuffle(out);
+    return count;
+  }
+
+  void rebuild() {
+    std::vector<X_curve> curves;
+    const std::uint32_t count = collect_curves(curves, *dag_root);
+    delete dag_root;
+    dag_root = nullptr;
+    init();
+    if (count != 0) {
+      const bool keep = auto_rebuild;
+      auto_rebuild = false;
+      for (const X_curve& c : curves) insert(c);
+      auto_rebuild = keep;
+    }
+  }
+
+private:
+  bool cache_accepts(const X_trapezoid* c, const Point& p) const {
+    if (!c || !c->is_active()) return false;
+    const Traits& tr = *td_traits;
+    if (tr.is_degenerate_point(*c)) return tr.equal(c->left(), p);
+    return !tr.is_degenerate(*c) && tr.is_strictly_inside(*c, p);
+  }
+
+  Search_structure* dag_root;
+  bool auto_rebuild;
+  std::uint32_t number_of_curves;
+  const Traits* td_traits;
+  X_trapezoid* last_located;
+  X_trapezoid* previous_located;
+  double depth_threshold;
+  double size_threshold;
+  Td_random random;
+  mutable std::uint64_t searches = 0;
+
+};
+
+// Cursor over the trapezoids along a curve, left to right.
+template <class T>
+class Trapezoidal_decomposition_2<T>::Curve_walk {
+public:
+  Curve_walk() : tr(nullptr), curr(nullptr), cv(nullptr) {}
+  Curve_walk(const Traits* t, X_trapezoid* c, const X_curve* curve) : tr(t), curr(c), cv(curve) {}
+
+  X_trapezoid* current() const { return curr; }
+  X_trapezoid& operator*() const { return *curr; }
+  X_trapezoid* operator->() const { return curr; }
+  bool operator==(const Curve_walk& w) const { return curr == w.curr; }
+  bool operator!=(const Curve_walk& w) const { return curr != w.curr; }
+
+  Curve_walk& operator++() {
+    if (!curr) return *this;
+    if (tr->is_degenerate(*curr)) {
+      X_trapezoid* nx = curr->rb();
+      while (nx && tr->is_degenerate_point(*nx)) nx = &*nx->dag_node()->left_child;
+      curr = nx;
+      return *this;
+    }
+    // A left wall at infinity lies left of everything; a right one ends the walk.
+    const bool before_end = curr->is_left_unbounded() || tr->compare_xy(curr->left(), tr->max_vertex(*cv)) == SMALLER;
+    if (!before_end || curr->is_right_unbounded()) {
+      curr = nullptr;
+      return *this;
+    }
+    switch (tr->compare_y_at_x(curr->right(), *cv)) {
+      case LARGER: curr = curr->rb(); break;
+      case SMALLER: curr = curr->rt(); break;
+      default: curr = nullptr; break;
+    }
+    return *this;
+  }
+  Curve_walk operator++(int) {
+    Curve_walk old(*this);
+    ++*this;
+    return old;
+  }
+
+private:
+  const Traits* tr;
+  X_trapezoid* curr;
+  const X_curve* cv;
+};
+
+// Cursor on the circular list of curve pieces that end at one vertex.
+template <class T>
+class Trapezoidal_decomposition_2<T>::Vertex_ring {
+public:
+  Vertex_ring() : tr(nullptr), curr(nullptr), v(nullptr) {}
+  Vertex_ring(const Traits* t, X_trapezoid* c, const Point* vertex) : tr(t), curr(c), v(vertex) {}
+
+  X_trapezoid* current() const { return curr; }
+  bool operator==(const Vertex_ring& r) const { return curr == r.curr; }
+  bool operator!=(const Vertex_ring& r) const { return curr != r.curr; }
+
+  bool at_right_end() const { return ends_at_right(curr); }
+
+  X_trapezoid* next() const {
+    if (!curr) return nullptr;
+    X_trapezoid* t = link_of(curr);
+    if (!t || tr->is_degenerate_curve(*t)) return t;
+    while (t && tr->is_degenerate_point(*t)) {
+      Dag_node* n = t->dag_node();
+      t = tr->compare_xy(t->left(), *v) == SMALLER ? &*n->right_child : &*n->left_child;
+    }
+    return t;
+  }
+
+  Vertex_ring& operator++() {
+    if (curr) curr = next();
+    return *this;
+  }
+  Vertex_ring operator++(int) {
+    Vertex_ring old(*this);
+    ++*this;
+    return old;
+  }
+
+  void insert_after(X_trapezoid* x) {
+    set_link(x, next());
+    set_link(curr, x);
+  }
+
+  void replace_next(X_trapezoid* x) {
+    X_trapezoid* s1 = next();
+    if (s1 == curr) {
+      curr = x;
+      set_link(x, x);
+      return;
+    }
+    Vertex_ring after(tr, s1, v);
+    set_link(x, after.next());
+    set_link(curr, x);
+  }
+
+  bool ends_at_right(const X_trapezoid* x) const { return !x->is_right_unbounded() && tr->equal(x->right(), *v); }
+  X_trapezoid* link_of(const X_trapezoid* x) const { return ends_at_right(x) ? x->rt() : x->lb(); }
+  void set_link(X_trapezoid* x, X_trapezoid* to) const {
+    if (ends_at_right(x))
+      x->set_rt(to);
+    else
+      x->set_lb(to);
+  }
+
+private:
+  const Traits* tr;
+  X_trapezoid* curr;
+  const Point* v;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,364 @@
+// Trapezoidal-map test support: exact integer segment traits, a non-crossing generator and the structure checker.
+#ifndef RUVEX_TESTS_SUPPORT_TD_CHECKER_H
+#define RUVEX_TESTS_SUPPORT_TD_CHECKER_H
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include <kernel/enum.h>
+#include <point_location/PL_X_curve_plus.h>
+#include <point_location/Td_traits.h>
+#include <point_location/Trapezoidal_decomposition_2.h>
+
+namespace td_test {
+
+using Ruvex::Comparison_result;
+using Ruvex::EQUAL;
+using Ruvex::LARGER;
+using Ruvex::SMALLER;
+
+// Small integer coordinates keep every product exact in 64 bits.
+struct Pt {
+  long long x = 0, y = 0;
+  Pt() = default;
+  Pt(long long x_, long long y_) : x(x_), y(y_) {}
+  bool operator==(const Pt& o) const { return x == o.x && y == o.y; }
+  bool operator!=(const Pt& o) const { return !(*this == o); }
+  bool operator<(const Pt& o) const { return x < o.x || (x == o.x && y < o.y); }
+};
+inline std::ostream& operator<<(std::ostream& os, const Pt& p) { return os << p.x << ' ' << p.y; }
+
+// A segment stored from its xy-smaller end.
+struct Seg {
+  Pt l, r;
+  Seg() = default;
+  Seg(const Pt& a, const Pt& b) : l(a < b ? a : b), r(a < b ? b : a) {}
+};
+inline std::ostream& operator<<(std::ostream& os, const Seg& s) { return os << s.l << ' ' << s.r; }
+
+inline Comparison_result cmp(long long a, long long b) { return a < b ? SMALLER : (b < a ? LARGER : EQUAL); }
+inline long long cross(const Pt& o, const Pt& a, const Pt& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The base traits plus the adaptor predicates the decomposition asks for.
+class Int_segment_traits {
+public:
+  typedef Pt Point_2;
+  typedef Seg X_monotone_curve_2;
+  typedef Seg Curve_2;
+
+  Comparison_result compare_x(const Pt& p, const Pt& q) const { return cmp(p.x, q.x); }
+  Comparison_result compare_xy(const Pt& p, const Pt& q) const {
+    return p.x != q.x ? cmp(p.x, q.x) : cmp(p.y, q.y);
+  }
+  bool equal(const Pt& p, const Pt& q) const { return p == q; }
+  bool equal(const Seg& a, const Seg& b) const { return a.l == b.l && a.r == b.r; }
+  const Pt& min_vertex(const Seg& s) const { return s.l; }
+  const Pt& max_vertex(const Seg& s) const { return s.r; }
+  bool is_vertical(const Seg& s) const { return s.l.x == s.r.x; }
+  Comparison_result compare_y_at_x(const Pt& p, const Seg& s) const {
+    if (is_vertical(s)) return p.y < s.l.y ? SMALLER : (p.y > s.r.y ? LARGER : EQUAL);
+    const long long c = cross(s.l, s.r, p);
+    return c > 0 ? LARGER : (c < 0 ? SMALLER : EQUAL);
+  }
+  // Just right of a common left end: the steeper rises higher; vertical is highest.
+  Comparison_result compare_y_at_x_right(const Seg& a, const Seg& b, const Pt&) const {
+    const bool va = is_vertical(a), vb = is_vertical(b);
+    if (va || vb) return va && vb ? EQUAL : (va ? LARGER : SMALLER);
+    return cmp((a.r.y - a.l.y) * (b.r.x - b.l.x), (b.r.y - b.l.y) * (a.r.x - a.l.x));
+  }
+  // Just left of a common right end: the steeper lies lower; vertical is lowest.
+  Comparison_result compare_y_at_x_left(const Seg& a, const Seg& b, const Pt&) const {
+    const bool va = is_vertical(a), vb = is_vertical(b);
+    if (va || vb) return va && vb ? EQUAL : (va ? SMALLER : LARGER);
+    return cmp((b.r.y - b.l.y) * (a.r.x - a.l.x), (a.r.y - a.l.y) * (b.r.x - b.l.x));
+  }
+  Comparison_result compare_cw_around_point(const Seg& c1, const Seg& c2, const Pt& p, bool from_top) const {
+    const bool r1 = c1.l == p, r2 = c2.l == p;
+    if (r1 && !r2) return from_top ? SMALLER : LARGER;
+    if (!r1 && r2) return from_top ? LARGER : SMALLER;
+    if (r1) return compare_y_at_x_right(c2, c1, p);
+    return compare_y_at_x_left(c1, c2, p);
+  }
+  bool is_in_x_range(const Seg& s, const Pt& p) const { return s.l.x <= p.x && p.x <= s.r.x; }
+};
+
+typedef Ruvex::PL_X_curve_plus<Seg, long> Curve;
+typedef Ruvex::Td_traits<Int_segment_traits, Curve> Traits;
+typedef Ruvex::Trapezoidal_decomposition_2<Traits> Td;
+typedef Td::X_trapezoid X_trapezoid;
+
+// Proper intersection or touching, other than at a shared endpoint.
+inline bool on_segment(const Seg& s, const Pt& p) {
+  return cross(s.l, s.r, p) == 0 && std::min(s.l.x, s.r.x) <= p.x && p.x <= std::max(s.l.x, s.r.x) &&
+         std::min(s.l.y, s.r.y) <= p.y && p.y <= std::max(s.l.y, s.r.y);
+}
+inline bool conflicts(const Seg& a, const Seg& b) {
+  if ((a.l == b.l && a.r == b.r)) return true;
+  for (const Pt& p : {a.l, a.r})
+    if (p != b.l && p != b.r && on_segment(b, p)) return true;
+  for (const Pt& p : {b.l, b.r})
+    if (p != a.l && p != a.r && on_segment(a, p)) return true;
+  const long long d1 = cross(a.l, a.r, b.l), d2 = cross(a.l, a.r, b.r);
+  const long long d3 = cross(b.l, b.r, a.l), d4 = cross(b.l, b.r, a.r);
+  if (d1 == 0 && d2 == 0) {
+    // collinear: overlapping unless they only share an endpoint
+    const bool shared = a.l == b.r || a.r == b.l;
+    if (shared) return false;
+    return !(a.r < b.l || b.r < a.l);
+  }
+  const bool share = a.l == b.l || a.l == b.r || a.r == b.l || a.r == b.r;
+  if (share) return false;
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Random segments on a grid that meet only at shared endpoints; the origin is
+// always a vertex (the points at infinity sit there too).
+inline std::vector<Seg> random_non_crossing(unsigned seed, int count, int grid, int max_len = 0) {
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> coord(-grid, grid);
+  std::vector<Seg> out;
+  int attempts = 0;
+  while (static_cast<int>(out.size()) < count && attempts < count * 200) {
+    ++attempts;
+    Pt a(coord(gen), coord(gen));
+    if (out.empty() || attempts % 7 == 0) a = Pt(0, 0);
+    else if (attempts % 3 == 0) a = (gen() % 2) ? out[gen() % out.size()].l : out[gen() % out.size()].r;
+    Pt b(coord(gen), coord(gen));
+    if (max_len > 0) b = Pt(a.x + coord(gen) % (max_len + 1), a.y + coord(gen) % (max_len + 1));
+    if (attempts % 11 == 0) b = Pt(a.x, b.y);  // vertical ones too
+    if (a == b) continue;
+    Seg s(a, b);
+    bool ok = true;
+    for (const Seg& o : out)
+      if (conflicts(s, o)) {
+        ok = false;
+        break;
+      }
+    if (ok) out.push_back(s);
+  }
+  return out;
+}
+
+// Brute-force answer for a point: the curve directly above and below, in the
+// symbolic sense of the map (a segment covers p when its ends are xy-around p).
+struct Oracle {
+  const std::vector<Seg>& segs;
+  Int_segment_traits tr;
+  explicit Oracle(const std::vector<Seg>& s) : segs(s) {}
+
+  bool is_vertex(const Pt& p) const {
+    for (const Seg& s : segs)
+      if (s.l == p || s.r == p) return true;
+    return false;
+  }
+  const Seg* containing(const Pt& p) const {
+    for (const Seg& s : segs)
+      if (s.l < p && p < s.r && tr.compare_y_at_x(p, s) == EQUAL) return &s;
+    return nullptr;
+  }
+  // Lower of two curves above p that cover p.x; they can only tie at a shared right end.
+  bool lower(const Seg& a, const Seg& b, const Pt& p) const {
+    const Comparison_result c = compare_at(a, b, p.x);
+    if (c != EQUAL) return c == SMALLER;
+    return tr.compare_y_at_x_left(a, b, a.r) == SMALLER;
+  }
+  bool higher(const Seg& a, const Seg& b, const Pt& p) const {
+    const Comparison_result c = compare_at(a, b, p.x);
+    if (c != EQUAL) return c == LARGER;
+    return tr.compare_y_at_x_right(a, b, a.l) == LARGER;
+  }
+  // y of a at x against y of b at x, exactly: a.y(x) = a.l.y + (x - a.l.x) * da.y / da.x.
+  static Comparison_result compare_at(const Seg& a, const Seg& b, long long x) {
+    const long long adx = a.r.x - a.l.x, bdx = b.r.x - b.l.x;
+    const __int128 ya = static_cast<__int128>(a.l.y) * adx + static_cast<__int128>(x - a.l.x) * (a.r.y - a.l.y);
+    const __int128 yb = static_cast<__int128>(b.l.y) * bdx + static_cast<__int128>(x - b.l.x) * (b.r.y - b.l.y);
+    const __int128 lhs = ya * bdx, rhs = yb * adx;
+    return lhs < rhs ? SMALLER : (rhs < lhs ? LARGER : EQUAL);
+  }
+  void above_below(const Pt& p, const Seg*& above, const Seg*& below) const {
+    above = below = nullptr;
+    for (const Seg& s : segs) {
+      if (s.l.x == s.r.x || !(s.l < p && p < s.r)) continue;
+      const Comparison_result c = tr.compare_y_at_x(p, s);
+      if (c == SMALLER && (!above || lower(s, *above, p))) above = &s;
+      if (c == LARGER && (!below || higher(s, *below, p))) below = &s;
+    }
+  }
+};
+
+inline std::string str(const Seg& s) {
+  std::ostringstream os;
+  os << '[' << s.l.x << ',' << s.l.y << " - " << s.r.x << ',' << s.r.y << ']';
+  return os.str();
+}
+
+// Checks the map's invariants; `expected` are the curves that should be in it.
+inline ::testing::AssertionResult check_td(const Td& td, const std::vector<Seg>& expected) {
+  const Traits& tr = *td.traits();
+  std::vector<X_trapezoid> all;
+  td.root().clear_visited();
+  td.root().collect_matching(all, [](const X_trapezoid& t) { return t.is_active(); });
+  std::set<const X_trapezoid*> active;
+  std::vector<X_trapezoid*> proper, curves, points;
+  for (X_trapezoid& t : all) {
+    X_trapezoid* held = &t.dag_node()->data;
+    if (!held->same_body(t)) return ::testing::AssertionFailure() << "trapezoid not held by its node";
+    active.insert(held);
+    if (tr.is_degenerate_point(*held)) points.push_back(held);
+    else if (tr.is_degenerate_curve(*held)) curves.push_back(held);
+    else proper.push_back(held);
+  }
+  // Neighbour links of proper trapezoids are symmetric and lead to active proper trapezoids.
+  for (X_trapezoid* x : proper) {
+    struct L { X_trapezoid* to; X_trapezoid* back; } links[4] = {
+        {x->lb(), x->lb() ? x->lb()->rb() : nullptr}, {x->lt(), x->lt() ? x->lt()->rt() : nullptr},
+        {x->rb(), x->rb() ? x->rb()->lb() : nullptr}, {x->rt(), x->rt() ? x->rt()->lt() : nullptr}};
+    for (const L& l : links) {
+      if (!l.to) continue;
+      if (!active.count(l.to)) return ::testing::AssertionFailure() << "link to an inactive trapezoid";
+      if (tr.is_degenerate(*l.to)) return ::testing::AssertionFailure() << "proper trapezoid linked to a degenerate one";
+      if (l.back != x) return ::testing::AssertionFailure() << "asymmetric neighbour link";
+    }
+  }
+  // Curve pieces: grouped by curve, chained left to right, one chain end each.
+  std::map<std::pair<Pt, Pt>, std::vector<X_trapezoid*>> by_curve;
+  for (X_trapezoid* c : curves) by_curve[{c->top().l, c->top().r}].push_back(c);
+  if (by_curve.size() != expected.size())
+    return ::testing::AssertionFailure() << by_curve.size() << " curves in the map, expected " << expected.size();
+  if (td.size_of_curves() != expected.size())
+    return ::testing::AssertionFailure() << "number_of_curves " << td.size_of_curves() << ", expected " << expected.size();
+  std::map<std::pair<Pt, Pt>, X_trapezoid*> leftmost, rightmost;
+  for (const Seg& s : expected) {
+    auto it = by_curve.find({s.l, s.r});
+    if (it == by_curve.end()) return ::testing::AssertionFailure() << "missing curve " << str(s);
+    const std::vector<X_trapezoid*>& pieces = it->second;
+    std::set<X_trapezoid*> successors;
+    int ends = 0;
+    for (X_trapezoid* c : pieces) {
+      if (c->rb()) {
+        if (std::find(pieces.begin(), pieces.end(), c->rb()) == pieces.end())
+          return ::testing::AssertionFailure() << "chain of " << str(s) << " leaves the curve";
+        successors.insert(c->rb());
+      } else {
+        ++ends;
+        rightmost[it->first] = c;
+      }
+    }
+    if (ends != 1) return ::testing::AssertionFailure() << str(s) << " has " << ends << " chain ends";
+    X_trapezoid* first = nullptr;
+    for (X_trapezoid* c : pieces)
+      if (!successors.count(c)) first = c;
+    std::size_t n = 0;
+    for (X_trapezoid* c = first; c && n <= pieces.size(); c = c->rb()) ++n;
+    if (!first || n != pieces.size()) return ::testing::AssertionFailure() << "broken chain of " << str(s);
+    leftmost[it->first] = first;
+  }
+  // Rings: one member per incident curve, in clockwise order from the top.
+  std::set<Pt> vertices;
+  for (const Seg& s : expected) {
+    vertices.insert(s.l);
+    vertices.insert(s.r);
+  }
+  std::map<Pt, X_trapezoid*> point_of;
+  for (X_trapezoid* p : points) {
+    if (point_of.count(p->left())) return ::testing::AssertionFailure() << "vertex " << p->left() << " twice";
+    point_of[p->left()] = p;
+  }
+  for (const Pt& v : vertices) {
+    auto pit = point_of.find(v);
+    if (pit == point_of.end()) return ::testing::AssertionFailure() << "vertex " << v << " missing";
+    X_trapezoid* P = pit->second;
+    std::vector<X_trapezoid*> members;  // in clockwise order from the top
+    for (const Seg& s : expected)
+      if (s.l == v) members.push_back(leftmost[{s.l, s.r}]);
+    for (const Seg& s : expected)
+      if (s.r == v) members.push_back(rightmost[{s.l, s.r}]);
+    std::sort(members.begin(), members.end(), [&](X_trapezoid* a, X_trapezoid* b) {
+      return tr.compare_cw_around_point(a->top(), b->top(), v, true) == SMALLER;
+    });
+    X_trapezoid* start = P->rt() ? P->rt() : P->lb();
+    if (!start) return ::testing::AssertionFailure() << "vertex " << v << " has no ring entry";
+    Td::Vertex_ring ring(&tr, start, &v);
+    std::vector<X_trapezoid*> seen;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      ++ring;
+      seen.push_back(ring.current());
+    }
+    if (ring.current() != start) return ::testing::AssertionFailure() << "ring of " << v << " does not close";
+    // seen is a rotation of members
+    auto at = std::find(seen.begin(), seen.end(), members.front());
+    if (at == seen.end()) return ::testing::AssertionFailure() << "ring of " << v << " lacks its first curve";
+    std::rotate(seen.begin(), at, seen.end());
+    if (seen != members) return ::testing::AssertionFailure() << "ring of " << v << " out of order";
+    const bool any_right = members.front()->top().l == v;
+    const bool any_left = members.back()->top().r == v;
+    if (any_right != (P->rt() != nullptr)) return ::testing::AssertionFailure() << "right entry of " << v;
+    if (any_left != (P->lb() != nullptr)) return ::testing::AssertionFailure() << "left entry of " << v;
+    if (any_right && Td::Vertex_ring(&tr, P->rt(), &v).next() != members.front())
+      return ::testing::AssertionFailure() << "right entry of " << v << " misses the top curve";
+    if (any_left) {
+      X_trapezoid* lowest = nullptr;
+      for (X_trapezoid* m : members)
+        if (m->top().r == v) { lowest = m; break; }
+      if (Td::Vertex_ring(&tr, P->lb(), &v).next() != lowest)
+        return ::testing::AssertionFailure() << "left entry of " << v << " misses the lowest curve";
+    }
+    if (!tr.equal(P->top(), members.front()->top())) return ::testing::AssertionFailure() << "top curve of " << v;
+    X_trapezoid* first_bottom = *std::min_element(members.begin(), members.end(), [&](X_trapezoid* a, X_trapezoid* b) {
+      return tr.compare_cw_around_point(a->top(), b->top(), v, false) == SMALLER;
+    });
+    if (!tr.equal(P->bottom(), first_bottom->top())) return ::testing::AssertionFailure() << "bottom curve of " << v;
+  }
+  if (point_of.size() != vertices.size()) return ::testing::AssertionFailure() << "stray vertices";
+  return ::testing::AssertionSuccess();
+}
+
+// Locates every grid point (twice as fine as the curve grid) and compares with the oracle.
+inline ::testing::AssertionResult check_locate(Td& td, const std::vector<Seg>& segs, int lo, int hi, int step = 1) {
+  Oracle oracle(segs);
+  for (long long x = lo; x <= hi; x += step)
+    for (long long y = lo; y <= hi; y += step) {
+      const Pt p(x, y);
+      Td::Locate_type kind;
+      const X_trapezoid& t = td.locate(p, kind);
+      if (oracle.is_vertex(p)) {
+        if (kind != Td::POINT || t.left() != p)
+          return ::testing::AssertionFailure() << "vertex " << p << " located as kind " << kind;
+        continue;
+      }
+      if (const Seg* s = oracle.containing(p)) {
+        if (kind != Td::CURVE || !(t.top().l == s->l && t.top().r == s->r))
+          return ::testing::AssertionFailure() << "point " << p << " on " << str(*s) << " located as kind " << kind;
+        continue;
+      }
+      const Seg *above, *below;
+      oracle.above_below(p, above, below);
+      if (kind != Td::TRAPEZOID && kind != Td::UNBOUNDED_TRAPEZOID)
+        return ::testing::AssertionFailure() << "point " << p << " in a face located as kind " << kind;
+      const bool top_ok = above ? (!t.is_top_unbounded() && t.top().l == above->l && t.top().r == above->r)
+                                : t.is_top_unbounded();
+      const bool bottom_ok = below ? (!t.is_bottom_unbounded() && t.bottom().l == below->l && t.bottom().r == below->r)
+                                   : t.is_bottom_unbounded();
+      if (!top_ok || !bottom_ok)
+        return ::testing::AssertionFailure() << "point " << p << ": wrong trapezoid (top "
+                                             << (above ? str(*above) : "none") << ", bottom "
+                                             << (below ? str(*below) : "none") << " expected)";
+      if ((kind == Td::UNBOUNDED_TRAPEZOID) != t.is_unbounded())
+        return ::testing::AssertionFailure() << "point " << p << ": kind does not match the flags";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace td_test
+
+#endif
