@@ -181,7 +181,8 @@ public:
   }
   Face* face() const {
     Hole_record* r = hole();
-    return r ? r->face : reinterpret_cast<Face*>(this->face_tag);
+    if (r) return r->face;
+    return reinterpret_cast<Face*>(this->face_tag & ~std::uintptr_t(1));
   }
   std::uintptr_t face_word() const { return this->face_tag; }
 

@@ -47,6 +47,11 @@ public:
   template <class U>
   bool operator!=(const In_place_list_iterator<U>& o) const { return node != o.ptr(); }
   bool operator<(const In_place_list_iterator& o) const { return node < o.node; }
+  // Record pointers (what the records' own links hold) compare with handles directly.
+  friend bool operator==(const In_place_list_iterator& a, T* b) { return a.node == b; }
+  friend bool operator==(T* b, const In_place_list_iterator& a) { return a.node == b; }
+  friend bool operator!=(const In_place_list_iterator& a, T* b) { return a.node != b; }
+  friend bool operator!=(T* b, const In_place_list_iterator& a) { return a.node != b; }
 
 private:
   T* node;

@@ -1,0 +1,204 @@
+// Insertion primitives: exact notification sequences, face splits, hole merges and relocation.
+#include <gtest/gtest.h>
+#include <support/arrangement_validity.h>
+#include <support/recording_observer.h>
+
+#include <string>
+#include <vector>
+
+#include "seg_helpers.h"
+
+using namespace seg;
+typedef Ruvex::testing::Recording_observer<Arr> Rec;
+typedef std::vector<std::string> Log;
+
+namespace {
+
+// Triangle (0,0) (4,0) (2,3) built edge by edge; the closing edge is left to the test.
+struct Open_triangle {
+  Arr arr;
+  Rec rec;
+  Hh bottom, right;
+  Open_triangle() {
+    rec.attach(arr);
+    bottom = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
+    right = arr.insert_from_right_vertex(S(4, 0, 2, 3), bottom);  // (4,0) -> (2,3)
+  }
+  Hh close() { return arr.insert_at_vertices(S(0, 0, 2, 3), right, bottom->twin()); }
+};
+
+}  // namespace
+
+TEST(InsertionPrimitives, OneSegmentIntoTheEmptyArrangement) {
+  Arr arr;
+  Rec rec;
+  rec.attach(arr);
+  rec.reset();
+  Hh h = arr.insert_in_face_interior(S(1, 0, 0, 0), arr.unbounded_face());
+  EXPECT_EQ((Log{"before_create_vertex (0,0)", "after_create_vertex (0,0)", "before_create_vertex (1,0)",
+                 "after_create_vertex (1,0)", "before_create_edge [(0,0)>(1,0)] (0,0) (1,0)",
+                 "after_create_edge [(0,0)>(1,0)]", "before_add_hole U [(0,0)>(1,0)]",
+                 "after_add_hole [(0,0)>(1,0)]"}),
+            rec.log());
+  EXPECT_TRUE(h->direction());
+  EXPECT_EQ(P(0, 0), h->source()->point());
+  EXPECT_EQ(2u, arr.number_of_vertices());
+  EXPECT_EQ(1u, arr.number_of_edges());
+  ASSERT_EQ(1u, arr.unbounded_face()->number_of_holes());
+  EXPECT_EQ(h.ptr(), *arr.unbounded_face()->holes_begin());
+  EXPECT_ARR_VALID(arr);
+}
+
+TEST(InsertionPrimitives, ClosingATriangleSplitsTheHole) {
+  Open_triangle t;
+  t.rec.reset();
+  Hh h = t.close();
+  EXPECT_EQ((Log{"before_create_edge [(0,0)>(2,3)] (2,3) (0,0)", "before_split_face U [(0,0)>(2,3)]",
+                 "after_split_face U F1 hole", "after_create_edge [(2,3)>(0,0)]"}),
+            t.rec.log());
+  ASSERT_EQ(2u, t.arr.number_of_faces());
+  Fh inner = ++t.arr.faces_begin();
+  // The new face's outer boundary is whichever of h and its twin runs counter-clockwise.
+  EXPECT_TRUE(inner->outer_ccb() == h.ptr() || inner->outer_ccb() == h->twin());
+  EXPECT_EQ(inner, h->face());
+  ASSERT_EQ(1u, t.arr.unbounded_face()->number_of_holes());
+  EXPECT_TRUE((*t.arr.unbounded_face()->holes_begin())->is_on_hole());
+  EXPECT_ARR_VALID(t.arr);
+}
+
+TEST(InsertionPrimitives, SplitMovesOnlyTheHolesAndIsolatedVerticesInside) {
+  Open_triangle t;
+  t.arr.insert_in_face_interior(P(10, 10), t.arr.unbounded_face());
+  t.arr.insert_in_face_interior(P(2, 2), t.arr.unbounded_face());
+  t.arr.insert_in_face_interior(S(1, 1, 3, 1), t.arr.unbounded_face());
+  t.arr.insert_in_face_interior(S(5, 0, 6, 0), t.arr.unbounded_face());
+  t.rec.reset();
+  t.close();
+  EXPECT_EQ((Log{"before_create_edge [(0,0)>(2,3)] (2,3) (0,0)", "before_split_face U [(0,0)>(2,3)]",
+                 "after_split_face U F1 hole", "after_create_edge [(2,3)>(0,0)]",
+                 "before_move_hole U F1 [(1,1)>(3,1)]", "after_move_hole [(1,1)>(3,1)]",
+                 "before_move_isolated_vertex U F1 (2,2)", "after_move_isolated_vertex (2,2)"}),
+            t.rec.log());
+  Fh inner = ++t.arr.faces_begin();
+  EXPECT_EQ(1u, inner->number_of_holes());
+  EXPECT_EQ(1u, inner->number_of_isolated_vertices());
+  EXPECT_EQ(2u, t.arr.unbounded_face()->number_of_holes());
+  EXPECT_EQ(1u, t.arr.unbounded_face()->number_of_isolated_vertices());
+  EXPECT_ARR_VALID(t.arr);
+}
+
+TEST(InsertionPrimitives, ProbeOnTheBoundaryCountsOutside) {
+  Open_triangle t;
+  Hh h = t.close();
+  Hh in = h->face() == t.arr.unbounded_face() ? Hh(h->twin()) : h;
+  struct Probe { Point p; bool inside; };
+  const Probe probes[] = {{P(2, 1), true}, {P(2, 0), false}, {P(1, 0), false}, {P(3, 2), false},
+                          {P(10, 10), false}, {P(2, 3), false}, {P(-1, 0), false}};
+  for (const Probe& pr : probes)
+    EXPECT_EQ(pr.inside, t.arr._point_is_in(pr.p, nullptr, in.ptr())) << Rec::point(pr.p);
+  // A probe whose vertex is on the boundary is never inside.
+  EXPECT_FALSE(t.arr._point_is_in(P(0, 0), vertex_at(t.arr, P(0, 0)).ptr(), in.ptr()));
+}
+
+TEST(InsertionPrimitives, HoleJoinedToTheOuterBoundary) {
+  Open_triangle t;
+  t.close();
+  Fh inner = ++t.arr.faces_begin();
+  t.arr.insert_in_face_interior(S(1, 1, 3, 1), inner);
+  t.rec.reset();
+  t.arr.insert_at_vertices(S(0, 0, 1, 1), vertex_at(t.arr, P(0, 0)), vertex_at(t.arr, P(1, 1)));
+  ASSERT_EQ(4u, t.rec.log().size());
+  EXPECT_EQ("before_create_edge [(0,0)>(1,1)] (0,0) (1,1)", t.rec.log()[0]);
+  EXPECT_EQ("before_remove_hole F1", t.rec.log()[1].substr(0, 21));
+  EXPECT_EQ("after_remove_hole F1", t.rec.log()[2]);
+  EXPECT_EQ("after_create_edge [(0,0)>(1,1)]", t.rec.log()[3]);
+  EXPECT_EQ(0u, inner->number_of_holes());
+  EXPECT_EQ(2u, t.arr.number_of_faces());
+  EXPECT_ARR_VALID(t.arr);
+}
+
+TEST(InsertionPrimitives, TwoHolesMergeIntoTheFirstPredecessorsRecord) {
+  Arr arr;
+  Rec rec;
+  rec.attach(arr);
+  Hh a = arr.insert_in_face_interior(S(0, 0, 1, 0), arr.unbounded_face());
+  Hh b = arr.insert_in_face_interior(S(3, 0, 4, 0), arr.unbounded_face());
+  auto* record_a = a->hole();
+  rec.reset();
+  Hh h = arr.insert_at_vertices(S(1, 0, 3, 0), vertex_at(arr, P(1, 0)), vertex_at(arr, P(3, 0)));
+  EXPECT_EQ((Log{"before_create_edge [(1,0)>(3,0)] (1,0) (3,0)",
+                 "before_merge_hole U [(0,0)>(1,0)] [(4,0)>(3,0)] [(3,0)>(1,0)]",
+                 "after_merge_hole U [(3,0)>(1,0)]", "after_create_edge [(1,0)>(3,0)]"}),
+            rec.log());
+  EXPECT_EQ(record_a, h->hole());
+  EXPECT_EQ(record_a, b->hole());
+  EXPECT_EQ(1u, arr.number_of_holes());
+  EXPECT_ARR_VALID(arr);
+}
+
+TEST(InsertionPrimitives, FromAnIsolatedVertexSilentlyDropsItsRecord) {
+  Arr arr;
+  Rec rec;
+  rec.attach(arr);
+  Vh v = arr.insert_in_face_interior(P(0, 0), arr.unbounded_face());
+  rec.reset();
+  Hh h = arr.insert_from_left_vertex(S(0, 0, 2, 1), v);
+  EXPECT_EQ((Log{"before_create_vertex (2,1)", "after_create_vertex (2,1)",
+                 "before_create_edge [(0,0)>(2,1)] (0,0) (2,1)", "after_create_edge [(0,0)>(2,1)]",
+                 "before_add_hole U [(0,0)>(2,1)]", "after_add_hole [(0,0)>(2,1)]"}),
+            rec.log());
+  EXPECT_EQ(v, h->source());
+  EXPECT_EQ(0u, arr.number_of_isolated_vertices());
+  EXPECT_ARR_VALID(arr);
+  // Right-vertex form from an isolated vertex: the result runs from it to the new left end.
+  Vh w = arr.insert_in_face_interior(P(10, 0), arr.unbounded_face());
+  Hh g = arr.insert_from_right_vertex(S(8, 1, 10, 0), w);
+  EXPECT_EQ(w, g->source());
+  EXPECT_EQ(P(8, 1), g->target()->point());
+  EXPECT_ARR_VALID(arr);
+}
+
+// All three insert_at_vertices forms with isolated ends, and the antenna forms around a vertex.
+TEST(InsertionPrimitives, VertexFormsPlaceCurvesAroundVertices) {
+  Arr arr;
+  Vh c = arr.insert_in_face_interior(P(0, 0), arr.unbounded_face());
+  Vh e = arr.insert_in_face_interior(P(2, 0), arr.unbounded_face());
+  Hh h = arr.insert_at_vertices(S(2, 0, 0, 0), e, c);  // both isolated
+  EXPECT_EQ(e, h->source());
+  EXPECT_EQ(c, h->target());
+  Vh n = arr.insert_in_face_interior(P(0, 2), arr.unbounded_face());
+  Hh g = arr.insert_at_vertices(S(0, 2, 0, 0), n, c);  // isolated, connected
+  EXPECT_EQ(n, g->source());
+  Vh w = arr.insert_in_face_interior(P(-2, 0), arr.unbounded_face());
+  Hh k = arr.insert_at_vertices(S(0, 0, -2, 0), c, w);  // connected, isolated
+  EXPECT_EQ(c, k->source());
+  arr.insert_from_left_vertex(S(0, 0, 1, -2), c);
+  arr.insert_from_right_vertex(S(-1, -2, 0, 0), c);
+  EXPECT_EQ(5u, c->degree());
+  EXPECT_ARR_VALID(arr);
+  // Closing (2,0)-(0,2) around connected vertices splits the unbounded face's hole.
+  Hh s = arr.insert_at_vertices(S(2, 0, 0, 2), e, n);
+  EXPECT_EQ(2u, arr.number_of_faces());
+  EXPECT_NE(s->face(), s->twin()->face());
+  EXPECT_ARR_VALID(arr);
+}
+
+// Splitting an outer boundary: the side with the shorter boundary path becomes the new face.
+TEST(InsertionPrimitives, SplittingAnOuterBoundaryKeepsBothFacesValid) {
+  Arr arr;
+  Hh a = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
+  Hh b = arr.insert_from_left_vertex(S(4, 0, 4, 4), a);
+  Hh c = arr.insert_from_right_vertex(S(0, 4, 4, 4), b);
+  arr.insert_at_vertices(S(0, 0, 0, 4), c, a->twin());
+  ASSERT_EQ(2u, arr.number_of_faces());
+  Rec rec;
+  rec.attach(arr);
+  rec.reset();
+  Hh d = arr.insert_at_vertices(S(0, 0, 4, 4), vertex_at(arr, P(0, 0)), vertex_at(arr, P(4, 4)));
+  EXPECT_EQ(3u, arr.number_of_faces());
+  EXPECT_EQ("after_split_face F1 F2 outer", rec.log()[2]);
+  EXPECT_NE(d->face(), d->twin()->face());
+  EXPECT_FALSE(d->face()->is_unbounded());
+  EXPECT_FALSE(d->twin()->face()->is_unbounded());
+  EXPECT_ARR_VALID(arr);
+}
