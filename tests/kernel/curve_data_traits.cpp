@@ -1,5 +1,6 @@
 // The curve-data decorator: the duplicate-free list, the decorated curve, and data carried through cutting, splitting, intersecting and merging.
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
 #include <gtest/gtest.h>
@@ -276,6 +277,71 @@ TEST(ConsolidatedGeneric, CutIntoThreePiecesEachWithTheInputCurve) {
   }
   EXPECT_EQ(3, pieces);
   EXPECT_TRUE(object_cast<Point>(&out[2]) != nullptr);  // order is kept
+}
+
+// ---- the decorated polyline traits ----
+
+typedef Arr_polyline_traits_2<> Poly_base;
+typedef Arr_consolidated_curve_data_traits_2<Poly_base> Poly_traits;
+typedef Poly_traits::X_monotone_curve_2 Xpoly;
+
+Poly_base::Curve_2 polyline(std::initializer_list<Point> pts) { return Poly_base::Curve_2(pts.begin(), pts.end()); }
+Xpoly xpoly(std::initializer_list<Point> pts, const Poly_traits::Data_container& l) {
+  return Xpoly(Poly_base::X_monotone_curve_2(pts.begin(), pts.end()), l);
+}
+std::vector<Poly_base::Curve_2*> items(const Poly_traits::Data_container& l) {
+  return std::vector<Poly_base::Curve_2*>(l.begin(), l.end());
+}
+
+TEST(ConsolidatedPolylines, CutIntoThreePieces) {
+  Poly_base::Curve_2 zig = polyline({P(0, 0), P(2, 2), P(1, 3), P(4, 4)});
+  std::vector<Object> out;
+  Poly_traits().make_x_monotone(Poly_traits::Curve_2(zig, &zig), std::back_inserter(out));
+  ASSERT_EQ(3u, out.size());
+  for (const Object& o : out) {
+    const Xpoly* x = object_cast<Xpoly>(&o);
+    ASSERT_NE(nullptr, x);
+    EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&zig}), items(x->data()));
+  }
+  // A polyline of one repeated point is an isolated point, passed unchanged.
+  Poly_base::Curve_2 dot = polyline({P(1, 1), P(1, 1)});
+  out.clear();
+  Poly_traits().make_x_monotone(Poly_traits::Curve_2(dot, &dot), std::back_inserter(out));
+  ASSERT_EQ(1u, out.size());
+  EXPECT_NE(nullptr, object_cast<Point>(&out[0]));
+}
+
+TEST(ConsolidatedPolylines, OverlapSplitAndMerge) {
+  Poly_base::Curve_2 pa, pb, pc;
+  Poly_traits::Data_container ab, bc;
+  ab.push_back(&pa);
+  ab.insert_unique(&pb);
+  bc.push_back(&pb);
+  bc.insert_unique(&pc);
+  const Poly_traits t;
+  std::vector<Object> out;
+  t.intersect(xpoly({P(0, 0), P(2, 2), P(4, 2)}, ab), xpoly({P(1, 1), P(2, 2), P(6, 2)}, bc),
+              std::back_inserter(out));
+  ASSERT_FALSE(out.empty());
+  int overlaps = 0;
+  for (const Object& o : out)
+    if (const Xpoly* x = object_cast<Xpoly>(&o)) {
+      ++overlaps;
+      EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&pa, &pb, &pc}), items(x->data()));
+    }
+  EXPECT_GE(overlaps, 1);
+
+  Xpoly h1, h2, m;
+  const Xpoly whole = xpoly({P(0, 0), P(2, 2), P(4, 2)}, ab);
+  t.split(whole, P(3, 2), h1, h2);
+  EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&pa, &pb}), items(h1.data()));
+  EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&pa, &pb}), items(h2.data()));
+  ASSERT_TRUE(t.are_mergeable(h1, h2));
+  t.merge(h1, h2, m);
+  EXPECT_TRUE(t.equal(m, whole));
+  EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&pa, &pb}), items(m.data()));
+  h2.data().erase(&pa);
+  EXPECT_FALSE(t.are_mergeable(h1, h2));
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Derived predicates of the traits adaptor over the segment traits, with an exact-angle oracle.
+#include <kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <kernel/Arr_traits_basic_adaptor_2.h>
 
@@ -194,6 +196,43 @@ TEST(TraitsAdaptor, IsInXRange) {
   EXPECT_FALSE(tr.is_in_x_range(S(0, 0, 2, 0), S(3, 5, 4, 5)));
   EXPECT_TRUE(tr.is_in_x_range(S(0, 0, 10, 0), S(3, 5, 4, 5)));  // nested
   EXPECT_TRUE(tr.is_in_x_range(vertical, S(3, 9, 7, 9)));
+}
+
+// The arrangement's configuration: the adaptor over decorated polylines. Each
+// curve leaves p along a direction and then bends; only the first leg matters.
+TEST(TraitsAdaptor, DecoratedPolylineFansAgreeWithExactAngles) {
+  typedef Arr_traits_basic_adaptor_2<Arr_consolidated_curve_data_traits_2<Arr_polyline_traits_2<>>> Poly_adaptor;
+  typedef Poly_adaptor::X_monotone_curve_2 Xpoly;
+  typedef Poly_adaptor::Base_x_monotone_curve_2 Plain;
+  const Poly_adaptor pt;
+  std::mt19937 gen(777);
+  std::uniform_int_distribution<int> coord(-3, 3), bend(-2, 2);
+  const Point p(1, 1);
+  for (int round = 0; round < 25; ++round) {
+    std::vector<Dir> dirs;
+    std::vector<Xpoly> curves;
+    while (dirs.size() < 6) {
+      Dir d{coord(gen), coord(gen)};
+      if (d.dx == 0 && d.dy == 0) continue;
+      std::vector<Point> pts{p, Point(p.x() + Gmpq(d.dx), p.y() + Gmpq(d.dy))};
+      // A second leg going on in the same x-direction (up or down for a vertical first leg).
+      const long sx = d.dx > 0 ? 1 : (d.dx < 0 ? -1 : 0);
+      pts.push_back(Point(pts[1].x() + Gmpq(sx), pts[1].y() + Gmpq(sx == 0 ? (d.dy > 0 ? 1 : -1) : bend(gen))));
+      dirs.push_back(d);
+      curves.push_back(Xpoly(Plain(pts.begin(), pts.end())));
+    }
+    for (size_t i = 0; i < dirs.size(); ++i)
+      for (size_t j = 0; j < dirs.size(); ++j) {
+        for (size_t k = 0; k < dirs.size(); ++k) {
+          bool e1 = false, e2 = false;
+          ASSERT_EQ(oracle_between(dirs[k], dirs[i], dirs[j]),
+                    pt.is_between_cw(curves[k], curves[i], curves[j], p, e1, e2));
+          ASSERT_EQ(cw_cmp(dirs[k], dirs[i]) == 0, e1);
+          ASSERT_EQ(cw_cmp(dirs[k], dirs[j]) == 0, e2);
+        }
+        ASSERT_EQ(cw_cmp(dirs[i], dirs[j]), static_cast<int>(pt.compare_cw_around_point(curves[i], curves[j], p)));
+      }
+  }
 }
 
 }  // namespace
