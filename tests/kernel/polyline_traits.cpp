@@ -2,11 +2,13 @@
 #include <kernel/Arr_polyline_traits_2.h>
 
 #include <gtest/gtest.h>
+#include <support/generators.h>
 
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
 #include <list>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -291,6 +293,161 @@ TEST(PolylineTraits, TextForms) {
   std::istringstream xs("3 5/1 0/1 3/1 1/1 0/1 2/1");
   xs >> back;
   EXPECT_EQ(points_of(back), pts({{0, 2}, {3, 1}, {5, 0}}));
+}
+
+// ---- random property tests ----
+
+typedef Arr_segment_traits_2 Seg_traits;
+typedef Seg_traits::X_monotone_curve_2 Seg;
+const Seg_traits st;
+
+std::vector<Polyline> property_inputs(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Polyline> v = test::random_polylines(rng, 30, 8, 20);
+  std::vector<Polyline> d = test::degenerate_polylines(rng, 50, 8, 4);
+  v.insert(v.end(), d.begin(), d.end());
+  return v;
+}
+
+std::vector<Xpoly> all_pieces(const std::vector<Polyline>& curves) {
+  std::vector<Xpoly> out;
+  for (const Polyline& cv : curves)
+    for (const Object& o : cut(cv))
+      if (const Xpoly* x = object_cast<Xpoly>(&o)) out.push_back(*x);
+  return out;
+}
+
+// Consecutive points strictly increase, all vertical or all rising in x.
+bool is_x_monotone(const Xpoly& x) {
+  if (x.is_empty()) return false;
+  const bool vertical = x[0].is_vertical();
+  for (size_t k = 0; k < x.size(); ++k) {
+    if (!x[k].is_directed_right() || x[k].is_degenerate() || x[k].is_vertical() != vertical) return false;
+    if (k > 0 && !(x[k].source() == x[k - 1].target())) return false;
+  }
+  return true;
+}
+
+TEST(PolylineTraitsProperty, PiecesAreXMonotoneAndChainEndToEnd) {
+  for (const Polyline& cv : property_inputs(2024)) {
+    std::vector<Point> want;
+    for (const Point& p : cv)
+      if (want.empty() || !(want.back() == p)) want.push_back(p);
+    std::vector<Object> out = cut(cv);
+    if (want.size() == 1) {
+      ASSERT_EQ(out.size(), 1u);
+      EXPECT_EQ(object_cast<Point>(out[0]), want[0]);
+      continue;
+    }
+    // Walking the pieces in order, each one forwards or backwards, retraces the polyline.
+    size_t at = 0;
+    for (const Object& o : out) {
+      const Xpoly* x = object_cast<Xpoly>(&o);
+      ASSERT_NE(x, nullptr);
+      EXPECT_TRUE(is_x_monotone(*x)) << *x;
+      std::vector<Point> ps = points_of(*x);
+      if (!(ps.front() == want[at])) std::reverse(ps.begin(), ps.end());
+      ASSERT_LE(at + ps.size(), want.size());
+      EXPECT_TRUE(std::equal(ps.begin(), ps.end(), want.begin() + static_cast<long>(at))) << *x;
+      at += ps.size() - 1;
+    }
+    EXPECT_EQ(at, want.size() - 1);
+  }
+}
+
+// Drops vertices where the polyline goes straight on, so merged joints compare equal.
+std::vector<Point> shape(const Xpoly& x) {
+  std::vector<Point> r;
+  for (const Point& p : x) {
+    if (r.size() >= 2 && Seg_traits::Kernel::orientation(r[r.size() - 2], r.back(), p) == COLLINEAR)
+      r.back() = p;
+    else
+      r.push_back(p);
+  }
+  return r;
+}
+
+TEST(PolylineTraitsProperty, SplitThenMergeGivesBackTheCurve) {
+  std::mt19937 rng(8);
+  for (const Xpoly& x : all_pieces(property_inputs(77))) {
+    // A point inside a segment, or an interior vertex.
+    const size_t k = static_cast<size_t>(test::uniform_int(rng, 0, static_cast<int>(x.size()) - 1));
+    Point p;
+    if (k > 0 && test::uniform_int(rng, 0, 1)) {
+      p = x[k].source();
+    } else {
+      const Gmpq t = Gmpq(test::uniform_int(rng, 1, 4)) / Gmpq(5);
+      p = Point(x[k].source().x() + t * (x[k].target().x() - x[k].source().x()),
+                x[k].source().y() + t * (x[k].target().y() - x[k].source().y()));
+    }
+    Xpoly c1, c2, m;
+    tr.split(x, p, c1, c2);
+    EXPECT_EQ(tr.max_vertex(c1), p);
+    EXPECT_EQ(tr.min_vertex(c2), p);
+    EXPECT_TRUE(is_x_monotone(c1) && is_x_monotone(c2));
+    EXPECT_EQ(tr.compare_y_at_x(p, x), EQUAL);
+    ASSERT_TRUE(tr.are_mergeable(c2, c1));
+    tr.merge(c2, c1, m);
+    EXPECT_EQ(shape(m), shape(x)) << x << " at " << p;
+  }
+}
+
+bool on_polyline(const Point& p, const Xpoly& x) {
+  return tr.locate(x, p) >= 0 && tr.compare_xy(tr.min_vertex(x), p) != LARGER &&
+         tr.compare_xy(p, tr.max_vertex(x)) != LARGER && tr.compare_y_at_x(p, x) == EQUAL;
+}
+
+// Against a brute-force oracle: the segment traits on every pair of segments.
+TEST(PolylineTraitsProperty, IntersectAgreesWithSegmentPairs) {
+  std::vector<Xpoly> xs = all_pieces(property_inputs(555));
+  xs.resize(std::min<size_t>(xs.size(), 70));
+  int reported = 0;
+  for (const Xpoly& a : xs) {
+    for (const Xpoly& b : xs) {
+      std::vector<Point> pts_got;
+      std::vector<Xpoly> ovl_got;
+      for (const Object& o : intersect(a, b)) {
+        if (const Ipoint* p = object_cast<Ipoint>(&o)) pts_got.push_back(p->first);
+        else ovl_got.push_back(object_cast<Xpoly>(o));
+      }
+      reported += static_cast<int>(pts_got.size() + ovl_got.size());
+      // Left to right, and every result on both curves.
+      for (const Point& p : pts_got) EXPECT_TRUE(on_polyline(p, a) && on_polyline(p, b)) << p;
+      for (const Xpoly& o : ovl_got)
+        for (const Point& p : o) EXPECT_TRUE(on_polyline(p, a) && on_polyline(p, b)) << p;
+      auto on_overlap = [&](const Point& p) {
+        for (const Xpoly& o : ovl_got)
+          if (on_polyline(p, o)) return true;
+        return false;
+      };
+      std::vector<Point> oracle_pts;
+      for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < b.size(); ++j) {
+          std::vector<Object> r;
+          st.intersect(a[i], b[j], std::back_inserter(r));
+          for (const Object& o : r) {
+            if (const Ipoint* p = object_cast<Ipoint>(&o)) {
+              oracle_pts.push_back(p->first);
+            } else {
+              const Seg& s = object_cast<Seg>(o);
+              Point mid = midpoint(s.source(), s.target());
+              EXPECT_TRUE(on_overlap(s.source()) && on_overlap(s.target()) && on_overlap(mid))
+                  << "missed overlap " << s << " of " << a << " | " << b;
+            }
+          }
+        }
+      }
+      for (const Point& p : oracle_pts) {
+        if (on_overlap(p)) continue;
+        EXPECT_NE(std::find(pts_got.begin(), pts_got.end(), p), pts_got.end())
+            << "missed " << p << " of " << a << " | " << b;
+      }
+      for (const Point& p : pts_got)
+        EXPECT_NE(std::find(oracle_pts.begin(), oracle_pts.end(), p), oracle_pts.end()) << p;
+      for (size_t k = 1; k < pts_got.size(); ++k) EXPECT_EQ(tr.compare_xy(pts_got[k - 1], pts_got[k]), SMALLER);
+    }
+  }
+  EXPECT_GT(reported, 500);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include <kernel/Arr_segment_traits_2.h>
 
 #include <gtest/gtest.h>
+#include <support/generators.h>
 
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -253,6 +255,152 @@ TEST(SegmentTraits, CopiesShareRepresentations) {
   EXPECT_TRUE(c1.source().identical(s.source()));
   EXPECT_TRUE(c2.target().identical(s.target()));
   EXPECT_EQ(tr.construct_x_monotone_curve(Point(1, 1), Point(0, 0)).source(), Point(1, 1));
+}
+
+// ---- random property tests against independent computations ----
+
+typedef Seg::Kernel K;
+
+// Whether the closed segments a and b meet, by orientation tests alone.
+bool oracle_meet(const Seg& a, const Seg& b) {
+  const Point &p1 = a.source(), &p2 = a.target(), &q1 = b.source(), &q2 = b.target();
+  auto on = [](const Point& p, const Point& q, const Point& r) {  // r on pq, given collinear
+    return K::compare_x(r, K::compare_x(p, q) == LARGER ? p : q) != LARGER &&
+           K::compare_x(K::compare_x(p, q) == LARGER ? q : p, r) != LARGER &&
+           K::compare_y(r, K::compare_y(p, q) == LARGER ? p : q) != LARGER &&
+           K::compare_y(K::compare_y(p, q) == LARGER ? q : p, r) != LARGER;
+  };
+  const int o1 = K::orientation(p1, p2, q1), o2 = K::orientation(p1, p2, q2);
+  const int o3 = K::orientation(q1, q2, p1), o4 = K::orientation(q1, q2, p2);
+  if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+  return (o1 == 0 && on(p1, p2, q1)) || (o2 == 0 && on(p1, p2, q2)) || (o3 == 0 && on(q1, q2, p1)) ||
+         (o4 == 0 && on(q1, q2, p2));
+}
+
+// Height of a non-vertical segment at x, by interpolation between its endpoints.
+Gmpq oracle_y_at(const Seg& s, const Gmpq& x) {
+  const Point &l = s.left(), &r = s.right();
+  return l.y() + (x - l.x()) * (r.y() - l.y()) / (r.x() - l.x());
+}
+
+bool on_segment(const Point& p, const Seg& s) {
+  return K::compare_xy(s.left(), p) != LARGER && K::compare_xy(p, s.right()) != LARGER &&
+         tr.compare_y_at_x(p, s) == EQUAL;
+}
+
+std::vector<Seg> property_inputs(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<Seg> v = test::random_segments(rng, 40, 50);
+  test::Degenerate_mix mix;
+  mix.allow_points = false;
+  std::vector<Seg> d = test::degenerate_segments(rng, 60, mix);
+  v.insert(v.end(), d.begin(), d.end());
+  return v;
+}
+
+TEST(SegmentTraitsProperty, IntersectAgreesWithOrientationOracle) {
+  const std::vector<Seg> segs = property_inputs(12345);
+  int points = 0, overlaps = 0;
+  for (size_t i = 0; i < segs.size(); ++i) {
+    for (size_t j = 0; j < segs.size(); ++j) {
+      const Seg &a = segs[i], &b = segs[j];
+      std::vector<Object> got = intersect(a, b);
+      ASSERT_LE(got.size(), 1u);
+      ASSERT_EQ(!got.empty(), oracle_meet(a, b)) << a << " | " << b;
+      if (got.empty()) continue;
+      if (const Ipoint* p = object_cast<Ipoint>(&got[0])) {
+        ++points;
+        EXPECT_TRUE(on_segment(p->first, a) && on_segment(p->first, b));
+        // Collinear segments that touch are the only multiplicity-0 points.
+        EXPECT_EQ(p->second == 0u, a.line() == b.line() || a.line() == b.line().opposite());
+      } else {
+        const Seg& o = object_cast<Seg>(got[0]);
+        ++overlaps;
+        EXPECT_TRUE(on_segment(o.source(), a) && on_segment(o.source(), b));
+        EXPECT_TRUE(on_segment(o.target(), a) && on_segment(o.target(), b));
+        EXPECT_FALSE(o.is_degenerate());
+      }
+      // The same set either way round.
+      std::vector<Object> back = intersect(b, a);
+      ASSERT_EQ(back.size(), 1u);
+      if (const Ipoint* p = object_cast<Ipoint>(&got[0]))
+        EXPECT_EQ(object_cast<Ipoint>(back[0]).first, p->first);
+      else
+        EXPECT_TRUE(tr.equal(object_cast<Seg>(back[0]), object_cast<Seg>(got[0])));
+    }
+  }
+  EXPECT_GT(points, 100);
+  EXPECT_GT(overlaps, 20);
+}
+
+TEST(SegmentTraitsProperty, CompareYAtXAgreesWithInterpolation) {
+  const std::vector<Seg> segs = property_inputs(777);
+  std::mt19937 rng(99);
+  for (const Seg& s : segs) {
+    for (int k = 0; k < 10; ++k) {
+      // A point with x in the segment's range: an endpoint, or a mix of both.
+      const int t = test::uniform_int(rng, 0, 4);
+      const Gmpq x = s.left().x() + Gmpq(Gmpz(t), Gmpz(4)) * (s.right().x() - s.left().x());
+      const Gmpq y = Gmpq(test::uniform_int(rng, -60, 60)) / Gmpq(test::uniform_int(rng, 1, 3));
+      const Point p(x, y);
+      Comparison_result want;
+      if (s.is_vertical())
+        want = K::compare_y(p, s.left()) == K::compare_y(p, s.right()) ? K::compare_y(p, s.left()) : EQUAL;
+      else
+        want = static_cast<Comparison_result>(compare(y, oracle_y_at(s, x)));
+      EXPECT_EQ(tr.compare_y_at_x(p, s), want) << p << " vs " << s;
+      if (!s.is_vertical()) {
+        EXPECT_EQ(tr.compare_y_at_x(Point(x, oracle_y_at(s, x)), s), EQUAL);
+      }
+    }
+  }
+}
+
+TEST(SegmentTraitsProperty, OrderRightOfCommonPointAgreesWithOrientation) {
+  std::mt19937 rng(4242);
+  const Point p(0, 0);
+  for (int k = 0; k < 500; ++k) {
+    // Two segments leaving the origin to the right (or upwards).
+    auto leaving = [&]() {
+      Point r;
+      do r = test::random_point(rng, -5, 5);
+      while (K::compare_xy(r, p) != LARGER);
+      return test::uniform_int(rng, 0, 1) ? Seg(p, r) : Seg(r, p);
+    };
+    const Seg a = leaving(), b = leaving();
+    Comparison_result want;
+    if (a.is_vertical() || b.is_vertical())
+      want = a.is_vertical() == b.is_vertical() ? EQUAL : (a.is_vertical() ? LARGER : SMALLER);
+    else
+      want = static_cast<Comparison_result>(K::orientation(p, b.right(), a.right()));
+    EXPECT_EQ(tr.compare_y_at_x_right(a, b, p), want) << a << " | " << b;
+    // Mirrored through the origin, the same pair arrives from the left, the order flipped.
+    const Seg ma(Point(-a.source().x(), -a.source().y()), Point(-a.target().x(), -a.target().y()));
+    const Seg mb(Point(-b.source().x(), -b.source().y()), Point(-b.target().x(), -b.target().y()));
+    EXPECT_EQ(tr.compare_y_at_x_left(ma, mb, p), opposite(want));
+  }
+}
+
+TEST(SegmentTraitsProperty, SplitThenMergeGivesBackTheCurve) {
+  const std::vector<Seg> segs = property_inputs(31337);
+  std::mt19937 rng(5);
+  for (const Seg& s : segs) {
+    const Gmpq t = Gmpq(test::uniform_int(rng, 1, 6)) / Gmpq(7);
+    const Point mid(s.source().x() + t * (s.target().x() - s.source().x()),
+                    s.source().y() + t * (s.target().y() - s.source().y()));
+    Seg c1, c2, m;
+    tr.split(s, mid, c1, c2);
+    EXPECT_TRUE(on_segment(mid, s));
+    EXPECT_EQ(tr.compare_xy(tr.max_vertex(c1), tr.min_vertex(c2)), EQUAL);
+    ASSERT_TRUE(tr.are_mergeable(c1, c2));
+    ASSERT_TRUE(tr.are_mergeable(c2, c1));
+    tr.merge(c1, c2, m);
+    EXPECT_EQ(m.source(), s.source());
+    EXPECT_EQ(m.target(), s.target());
+    std::vector<Object> x = intersect(c1, c2);
+    ASSERT_EQ(x.size(), 1u);
+    EXPECT_EQ(object_cast<Ipoint>(x[0]).second, 0u);
+  }
 }
 
 }  // namespace
