@@ -1,0 +1,44 @@
+// Expr_node: the nodes of the expression graph behind Expr, with their cached enclosures.
+#ifndef RUVEX_SRC_NUMBERS_EXPR_NODE_H
+#define RUVEX_SRC_NUMBERS_EXPR_NODE_H
+
+#include <gmpxx.h>
+
+#include "Qqbar.h"
+
+#include <numbers/Expr.h>
+
+namespace Ruvex {
+namespace detail {
+
+struct Expr_node {
+  enum Kind : unsigned char { RATIONAL, ROOT, NEG, ADD, SUB, MUL, DIV, SQRT };
+  static constexpr signed char UNKNOWN_SIGN = 2;
+
+  explicit Expr_node(Kind k, Expr_node* x = nullptr, Expr_node* y = nullptr);
+  explicit Expr_node(mpq_class v);
+  Expr_node(const Expr_node&) = delete;
+  Expr_node& operator=(const Expr_node&) = delete;
+  ~Expr_node();
+
+  Kind kind;
+  signed char sign_memo = UNKNOWN_SIGN;
+  unsigned int count = 1;
+  Expr_node* a = nullptr;  // operands, each holding one reference
+  Expr_node* b = nullptr;
+  mpq_class q;             // the value of a RATIONAL leaf
+  arb_t ball;              // enclosure of the value, valid when ball_prec > 0
+  slong ball_prec = 0;
+  qqbar_struct* exact = nullptr;  // the exact value once needed; a ROOT leaf has it from birth
+};
+
+// q rounded to the nearest double (ties to even), subnormals rounded once.
+double mpq_to_double(mpq_srcptr q);
+
+// A ROOT leaf taking over the (real) algebraic number r, which is cleared.
+Expr make_root_leaf(qqbar_t r);
+
+}  // namespace detail
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,124 @@
+// BigInt and BigRat: exact arithmetic, text forms and the exact reading of doubles and decimals.
+#include <numbers/BigInt.h>
+#include <numbers/BigRat.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+using namespace Ruvex;
+
+TEST(BigInt, ArithmeticGcdAndExactDivision) {
+  BigInt a("-123456789012345678901234567890"), b(10);
+  EXPECT_EQ(a * b / b, a);
+  EXPECT_EQ(gcd(BigInt(-12), BigInt(18)), BigInt(6));
+  EXPECT_EQ(gcd(BigInt(0), BigInt(0)), BigInt(0));
+  EXPECT_EQ(lcm(BigInt(4), BigInt(-6)), BigInt(12));
+  EXPECT_THROW(BigInt(7) / BigInt(2), std::domain_error);
+  EXPECT_THROW(BigInt(7) / BigInt(0), std::domain_error);
+  EXPECT_EQ(sign(a), NEGATIVE);
+  EXPECT_EQ(compare(BigInt(2), BigInt(3)), SMALLER);
+  EXPECT_THROW(BigInt("12a"), std::invalid_argument);
+}
+
+TEST(BigInt, CopiesShareOneCountedValue) {
+  BigInt a(5);
+  BigInt b(a);
+  EXPECT_EQ(a.refs(), 2u);
+  EXPECT_TRUE(a.identical(b));
+  b = b;  // self-assignment keeps the value alive
+  EXPECT_EQ(b, BigInt(5));
+  b += BigInt(1);  // never changed in place
+  EXPECT_EQ(a, BigInt(5));
+  EXPECT_EQ(a.refs(), 1u);
+}
+
+TEST(BigRat, SignZeroAndPositive) {
+  EXPECT_EQ(sign(BigRat(BigInt(-3), BigInt(4))), NEGATIVE);
+  EXPECT_EQ(sign(BigRat(0)), ZERO);
+  EXPECT_TRUE(is_zero(BigRat()));
+  EXPECT_TRUE(is_positive(BigRat(BigInt(-1), BigInt(-2))));
+  EXPECT_THROW(BigRat(BigInt(1), BigInt(0)), std::domain_error);
+  EXPECT_THROW(BigRat(1) / BigRat(0), std::domain_error);
+}
+
+TEST(BigRat, NumeratorDenominatorInLowestTerms) {
+  BigRat q(BigInt(6), BigInt(-4));
+  EXPECT_EQ(q.numerator(), BigInt(-3));
+  EXPECT_EQ(q.denominator(), BigInt(2));
+}
+
+TEST(BigRat, ReadsTextsExactly) {
+  struct Case {
+    const char* text;
+    long num, den;
+  } cases[] = {{"0.6", 3, 5},   {"-0.8", -4, 5},  {"1.5e-3", 3, 2000}, {"+12", 12, 1},
+               {"-6/4", -3, 2}, {"2.50E2", 250, 1}, {"7.", 7, 1},       {".25", 1, 4}};
+  for (const Case& c : cases) EXPECT_EQ(BigRat(c.text), BigRat(BigInt(c.num), BigInt(c.den))) << c.text;
+  for (const char* bad : {"", "-", "1.2.3", "e5", "1e", "1/-2", "1/", "/2", "0x10", "1 ", "1e999999"})
+    EXPECT_THROW(BigRat{std::string(bad)}, std::invalid_argument) << bad;
+  EXPECT_THROW(BigRat{std::string("3/0")}, std::domain_error);
+}
+
+TEST(BigRat, DoubleIsTakenExactly) {
+  BigRat tenth(0.1);
+  EXPECT_NE(tenth, BigRat(BigInt(1), BigInt(10)));
+  EXPECT_EQ(tenth, BigRat(BigInt(3602879701896397LL), BigInt(36028797018963968LL)));
+  EXPECT_EQ(to_double(tenth), 0.1);
+  EXPECT_THROW(BigRat(std::numeric_limits<double>::infinity()), std::domain_error);
+  EXPECT_THROW(BigRat(std::nan("")), std::domain_error);
+}
+
+TEST(BigRat, ToDoubleRoundsToNearestEven) {
+  const double ulp1 = std::ldexp(1.0, -52);
+  mpq_class half_ulp(1, 1), three_halves(1, 1), tiny, tiny_tie;
+  mpq_div_2exp(half_ulp.get_mpq_t(), mpq_class(1).get_mpq_t(), 53);
+  three_halves = 1 + 3 * half_ulp;
+  half_ulp += 1;
+  mpq_div_2exp(tiny.get_mpq_t(), mpq_class(3).get_mpq_t(), 1076);      // 0.75 * 2^-1074
+  mpq_div_2exp(tiny_tie.get_mpq_t(), mpq_class(1).get_mpq_t(), 1075);  // half the least subnormal
+  EXPECT_EQ(to_double(BigRat(half_ulp)), 1.0);
+  EXPECT_EQ(to_double(BigRat(three_halves)), 1.0 + 2 * ulp1);
+  EXPECT_EQ(to_double(BigRat(BigInt(1), BigInt(3))), 1.0 / 3.0);
+  EXPECT_EQ(to_double(BigRat(BigInt(-2), BigInt(3))), -2.0 / 3.0);
+  EXPECT_EQ(to_double(BigRat(tiny)), std::ldexp(1.0, -1074));
+  EXPECT_EQ(to_double(BigRat(tiny_tie)), 0.0);
+  mpz_class huge;
+  mpz_ui_pow_ui(huge.get_mpz_t(), 2, 1024);
+  EXPECT_EQ(to_double(BigInt(huge)), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(to_double(BigInt(9007199254740993LL)), 9007199254740992.0);  // 2^53 + 1, a tie
+}
+
+TEST(BigRat, StreamForms) {
+  std::ostringstream os;
+  os << BigRat(BigInt(-3), BigInt(4)) << ' ' << BigRat(5) << ' ' << BigInt(-7);
+  EXPECT_EQ(os.str(), "-3/4 5 -7");
+  std::istringstream is("  -3/4 12 x");
+  BigRat a, b, c(9);
+  is >> a >> b;
+  EXPECT_EQ(a, BigRat(BigInt(-3), BigInt(4)));
+  EXPECT_EQ(b, BigRat(12));
+  is >> c;
+  EXPECT_TRUE(is.fail());
+  EXPECT_EQ(c, BigRat(9));
+  std::istringstream zero("1/0");
+  zero >> c;
+  EXPECT_TRUE(zero.fail());
+  EXPECT_EQ(c, BigRat(9));
+  std::istringstream ints("42 -");
+  BigInt i, j(3);
+  ints >> i >> j;
+  EXPECT_EQ(i, BigInt(42));
+  EXPECT_TRUE(ints.fail());
+  EXPECT_EQ(j, BigInt(3));
+}
+
+TEST(BigRat, ConvertsToAndFromGmpq) {
+  BigRat q(BigInt(-5), BigInt(7));
+  Gmpq g = to_gmpq(q);
+  EXPECT_EQ(g, Gmpq(Gmpz(-5), Gmpz(7)));
+  EXPECT_EQ(BigRat(g), q);
+}
