@@ -7,6 +7,7 @@
 #include <iterator>
 #include <list>
 #include <new>
+#include <vector>
 
 #include <kernel/Object.h>
 
@@ -139,6 +140,13 @@ public:
     }
     return out;
   }
+  // The single-Object form: every write replaces the last, so the last result stays.
+  Object& make_x_monotone(const Curve_2& cv, Object& out) const {
+    std::vector<Object> all;
+    make_x_monotone(cv, std::back_inserter(all));
+    if (!all.empty()) out = all.back();
+    return out;
+  }
 
   // Both halves keep cv's list.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
@@ -164,6 +172,12 @@ public:
         *out = o;
       ++out;
     }
+    return out;
+  }
+  Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
+    std::vector<Object> all;
+    intersect(cv1, cv2, std::back_inserter(all));
+    if (!all.empty()) out = all.back();
     return out;
   }
 

@@ -170,6 +170,21 @@ TEST(ConsolidatedSegments, MakeXMonotoneCarriesThePointer) {
   EXPECT_EQ(P(4, 4), *pt);
 }
 
+TEST(ConsolidatedSegments, SingleObjectForms) {
+  Object o;
+  tr.make_x_monotone(Curve(Arr_segment_2(P(0, 0), P(3, 1)), a), o);
+  const Xcurve* x = object_cast<Xcurve>(&o);
+  ASSERT_NE(nullptr, x);
+  EXPECT_EQ((std::vector<Arr_segment_2*>{a}), items(x->data()));
+  tr.intersect(X(0, 0, 4, 0, L({a})), X(2, 0, 6, 0, L({b})), o);
+  x = object_cast<Xcurve>(&o);
+  ASSERT_NE(nullptr, x);
+  EXPECT_EQ((std::vector<Arr_segment_2*>{a, b}), items(x->data()));
+  // No intersection leaves the Object as it was.
+  tr.intersect(X(0, 0, 1, 0, L({a})), X(0, 5, 1, 5, L({b})), o);
+  EXPECT_NE(nullptr, object_cast<Xcurve>(&o));
+}
+
 TEST(ConsolidatedSegments, SplitCopiesTheList) {
   Xcurve cv = X(0, 0, 4, 4, L({b, a}));
   Xcurve c1, c2;
