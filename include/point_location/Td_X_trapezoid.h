@@ -107,6 +107,16 @@ public:
   void set_rb(Td_X_trapezoid* t) { if (is_active()) body()->right_bottom_neighbour = t; }
   void set_rt(Td_X_trapezoid* t) { body()->right_top_neighbour = t; }
 
+  void set_bottom_unbounded() { body()->boundary_flags |= BOTTOM_UNBOUNDED; }
+  void set_top_unbounded() { body()->boundary_flags |= TOP_UNBOUNDED; }
+
+  // Inactive from now on; n (when given) becomes the holding node's left
+  // child, so searches that reach this trapezoid go on into n.
+  void retire(const Dag& n = Dag()) {
+    body()->right_bottom_neighbour = inactive_sentinel();
+    if (!n.is_null() && node_) Dag(node_).set_left_child(n);
+  }
+
   static Td_X_trapezoid* inactive_sentinel() {
     return reinterpret_cast<Td_X_trapezoid*>(~std::uintptr_t(0));
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <list>
+#include <map>
 #include <vector>
 
 #include <kernel/enum.h>
@@ -438,6 +439,173 @@ public:
     }
   }
 
+  // ---- removal ----
+  void remove(const X_curve& cv) {
+    if (auto_rebuild && needs_update()) rebuild();
+    last_located = previous_located = nullptr;
+    const Traits& tr = *td_traits;
+    const Point p = tr.min_vertex(cv), q = tr.max_vertex(cv);
+    Locate_type kp, kq;
+    X_trapezoid* tp = &locate(p, kp);
+    X_trapezoid* tq = &locate(q, kq);
+    last_located = previous_located = nullptr;
+    if (kp != POINT || kq != POINT) return;
+    const Search_structure tp_node(tp->dag_node()), tq_node(tq->dag_node());
+    Curve_walk below = start_curve_walk(tp_node, cv, SMALLER);
+    Curve_walk on = start_curve_walk(tp_node, cv, EQUAL);
+    Curve_walk above = start_curve_walk(tp_node, cv, LARGER);
+    // A curve that is not in the map leaves it untouched.
+    if (!on.current() || !tr.is_degenerate_curve(*on) || !tr.equal(on->top(), cv) || !below.current() ||
+        !above.current())
+      return;
+
+    unlink_curve_at_vertex(on.current(), tp);
+
+    std::map<int, Search_structure> made;
+    Point H = below->left();
+    bool H_at_infinity = below->is_left_unbounded();
+    X_trapezoid* K = nullptr;
+    int count = 0, first_below = 0, first_above = 0;
+    bool below_last = false;
+    for (;;) {
+      X_trapezoid* B = below.current();
+      X_trapezoid* A = above.current();
+      const bool adv_below = tr.compare_xy(B->right(), A->right()) == SMALLER;
+      X_trapezoid* P = adv_below ? B : A;
+      Search_structure& slot = made[count];
+      slot = Search_structure(X_trapezoid(H_at_infinity ? nullptr : &H, P->right_or_null(), B->bottom_or_null(),
+                                          A->top_or_null()));
+      X_trapezoid* X = &*slot;
+      ++count;
+      X->set_lb(B->lb());
+      X->set_lt(A->lt());
+      if (K) {
+        if (tr.same_top(*K, *X)) X->set_lt(K);
+        if (tr.same_bottom(*K, *X)) X->set_lb(K);
+      }
+      if (X->lb()) X->lb()->set_rb(X);
+      if (X->lt()) X->lt()->set_rt(X);
+      H = P->right();
+      H_at_infinity = P->is_right_unbounded();
+      X_trapezoid* const P_rb = P->rb();
+      X_trapezoid* const P_rt = P->rt();
+      if (adv_below) ++below; else ++above;
+      const bool ended = !below.current() || !above.current();
+      if (!below.current() || (adv_below && !tr.same_bottom(*below, *P))) {
+        X->set_rb(P_rb);
+        if (P_rb) P_rb->set_lb(X);
+      }
+      if (!above.current() || (!adv_below && !tr.same_top(*above, *P))) {
+        X->set_rt(P_rt);
+        if (P_rt) P_rt->set_lt(X);
+      }
+      int& first = adv_below ? first_below : first_above;
+      P->retire(build_search_tree(made, first, count - 1));
+      first = count;
+      below_last = adv_below;
+      K = X;
+      if (ended) break;
+    }
+    X_trapezoid* Q = below_last ? above.current() : below.current();
+    if (Q) {
+      // read Q's right links before retiring it hides them
+      X_trapezoid* const Q_rb = Q->rb();
+      X_trapezoid* const Q_rt = Q->rt();
+      Q->retire(build_search_tree(made, below_last ? first_above : first_below, count - 1));
+      if (Q_rb) {
+        K->set_rb(Q_rb);
+        Q_rb->set_lb(K);
+      }
+      if (Q_rt) {
+        K->set_rt(Q_rt);
+        Q_rt->set_lt(K);
+      }
+    }
+
+    for (;;) {
+      X_trapezoid* piece = on.current();
+      if (!piece) break;
+      ++on;
+      if (!on.current()) unlink_curve_at_vertex(piece, tq);
+      piece->retire();
+    }
+    if (!tp->rt() && !tp->lb()) remove_point(tp_node, p);
+    if (!tq->rt() && !tq->lb()) remove_point(tq_node, q);
+    if (number_of_curves) --number_of_curves;
+  }
+
+  Search_structure build_search_tree(std::map<int, Search_structure>& made, int lo, int hi) const {
+    if (lo < hi) {
+      const int mid = static_cast<int>(std::floor((lo + hi) * 0.5));
+      const Point key = made[mid]->right();
+      Search_structure right = build_search_tree(made, mid + 1, hi);
+      Search_structure left = build_search_tree(made, lo, mid);
+      X_trapezoid sep(&key, &key, nullptr, nullptr);
+      Search_structure n(sep, left, right);
+      n->retire();
+      return n;
+    }
+    return made[lo];
+  }
+
+  void unlink_curve_at_vertex(X_trapezoid* piece, X_trapezoid* vertex) {
+    const Traits& tr = *td_traits;
+    const Point v = vertex->left();
+    const X_curve cv = piece->top();
+    X_trapezoid* const rt = vertex->rt();
+    X_trapezoid* const lb = vertex->lb();
+    if (!rt && !lb) return;
+    if (!vertex->is_bottom_unbounded() && tr.equal(vertex->bottom(), cv)) {
+      X_trapezoid* m = Vertex_ring(td_traits, lb ? lb : rt, &v).ahead(2);
+      if (!m || m->is_bottom_unbounded()) vertex->set_bottom_unbounded();
+      else vertex->set_bottom(m->bottom());
+    }
+    if (!vertex->is_top_unbounded() && tr.equal(vertex->top(), cv)) {
+      X_trapezoid* m = Vertex_ring(td_traits, rt ? rt : lb, &v).ahead(2);
+      if (!m || m->is_top_unbounded()) vertex->set_top_unbounded();
+      else vertex->set_top(m->top());
+    }
+    X_trapezoid* start = tr.compare_xy(v, piece->right()) == SMALLER ? rt : lb;
+    if (!start) start = rt ? rt : lb;
+    Vertex_ring k(td_traits, start, &v);
+    // one turn at most: a piece missing from the ring is left alone
+    bool found = k.next() == piece;
+    while (!found) {
+      ++k;
+      if (!k.current() || k.current() == start) break;
+      found = k.next() == piece;
+    }
+    if (!found) return;
+    k.erase_next();
+    if (!k.current()) {
+      vertex->set_rt(nullptr);
+      vertex->set_lb(nullptr);
+      return;
+    }
+    X_trapezoid* u = k.current();
+    if (rt == piece) vertex->set_rt(u);
+    if (lb == piece) vertex->set_lb(u);
+    if (vertex->rt()) {
+      X_trapezoid* s = Vertex_ring(td_traits, vertex->rt(), &v).next();
+      if (!s || k.ends_at_right(s)) vertex->set_rt(nullptr);
+    }
+    if (vertex->lb()) {
+      X_trapezoid* s = Vertex_ring(td_traits, vertex->lb(), &v).next();
+      if (!s || !k.ends_at_right(s)) vertex->set_lb(nullptr);
+    }
+  }
+
+  void remove_point(const Search_structure& node, const Point& p) {
+    const Traits& tr = *td_traits;
+    X_trapezoid& P = *node;
+    if (!P.is_active() || !tr.is_degenerate_point(P) || !tr.equal(P.left(), p)) return;
+    Search_structure l(node.left_child()), r(node.right_child());
+    search_dag(l, p, nullptr, EQUAL);
+    search_dag(r, p, nullptr, EQUAL);
+    if (try_merge(&*l, &*r)) r->retire(l);
+    P.retire();
+  }
+
   // ---- rebuild policy ----
   bool needs_update() {
     const std::uint32_t n = number_of_curves;
@@ -593,6 +761,29 @@ public:
     Vertex_ring after(tr, s1, v);
     set_link(x, after.next());
     set_link(curr, x);
+  }
+
+  X_trapezoid* ahead(int n) const {
+    Vertex_ring k(*this);
+    for (int i = 0; i < n && k.curr; ++i) ++k;
+    return k.curr;
+  }
+
+  void erase_next() {
+    if (!curr) return;
+    X_trapezoid* first = next();
+    if (!first) return;
+    X_trapezoid* second = Vertex_ring(tr, first, v).next();
+    if (second == curr) {
+      if (first == curr) {
+        set_link(curr, nullptr);
+        curr = nullptr;
+        return;
+      }
+      second = curr;
+    }
+    set_link(curr, second);
+    set_link(first, nullptr);
   }
 
   bool ends_at_right(const X_trapezoid* x) const { return !x->is_right_unbounded() && tr->equal(x->right(), *v); }
