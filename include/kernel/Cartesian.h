@@ -28,9 +28,17 @@ class Counted_handle {
 public:
   Counted_handle(const Counted_handle& h) : rep(h.rep) { ++rep->count; }
   Counted_handle& operator=(const Counted_handle& h) {
-    ++h.rep->count;  // first, so self-assignment is harmless
+    Rep* incoming = h.rep;
+    ++incoming->count;  // first, so self-assignment is harmless
     release();
+    rep = incoming;
+    return *this;
+  }
+  // Trades records, so both sides stay valid and no count changes.
+  Counted_handle& operator=(Counted_handle&& h) noexcept {
+    Rep* r = rep;
     rep = h.rep;
+    h.rep = r;
     return *this;
   }
   ~Counted_handle() { release(); }
