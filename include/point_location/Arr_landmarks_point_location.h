@@ -47,10 +47,11 @@ public:
     walk_failed = false;
 
     // A landmark set emptied behind the generator's back (a file read into the
-    // arrangement) is retaken; while a global change runs the walk answers.
+    // arrangement) is retaken; while a global change runs, or once the generator
+    // is detached, the vertical walk answers instead of searching an empty tree.
     if (!generator->has_landmarks()) {
-      if (generator->is_suspended()) return _fallback(p);
-      generator->rebuild();
+      if (!generator->is_suspended() && generator->arrangement()) generator->rebuild();
+      if (!generator->has_landmarks()) return _fallback(p);
     }
 
     Object lm;

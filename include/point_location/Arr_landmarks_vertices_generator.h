@@ -51,7 +51,7 @@ public:
   }
 
   bool is_suspended() const { return suspended; }
-  // True while a tree (perhaps of no records) stands for the arrangement.
+  // True when the set holds at least one landmark.
   bool has_landmarks() const { return nearest_neighbor.size() > 0; }
   int number_of_landmarks() const { return landmark_count; }
   int get_changes_since_rebuild() const { return changes_since_rebuild; }

@@ -242,6 +242,18 @@ TEST(LandmarkGenerator, VertexRemovalRebuildsUnlessInsideAGlobalChange) {
   EXPECT_EQ(r.out, "");
 }
 
+// As after an arrangement file is read: vertices that the generator never heard of.
+TEST(LandmarkLocation, EmptyLandmarkSetIsRetakenBeforeTheSearch) {
+  Square_fixture f;
+  Landmarks pl(f.arr);
+  pl.get_generator()->clear_landmarks();
+  Located r = locate(pl, P(4, 4));
+  ASSERT_NE(as_vertex(r.obj), nullptr);
+  EXPECT_EQ(as_vertex(r.obj)->point(), P(4, 4));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(std::size_t(pl.get_generator()->number_of_landmarks()), f.arr.number_of_vertices());
+}
+
 TEST(LandmarkGenerator, ClearRebuildsEmptyAndDetachOnArrangementDestruction) {
   auto* arr = new Arr;
   add_point(*arr, 1, 1);
