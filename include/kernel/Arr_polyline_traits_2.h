@@ -103,8 +103,9 @@ public:
   Segment_const_iterator end_segments() const { return segments.end(); }
   const Segment_2& operator[](Size k) const { return segments[k]; }
 
-  // The union of the segments' boxes; the polyline is not empty.
+  // The union of the segments' boxes (an empty polyline gives the empty box at the origin).
   Bbox_2 bbox() const {
+    if (segments.empty()) return Bbox_2();
     Bbox_2 b = segments[0].bbox();
     for (Size k = 1; k < segments.size(); ++k) b = b + segments[k].bbox();
     return b;
@@ -175,10 +176,25 @@ std::istream& operator>>(std::istream& is, _Polyline_2<ST>& cv) {
   return is;
 }
 
+// An x-monotone polyline is an edge's curve: fewer than two points, a repeated
+// point or a turn in the direction of travel fails the stream and leaves cv as it was.
 template <class ST>
 std::istream& operator>>(std::istream& is, _X_monotone_polyline_2<ST>& cv) {
   _Polyline_2<ST> pl;
-  if (is >> pl) cv = _X_monotone_polyline_2<ST>(pl.begin(), pl.end());
+  if (!(is >> pl)) return is;
+  const ST tr;
+  bool ok = !pl.is_empty();
+  for (std::size_t k = 0; ok && k < pl.size(); ++k) {
+    const Comparison_result dx = tr.compare_x(pl[k].source(), pl[k].target());
+    const Comparison_result d = tr.compare_xy(pl[k].source(), pl[k].target());
+    ok = d != EQUAL && dx == tr.compare_x(pl[0].source(), pl[0].target()) &&
+         d == tr.compare_xy(pl[0].source(), pl[0].target());
+  }
+  if (!ok) {
+    is.setstate(std::ios::failbit);
+    return is;
+  }
+  cv = _X_monotone_polyline_2<ST>(pl.begin(), pl.end());
   return is;
 }
 

@@ -295,6 +295,32 @@ TEST(PolylineTraits, TextForms) {
   EXPECT_EQ(points_of(back), pts({{0, 2}, {3, 1}, {5, 0}}));
 }
 
+bool is_x_monotone(const Xpoly& x);
+
+TEST(PolylineTraits, XMonotoneReaderRejectsWhatCannotBeAnEdge) {
+  struct Case { const char* text; bool ok; };
+  const Case cases[] = {
+      {"2 0/1 0/1 1/1 1/1", true},          {"3 0/1 0/1 0/1 1/1 0/1 5/1", true},
+      {"3 4/1 0/1 2/1 1/1 0/1 0/1", true},  {"0", false},
+      {"1 0/1 0/1", false},                 {"3 0/1 0/1 2/1 2/1 1/1 3/1", false},
+      {"3 0/1 0/1 1/1 1/1 1/1 1/1", false}, {"3 0/1 0/1 0/1 2/1 1/1 3/1", false},
+      {"2 1/1 1/1 1/1 1/1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::istringstream is(c.text);
+    Xpoly cv = xpoly({{7, 7}, {8, 8}});
+    is >> cv;
+    EXPECT_EQ(!is.fail(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(points_of(cv), pts({{7, 7}, {8, 8}}));
+    } else {
+      EXPECT_TRUE(is_x_monotone(cv));
+    }
+  }
+  EXPECT_EQ(Polyline().bbox(), Bbox_2());
+}
+
 // ---- random property tests ----
 
 typedef Arr_segment_traits_2 Seg_traits;
