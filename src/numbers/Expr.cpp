@@ -11,7 +11,6 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace Ruvex {
 namespace detail {
@@ -37,15 +36,19 @@ Expr_node* share(Expr_node* n) {
   return n;
 }
 
-// Iterative, so that long chains of nodes do not exhaust the stack when they die.
+// Iterative, so that long chains of nodes do not exhaust the stack when they die; the
+// nodes waiting to be freed are threaded through next_dead.
 void release(Expr_node* n) {
   if (!n || --n->count != 0) return;
-  std::vector<Expr_node*> dead{n};
-  while (!dead.empty()) {
-    Expr_node* d = dead.back();
-    dead.pop_back();
+  n->next_dead = nullptr;
+  while (n) {
+    Expr_node* d = n;
+    n = d->next_dead;
     for (Expr_node* c : {d->a, d->b})
-      if (c && --c->count == 0) dead.push_back(c);
+      if (c && --c->count == 0) {
+        c->next_dead = n;
+        n = c;
+      }
     delete d;
   }
 }

@@ -30,6 +30,7 @@ struct Expr_node {
   arb_t ball;              // enclosure of the value, valid when ball_prec > 0
   slong ball_prec = 0;
   qqbar_struct* exact = nullptr;  // the exact value once needed; a ROOT leaf has it from birth
+  Expr_node* next_dead = nullptr;  // links nodes being freed
 };
 
 // q rounded to the nearest double (ties to even), subnormals rounded once.
