@@ -177,6 +177,8 @@ public:
   template <class OutputIterator>
   OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
                            OutputIterator out) const {
+    // Cheap rejection: one curve wholly on one side of the other's line.
+    if (strictly_one_side(cv1.line(), cv2) || strictly_one_side(cv2.line(), cv1)) return out;
     const Object res = Kernel::intersection(cv1.line(), cv2.line());
     if (const Point_2* x = object_cast<Point_2>(&res)) {
       if (in_range(*x, cv1) && in_range(*x, cv2)) {
@@ -237,6 +239,9 @@ public:
   }
 
 private:
+  static bool strictly_one_side(const Line_2& l, const X_monotone_curve_2& cv) {
+    return Kernel::oriented_side(l, cv.source()) * Kernel::oriented_side(l, cv.target()) > 0;
+  }
   // Inclusive at both ends; a vertical curve is tested on y.
   static bool in_range(const Point_2& x, const X_monotone_curve_2& cv) {
     if (cv.is_vertical())

@@ -2,6 +2,7 @@
 #ifndef RUVEX_KERNEL_CARTESIAN_H
 #define RUVEX_KERNEL_CARTESIAN_H
 
+#include <initializer_list>
 #include <iostream>
 #include <utility>
 
@@ -140,6 +141,8 @@ public:
   static Comparison_result compare_xy(const Point_2& p, const Point_2& q);
   static bool equal(const Point_2& p, const Point_2& q);
   static Comparison_result compare_y_at_x(const Point_2& p, const Line_2& l);
+  // sign(a*px + b*py + c): positive on the left of l, negative on its right.
+  static Sign oriented_side(const Line_2& l, const Point_2& p);
   static Comparison_result compare_slope(const Line_2& l1, const Line_2& l2);
   static Orientation orientation(const Point_2& p, const Point_2& q, const Point_2& r);
   static FT squared_distance(const Point_2& p, const Point_2& q);
@@ -396,11 +399,16 @@ inline bool Cartesian<FT>::equal(const Point_2& p, const Point_2& q) {
 }
 
 template <class FT>
+inline Sign Cartesian<FT>::oriented_side(const Line_2& l, const Point_2& p) {
+  return static_cast<Sign>(internal::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
+}
+
+template <class FT>
 inline Comparison_result Cartesian<FT>::compare_y_at_x(const Point_2& p, const Line_2& l) {
   // sign(b) turns "left of the line" into "above it" whatever the orientation.
   const int s1 = internal::ft_sign(l.b());
-  const int s2 = internal::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c()));
-  return static_cast<Comparison_result>(s1 * s2);
+  if (s1 == 0) return EQUAL;
+  return static_cast<Comparison_result>(s1 * oriented_side(l, p));
 }
 
 template <class FT>
@@ -448,6 +456,80 @@ inline Object Cartesian<FT>::intersection(const Line_2& l1, const Line_2& l2) {
     return Object();
   }
   return make_object(Point_2((b1 * c2 - b2 * c1) / denom, (a2 * c1 - a1 * c2) / denom));
+}
+
+// ---- GMP fast paths: the same formulas on scratch rationals, no new handles ----
+
+namespace internal {
+// A rational for intermediate results only; never shared.
+struct Mpq_scratch {
+  Mpq_scratch() { mpq_init(q); }
+  ~Mpq_scratch() { mpq_clear(q); }
+  Mpq_scratch(const Mpq_scratch&) = delete;
+  Mpq_scratch& operator=(const Mpq_scratch&) = delete;
+  mpq_t q;
+};
+inline Comparison_result mpq_compare(mpq_srcptr a, mpq_srcptr b) {
+  const int c = mpq_cmp(a, b);
+  return c < 0 ? SMALLER : (c > 0 ? LARGER : EQUAL);
+}
+
+// Integer-valued inputs (the common case: integer input points and the lines
+// through them) stay in integers, which skips the gcds of rational arithmetic.
+inline bool mpq_all_integers(std::initializer_list<mpq_srcptr> qs) {
+  for (mpq_srcptr q : qs)
+    if (mpz_cmp_ui(mpq_denref(q), 1) != 0) return false;
+  return true;
+}
+struct Mpz_scratch {
+  Mpz_scratch() { mpz_init(z); }
+  ~Mpz_scratch() { mpz_clear(z); }
+  Mpz_scratch(const Mpz_scratch&) = delete;
+  Mpz_scratch& operator=(const Mpz_scratch&) = delete;
+  mpz_t z;
+};
+}  // namespace internal
+
+template <>
+inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
+  const Gmpq a = l.a(), b = l.b(), c = l.c(), px = p.x(), py = p.y();
+  if (internal::mpq_all_integers({a.mpq(), b.mpq(), c.mpq(), px.mpq(), py.mpq()})) {
+    internal::Mpz_scratch t;
+    mpz_mul(t.z, mpq_numref(a.mpq()), mpq_numref(px.mpq()));
+    mpz_addmul(t.z, mpq_numref(b.mpq()), mpq_numref(py.mpq()));
+    mpz_add(t.z, t.z, mpq_numref(c.mpq()));
+    return static_cast<Sign>(mpz_sgn(t.z));
+  }
+  internal::Mpq_scratch t, u;
+  mpq_mul(t.q, a.mpq(), px.mpq());
+  mpq_mul(u.q, b.mpq(), py.mpq());
+  mpq_add(t.q, t.q, u.q);
+  mpq_add(t.q, t.q, c.mpq());
+  return static_cast<Sign>(mpq_sgn(t.q));
+}
+
+template <>
+inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
+  const Gmpq px = p.x(), py = p.y(), qx = q.x(), qy = q.y(), rx = r.x(), ry = r.y();
+  if (internal::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq(), rx.mpq(), ry.mpq()})) {
+    internal::Mpz_scratch a, b, c, d;
+    mpz_sub(a.z, mpq_numref(qx.mpq()), mpq_numref(px.mpq()));
+    mpz_sub(b.z, mpq_numref(ry.mpq()), mpq_numref(py.mpq()));
+    mpz_mul(a.z, a.z, b.z);
+    mpz_sub(c.z, mpq_numref(qy.mpq()), mpq_numref(py.mpq()));
+    mpz_sub(d.z, mpq_numref(rx.mpq()), mpq_numref(px.mpq()));
+    mpz_mul(c.z, c.z, d.z);
+    const int cmp = mpz_cmp(a.z, c.z);
+    return cmp < 0 ? CLOCKWISE : (cmp > 0 ? COUNTERCLOCKWISE : COLLINEAR);
+  }
+  internal::Mpq_scratch a, b, c, d;
+  mpq_sub(a.q, qx.mpq(), px.mpq());
+  mpq_sub(b.q, ry.mpq(), py.mpq());
+  mpq_mul(a.q, a.q, b.q);
+  mpq_sub(c.q, qy.mpq(), py.mpq());
+  mpq_sub(d.q, rx.mpq(), px.mpq());
+  mpq_mul(c.q, c.q, d.q);
+  return static_cast<Orientation>(internal::mpq_compare(a.q, c.q));
 }
 
 // ---- free forms of the kernel operations ----

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -287,6 +288,24 @@ TEST(Cartesian, FloatInstance) {
   F::Circle_2 c(p, 4.0f);
   EXPECT_EQ(c.center(), p);
   EXPECT_EQ(F::construct_line(p, r).b(), 1.0f);
+}
+
+// The integer and rational fast paths against the plain formulas in Gmpq arithmetic.
+TEST(Cartesian, PredicatesAgreeWithPlainFormulas) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> coord(-6, 6), den(1, 3);
+  auto number = [&](bool integral) { return integral ? q(coord(rng)) : q(coord(rng), den(rng)); };
+  for (int k = 0; k < 3000; ++k) {
+    const bool integral = k % 2 == 0;
+    const Point p(number(integral), number(integral)), r(number(integral), number(integral)),
+        s(number(integral), number(integral));
+    const Gmpq det = (r.x() - p.x()) * (s.y() - p.y()) - (r.y() - p.y()) * (s.x() - p.x());
+    EXPECT_EQ(static_cast<int>(orientation(p, r, s)), static_cast<int>(sign(det)));
+    const Line l(number(integral), number(integral), number(integral));
+    const Gmpq v = l.a() * s.x() + l.b() * s.y() + l.c();
+    EXPECT_EQ(static_cast<int>(K::oriented_side(l, s)), static_cast<int>(sign(v)));
+    EXPECT_EQ(static_cast<int>(K::compare_y_at_x(s, l)), static_cast<int>(sign(l.b())) * sign(v));
+  }
 }
 
 }  // namespace
