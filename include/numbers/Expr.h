@@ -27,6 +27,7 @@ public:
   Expr(long i);
   Expr(long long i);
   Expr(unsigned int i);
+  Expr(unsigned long i);
   // The exact value of d (0.1 is not 1/10); throws std::domain_error for infinity and NaN.
   Expr(double d);
   Expr(const BigInt& i);

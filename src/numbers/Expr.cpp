@@ -11,6 +11,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace Ruvex {
 namespace detail {
@@ -76,9 +77,8 @@ int sign_of(Expr_node* n);
   throw std::domain_error("Expr: square root of a negative number");
 }
 
-// Encloses n's value in a ball computed at working precision prec (cached on the node).
-void evaluate(Expr_node* n, slong prec) {
-  if (n->ball_prec >= prec) return;
+// n's ball at working precision prec from its operands' balls, which are ready.
+void compute_ball(Expr_node* n, slong prec) {
   switch (n->kind) {
     case Expr_node::RATIONAL: {
       Fmpq t(n->q);
@@ -86,32 +86,44 @@ void evaluate(Expr_node* n, slong prec) {
       n->ball_prec = arb_is_exact(n->ball) ? exact_prec : prec;
       return;
     }
-    case Expr_node::ROOT:
-      qqbar_get_arb(n->ball, n->exact, prec);
-      break;
-    case Expr_node::NEG:
-      evaluate(n->a, prec);
-      arb_neg(n->ball, n->a->ball);
-      break;
+    case Expr_node::ROOT: qqbar_get_arb(n->ball, n->exact, prec); break;
+    case Expr_node::NEG: arb_neg(n->ball, n->a->ball); break;
     case Expr_node::SQRT:
-      evaluate(n->a, prec);
       if (arb_is_negative(n->a->ball)) negative_root();
       arb_sqrtpos(n->ball, n->a->ball, prec);
       break;
-    default:
-      evaluate(n->a, prec);
-      evaluate(n->b, prec);
-      if (n->kind == Expr_node::ADD)
-        arb_add(n->ball, n->a->ball, n->b->ball, prec);
-      else if (n->kind == Expr_node::SUB)
-        arb_sub(n->ball, n->a->ball, n->b->ball, prec);
-      else if (n->kind == Expr_node::MUL)
-        arb_mul(n->ball, n->a->ball, n->b->ball, prec);
-      else
-        arb_div(n->ball, n->a->ball, n->b->ball, prec);
-      break;
+    case Expr_node::ADD: arb_add(n->ball, n->a->ball, n->b->ball, prec); break;
+    case Expr_node::SUB: arb_sub(n->ball, n->a->ball, n->b->ball, prec); break;
+    case Expr_node::MUL: arb_mul(n->ball, n->a->ball, n->b->ball, prec); break;
+    case Expr_node::DIV: arb_div(n->ball, n->a->ball, n->b->ball, prec); break;
   }
   n->ball_prec = prec;
+}
+
+// Encloses n's value in a ball computed at working precision prec (cached on every node).
+// Operands first, with an explicit stack, so that deep graphs do not exhaust the call stack.
+void evaluate(Expr_node* root, slong prec) {
+  if (root->ball_prec >= prec) return;
+  // Reused between calls: evaluation never re-enters itself.
+  thread_local std::vector<Expr_node*> todo;
+  todo.clear();
+  todo.push_back(root);
+  while (!todo.empty()) {
+    Expr_node* n = todo.back();
+    if (n->ball_prec >= prec) {
+      todo.pop_back();
+      continue;
+    }
+    bool ready = true;
+    for (Expr_node* c : {n->a, n->b})
+      if (c && c->ball_prec < prec) {
+        todo.push_back(c);
+        ready = false;
+      }
+    if (!ready) continue;
+    todo.pop_back();
+    compute_ball(n, prec);
+  }
 }
 
 // The exact value of n, computed once and kept on the node.
@@ -177,6 +189,9 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
     int c = cmp(x->q, y->q);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
+  // Against zero the sign rules of the graph apply, and the answer is kept on the node.
+  if (y->kind == Expr_node::RATIONAL && sgn(y->q) == 0) return sign_of(x);
+  if (x->kind == Expr_node::RATIONAL && sgn(x->q) == 0) return -sign_of(y);
   int c = filtered_compare(x, y, nullptr);
   if (c != 2) return c;
   c = qqbar_cmp_re(exact_of(x), exact_of(y));
@@ -298,6 +313,7 @@ Expr::Expr(int i) : n(new Expr_node(mpq_class(i))) {}
 Expr::Expr(long i) : n(new Expr_node(mpq_class(i))) {}
 Expr::Expr(long long i) : n(new Expr_node(mpq_class(static_cast<long>(i)))) {}
 Expr::Expr(unsigned int i) : n(new Expr_node(mpq_class(i))) {}
+Expr::Expr(unsigned long i) : n(new Expr_node(mpq_class(i))) {}
 Expr::Expr(double d) : n(new Expr_node(BigRat(d).mpq())) {}
 Expr::Expr(const BigInt& i) : n(new Expr_node(mpq_class(i.mpz()))) {}
 Expr::Expr(const BigRat& q) : n(new Expr_node(q.mpq())) {}

@@ -85,11 +85,12 @@ TEST(Expr, CountsAreShared) {
   EXPECT_EQ(sign(-(-a)), POSITIVE);
 }
 
-TEST(Expr, LongChainsDieWithoutRecursion) {
+TEST(Expr, LongChainsEvaluateAndDieWithoutRecursion) {
   Expr s = sqrt(Expr(2));
   Expr sum = s;
   for (int i = 0; i < 200000; ++i) sum = sum + s;
-  SUCCEED();
+  EXPECT_EQ(sign(sum - 282844), POSITIVE);  // 200001 * 1.41421356... = 282844.13...
+  EXPECT_EQ(sign(sum - 282845), NEGATIVE);
 }
 
 TEST(Expr, ToDoubleIsCorrectlyRounded) {
