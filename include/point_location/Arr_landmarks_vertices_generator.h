@@ -12,11 +12,13 @@ namespace Ruvex {
 
 template <class Arrangement_,
           class Nearest_neighbor_ = Arr_landmarks_nearest_neighbor<typename Arrangement_::Traits_2>>
-class Arr_landmarks_vertices_generator : public Arr_observer<Arrangement_> {
+class Arr_landmarks_vertices_generator : public Arrangement_::Observer {
 public:
   typedef Arrangement_ Arrangement_2;
   typedef Nearest_neighbor_ Nearest_neighbor;
-  typedef Arr_observer<Arrangement_2> Base;
+  // An arrangement with history is observed through its base arrangement.
+  typedef typename Arrangement_::Observer Base;
+  typedef typename Base::Arrangement_2 Observed_arrangement_2;
   typedef typename Arrangement_2::Point_2 Point_2;
   typedef typename Arrangement_2::Vertex_handle Vertex_handle;
   typedef typename Arrangement_2::Vertex_const_handle Vertex_const_handle;
@@ -32,7 +34,7 @@ public:
 
   void rebuild() {
     std::vector<Landmark_point> landmarks;
-    if (Arrangement_2* arr = this->arrangement()) {
+    if (Observed_arrangement_2* arr = this->arrangement()) {
       landmarks.reserve(arr->number_of_vertices());
       for (auto v = arr->vertices_begin(); v != arr->vertices_end(); ++v)
         landmarks.push_back(Landmark_point(v->point(), make_object(Vertex_const_handle(v))));
@@ -76,7 +78,7 @@ public:
     rebuild();
     suspended = false;
   }
-  void before_attach(const Arrangement_2&) override {
+  void before_attach(const Observed_arrangement_2&) override {
     clear_landmarks();
     suspended = false;
   }
