@@ -118,3 +118,12 @@ static void BM_filter_mixed_field_products(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_filter_mixed_field_products);
+
+// Roots of two unrelated quartics: a sum formed in two ways is a zero in a field of degree 16.
+static void BM_exact_zero_degree_16(benchmark::State& state) {
+  Expr a = root_of(poly({-2, 0, 0, 0, 1}), 2), b = root_of(poly({-1, -1, 0, 0, 1}), 2);
+  for (auto _ : state) {
+    if (compare((a + 1) + (b - 1), b + a) != EQUAL) std::abort();
+  }
+}
+BENCHMARK(BM_exact_zero_degree_16)->Unit(benchmark::kMicrosecond);

@@ -215,6 +215,11 @@ TEST(Expr, RandomExpressionsAgreeWithExactFieldArithmetic) {
       zeros += expected == 0;
       ASSERT_EQ(static_cast<int>(sign(b.e)), expected) << "round " << round;
     }
+    for (std::size_t i = 1; i < pool.size(); ++i) {
+      const Both& x = pool[i - 1];
+      const Both& y = pool[i];
+      ASSERT_EQ(static_cast<int>(compare(x.e, y.e)), sgn_value(x.v + -y.v, p, q)) << "round " << round;
+    }
     // The same value written in the canonical basis must compare equal, exactly.
     const Both& last = pool.back();
     Expr sp = sqrt(Expr(p)), sq = sqrt(Expr(q));

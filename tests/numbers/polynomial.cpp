@@ -83,6 +83,10 @@ TEST(Polynomial, EqualRootsOfDifferentQuarticsCompareEqual) {
   Expr w = root_of(poly({-2, 0, 0, 0, 1}), 2);
   EXPECT_EQ(w * w, sqrt(Expr(2)));
   EXPECT_EQ(sign(w * w * w * w - 2), ZERO);
+  // A zero in a field of degree 16: roots of two unrelated quartics, summed two ways.
+  Expr a = root_of(poly({-2, 0, 0, 0, 1}), 2), b = root_of(poly({-1, -1, 0, 0, 1}), 2);
+  EXPECT_EQ(sign((a + b) * (a - b) - (a * a - b * b)), ZERO);
+  EXPECT_EQ(compare((a + 1) + (b - 1), b + a), EQUAL);
   // A cubic root against a quartic root that differs.
   Expr c = root_of(poly({-2, 0, 0, 1}), 1);  // cube root of 2, 1.2599...
   EXPECT_EQ(compare(c, w), LARGER);          // 2^(1/4) = 1.1892...
