@@ -1,6 +1,7 @@
-// Segment traits throughput: intersect and compare_y_at_x on random integer segments.
+// Segment and polyline traits throughput: intersect, compare_y_at_x and cutting on random integer input.
 #include <benchmark/benchmark.h>
 
+#include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/generators.h>
 
@@ -71,5 +72,52 @@ void BM_compare_y_at_x(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(BM_compare_y_at_x)->Arg(1000)->Arg(1 << 30);
+
+typedef Arr_polyline_traits_2<Arr_segment_traits_2> Poly_traits;
+
+std::vector<Poly_traits::X_monotone_curve_2> random_x_monotone_polylines(std::mt19937& rng, int n, int points) {
+  const Poly_traits tr;
+  std::vector<Poly_traits::X_monotone_curve_2> out;
+  for (const auto& cv : test::random_polylines(rng, n, points, 1000)) {
+    std::vector<Object> pieces;
+    tr.make_x_monotone(cv, std::back_inserter(pieces));
+    for (const Object& o : pieces)
+      if (const auto* x = object_cast<Poly_traits::X_monotone_curve_2>(&o)) out.push_back(*x);
+  }
+  return out;
+}
+
+// Cutting random polylines of state.range(0) points into x-monotone pieces.
+void BM_polyline_make_x_monotone(benchmark::State& state) {
+  std::mt19937 rng(4);
+  const auto curves = test::random_polylines(rng, 256, static_cast<int>(state.range(0)), 1000);
+  const Poly_traits tr;
+  std::vector<Object> out;
+  size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    tr.make_x_monotone(curves[i++ % curves.size()], std::back_inserter(out));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_polyline_make_x_monotone)->Arg(8)->Arg(64);
+
+// Intersecting pairs of random x-monotone polylines.
+void BM_polyline_intersect(benchmark::State& state) {
+  std::mt19937 rng(5);
+  const auto xs = random_x_monotone_polylines(rng, 512, 64);
+  const Poly_traits tr;
+  std::vector<Object> out;
+  size_t i = 0;
+  for (auto _ : state) {
+    out.clear();
+    tr.intersect(xs[i % xs.size()], xs[(i * 7 + 1) % xs.size()], std::back_inserter(out));
+    benchmark::DoNotOptimize(out.data());
+    ++i;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_polyline_intersect);
 
 }  // namespace

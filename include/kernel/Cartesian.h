@@ -22,6 +22,14 @@ template <class K> class Circle_2;
 
 namespace internal {
 
+// GCC 12 cannot see that a count still held by another handle keeps the record
+// alive and reports the next count change as a use after free.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#define RUVEX_COUNTED_HANDLE_PRAGMA
+#endif
+
 // One shared record of fields with a plain count; copies share it, the last
 // release frees it (members go in reverse order).
 template <class Fields>
@@ -76,6 +84,11 @@ private:
   }
   Rep* rep;
 };
+
+#ifdef RUVEX_COUNTED_HANDLE_PRAGMA
+#pragma GCC diagnostic pop
+#undef RUVEX_COUNTED_HANDLE_PRAGMA
+#endif
 
 // Number helpers: generic over any ordered field, with GMP shortcuts.
 template <class FT>
