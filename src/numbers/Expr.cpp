@@ -89,7 +89,9 @@ void compute_ball(Expr_node* n, slong prec) {
     case Expr_node::ROOT: qqbar_get_arb(n->ball, n->exact, prec); break;
     case Expr_node::NEG: arb_neg(n->ball, n->a->ball); break;
     case Expr_node::SQRT:
-      if (arb_is_negative(n->a->ball)) negative_root();
+      // A ball reaching below zero leaves the argument's sign open: decide it, so that a
+      // negative argument is reported rather than read as zero.
+      if (!arb_is_nonnegative(n->a->ball) && sign_of(n->a) < 0) negative_root();
       arb_sqrtpos(n->ball, n->a->ball, prec);
       break;
     case Expr_node::ADD: arb_add(n->ball, n->a->ball, n->b->ball, prec); break;
@@ -104,11 +106,19 @@ void compute_ball(Expr_node* n, slong prec) {
 // Operands first, with an explicit stack, so that deep graphs do not exhaust the call stack.
 void evaluate(Expr_node* root, slong prec) {
   if (root->ball_prec >= prec) return;
-  // Reused between calls: evaluation never re-enters itself.
+  // One stack for all calls; a call nested through a square root's sign works above its
+  // caller's part, and the outermost call starts it afresh (also after an exception).
   thread_local std::vector<Expr_node*> todo;
-  todo.clear();
+  thread_local int depth = 0;
+  struct Depth {
+    Depth() {
+      if (depth++ == 0) todo.clear();
+    }
+    ~Depth() { --depth; }
+  } level;
+  const std::size_t base = todo.size();
   todo.push_back(root);
-  while (!todo.empty()) {
+  while (todo.size() > base) {
     Expr_node* n = todo.back();
     if (n->ball_prec >= prec) {
       todo.pop_back();

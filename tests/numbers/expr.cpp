@@ -58,6 +58,13 @@ TEST(Expr, ZeroDivisorsAndNegativeRootsAreReported) {
   EXPECT_THROW(q.sign(), std::domain_error);
   EXPECT_THROW(sign(sqrt(s2 - 2)), std::domain_error);
   EXPECT_THROW(sign(sqrt(s2 * s2 - 2 - r(1, 1000)) + 5), std::domain_error);
+  // Too small for any ball: the argument's sign is still decided, not read as zero.
+  mpz_class big;
+  mpz_ui_pow_ui(big.get_mpz_t(), 10, 400);
+  Expr tiny = Expr(BigRat(BigInt(1), BigInt(big)));
+  EXPECT_THROW(sign(sqrt(s2 * s2 - 2 - tiny) + 5), std::domain_error);
+  EXPECT_EQ(sign(sqrt(s2 * s2 - 2 + tiny) - sqrt(tiny)), ZERO);
+  EXPECT_EQ(sign(sqrt(s2 * s2 - 2) + 5), POSITIVE);
 }
 
 TEST(Expr, NonzeroValuesBeyondTheBallsAreStillDecided) {
