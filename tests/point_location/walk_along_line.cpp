@@ -1,0 +1,198 @@
+// Walk along a vertical line: locate and ray shooting, fixed cases and a brute-force cross-check.
+#include <point_location/Arr_walk_along_line_point_location.h>
+
+#include <gtest/gtest.h>
+#include <support/arrangement_validity.h>
+
+#include <random>
+#include <vector>
+
+#include "../arrangement/zone_helpers.h"
+
+using namespace zone;
+typedef Ruvex::Arr_walk_along_line_point_location<Arr> Walk;
+typedef Arr::Vertex_const_handle Vch;
+typedef Arr::Halfedge_const_handle Hch;
+typedef Arr::Face_const_handle Fch;
+
+namespace {
+
+Point Q(long xn, long xd, long yn, long yd) {
+  return Point(Ruvex::Gmpq(xn) / Ruvex::Gmpq(xd), Ruvex::Gmpq(yn) / Ruvex::Gmpq(yd));
+}
+
+template <class T>
+T as(const Ruvex::Object& o) {
+  T t;
+  EXPECT_TRUE(Ruvex::assign(t, o)) << "result of another kind";
+  return t;
+}
+
+bool is_face(const Ruvex::Object& o) { return Ruvex::object_cast<Fch>(&o) != nullptr; }
+
+}  // namespace
+
+TEST(WalkAlongLine, EmptyArrangementGivesTheUnboundedFace) {
+  Arr arr;
+  Walk w(arr);
+  EXPECT_EQ(arr.unbounded_face(), as<Fch>(w.locate(P(1, 1))));
+  EXPECT_EQ(arr.unbounded_face(), as<Fch>(w.ray_shoot_up(P(1, 1))));
+  EXPECT_EQ(arr.unbounded_face(), as<Fch>(w.ray_shoot_down(P(1, 1))));
+}
+
+TEST(WalkAlongLine, OneSegment) {
+  Inserter<> ins;
+  ins.add(0, 0, 1, 0);
+  Walk w(ins.arr);
+  const Arr::Halfedge* stored = *ins.arr.unbounded_face()->holes_begin();
+  EXPECT_EQ(stored, as<Hch>(w.locate(Q(1, 2, 0, 1))).ptr());
+  EXPECT_EQ(P(0, 0), as<Vch>(w.locate(P(0, 0)))->point());
+  EXPECT_EQ(stored, as<Hch>(w.ray_shoot_up(Q(1, 2, -1, 1))).ptr());
+  EXPECT_EQ(P(0, 0), as<Vch>(w.ray_shoot_up(P(0, -1)))->point());
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.ray_shoot_up(P(2, -1))));
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.ray_shoot_down(Q(1, 2, -1, 1))));
+  // Shooting from a point on a non-vertical edge passes over it.
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.ray_shoot_up(Q(1, 2, 0, 1))));
+}
+
+// A diamond touching x = 2 at its top vertex (2,4) versus a square crossing it, with vertical edges on the line.
+TEST(WalkAlongLine, TouchingVersusCrossingTheVerticalLine) {
+  Inserter<> ins;
+  ins.add(0, 2, 2, 4);
+  ins.add(2, 4, 4, 2);
+  ins.add(4, 2, 2, 0);
+  ins.add(2, 0, 0, 2);
+  Walk w(ins.arr);
+  Fh inside = halfedge_between(ins.arr, P(2, 0), P(4, 2))->face();
+  ASSERT_FALSE(inside->is_unbounded());
+  EXPECT_EQ(inside, as<Fch>(w.locate(P(2, 2))));
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.locate(P(2, 5))));
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.locate(P(2, -1))));
+  EXPECT_EQ(P(2, 4), as<Vch>(w.ray_shoot_up(P(2, 2)))->point());
+  EXPECT_EQ(P(2, 0), as<Vch>(w.ray_shoot_up(P(2, -3)))->point());
+  // A region whose boundary runs along x = 6 on vertical edges and crosses it there.
+  Inserter<> sq;
+  sq.add(4, 0, 6, 0);
+  sq.add(6, 0, 6, 2);
+  sq.add(6, 2, 6, 4);
+  sq.add(6, 4, 4, 4);
+  sq.add(4, 4, 4, 0);
+  sq.add(6, 0, 8, 2);
+  sq.add(8, 2, 6, 4);
+  Walk ws(sq.arr);
+  Fh right = halfedge_between(sq.arr, P(6, 0), P(8, 2))->face();
+  EXPECT_EQ(right, as<Fch>(ws.locate(P(7, 2))));
+  EXPECT_EQ(sq.arr.unbounded_face(), as<Fch>(ws.locate(P(9, 2))));
+  Hch on_vertical = as<Hch>(ws.locate(P(6, 1)));
+  EXPECT_TRUE(on_vertical->curve().is_vertical());
+  EXPECT_EQ(P(6, 2), as<Vch>(ws.locate(P(6, 2)))->point());
+  EXPECT_ARR_VALID(sq.arr);
+}
+
+TEST(WalkAlongLine, IsolatedVertexBetweenThePointAndTheEdgeAbove) {
+  Inserter<> ins;
+  ins.add(0, 4, 4, 4);
+  ins.add(2, 2, 2, 2);
+  Walk w(ins.arr);
+  EXPECT_EQ(P(2, 2), as<Vch>(w.ray_shoot_up(P(2, 0)))->point());
+  EXPECT_EQ(P(2, 2), as<Vch>(w.locate(P(2, 2)))->point());
+  // From the isolated vertex itself the ray goes on to the edge.
+  EXPECT_EQ(P(0, 4), as<Hch>(w.ray_shoot_up(P(2, 2)))->curve().left());
+  EXPECT_EQ(P(2, 2), as<Vch>(w.ray_shoot_down(P(2, 3)))->point());
+}
+
+TEST(WalkAlongLine, VerticalEdgesWhileShooting) {
+  Inserter<> ins;
+  ins.add(0, 0, 4, 0);
+  ins.add(4, 0, 4, 4);
+  ins.add(4, 4, 0, 0);
+  Walk w(ins.arr);
+  // Strictly inside a vertical edge: that halfedge.
+  Hch h = as<Hch>(w.ray_shoot_up(P(4, 1)));
+  EXPECT_TRUE(h->curve().is_vertical());
+  // Below a vertical edge: its lower end is met first.
+  EXPECT_EQ(P(4, 0), as<Vch>(w.ray_shoot_up(P(4, -1)))->point());
+  EXPECT_EQ(P(4, 4), as<Vch>(w.ray_shoot_down(P(4, 9)))->point());
+}
+
+// A vertical antenna whose top vertex has no other edge, met after other halfedges of its cycle:
+// shooting up from its lower end must report the antenna, not skip it together with its top vertex.
+TEST(WalkAlongLine, VerticalAntennaFromItsLowerEnd) {
+  Inserter<> ins;
+  ins.add(0, 0, 4, 0);
+  ins.add(2, 0, 2, 3);
+  Walk w(ins.arr);
+  Ruvex::Object up = w.ray_shoot_up(P(2, 0));
+  Hch h;
+  Vch v;
+  if (Ruvex::assign(h, up)) {
+    EXPECT_TRUE(h->curve().is_vertical());
+  } else if (Ruvex::assign(v, up)) {
+    EXPECT_EQ(P(2, 3), v->point());
+  } else {
+    ADD_FAILURE() << "the ray met nothing";
+  }
+}
+
+TEST(WalkAlongLine, HoleOfVerticalEdgesOnlyIsNeverEntered) {
+  Inserter<> ins;
+  ins.add(1, 0, 1, 4);
+  Walk w(ins.arr);
+  EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(w.locate(P(2, 2))));
+  EXPECT_TRUE(as<Hch>(w.locate(P(1, 2)))->curve().is_vertical());
+}
+
+// Brute force: the first edge or vertex strictly above p; locate's face must be the face just below it.
+TEST(WalkAlongLine, RandomQueriesAgreeWithBruteForce) {
+  std::mt19937 rng(99);
+  for (int round = 0; round < 40; ++round) {
+    Inserter<> ins;
+    for (int i = 0; i < 8; ++i) ins.add(rng() % 9, rng() % 9, rng() % 9, rng() % 9);
+    Walk w(ins.arr);
+    Arr::Traits_adaptor_2 tr;
+    for (int q = 0; q < 60; ++q) {
+      Point p = Q(long(rng() % 37) - 2, 4, long(rng() % 37) - 2, 4);
+      // Brute-force upward hit among edges and vertices.
+      const Arr::Vertex* on_vertex = nullptr;
+      const Arr::Halfedge* on_edge = nullptr;
+      const Arr::Halfedge* best = nullptr;
+      for (auto v = ins.arr.vertices_begin(); v != ins.arr.vertices_end(); ++v)
+        if (v->point() == p) on_vertex = v.ptr();
+      for (auto e = ins.arr.edges_begin(); e != ins.arr.edges_end(); ++e) {
+        const Arr::Halfedge* h = e.ptr();
+        if (!tr.is_in_x_range(h->curve(), p)) continue;
+        Ruvex::Comparison_result r = tr.compare_y_at_x(p, h->curve());
+        if (r == Ruvex::EQUAL) on_edge = h;
+        if (r != Ruvex::SMALLER || h->curve().is_vertical()) continue;
+        if (!best || tr.compare_y_position(h->curve(), best->curve()) == Ruvex::SMALLER) best = h;
+      }
+      Ruvex::Object loc = w.locate(p);
+      if (on_vertex) {
+        EXPECT_EQ(on_vertex, as<Vch>(loc).ptr());
+        continue;
+      }
+      if (on_edge) {
+        Hch h = as<Hch>(loc);
+        EXPECT_TRUE(h.ptr() == on_edge || h.ptr() == on_edge->twin());
+        continue;
+      }
+      ASSERT_TRUE(is_face(loc) || Ruvex::object_cast<Vch>(&loc));
+      if (!is_face(loc)) continue;  // an isolated vertex at p
+      if (!best) {
+        EXPECT_EQ(ins.arr.unbounded_face(), as<Fch>(loc));
+        continue;
+      }
+      // When the ray meets best in its interior, p's face is the face below best.
+      if (tr.compare_x(best->source()->point(), p) == Ruvex::EQUAL ||
+          tr.compare_x(best->target()->point(), p) == Ruvex::EQUAL)
+        continue;
+      const Arr::Halfedge* below = best->direction() ? best->twin() : best;
+      EXPECT_EQ(below->face(), as<Fch>(loc).ptr()) << "round " << round;
+      Ruvex::Object up = w.ray_shoot_up(p);
+      Hch hit;
+      if (Ruvex::assign(hit, up)) {
+        EXPECT_TRUE(hit.ptr() == best || hit.ptr() == best->twin());
+      }
+    }
+  }
+}
