@@ -211,6 +211,16 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
 int sign_of(Expr_node* n) {
   if (n->sign_memo != Expr_node::UNKNOWN_SIGN) return n->sign_memo;
   int s = 0;
+  const bool product = n->kind == Expr_node::NEG || n->kind == Expr_node::SQRT ||
+                       n->kind == Expr_node::MUL || n->kind == Expr_node::DIV;
+  if (product) {
+    // The node's own ball first: it settles most signs without walking down the graph.
+    evaluate(n, filter_precisions[0]);
+    if (arb_is_finite(n->ball) && !arb_contains_zero(n->ball)) {
+      n->sign_memo = arb_is_positive(n->ball) ? 1 : -1;
+      return n->sign_memo;
+    }
+  }
   switch (n->kind) {
     case Expr_node::RATIONAL:
       s = sgn(n->q);

@@ -98,6 +98,9 @@ TEST(Expr, LongChainsEvaluateAndDieWithoutRecursion) {
   for (int i = 0; i < 200000; ++i) sum = sum + s;
   EXPECT_EQ(sign(sum - 282844), POSITIVE);  // 200001 * 1.41421356... = 282844.13...
   EXPECT_EQ(sign(sum - 282845), NEGATIVE);
+  Expr product = s;
+  for (int i = 0; i < 200000; ++i) product = product * s;
+  EXPECT_EQ(sign(product), POSITIVE);
 }
 
 TEST(Expr, ToDoubleIsCorrectlyRounded) {
