@@ -230,6 +230,14 @@ TEST(Expr, RandomExpressionsAgreeWithExactFieldArithmetic) {
       const Both& y = pool[i];
       ASSERT_EQ(static_cast<int>(compare(x.e, y.e)), sgn_value(x.v + -y.v, p, q)) << "round " << round;
     }
+    // Quotients and square roots of irrational operands, checked by identities.
+    const Both& x = pool[pool.size() - 2];
+    const Both& y = pool.back();
+    if (sgn_value(y.v, p, q) != 0) {
+      ASSERT_EQ(compare((x.e * y.e) / y.e, x.e), EQUAL) << "round " << round;
+      ASSERT_EQ(static_cast<int>(sign(x.e / y.e)), sgn_value(x.v, p, q) * sgn_value(y.v, p, q));
+    }
+    ASSERT_EQ(compare(sqrt(x.e * x.e), abs(x.e)), EQUAL) << "round " << round;
     // The same value written in the canonical basis must compare equal, exactly.
     const Both& last = pool.back();
     Expr sp = sqrt(Expr(p)), sq = sqrt(Expr(q));
