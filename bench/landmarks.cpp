@@ -1,19 +1,32 @@
-// Landmark structures: kd-tree build and nearest-landmark query.
+// Landmark structures: kd-tree build and query, locate time of the strategies side by side, rebuild cost.
 #include <point_location/Arr_landmarks_nearest_neighbor.h>
+#include <point_location/Arr_landmarks_point_location.h>
+#include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
+
+#include <arrangement/Arrangement_2.h>
+#include <kernel/Arr_segment_traits_2.h>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
 namespace {
 
+using Ruvex::Gmpq;
+
+// ---- kd-tree alone ----
+
 struct Bench_point {
-  Ruvex::Gmpq px, py;
+  Gmpq px, py;
   Bench_point() {}
   Bench_point(int a, int b) : px(a), py(b) {}
-  const Ruvex::Gmpq& x() const { return px; }
-  const Ruvex::Gmpq& y() const { return py; }
+  const Gmpq& x() const { return px; }
+  const Gmpq& y() const { return py; }
 };
 struct Bench_traits {
   typedef Bench_point Point_2;
@@ -58,5 +71,145 @@ void BM_kd_query(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_kd_query)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
+
+// ---- strategies on one arrangement ----
+
+typedef Ruvex::Arr_segment_traits_2 Traits;
+typedef Ruvex::Arrangement_2<Traits> Arr;
+typedef Traits::Point_2 Point;
+typedef Traits::X_monotone_curve_2 Segment;
+
+Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
+
+// An m x m grid of jittered vertices joined into quadrilateral cells, built row by row with
+// the insertion primitives (no locator needed): about 2 m^2 edges.
+struct Grid {
+  Arr arr;
+  int m;
+  std::vector<Point> pts;
+  std::vector<Arr::Vertex_handle> vh;
+
+  explicit Grid(int m_) : m(m_), pts(std::size_t(m_) * m_), vh(std::size_t(m_) * m_) {
+    std::mt19937 rng(3);
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) pts[idx(i, j)] = P(10 * i + long(rng() % 7) - 3, 10 * j + long(rng() % 7) - 3);
+    Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(pts[idx(0, 0)], pts[idx(1, 0)]), arr.unbounded_face());
+    vh[idx(0, 0)] = h->source();
+    vh[idx(1, 0)] = h->target();
+    for (int i = 1; i + 1 < m; ++i) grow(idx(i, 0), idx(i + 1, 0));
+    for (int j = 1; j < m; ++j) {
+      grow(idx(0, j - 1), idx(0, j));
+      for (int i = 1; i < m; ++i) {
+        grow(idx(i, j - 1), idx(i, j));
+        arr.insert_at_vertices(Segment(pts[idx(i - 1, j)], pts[idx(i, j)]), vh[idx(i - 1, j)], vh[idx(i, j)]);
+      }
+    }
+  }
+  std::size_t idx(int i, int j) const { return std::size_t(j) * m + i; }
+  // A new edge from an existing vertex to a new one.
+  void grow(std::size_t from, std::size_t to) {
+    Segment s(pts[from], pts[to]);
+    bool from_is_left = Traits().compare_xy(pts[from], pts[to]) == Ruvex::SMALLER;
+    Arr::Halfedge_handle h = from_is_left ? arr.insert_from_left_vertex(s, vh[from])
+                                          : arr.insert_from_right_vertex(s, vh[from]);
+    vh[to] = h->target();
+  }
+  // Query points inside the grid's box, fixed for every strategy.
+  std::vector<Point> queries(int n) const {
+    std::mt19937 rng(17);
+    std::vector<Point> q;
+    long span = 10 * m;
+    for (int k = 0; k < n; ++k)
+      q.push_back(Point(Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4)),
+                        Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4))));
+    return q;
+  }
+};
+
+// Built once per size and shared by the strategies.
+Grid& grid_with_edges(long n) {
+  static std::map<long, std::unique_ptr<Grid>> grids;
+  auto& g = grids[n];
+  if (!g) g.reset(new Grid(int(std::lround(std::sqrt(double(n) / 2))) + 1));
+  return *g;
+}
+
+template <class Strategy>
+void run_locate(benchmark::State& state, Strategy& pl, Grid& g) {
+  std::vector<Point> qs = g.queries(256);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Ruvex::Object o = pl.locate(qs[i++ & 255]);
+    benchmark::DoNotOptimize(o);
+  }
+  state.counters["edges"] = double(g.arr.number_of_edges());
+}
+
+void BM_locate_naive(benchmark::State& state) {
+  Grid& g = grid_with_edges(state.range(0));
+  Ruvex::Arr_naive_point_location<Arr> pl(g.arr);
+  run_locate(state, pl, g);
+}
+void BM_locate_walk(benchmark::State& state) {
+  Grid& g = grid_with_edges(state.range(0));
+  Ruvex::Arr_walk_along_line_point_location<Arr> pl(g.arr);
+  run_locate(state, pl, g);
+}
+void BM_locate_landmarks(benchmark::State& state) {
+  Grid& g = grid_with_edges(state.range(0));
+  Ruvex::Arr_landmarks_point_location<Arr> pl(g.arr);
+  run_locate(state, pl, g);
+}
+BENCHMARK(BM_locate_naive)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000);
+
+// ---- the rebuild rule under a stream of single vertex creations ----
+
+// Splits 200 edges one at a time (a vertex creation outside any global change each, so the
+// local-change rule decides when the landmark set is taken again), locating one point after
+// each split as a redraw would. The walk needs no upkeep and is the yardstick.
+template <class S>
+long rebuild_count(const S&) { return -1; }
+long rebuild_count(const Ruvex::Arr_landmarks_point_location<Arr>& pl) {
+  return pl.get_generator()->number_of_rebuilds();
+}
+
+template <class Strategy>
+void run_split_stream(benchmark::State& state) {
+  long rebuilds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Grid> g(new Grid(int(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1));
+    std::vector<Point> qs = g->queries(200);
+    std::vector<Arr::Halfedge_handle> edges;
+    for (auto e = g->arr.edges_begin(); e != g->arr.edges_end(); ++e) edges.push_back(e);
+    state.ResumeTiming();
+    Strategy pl(g->arr);
+    for (std::size_t k = 0; k < 200 && k < edges.size(); ++k) {
+      Arr::Halfedge_handle e = edges[k];
+      const Point& a = e->source()->point();
+      const Point& b = e->target()->point();
+      Point mid((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2));
+      g->arr.split_edge(e, Segment(a, mid), Segment(mid, b));
+      Ruvex::Object o = pl.locate(qs[k]);
+      benchmark::DoNotOptimize(o);
+    }
+    rebuilds = rebuild_count(pl);
+    state.PauseTiming();
+    g.reset();
+    state.ResumeTiming();
+  }
+  if (rebuilds >= 0) state.counters["rebuilds"] = double(rebuilds);
+}
+
+void BM_split_and_locate_landmarks(benchmark::State& state) {
+  run_split_stream<Ruvex::Arr_landmarks_point_location<Arr>>(state);
+}
+void BM_split_and_locate_walk(benchmark::State& state) {
+  run_split_stream<Ruvex::Arr_walk_along_line_point_location<Arr>>(state);
+}
+BENCHMARK(BM_split_and_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_and_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
