@@ -365,7 +365,8 @@ public:
   }
 
   bool try_merge(X_trapezoid* a, X_trapezoid* b) {
-    if (!a || !b) return false;
+    // retired records are never merged: that would bring them back to life
+    if (!a || !b || a == b || !a->is_active() || !b->is_active()) return false;
     const Traits& tr = *td_traits;
     if (!tr.same_top(*a, *b) || !tr.same_bottom(*a, *b)) return false;
     if (a->is_right_unbounded() != b->is_left_unbounded()) return false;
@@ -436,6 +437,230 @@ public:
       } else if (tr.compare_cw_around_point(l->top(), cv, v, true) == SMALLER) {
         P->set_lb(sep);
       }
+    }
+  }
+
+  // ---- edge split and merge ----
+  void split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
+    if (td_traits && auto_rebuild && needs_update()) rebuild();
+    last_located = previous_located = nullptr;
+    if (!td_traits) return;
+    const Traits& tr = *td_traits;
+    if (!tr.are_mergeable(cv1, cv2)) return;
+    const Point p = tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2)) ? tr.max_vertex(cv1) : tr.max_vertex(cv2);
+    const X_curve& lp = tr.equal(tr.min_vertex(cv2), p) ? cv1 : cv2;
+    const X_curve& rp = &lp == &cv1 ? cv2 : cv1;
+
+    Locate_type kl, kr, kp;
+    X_trapezoid* tl = &locate(tr.min_vertex(cv), kl);
+    X_trapezoid* tr_ = &locate(tr.max_vertex(cv), kr);
+    X_trapezoid* tp = &locate(p, kp);
+    // Leave a map that does not hold cv, or has p as a vertex, as it is.
+    last_located = previous_located = nullptr;
+    if (kl != POINT || kr != POINT || kp != CURVE || !tr.equal(tp->top(), cv)) return;
+    const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
+    Curve_walk below = start_curve_walk(tl_node, cv, SMALLER);
+    Curve_walk on = start_curve_walk(tl_node, cv, EQUAL);
+    Curve_walk above = start_curve_walk(tl_node, cv, LARGER);
+
+    const Point tp_left = tp->left(), tp_right = tp->right();
+    Search_structure Ln(X_trapezoid(&tp_left, &p, &lp, &lp), tp_node.left_child(), tp_node.right_child());
+    Search_structure Rn(X_trapezoid(&p, &tp_right, &rp, &rp), tp_node.left_child(), tp_node.right_child());
+    Search_structure Pn(X_trapezoid(&p, &p, &lp, &rp), Ln, Rn);
+    X_trapezoid* L = &*Ln;
+    X_trapezoid* R = &*Rn;
+    X_trapezoid* P = &*Pn;
+
+    X_trapezoid* x = above.current();
+    while (x && tr.compare_xy(x->right(), p) == SMALLER) x = x->rb();
+    X_trapezoid* y = below.current();
+    while (y && tr.compare_xy(y->right(), p) == SMALLER) y = y->rt();
+    if (!x || !y) return;
+    const Search_structure x_node(x->dag_node()), y_node(y->dag_node());
+
+    replace_vertex_curve(cv, lp, tl);
+    replace_vertex_curve(cv, rp, tr_);
+
+    P->set_rt(L);
+    P->set_lb(R);
+    L->set_rt(R);
+    R->set_lb(L);
+    L->set_lb(tp->lb() == tp ? L : tp->lb());
+    R->set_rt(tp->rt() == tp ? R : tp->rt());
+
+    X_trapezoid* last_left = nullptr;
+    while (on.current() && on.current() != tp) {
+      X_trapezoid* T = on.current();
+      T->set_top(lp);
+      T->set_bottom(lp);
+      T->set_right(p);
+      last_left = T;
+      ++on;
+    }
+    if (last_left) last_left->set_rb(L);
+    else relink_curve_at_vertex(L, tl, true);
+    if (tl->rt() == tp) tl->set_rt(L);
+    if (tl->lb() == tp) tl->set_lb(L);
+
+    ++on;
+    R->set_rb(on.current());
+    bool any_right = false;
+    while (on.current()) {
+      X_trapezoid* T = on.current();
+      T->set_top(rp);
+      T->set_bottom(rp);
+      T->set_left(p);
+      any_right = true;
+      ++on;
+    }
+    if (any_right) R->set_rb(tp->rb());
+    else relink_curve_at_vertex(R, tr_, false);
+    if (tr_->rt() == tp) tr_->set_rt(R);
+    if (tr_->lb() == tp) tr_->set_lb(R);
+
+    while (below.current() && below.current() != y) {
+      below->set_top(lp);
+      ++below;
+    }
+    {
+      Search_structure n(y_node);
+      ++below;
+      cut_by_point(n, p, lp, rp);
+      n->share_body(*P);
+      X_trapezoid& left = *n.left_child();
+      X_trapezoid& right = *n.right_child();
+      left.set_top(lp);
+      left.set_rt(nullptr);
+      right.set_top(rp);
+      right.set_lt(nullptr);
+    }
+    while (below.current()) {
+      below->set_top(rp);
+      ++below;
+    }
+
+    while (above.current() && above.current() != x) {
+      above->set_bottom(lp);
+      ++above;
+    }
+    {
+      Search_structure n(x_node);
+      ++above;
+      cut_by_point(n, p, lp, rp);
+      n->share_body(*P);
+      X_trapezoid& left = *n.left_child();
+      X_trapezoid& right = *n.right_child();
+      left.set_bottom(lp);
+      left.set_rb(nullptr);
+      right.set_bottom(rp);
+      right.set_lb(nullptr);
+    }
+    while (above.current()) {
+      above->set_bottom(rp);
+      ++above;
+    }
+
+    tp->retire(Pn);
+    if (number_of_curves != std::numeric_limits<std::uint32_t>::max()) ++number_of_curves;
+  }
+
+  void merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
+    if (td_traits && auto_rebuild && needs_update()) rebuild();
+    last_located = previous_located = nullptr;
+    if (!td_traits) return;
+    const Traits& tr = *td_traits;
+    if (!tr.are_mergeable(cv1, cv2)) return;
+    Point p;
+    if (tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2))) p = tr.max_vertex(cv1);
+    else if (tr.equal(tr.min_vertex(cv1), tr.max_vertex(cv2))) p = tr.min_vertex(cv1);
+    else if (tr.equal(tr.min_vertex(cv1), tr.min_vertex(cv2))) p = tr.min_vertex(cv1);
+    else p = tr.max_vertex(cv1);
+    const X_curve& lp = tr.equal(tr.min_vertex(cv2), p) ? cv1 : cv2;
+    const X_curve& rp = &lp == &cv1 ? cv2 : cv1;
+
+    Locate_type kl, kr, kp;
+    X_trapezoid* tl = &locate(tr.min_vertex(cv), kl);
+    X_trapezoid* tr_ = &locate(tr.max_vertex(cv), kr);
+    X_trapezoid* tp = &locate(p, kp);
+    last_located = previous_located = nullptr;
+    if (kl != POINT || kr != POINT || kp != POINT) return;
+    const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
+    Curve_walk below_l = start_curve_walk(tl_node, lp, SMALLER);
+    Curve_walk on_l = start_curve_walk(tl_node, lp, EQUAL);
+    Curve_walk above_l = start_curve_walk(tl_node, lp, LARGER);
+    Curve_walk below_r = start_curve_walk(tp_node, rp, SMALLER);
+    Curve_walk on_r = start_curve_walk(tp_node, rp, EQUAL);
+    Curve_walk above_r = start_curve_walk(tp_node, rp, LARGER);
+    X_trapezoid* g = on_r.current();
+    X_trapezoid* first_on_left = on_l.current();
+    X_trapezoid* first_above_right = above_r.current();
+    X_trapezoid* first_below_right = below_r.current();
+    // Both pieces must be in the map, else nothing changes.
+    if (!g || !first_on_left || !first_above_right || !first_below_right || !below_l.current() ||
+        !above_l.current() || !tr.is_degenerate_curve(*g) || !tr.equal(g->top(), rp) ||
+        !tr.is_degenerate_curve(*first_on_left) || !tr.equal(first_on_left->top(), lp))
+      return;
+
+    X_trapezoid *last_on_left, *last_on_right, *last_above_left, *last_below_left, *unused;
+    replace_curve_along(on_l, lp, cv, last_on_left);
+    replace_curve_along(on_r, rp, cv, last_on_right);
+    replace_curve_along(above_l, lp, cv, last_above_left);
+    replace_curve_along(above_r, rp, cv, unused);
+    replace_curve_along(below_l, lp, cv, last_below_left);
+    replace_curve_along(below_r, rp, cv, unused);
+
+    if (try_merge(last_above_left, first_above_right))
+      first_above_right->retire(Search_structure(last_above_left->dag_node()));
+    if (try_merge(last_below_left, first_below_right))
+      first_below_right->retire(Search_structure(last_below_left->dag_node()));
+    tp->retire();
+
+    last_on_left->set_rb(g);
+    last_on_left->set_right(g->right());
+    g->set_left(last_on_left->left());
+    last_on_left->set_rt(nullptr);
+    g->set_lb(nullptr);
+
+    replace_vertex_curve(lp, cv, tl);
+    replace_vertex_curve(rp, cv, tr_);
+    relink_curve_at_vertex(first_on_left, tl, true);
+    relink_curve_at_vertex(last_on_right, tr_, false);
+    if (number_of_curves) --number_of_curves;
+  }
+
+  void replace_vertex_curve(const X_curve& old_cv, const X_curve& new_cv, X_trapezoid* P) const {
+    const Traits& tr = *td_traits;
+    if (!P->is_top_unbounded() && tr.equal(P->top(), old_cv)) P->set_top(new_cv);
+    if (!P->is_bottom_unbounded() && tr.equal(P->bottom(), old_cv)) P->set_bottom(new_cv);
+  }
+
+  void relink_curve_at_vertex(X_trapezoid* x, X_trapezoid* P, bool from_right_top) const {
+    const Traits& tr = *td_traits;
+    const Point v = P->left();
+    X_trapezoid* start = from_right_top ? P->rt() : P->lb();
+    Vertex_ring k(td_traits, start, &v);
+    if (!k.next()) return;
+    // one turn at most: a ring without a matching member is left unchanged
+    for (;;) {
+      X_trapezoid* nx = k.next();
+      if (!nx) return;
+      const X_curve& t = from_right_top ? nx->top() : nx->bottom();
+      if (tr.compare_cw_around_point(t, x->top(), v, from_right_top) == EQUAL) break;
+      ++k;
+      if (k.current() == start) return;
+    }
+    k.replace_next(x);
+  }
+
+  void replace_curve_along(Curve_walk& walk, const X_curve& old_cv, const X_curve& new_cv, X_trapezoid*& last) const {
+    const Traits& tr = *td_traits;
+    last = nullptr;
+    while (walk.current()) {
+      X_trapezoid* T = walk.current();
+      if (!T->is_top_unbounded() && tr.equal(T->top(), old_cv)) T->set_top(new_cv);
+      if (!T->is_bottom_unbounded() && tr.equal(T->bottom(), old_cv)) T->set_bottom(new_cv);
+      last = T;
+      ++walk;
     }
   }
 

@@ -89,6 +89,10 @@ public:
     if (r1) return compare_y_at_x_right(c2, c1, p);
     return compare_y_at_x_left(c1, c2, p);
   }
+  // Two collinear segments that meet end to end.
+  bool are_mergeable(const Seg& a, const Seg& b) const {
+    return (a.r == b.l || b.r == a.l) && cross(a.l, a.r, b.l) == 0 && cross(a.l, a.r, b.r) == 0;
+  }
   bool is_in_x_range(const Seg& s, const Pt& p) const { return s.l.x <= p.x && p.x <= s.r.x; }
 };
 
@@ -210,10 +214,12 @@ inline ::testing::AssertionResult check_td(const Td& td, const std::vector<Seg>&
   td.root().collect_matching(all, [](const X_trapezoid& t) { return t.is_active(); });
   std::set<const X_trapezoid*> active;
   std::vector<X_trapezoid*> proper, curves, points;
+  std::set<const void*> bodies;  // a vertex's point trapezoid may sit in several nodes
   for (X_trapezoid& t : all) {
     X_trapezoid* held = &t.dag_node()->data;
     if (!held->same_body(t)) return ::testing::AssertionFailure() << "trapezoid not held by its node";
     active.insert(held);
+    if (!bodies.insert(held->body()).second) continue;
     if (tr.is_degenerate_point(*held)) points.push_back(held);
     else if (tr.is_degenerate_curve(*held)) curves.push_back(held);
     else proper.push_back(held);

@@ -1,0 +1,165 @@
+// Edge split and merge in the trapezoidal map, and random edit scripts checked after every step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include <support/td_checker.h>
+
+namespace {
+
+using namespace td_test;
+
+struct Map {
+  Traits traits;
+  Td td;
+  std::vector<Seg> segs;
+  Map() {
+    td.set_traits(&traits);
+    td.set_auto_rebuild(false);
+    td.init();
+  }
+  void add(const Seg& s) {
+    ASSERT_FALSE(td.insert(Curve(s, 1)).is_unbounded()) << str(s);
+    segs.push_back(s);
+  }
+  void erase(const Seg& s) {
+    segs.erase(std::find_if(segs.begin(), segs.end(), [&](const Seg& o) { return o.l == s.l && o.r == s.r; }));
+  }
+  void split(const Seg& s, const Pt& m) {
+    td.split_edge(Curve(s), Curve(Seg(s.l, m), 2), Curve(Seg(m, s.r), 3));
+    erase(s);
+    segs.push_back(Seg(s.l, m));
+    segs.push_back(Seg(m, s.r));
+  }
+  void merge(const Seg& a, const Seg& b) {
+    const Seg u(std::min(a.l, b.l), std::max(a.r, b.r));
+    td.merge_edge(Curve(a), Curve(b), Curve(u, 4));
+    erase(a);
+    erase(b);
+    segs.push_back(u);
+  }
+  Td::Locate_type kind(const Pt& p) {
+    Td::Locate_type k;
+    td.locate(p, k);
+    return k;
+  }
+};
+
+TEST(TrapezoidSplitMerge, SplitACurveOfOneTrapezoid) {
+  Map m;
+  m.add(Seg(Pt(0, 0), Pt(4, 4)));
+  m.split(Seg(Pt(0, 0), Pt(4, 4)), Pt(2, 2));
+  EXPECT_EQ(m.td.size_of_curves(), 2u);
+  Td::Locate_type k;
+  const X_trapezoid& P = m.td.locate(Pt(2, 2), k);
+  EXPECT_EQ(k, Td::POINT);
+  EXPECT_TRUE(m.traits.equal(P.bottom(), Seg(Pt(0, 0), Pt(2, 2))));
+  EXPECT_TRUE(m.traits.equal(P.top(), Seg(Pt(2, 2), Pt(4, 4))));
+  EXPECT_TRUE(check_td(m.td, m.segs));
+  EXPECT_TRUE(check_locate(m.td, m.segs, -2, 6));
+}
+
+TEST(TrapezoidSplitMerge, SplitInTheMiddleOfTheChainThenMergeBack) {
+  Map m;
+  m.add(Seg(Pt(1, 3), Pt(2, 4)));
+  m.add(Seg(Pt(5, -3), Pt(6, -4)));
+  m.add(Seg(Pt(3, 5), Pt(4, 6)));
+  const Seg s(Pt(0, 0), Pt(8, 0));
+  m.add(s);
+  m.add(Seg(Pt(0, 0), Pt(0, 3)));
+  const auto curves = m.td.size_of_curves();
+  m.split(s, Pt(4, 0));
+  EXPECT_TRUE(check_td(m.td, m.segs));
+  EXPECT_TRUE(check_locate(m.td, m.segs, -1, 9));
+  m.merge(Seg(Pt(0, 0), Pt(4, 0)), Seg(Pt(4, 0), Pt(8, 0)));
+  EXPECT_EQ(m.td.size_of_curves(), curves);
+  EXPECT_EQ(m.kind(Pt(4, 0)), Td::CURVE);
+  EXPECT_TRUE(check_td(m.td, m.segs));
+  EXPECT_TRUE(check_locate(m.td, m.segs, -1, 9));
+}
+
+TEST(TrapezoidSplitMerge, WrongCurvesChangeNothing) {
+  Map m;
+  m.add(Seg(Pt(0, 0), Pt(4, 0)));
+  const auto size = m.td.size();
+  // not mergeable pieces
+  m.td.split_edge(Curve(Seg(Pt(0, 0), Pt(4, 0))), Curve(Seg(Pt(0, 0), Pt(2, 1))), Curve(Seg(Pt(2, 1), Pt(4, 0))));
+  // a curve that is not in the map
+  m.td.split_edge(Curve(Seg(Pt(0, 2), Pt(4, 2))), Curve(Seg(Pt(0, 2), Pt(2, 2))), Curve(Seg(Pt(2, 2), Pt(4, 2))));
+  m.td.merge_edge(Curve(Seg(Pt(0, 2), Pt(2, 2))), Curve(Seg(Pt(2, 2), Pt(4, 2))), Curve(Seg(Pt(0, 2), Pt(4, 2))));
+  EXPECT_EQ(m.td.size(), size);
+  EXPECT_EQ(m.td.last_located_trapezoid(), nullptr);
+  EXPECT_TRUE(check_td(m.td, m.segs));
+  Td no_traits;
+  no_traits.init();
+  no_traits.split_edge(Curve(Seg(Pt(0, 0), Pt(4, 0))), Curve(Seg(Pt(0, 0), Pt(2, 0))), Curve(Seg(Pt(2, 0), Pt(4, 0))));
+  EXPECT_EQ(no_traits.size_of_curves(), 0u);
+}
+
+// Random edit scripts: insert, remove, split at an integer midpoint, merge at a
+// vertex of degree two; the map is checked after every step.
+TEST(TrapezoidSplitMerge, RandomEditScripts) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::vector<Seg> pool = random_non_crossing(seed, 30, 6);
+    for (Seg& s : pool) s = Seg(Pt(s.l.x * 4, s.l.y * 4), Pt(s.r.x * 4, s.r.y * 4));
+    Map m;
+    std::mt19937 gen(seed);
+    std::vector<Seg> out;  // pool curves not in the map (never split)
+    for (std::size_t i = 0; i < pool.size(); ++i)
+      if (i % 3) m.add(pool[i]); else out.push_back(pool[i]);
+    for (int step = 0; step < 60; ++step) {
+      const int op = gen() % 4;
+      std::string what;
+      if (op == 0 && !out.empty()) {
+        // insert if it still crosses nothing
+        const Seg s = out.back();
+        out.pop_back();
+        bool ok = true;
+        for (const Seg& o : m.segs) ok = ok && !conflicts(s, o);
+        if (!ok) continue;
+        m.add(s);
+        what = "insert " + str(s);
+      } else if (op == 1 && !m.segs.empty()) {
+        const Seg s = m.segs[gen() % m.segs.size()];
+        m.td.remove(Curve(s));
+        m.erase(s);
+        what = "remove " + str(s);
+      } else if (op == 2 && !m.segs.empty()) {
+        const Seg s = m.segs[gen() % m.segs.size()];
+        if ((s.l.x + s.r.x) % 2 || (s.l.y + s.r.y) % 2) continue;
+        const Pt mid((s.l.x + s.r.x) / 2, (s.l.y + s.r.y) / 2);
+        if (mid == s.l || mid == s.r) continue;
+        m.split(s, mid);
+        what = "split " + str(s);
+      } else if (op == 3) {
+        // a degree-two vertex between two collinear curves
+        bool done = false;
+        for (const Seg& a : m.segs) {
+          for (const Seg& b : m.segs) {
+            if (a.r != b.l || !m.traits.are_mergeable(a, b)) continue;
+            int degree = 0;
+            for (const Seg& c : m.segs) degree += (c.l == a.r) + (c.r == a.r);
+            if (degree != 2) continue;
+            what = "merge " + str(a) + " " + str(b);
+            const Seg a2 = a, b2 = b;
+            if (gen() % 2) m.merge(a2, b2); else m.merge(b2, a2);
+            done = true;
+            break;
+          }
+          if (done) break;
+        }
+        if (!done) continue;
+      } else {
+        continue;
+      }
+      ASSERT_TRUE(check_td(m.td, m.segs)) << "seed " << seed << " step " << step << ": " << what;
+      if (step % 4 == 0) {
+        ASSERT_TRUE(check_locate(m.td, m.segs, -26, 26, 3)) << "seed " << seed << " step " << step << ": " << what;
+      }
+    }
+    ASSERT_TRUE(check_locate(m.td, m.segs, -26, 26)) << "seed " << seed;
+  }
+}
+
+}  // namespace
