@@ -58,6 +58,7 @@ public:
     void _erase(Halfedge_handle h) {
       if (halfedges.erase(h) == 0) halfedges.erase(Halfedge_handle(h->twin()));
     }
+    bool _holds(Halfedge_handle h) const { return halfedges.count(h) != 0; }
     bool _contains_edge(Halfedge_handle h) const {
       return halfedges.count(h) != 0 || halfedges.count(Halfedge_handle(h->twin())) != 0;
     }

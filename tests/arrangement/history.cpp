@@ -2,6 +2,7 @@
 #include <arrangement/Arrangement_with_history_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
+#include <arrangement/history_helpers.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
@@ -12,22 +13,7 @@
 namespace {
 
 using namespace Ruvex;
-typedef Arrangement_with_history_2<Arr_segment_traits_2> Arr;
-typedef Arr::Curve_2 Segment;
-typedef Arr::X_monotone_curve_2 Data_segment;
-typedef Arr::Point_2 Point;
-typedef Arr::Halfedge_handle Hh;
-typedef Arr::Curve_handle Ch;
-
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
-
-// An x-monotone piece whose list names the given records, in order.
-Data_segment piece(const Segment& s, std::vector<Ch> origins) {
-  Data_segment d(s);
-  for (Ch c : origins) d.data().insert_unique(static_cast<Segment*>(c.ptr()));
-  return d;
-}
+using namespace hist;
 
 std::vector<Segment*> list_of(Hh e) {
   return std::vector<Segment*>(e->curve().data().begin(), e->curve().data().end());
