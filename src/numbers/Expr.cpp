@@ -175,17 +175,19 @@ const qqbar_struct* exact_of(Expr_node* n) {
   return n->exact;
 }
 
-// -1, 0 or 1 when the balls of x and y at some filter precision separate them (or
-// separate x + y from zero when add is set); 2 when they never do.
+// -1, 0 or 1 when the balls of x and y at some filter precision separate them (or, given
+// whole, separate its value from zero); 2 when they never do. Indeterminate balls (from a
+// divisor not yet told from zero) decide nothing.
 int filtered_compare(Expr_node* x, Expr_node* y, Expr_node* whole) {
   for (slong p : filter_precisions) {
     if (whole) {
       evaluate(whole, p);
-      if (!arb_contains_zero(whole->ball)) return arb_is_positive(whole->ball) ? 1 : -1;
+      if (arb_is_finite(whole->ball) && !arb_contains_zero(whole->ball))
+        return arb_is_positive(whole->ball) ? 1 : -1;
     } else {
       evaluate(x, p);
       evaluate(y, p);
-      if (!arb_overlaps(x->ball, y->ball))
+      if (arb_is_finite(x->ball) && arb_is_finite(y->ball) && !arb_overlaps(x->ball, y->ball))
         return arf_cmp(arb_midref(x->ball), arb_midref(y->ball)) < 0 ? -1 : 1;
       if (x->ball_prec == exact_prec && y->ball_prec == exact_prec) return 0;
     }
