@@ -7,7 +7,6 @@
 #include <cmath>
 #include <istream>
 #include <limits>
-#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -136,43 +135,65 @@ void evaluate(Expr_node* root, slong prec) {
   }
 }
 
-// The exact value of n, computed once and kept on the node.
-const qqbar_struct* exact_of(Expr_node* n) {
-  if (n->exact) return n->exact;
-  std::unique_ptr<Qqbar> r(new Qqbar);
+// n's exact value from its operands' exact values, which are ready.
+void compute_exact(Expr_node* n) {
+  Qqbar r;
   switch (n->kind) {
     case Expr_node::RATIONAL: {
       Fmpq t(n->q);
-      qqbar_set_fmpq(r->v, t.v);
+      qqbar_set_fmpq(r.v, t.v);
       break;
     }
     case Expr_node::ROOT:  // has its value from birth
-      break;
+      return;
     case Expr_node::NEG:
-      qqbar_neg(r->v, exact_of(n->a));
+      qqbar_neg(r.v, n->a->exact);
       break;
     case Expr_node::SQRT:
       if (sign_of(n->a) < 0) negative_root();
-      qqbar_sqrt(r->v, exact_of(n->a));
+      qqbar_sqrt(r.v, n->a->exact);
       break;
     case Expr_node::ADD:
-      qqbar_add(r->v, exact_of(n->a), exact_of(n->b));
+      qqbar_add(r.v, n->a->exact, n->b->exact);
       break;
     case Expr_node::SUB:
-      qqbar_sub(r->v, exact_of(n->a), exact_of(n->b));
+      qqbar_sub(r.v, n->a->exact, n->b->exact);
       break;
     case Expr_node::MUL:
-      qqbar_mul(r->v, exact_of(n->a), exact_of(n->b));
+      qqbar_mul(r.v, n->a->exact, n->b->exact);
       break;
     case Expr_node::DIV:
       if (sign_of(n->b) == 0) division_by_zero();
-      qqbar_div(r->v, exact_of(n->a), exact_of(n->b));
+      qqbar_div(r.v, n->a->exact, n->b->exact);
       break;
   }
   n->exact = new qqbar_struct;
   qqbar_init(n->exact);
-  qqbar_swap(n->exact, r->v);
-  return n->exact;
+  qqbar_swap(n->exact, r.v);
+}
+
+// The exact value of root, computed once and kept on every node on the way; operands
+// first, with an explicit stack.
+const qqbar_struct* exact_of(Expr_node* root) {
+  std::vector<Expr_node*> todo;  // local: the sign tests above may come back here
+  if (!root->exact) todo.push_back(root);
+  while (!todo.empty()) {
+    Expr_node* n = todo.back();
+    if (n->exact) {
+      todo.pop_back();
+      continue;
+    }
+    bool ready = true;
+    for (Expr_node* c : {n->a, n->b})
+      if (c && !c->exact) {
+        todo.push_back(c);
+        ready = false;
+      }
+    if (!ready) continue;
+    todo.pop_back();
+    compute_exact(n);
+  }
+  return root->exact;
 }
 
 // -1, 0 or 1 when the balls of x and y at some filter precision separate them (or, given
@@ -212,6 +233,7 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
 
 int sign_of(Expr_node* n) {
   if (n->sign_memo != Expr_node::UNKNOWN_SIGN) return n->sign_memo;
+  if (n->exact) return n->sign_memo = static_cast<signed char>(qqbar_sgn_re(n->exact));
   int s = 0;
   const bool product = n->kind == Expr_node::NEG || n->kind == Expr_node::SQRT ||
                        n->kind == Expr_node::MUL || n->kind == Expr_node::DIV;
@@ -250,7 +272,7 @@ int sign_of(Expr_node* n) {
     case Expr_node::ADD:
     case Expr_node::SUB: {
       if (n->kind == Expr_node::SUB && n->a == n->b) break;
-      s = n->exact ? qqbar_sgn_re(n->exact) : filtered_compare(nullptr, nullptr, n);
+      s = filtered_compare(nullptr, nullptr, n);
       if (s != 2) break;
       if (n->kind == Expr_node::SUB) {
         s = qqbar_cmp_re(exact_of(n->a), exact_of(n->b));

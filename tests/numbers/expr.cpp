@@ -101,6 +101,10 @@ TEST(Expr, LongChainsEvaluateAndDieWithoutRecursion) {
   Expr product = s;
   for (int i = 0; i < 200000; ++i) product = product * s;
   EXPECT_EQ(sign(product), POSITIVE);
+  // A genuine zero over a long chain goes the exact way through every node.
+  Expr chain = s;
+  for (int i = 0; i < 2000; ++i) chain = chain + s;
+  EXPECT_EQ(sign(chain - Expr(2001) * s), ZERO);
 }
 
 TEST(Expr, ToDoubleIsCorrectlyRounded) {
