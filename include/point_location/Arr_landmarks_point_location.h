@@ -6,10 +6,7 @@
 #include <kernel/Object.h>
 #include <kernel/enum.h>
 #include <point_location/Arr_landmarks_vertices_generator.h>
-#if __has_include(<point_location/Arr_walk_along_line_point_location.h>)
 #include <point_location/Arr_walk_along_line_point_location.h>
-#define RUVEX_LANDMARKS_HAVE_WALK 1
-#endif
 
 #include <iostream>
 #include <unordered_set>
@@ -94,13 +91,8 @@ private:
   Object face_object(const Face* f) const { return make_object(Face_const_handle(f)); }
 
   Object _fallback(const Point_2& p) const {
-#ifdef RUVEX_LANDMARKS_HAVE_WALK
     Arr_walk_along_line_point_location<Arrangement_2> walk(*p_arr);
     return walk.locate(p);
-#else
-    (void)p;
-    return Object();
-#endif
   }
 
   // ---- Around a vertex v: the halfedges with target v, clockwise. ----
