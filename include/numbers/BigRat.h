@@ -77,9 +77,11 @@ inline bool is_negative(const BigRat& a) { return mpq_sgn(a.get_mp()) < 0; }
 inline BigRat abs(const BigRat& a) { return is_negative(a) ? -a : a; }
 // Rounded to the nearest double (ties to even); ±infinity beyond the double range.
 double to_double(const BigRat& a);
+inline Gmpq to_gmpq(const BigRat& a) {
+  return Gmpq(Gmpz::from_mpz(mpq_numref(a.get_mp())), Gmpz::from_mpz(mpq_denref(a.get_mp())));
+}
 // (lo, hi) with lo <= a <= hi, each the nearest double in its direction.
-std::pair<double, double> to_interval(const BigRat& a);
-inline Gmpq to_gmpq(const BigRat& a) { return Gmpq(Gmpz::from_mpz(mpq_numref(a.get_mp())), Gmpz::from_mpz(mpq_denref(a.get_mp()))); }
+inline std::pair<double, double> to_interval(const BigRat& a) { return to_interval(to_gmpq(a)); }
 
 // Parses the forms of BigRat(const std::string&) into q; false (q untouched) when malformed
 // or the denominator is 0.

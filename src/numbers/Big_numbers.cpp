@@ -5,8 +5,6 @@
 
 #include "Expr_node.h"
 
-#include <mpfr.h>
-
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -181,17 +179,6 @@ bool parse_rational(const std::string& s, mpq_class& q) {
 }
 
 double to_double(const BigRat& a) { return detail::mpq_to_double(a.get_mp()); }
-
-std::pair<double, double> to_interval(const BigRat& a) {
-  mpfr_t f;
-  mpfr_init2(f, 53);
-  mpfr_set_q(f, a.get_mp(), MPFR_RNDD);
-  double lo = mpfr_get_d(f, MPFR_RNDD);
-  mpfr_set_q(f, a.get_mp(), MPFR_RNDU);
-  double hi = mpfr_get_d(f, MPFR_RNDU);
-  mpfr_clear(f);
-  return {lo, hi};
-}
 
 std::ostream& operator<<(std::ostream& os, const BigRat& a) { return os << a.mpq().get_str(10); }
 

@@ -121,4 +121,8 @@ TEST(BigRat, ConvertsToAndFromGmpq) {
   Gmpq g = to_gmpq(q);
   EXPECT_EQ(g, Gmpq(Gmpz(-5), Gmpz(7)));
   EXPECT_EQ(BigRat(g), q);
+  std::pair<double, double> third = to_interval(BigRat(BigInt(1), BigInt(3)));
+  EXPECT_EQ(third.second, std::nextafter(third.first, 1.0));
+  EXPECT_LT(BigRat(third.first), BigRat(BigInt(1), BigInt(3)));
+  EXPECT_GT(BigRat(third.second), BigRat(BigInt(1), BigInt(3)));
 }
