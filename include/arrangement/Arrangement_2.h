@@ -218,8 +218,8 @@ public:
 
   // Decides which side of the new edge becomes the new face when a cycle is closed.
   Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1h, Halfedge_handle prev2h) {
-    Halfedge* prev1 = prev1h.ptr();
-    Halfedge* prev2 = prev2h.ptr();
+    Halfedge* prev1 = _checked(prev1h.ptr());
+    Halfedge* prev2 = _checked(prev2h.ptr());
     bool d = true;
     if (prev1->hole() == prev2->hole()) {
       std::size_t a = _path_length(prev1, prev2);
@@ -535,7 +535,7 @@ public:
   // An antenna from target(prev) to v in prev's face.
   Halfedge_handle _insert_from_vertex(const X_monotone_curve_2& cv, Halfedge_handle prevh, Vertex_handle vh,
                                       Comparison_result res) {
-    Halfedge* prev = prevh.ptr();
+    Halfedge* prev = _checked(prevh.ptr());
     Vertex* v = vh.ptr();
     Vertex* u = prev->target();
     _notify_before_create_edge(cv, u, v);
@@ -558,8 +558,8 @@ public:
   // Connects target(prev1) to target(prev2) without a geometric test.
   Halfedge_handle _insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1h, Halfedge_handle prev2h,
                                       Comparison_result res, bool& new_face) {
-    Halfedge* prev1 = prev1h.ptr();
-    Halfedge* prev2 = prev2h.ptr();
+    Halfedge* prev1 = _checked(prev1h.ptr());
+    Halfedge* prev2 = _checked(prev2h.ptr());
     Vertex* u1 = prev1->target();
     Vertex* u2 = prev2->target();
     Hole_record* r1 = prev1->hole();

@@ -202,3 +202,13 @@ TEST(InsertionPrimitives, SplittingAnOuterBoundaryKeepsBothFacesValid) {
   EXPECT_FALSE(d->twin()->face()->is_unbounded());
   EXPECT_ARR_VALID(arr);
 }
+
+#ifndef NDEBUG
+// A curve that overlaps an edge at the vertex has no predecessor there: asserted, not dereferenced.
+TEST(InsertionPrimitivesDeathTest, MissingPredecessorIsAsserted) {
+  Arr arr;
+  Hh e = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
+  arr.insert_from_left_vertex(S(0, 0, 0, 3), e->source());
+  EXPECT_DEATH(arr.insert_from_left_vertex(S(0, 0, 2, 0), e->source()), "predecessor");
+}
+#endif
