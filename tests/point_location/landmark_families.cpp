@@ -2,12 +2,15 @@
 #include <point_location/Arr_landmarks_point_location.h>
 #include <point_location/Arr_naive_point_location.h>
 
+#include <arrangement/Arrangement_2_reader.h>
+#include <arrangement/Arrangement_2_writer.h>
 #include <arrangement/Arrangement_with_history_2.h>
 #include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -45,8 +48,7 @@ bool same_feature(const Object& a, const Object& b) {
 }
 
 template <class Arr>
-void expect_like_naive(Arr& arr, long lo, long hi) {
-  Ruvex::Arr_landmarks_point_location<Arr> pl(arr);
+void expect_like_naive(Arr& arr, Ruvex::Arr_landmarks_point_location<Arr>& pl, long lo, long hi) {
   Ruvex::Arr_naive_point_location<Arr> naive(arr);
   for (long x = 2 * lo; x <= 2 * hi; ++x)
     for (long y = 2 * lo; y <= 2 * hi; ++y) {
@@ -59,10 +61,16 @@ void expect_like_naive(Arr& arr, long lo, long hi) {
     }
 }
 
-TEST(LandmarkFamilies, SegmentsWithHistory) {
-  typedef Ruvex::Arrangement_with_history_2<Seg_traits> Arr;
-  typedef Arr::X_monotone_curve_2 Cv;
-  Arr arr;
+template <class Arr>
+void expect_like_naive(Arr& arr, long lo, long hi) {
+  Ruvex::Arr_landmarks_point_location<Arr> pl(arr);
+  expect_like_naive(arr, pl, lo, hi);
+}
+
+typedef Ruvex::Arrangement_with_history_2<Seg_traits> Seg_arr;
+
+void build_segments(Seg_arr& arr) {
+  typedef Seg_arr::X_monotone_curve_2 Cv;
   for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {6, 6}, {0, 6}, {3, 3}, {2, 4}, {4, 1}})
     arr.insert_in_face_interior(P(x, y), arr.unbounded_face());
   auto link = [&](long a, long b, long c, long d) {
@@ -76,7 +84,29 @@ TEST(LandmarkFamilies, SegmentsWithHistory) {
   link(3, 3, 2, 4);
   link(3, 3, 4, 1);
   link(0, 0, 3, 3);
+}
+
+TEST(LandmarkFamilies, SegmentsWithHistory) {
+  Seg_arr arr;
+  build_segments(arr);
   expect_like_naive(arr, -1, 7);
+}
+
+// The reader makes records without telling observers, so the landmark set that the clear
+// before reading left behind is empty while the arrangement has vertices.
+TEST(LandmarkFamilies, ArrangementReadIntoAnObservedArrangement) {
+  Seg_arr source;
+  build_segments(source);
+  std::stringstream file;
+  file << source;
+  Seg_arr arr;
+  Ruvex::Arr_landmarks_point_location<Seg_arr> pl(arr);
+  file >> arr;
+  ASSERT_FALSE(file.fail());
+  ASSERT_EQ(arr.number_of_vertices(), source.number_of_vertices());
+  EXPECT_EQ(pl.get_generator()->number_of_landmarks(), 0);
+  expect_like_naive(arr, pl, -1, 7);
+  EXPECT_EQ(std::size_t(pl.get_generator()->number_of_landmarks()), arr.number_of_vertices());
 }
 
 TEST(LandmarkFamilies, PolylinesWithHistory) {
