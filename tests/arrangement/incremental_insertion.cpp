@@ -273,3 +273,37 @@ TEST(IncrementalInsertion, RandomSegmentsMatchTheOracle) {
     EXPECT_EQ(1u, ins.arr.number_of_faces());
   }
 }
+
+// Random polylines: valid after every insertion, and their faces and isolated vertices match the oracle run on
+// their segments (bends that are not crossings are no vertices, so only F and the isolated count compare).
+TEST(IncrementalInsertion, RandomPolylinesMatchTheOraclesFaces) {
+  typedef Ruvex::Arr_polyline_traits_2<> Poly_traits;
+  typedef Ruvex::Arr_consolidated_curve_data_traits_2<Poly_traits> PT;
+  typedef Ruvex::Arrangement_2<PT> PArr;
+  Ruvex::testing::Validity_options opt;
+  opt.check_orientation = false;
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 30; ++round) {
+    PArr arr;
+    std::deque<Poly_traits::Curve_2> inputs;
+    Ruvex::testing::Segment_oracle oracle;
+    for (int i = 0; i < 4 + round % 5; ++i) {
+      std::vector<Point> pts;
+      const int k = 2 + int(rng() % 4);
+      for (int j = 0; j < k; ++j) {
+        Point p = P(long(rng() % 7), long(rng() % 7));
+        if (pts.empty() || !(pts.back() == p)) pts.push_back(p);
+      }
+      if (pts.size() < 2) continue;
+      for (std::size_t j = 0; j + 1 < pts.size(); ++j)
+        oracle.add(long(Ruvex::to_double(pts[j].x())), long(Ruvex::to_double(pts[j].y())),
+                   long(Ruvex::to_double(pts[j + 1].x())), long(Ruvex::to_double(pts[j + 1].y())));
+      inputs.emplace_back(pts.begin(), pts.end());
+      Ruvex::insert_curve(arr, PT::Curve_2(inputs.back(), &inputs.back()));
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr, opt)) << "round " << round << " curve " << i;
+    }
+    Ruvex::testing::Oracle_counts o = oracle.counts();
+    EXPECT_EQ(o.faces, arr.number_of_faces()) << "round " << round;
+    EXPECT_EQ(o.isolated, arr.number_of_isolated_vertices()) << "round " << round;
+  }
+}
