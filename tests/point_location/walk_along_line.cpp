@@ -156,6 +156,7 @@ TEST(WalkAlongLine, RandomQueriesAgreeWithBruteForce) {
       const Arr::Vertex* on_vertex = nullptr;
       const Arr::Halfedge* on_edge = nullptr;
       const Arr::Halfedge* best = nullptr;
+      const Arr::Halfedge* best_below = nullptr;
       for (auto v = ins.arr.vertices_begin(); v != ins.arr.vertices_end(); ++v)
         if (v->point() == p) on_vertex = v.ptr();
       for (auto e = ins.arr.edges_begin(); e != ins.arr.edges_end(); ++e) {
@@ -163,8 +164,21 @@ TEST(WalkAlongLine, RandomQueriesAgreeWithBruteForce) {
         if (!tr.is_in_x_range(h->curve(), p)) continue;
         Ruvex::Comparison_result r = tr.compare_y_at_x(p, h->curve());
         if (r == Ruvex::EQUAL) on_edge = h;
-        if (r != Ruvex::SMALLER || h->curve().is_vertical()) continue;
+        if (h->curve().is_vertical()) continue;
+        if (r == Ruvex::LARGER &&
+            (!best_below || tr.compare_y_position(h->curve(), best_below->curve()) == Ruvex::LARGER))
+          best_below = h;
+        if (r != Ruvex::SMALLER) continue;
         if (!best || tr.compare_y_position(h->curve(), best->curve()) == Ruvex::SMALLER) best = h;
+      }
+      // Downward rays that meet an edge interior report that edge.
+      if (best_below && !on_edge && tr.compare_x(best_below->source()->point(), p) != Ruvex::EQUAL &&
+          tr.compare_x(best_below->target()->point(), p) != Ruvex::EQUAL) {
+        Ruvex::Object down = w.ray_shoot_down(p);
+        Hch hit;
+        if (Ruvex::assign(hit, down)) {
+          EXPECT_TRUE(hit.ptr() == best_below || hit.ptr() == best_below->twin());
+        }
       }
       Ruvex::Object loc = w.locate(p);
       if (on_vertex) {
@@ -195,4 +209,55 @@ TEST(WalkAlongLine, RandomQueriesAgreeWithBruteForce) {
       }
     }
   }
+}
+
+namespace {
+
+// A square (-2,-2)-(6,6) with one inner polygon given by its corners.
+void square_with_hole(Inserter<>& ins, const std::vector<Point>& hole) {
+  ins.add(-2, -2, 6, -2);
+  ins.add(6, -2, 6, 6);
+  ins.add(6, 6, -2, 6);
+  ins.add(-2, 6, -2, -2);
+  for (std::size_t i = 0; i < hole.size(); ++i) {
+    const Point& a = hole[i];
+    const Point& b = hole[(i + 1) % hole.size()];
+    ins.add(long(Ruvex::to_double(a.x())), long(Ruvex::to_double(a.y())), long(Ruvex::to_double(b.x())),
+            long(Ruvex::to_double(b.y())));
+  }
+}
+
+}  // namespace
+
+// The inner triangle touches x = 2 at (2,2) and turns back: no crossing, p stays in the square's face.
+TEST(WalkAlongLine, CycleTouchingTheLineAtAVertexAddsNoCrossing) {
+  Inserter<> ins;
+  square_with_hole(ins, {P(0, 0), P(2, 2), P(0, 4)});
+  Walk w(ins.arr);
+  Fh square = halfedge_between(ins.arr, P(-2, -2), P(6, -2))->face();
+  Fh triangle = halfedge_between(ins.arr, P(0, 0), P(2, 2))->face();
+  ASSERT_NE(square, triangle);
+  EXPECT_EQ(square, as<Fch>(w.locate(P(2, 1))));
+  EXPECT_EQ(square, as<Fch>(w.locate(P(2, 3))));
+  EXPECT_EQ(triangle, as<Fch>(w.locate(P(1, 2))));
+  EXPECT_EQ(P(2, 2), as<Vch>(w.ray_shoot_up(P(2, 1)))->point());
+  EXPECT_EQ(P(2, 2), as<Vch>(w.ray_shoot_down(P(2, 3)))->point());
+}
+
+// The inner polygon passes through x = 2 along a vertical edge: one crossing there.
+TEST(WalkAlongLine, CycleCrossingTheLineAlongAVerticalEdgeAddsOneCrossing) {
+  Inserter<> ins;
+  square_with_hole(ins, {P(0, 0), P(2, 1), P(2, 3), P(4, 4), P(0, 4)});
+  Walk w(ins.arr);
+  Fh square = halfedge_between(ins.arr, P(-2, -2), P(6, -2))->face();
+  Fh inner = halfedge_between(ins.arr, P(0, 0), P(2, 1))->face();
+  ASSERT_NE(square, inner);
+  EXPECT_EQ(square, as<Fch>(w.locate(P(2, 0))));
+  EXPECT_EQ(inner, as<Fch>(w.locate(Q(2, 1, 7, 2))));
+  EXPECT_EQ(inner, as<Fch>(w.locate(P(1, 2))));
+  EXPECT_EQ(square, as<Fch>(w.locate(P(3, 2))));
+  EXPECT_EQ(P(2, 1), as<Vch>(w.ray_shoot_up(P(2, 0)))->point());
+  // On an edge between the outside and the inside: the halfedge of the cycle examined first, the outer side.
+  Hch mid = as<Hch>(w.locate(Q(1, 1, 1, 2)));
+  EXPECT_EQ(square, mid->face());
 }
