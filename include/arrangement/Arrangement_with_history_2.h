@@ -2,11 +2,14 @@
 #ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
 #define RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
 
+#include <arrangement/Arr_incremental_insertion.h>
 #include <arrangement/Arr_observer.h>
 #include <arrangement/Arrangement_2.h>
 #include <arrangement/Dcel.h>
 #include <arrangement/In_place_list.h>
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
+#include <sweep_line/Sweep_line_2_algorithms.h>
 
 #include <cassert>
 #include <cstddef>
@@ -144,10 +147,29 @@ public:
     return Data_curve_2(ch->curve(), static_cast<Base_curve_2*>(ch.ptr()));
   }
 
-  Curve_handle _insert_curve(const Base_curve_2& cv);
+  // A new record, then the curve through the zone walk; the observer fills the record's set.
+  Curve_handle _insert_curve(const Base_curve_2& cv) {
+    Curve_handle ch = _new_curve_record(cv);
+    Base_arrangement_2& base = *this;
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    Ruvex::insert_curve(base, _data_curve(ch), pl);
+    return --curves_end();
+  }
 
+  // One record per curve, then all of them in one aggregated insertion.
   template <class InputIterator>
-  void _insert_curves(InputIterator first, InputIterator last);
+  void _insert_curves(InputIterator first, InputIterator last) {
+    std::list<Data_curve_2> data_curves;
+    for (; first != last; ++first) data_curves.push_back(_data_curve(_new_curve_record(*first)));
+    Base_arrangement_2& base = *this;
+    Ruvex::insert_curves(base, data_curves.begin(), data_curves.end());
+  }
+
+  // The range entry that loading a curve file uses.
+  template <class InputIterator>
+  void insert(InputIterator first, InputIterator last) {
+    _insert_curves(first, last);
+  }
 
   int _remove_curve(Curve_handle ch) {
     Curve_halfedges* rec = ch.ptr();
@@ -207,6 +229,12 @@ private:
   Curve_list curves;
   Curve_halfedges_observer observer;
 };
+
+template <class Traits, class Dcel>
+typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
+    Arrangement_with_history_2<Traits, Dcel>& arr, const typename Traits::Curve_2& cv) {
+  return arr._insert_curve(cv);
+}
 
 }  // namespace Ruvex
 

@@ -128,8 +128,18 @@ public:
   }
 
 private:
-  // Whether best lies beyond h along the ray: the far side of the comparison of best against h.
+  // Whether best lies beyond h along the ray. A vertical curve lies on p's line wholly beyond p, so it is
+  // compared by its ends; the order of curves over their common x-range would call a vertical curve and
+  // one that leaves its far end equally near.
   bool _lies_beyond(const Halfedge* best, const Halfedge* h, Comparison_result far_side) const {
+    const Comparison_result ray_side = opposite(far_side);
+    if (traits->is_vertical(h->curve()))
+      return traits->compare_y_at_x(h->source()->point(), best->curve()) == ray_side ||
+             traits->compare_y_at_x(h->target()->point(), best->curve()) == ray_side;
+    if (traits->is_vertical(best->curve())) {
+      const Point_2& near = ray_side == SMALLER ? traits->min_vertex(best->curve()) : traits->max_vertex(best->curve());
+      return traits->compare_y_at_x(near, h->curve()) == far_side;
+    }
     const bool same_flags = best->direction() == h->direction();
     const Vertex* bs = best->source();
     const Vertex* bt = best->target();

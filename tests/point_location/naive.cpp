@@ -117,4 +117,23 @@ TEST(NaivePointLocation, PointInsideAVerticalEdgeGivesThatEdge) {
   EXPECT_EQ(P(0, 4), as<Vch>(pl.ray_shoot_down(P(0, 9)))->point());
 }
 
+// The edge scan meets the slanted edge first; the vertical edge below it shares only the slanted
+// edge's left end, so the two are equally high over their common x-range and the order of curves
+// alone would keep the slanted one, reporting its end (3,1) instead of the nearer (3,0).
+TEST(NaivePointLocation, VerticalEdgeBelowAnEdgeThatLeavesItsTop) {
+  Arr arr;
+  Hh slanted = arr.insert_in_face_interior(S(3, 1, 5, 2), arr.unbounded_face());
+  arr.insert_from_right_vertex(S(3, 0, 3, 1), Hh(slanted->twin()));
+  Hh high = arr.insert_in_face_interior(S(2, 5, 4, 5), arr.unbounded_face());
+  EXPECT_ARR_VALID(arr);
+  Naive pl(arr);
+  EXPECT_EQ(P(3, 0), as<Vch>(pl.ray_shoot_up(P(3, -1)))->point());
+  EXPECT_EQ(P(3, 0), as<Vch>(pl.ray_shoot_up(P(3, -9)))->point());
+  // From the other side the vertical edge is met at its top, which the slanted edge shares.
+  EXPECT_EQ(P(3, 1), as<Vch>(pl.ray_shoot_down(P(3, 4)))->point());
+  // A vertical edge beyond an edge: the edge is nearer.
+  Hch h = as<Hch>(pl.ray_shoot_down(P(3, 7)));
+  EXPECT_TRUE(h == Hch(high) || h == Hch(high->twin()));
+}
+
 }  // namespace

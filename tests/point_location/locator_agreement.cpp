@@ -1,0 +1,183 @@
+// Differential test of the point-location strategies: every strategy answers every query as the naive scan does.
+#include <arrangement/Arrangement_with_history_2.h>
+#include <kernel/Arr_segment_traits_2.h>
+#include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
+
+#include <support/arrangement_validity.h>
+#include <support/generators.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ruvex;
+typedef Arrangement_with_history_2<Arr_segment_traits_2> Arr;
+typedef Arr::Curve_2 Segment;
+typedef Arr::Point_2 Point;
+typedef Arr::Vertex_const_handle Vch;
+typedef Arr::Halfedge_const_handle Hch;
+typedef Arr::Face_const_handle Fch;
+
+// One strategy behind a common face; strategies without ray shooting say so.
+struct Locator {
+  virtual ~Locator() {}
+  virtual Object locate(const Point& p) = 0;
+  virtual bool shoots_rays() const { return true; }
+  virtual Object ray_shoot_up(const Point&) { return Object(); }
+  virtual Object ray_shoot_down(const Point&) { return Object(); }
+};
+
+template <class PL>
+struct Locator_with_rays : Locator {
+  explicit Locator_with_rays(const Arr& arr) : pl(arr) {}
+  Object locate(const Point& p) override { return pl.locate(p); }
+  Object ray_shoot_up(const Point& p) override { return pl.ray_shoot_up(p); }
+  Object ray_shoot_down(const Point& p) override { return pl.ray_shoot_down(p); }
+  PL pl;
+};
+
+template <class PL>
+struct Locator_without_rays : Locator {
+  explicit Locator_without_rays(Arr& arr) : pl(arr) {}
+  Object locate(const Point& p) override { return pl.locate(p); }
+  bool shoots_rays() const override { return false; }
+  PL pl;
+};
+
+struct Strategy {
+  const char* name;
+  std::function<std::unique_ptr<Locator>(Arr&)> make;
+};
+
+// The reference comes first; add a strategy by adding a line here.
+std::vector<Strategy> strategies() {
+  return {
+      {"naive", [](Arr& a) { return std::unique_ptr<Locator>(new Locator_with_rays<Arr_naive_point_location<Arr>>(a)); }},
+      {"walk", [](Arr& a) {
+         return std::unique_ptr<Locator>(new Locator_with_rays<Arr_walk_along_line_point_location<Arr>>(a));
+       }},
+  };
+}
+
+// Vertices and faces by record, halfedges by edge: the strategies may name either halfedge of one edge.
+std::string describe(const Object& o) {
+  std::ostringstream os;
+  if (const Vch* v = object_cast<Vch>(&o))
+    os << "vertex (" << (*v)->point() << ")";
+  else if (const Hch* h = object_cast<Hch>(&o))
+    os << "edge (" << (*h)->source()->point() << ")-(" << (*h)->target()->point() << ")";
+  else if (const Fch* f = object_cast<Fch>(&o))
+    os << "face " << static_cast<const void*>(f->ptr()) << ((*f)->is_unbounded() ? " (unbounded)" : "");
+  else
+    os << "nothing";
+  return os.str();
+}
+
+bool same_feature(const Object& a, const Object& b) {
+  if (const Vch* v = object_cast<Vch>(&a)) {
+    const Vch* w = object_cast<Vch>(&b);
+    return w && *v == *w;
+  }
+  if (const Hch* h = object_cast<Hch>(&a)) {
+    const Hch* g = object_cast<Hch>(&b);
+    return g && (*h == *g || Hch((*h)->twin()) == *g);
+  }
+  const Fch* f = object_cast<Fch>(&a);
+  const Fch* g = object_cast<Fch>(&b);
+  return f && g && *f == *g;
+}
+
+Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
+Point Half(long x2, long y2) { return Point(Gmpq(x2) / Gmpq(2), Gmpq(y2) / Gmpq(2)); }
+Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
+
+void add_square(std::vector<Segment>& out, long x0, long y0, long x1, long y1) {
+  out.push_back(S(x0, y0, x1, y0));
+  out.push_back(S(x1, y0, x1, y1));
+  out.push_back(S(x1, y1, x0, y1));
+  out.push_back(S(x0, y1, x0, y0));
+}
+
+// Degenerate-heavy segments on a small grid (verticals, overlaps, shared ends, points), nested holes
+// far from them with isolated points inside, and a vertex at the origin.
+std::vector<Segment> scene(unsigned seed) {
+  std::mt19937 rng(seed);
+  Ruvex::test::Degenerate_mix mix;
+  mix.grid = 5;
+  std::vector<Segment> out = Ruvex::test::degenerate_segments(rng, 14 + static_cast<int>(seed % 5), mix);
+  out.push_back(S(0, 0, -3, -2));
+  add_square(out, -20, -20, -8, -8);
+  add_square(out, -17, -17, -11, -11);
+  add_square(out, -15, -15, -13, -13);
+  out.push_back(S(-14, -14, -14, -14));
+  out.push_back(S(-12, -19, -12, -19));
+  out.push_back(S(-19, -16, -9, -16));  // crosses the middle square
+  return out;
+}
+
+std::vector<Point> queries(const Arr& arr) {
+  std::vector<Point> q;
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+    const Point& p = v->point();
+    q.push_back(p);
+    for (long d : {1, 7}) {  // straight above and below
+      q.push_back(Point(p.x(), p.y() + Gmpq(d) / Gmpq(2)));
+      q.push_back(Point(p.x(), p.y() - Gmpq(d) / Gmpq(2)));
+    }
+  }
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    const Point& a = e->source()->point();
+    const Point& b = e->target()->point();
+    q.push_back(Point((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2)));
+    q.push_back(Point((a.x() * Gmpq(3) + b.x()) / Gmpq(4), (a.y() * Gmpq(3) + b.y()) / Gmpq(4)));
+  }
+  for (long x = -2; x <= 12; ++x)
+    for (long y = -2; y <= 12; ++y) q.push_back(Half(x, y));  // grid and half-grid points of the small grid
+  for (long x = -21; x <= 0; x += 1)
+    for (long y = -21; y <= 0; y += 3) q.push_back(P(x, y));
+  return q;
+}
+
+TEST(LocatorAgreement, EveryStrategyAnswersAsTheNaiveScan) {
+  const std::vector<Strategy> all = strategies();
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Arr arr;
+    const std::vector<Segment> curves = scene(seed);
+    if (seed % 2)
+      arr.insert(curves.begin(), curves.end());
+    else
+      for (const Segment& s : curves) insert_curve(arr, s);
+    ASSERT_ARR_VALID(arr);
+    ASSERT_GE(arr.number_of_faces(), 4u);
+    ASSERT_GE(arr.number_of_isolated_vertices(), 2u);
+
+    std::vector<std::unique_ptr<Locator>> locators;
+    for (const Strategy& s : all) locators.push_back(s.make(arr));
+    int mismatches = 0;
+    for (const Point& p : queries(arr)) {
+      const Object ref[3] = {locators[0]->locate(p), locators[0]->ray_shoot_up(p), locators[0]->ray_shoot_down(p)};
+      for (std::size_t k = 1; k < locators.size(); ++k) {
+        const char* kinds[3] = {"locate", "ray_shoot_up", "ray_shoot_down"};
+        for (int q = 0; q < (locators[k]->shoots_rays() ? 3 : 1); ++q) {
+          const Object got = q == 0 ? locators[k]->locate(p) : q == 1 ? locators[k]->ray_shoot_up(p)
+                                                                      : locators[k]->ray_shoot_down(p);
+          if (!same_feature(ref[q], got) && ++mismatches <= 10)
+            ADD_FAILURE() << all[k].name << " " << kinds[q] << " at (" << p << "): " << describe(got) << ", "
+                          << all[0].name << ": " << describe(ref[q]);
+        }
+      }
+    }
+    EXPECT_EQ(0, mismatches);
+  }
+}
+
+}  // namespace
