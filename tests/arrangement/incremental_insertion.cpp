@@ -307,3 +307,31 @@ TEST(IncrementalInsertion, RandomPolylinesMatchTheOraclesFaces) {
     EXPECT_EQ(o.isolated, arr.number_of_isolated_vertices()) << "round " << round;
   }
 }
+
+TEST(IncrementalInsertion, EachPieceIsLocatedBeforeItsGlobalChangeBegins) {
+  typedef Ruvex::Arr_polyline_traits_2<> Poly_traits;
+  typedef Ruvex::Arr_consolidated_curve_data_traits_2<Poly_traits> PT;
+  typedef Ruvex::Arrangement_2<PT> PArr;
+  PArr arr;
+  Log log;
+  Ruvex::testing::Recording_observer<PArr> rec("", &log);
+  rec.attach(arr);
+  log.clear();
+  struct Locator {
+    Ruvex::Arr_walk_along_line_point_location<PArr> walk;
+    Log* log;
+    Ruvex::Object locate(const Point& p) const {
+      log->push_back("locate");
+      return walk.locate(p);
+    }
+  } pl{Ruvex::Arr_walk_along_line_point_location<PArr>(arr), &log};
+  std::vector<Point> pts{P(0, 0), P(4, 2), P(1, 4)};
+  Poly_traits::Curve_2 pl_curve(pts.begin(), pts.end());
+  Ruvex::insert_curve(arr, PT::Curve_2(pl_curve, &pl_curve), pl);
+  std::vector<std::string> marks;
+  for (const std::string& s : log)
+    if (s == "locate" || s == "before_global_change" || s == "after_global_change") marks.push_back(s);
+  EXPECT_EQ((Log{"locate", "before_global_change", "after_global_change", "locate", "before_global_change",
+                 "after_global_change"}),
+            marks);
+}
