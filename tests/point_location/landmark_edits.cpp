@@ -1,7 +1,8 @@
 // Landmark location on random edit scripts: curve insertion, points, splits, merges and removals,
-// compared with the vertical walk and the naive scan after every edit.
+// compared with the vertical walk, the naive scan and the trapezoidal decomposition after every edit.
 #include <point_location/Arr_landmarks_point_location.h>
 #include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_trapezoid_ric_point_location.h>
 #include <point_location/Arr_walk_along_line_point_location.h>
 
 #include <arrangement/Arr_incremental_insertion.h>
@@ -111,11 +112,12 @@ struct Script {
   }
 };
 
-// Every strategy is attached from the start and follows the edits.
-TEST(LandmarkEdits, RandomScriptsAgreeWithWalkAndNaive) {
+// Both observing strategies are attached from the start and follow the edits.
+TEST(LandmarkEdits, RandomScriptsAgreeWithTheOtherStrategies) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     Script s(seed, 8 + int(seed % 3) * 4);
     Ruvex::Arr_landmarks_point_location<Arr> pl(s.arr);
+    Ruvex::Arr_trapezoid_ric_point_location<Arr> trap(s.arr);
     Ruvex::Arr_walk_along_line_point_location<Arr> walk(s.arr);
     Ruvex::Arr_naive_point_location<Arr> naive(s.arr);
     for (int k = 0; k < 70; ++k) {
@@ -135,6 +137,7 @@ TEST(LandmarkEdits, RandomScriptsAgreeWithWalkAndNaive) {
         std::string want = feature(walk.locate(p));
         ASSERT_EQ(feature(got), want) << "seed " << seed << " step " << k << " p " << p;
         ASSERT_EQ(feature(naive.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
+        ASSERT_EQ(feature(trap.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
       }
     }
     // Some vertices made by splits are not landmarks at this point; the walk still finds them.

@@ -1,6 +1,9 @@
-// Landmark point location against an exact brute-force classifier on random planar segment graphs.
+// Landmark point location against an exact brute-force classifier and the other three strategies
+// on random planar segment graphs.
 #include <point_location/Arr_landmarks_point_location.h>
 #include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_trapezoid_ric_point_location.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
 
 #include <arrangement/Arrangement_2.h>
 #include <kernel/Arr_segment_traits_2.h>
@@ -23,6 +26,8 @@ typedef Traits::Point_2 Point;
 typedef Traits::X_monotone_curve_2 Segment;
 typedef Ruvex::Arr_landmarks_point_location<Arr> Landmarks;
 typedef Ruvex::Arr_naive_point_location<Arr> Naive;
+typedef Ruvex::Arr_walk_along_line_point_location<Arr> Walk;
+typedef Ruvex::Arr_trapezoid_ric_point_location<Arr> Trapezoid;
 using Ruvex::Gmpq;
 using Ruvex::Gmpz;
 using Ruvex::Object;
@@ -178,8 +183,9 @@ std::string feature(const Object& o) {
   return s.str();
 }
 
-void run_queries(Random_graph& g, Landmarks& pl, std::mt19937& rng, int grid, int n) {
+void run_queries(Random_graph& g, Landmarks& pl, Trapezoid& trap, std::mt19937& rng, int grid, int n) {
   Naive naive(g.arr);
+  Walk walk(g.arr);
   for (int k = 0; k < n; ++k) {
     I2 p{long(rng() % (2 * grid + 5)) - 2, long(rng() % (2 * grid + 5)) - 2};
     if (k % 5 == 0) p = g.points[rng() % g.points.size()];
@@ -188,7 +194,10 @@ void run_queries(Random_graph& g, Landmarks& pl, std::mt19937& rng, int grid, in
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     g.check(obj, p);
-    EXPECT_EQ(feature(obj), feature(naive.locate(to_point(p)))) << p.x << "," << p.y;
+    std::string want = feature(obj);
+    EXPECT_EQ(feature(naive.locate(to_point(p))), want) << p.x << "," << p.y;
+    EXPECT_EQ(feature(walk.locate(to_point(p))), want) << p.x << "," << p.y;
+    EXPECT_EQ(feature(trap.locate(to_point(p))), want) << p.x << "," << p.y;
   }
 }
 
@@ -207,11 +216,12 @@ TEST(LandmarkOracle, RandomSegmentGraphs) {
     }
     ++checked;
     Landmarks pl(g.arr);
-    run_queries(g, pl, rng, grid, 120);
+    Trapezoid trap(g.arr);
+    run_queries(g, pl, trap, rng, grid, 120);
     // New vertices that may not be landmarks yet.
     g.split_some(rng, 4);
     ASSERT_EQ(Ruvex::testing::arrangement_validity_error(g.arr), "");
-    run_queries(g, pl, rng, grid, 120);
+    run_queries(g, pl, trap, rng, grid, 120);
   }
   EXPECT_GE(checked, 20);
 }
