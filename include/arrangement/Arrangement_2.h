@@ -700,7 +700,8 @@ public:
     return false;
   }
 
-  void _relocate_holes_in_new_face(Halfedge* h) {
+  void _relocate_holes_in_new_face(Halfedge_handle hh) {
+    Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
     for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
