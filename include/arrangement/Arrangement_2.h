@@ -264,6 +264,7 @@ public:
     Halfedge* e = eh.ptr();
     Vertex* v = vh.ptr();
     Halfedge* t = e->twin();
+    assert(!v->halfedge() && !v->is_isolated() && "the split vertex must be new");
     _notify_before_split_edge(e, v, c1, c2);
     Halfedge* h3 = dcel.new_edge();
     Halfedge* h4 = h3->twin();
@@ -310,6 +311,7 @@ public:
       x = e1->source();
     else
       return Halfedge_handle();
+    assert(x->degree() == 2 && "merged edges must meet at a vertex of degree 2");
     Halfedge* s_in = e1->target() == x ? e1 : e1->twin();
     Halfedge* s_out = s_in->twin();
     Halfedge* d_out = e2->source() == x ? e2 : e2->twin();
@@ -862,6 +864,7 @@ private:
   // Drops an isolated vertex's record silently; returns the face that held it.
   Face* _drop_isolated_record(Vertex* v) {
     Isolated_vertex_record* rec = v->isolated_record();
+    assert(rec && "the vertex is not isolated");
     Face* f = rec->face;
     f->erase_isolated_vertex(rec->position);
     dcel.delete_isolated_vertex_record(rec);
