@@ -1,5 +1,6 @@
 // Differential test of the point-location strategies: every strategy answers every query as the naive scan does.
 #include <arrangement/Arrangement_with_history_2.h>
+#include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <point_location/Arr_naive_point_location.h>
 #include <point_location/Arr_walk_along_line_point_location.h>
@@ -20,13 +21,12 @@ namespace {
 
 using namespace Ruvex;
 typedef Arrangement_with_history_2<Arr_segment_traits_2> Arr;
+typedef Arrangement_with_history_2<Arr_polyline_traits_2<Arr_segment_traits_2>> Poly_arr;
 typedef Arr::Curve_2 Segment;
 typedef Arr::Point_2 Point;
-typedef Arr::Vertex_const_handle Vch;
-typedef Arr::Halfedge_const_handle Hch;
-typedef Arr::Face_const_handle Fch;
 
 // One strategy behind a common face; strategies without ray shooting say so.
+template <class Arr>
 struct Locator {
   virtual ~Locator() {}
   virtual Object locate(const Point& p) = 0;
@@ -35,8 +35,8 @@ struct Locator {
   virtual Object ray_shoot_down(const Point&) { return Object(); }
 };
 
-template <class PL>
-struct Locator_with_rays : Locator {
+template <class Arr, class PL>
+struct Locator_with_rays : Locator<Arr> {
   explicit Locator_with_rays(const Arr& arr) : pl(arr) {}
   Object locate(const Point& p) override { return pl.locate(p); }
   Object ray_shoot_up(const Point& p) override { return pl.ray_shoot_up(p); }
@@ -44,31 +44,44 @@ struct Locator_with_rays : Locator {
   PL pl;
 };
 
-template <class PL>
-struct Locator_without_rays : Locator {
+template <class Arr, class PL>
+struct Locator_without_rays : Locator<Arr> {
   explicit Locator_without_rays(Arr& arr) : pl(arr) {}
   Object locate(const Point& p) override { return pl.locate(p); }
   bool shoots_rays() const override { return false; }
   PL pl;
 };
 
+template <class Arr>
 struct Strategy {
   const char* name;
-  std::function<std::unique_ptr<Locator>(Arr&)> make;
+  std::function<std::unique_ptr<Locator<Arr>>(Arr&)> make;
 };
 
+template <class Arr, class PL>
+Strategy<Arr> with_rays(const char* name) {
+  return {name, [](Arr& a) { return std::unique_ptr<Locator<Arr>>(new Locator_with_rays<Arr, PL>(a)); }};
+}
+template <class Arr, class PL>
+Strategy<Arr> without_rays(const char* name) {
+  return {name, [](Arr& a) { return std::unique_ptr<Locator<Arr>>(new Locator_without_rays<Arr, PL>(a)); }};
+}
+
 // The reference comes first; add a strategy by adding a line here.
-std::vector<Strategy> strategies() {
+template <class Arr>
+std::vector<Strategy<Arr>> strategies() {
   return {
-      {"naive", [](Arr& a) { return std::unique_ptr<Locator>(new Locator_with_rays<Arr_naive_point_location<Arr>>(a)); }},
-      {"walk", [](Arr& a) {
-         return std::unique_ptr<Locator>(new Locator_with_rays<Arr_walk_along_line_point_location<Arr>>(a));
-       }},
+      with_rays<Arr, Arr_naive_point_location<Arr>>("naive"),
+      with_rays<Arr, Arr_walk_along_line_point_location<Arr>>("walk"),
   };
 }
 
 // Vertices and faces by record, halfedges by edge: the strategies may name either halfedge of one edge.
+template <class Arr>
 std::string describe(const Object& o) {
+  typedef typename Arr::Vertex_const_handle Vch;
+  typedef typename Arr::Halfedge_const_handle Hch;
+  typedef typename Arr::Face_const_handle Fch;
   std::ostringstream os;
   if (const Vch* v = object_cast<Vch>(&o))
     os << "vertex (" << (*v)->point() << ")";
@@ -81,7 +94,11 @@ std::string describe(const Object& o) {
   return os.str();
 }
 
+template <class Arr>
 bool same_feature(const Object& a, const Object& b) {
+  typedef typename Arr::Vertex_const_handle Vch;
+  typedef typename Arr::Halfedge_const_handle Hch;
+  typedef typename Arr::Face_const_handle Fch;
   if (const Vch* v = object_cast<Vch>(&a)) {
     const Vch* w = object_cast<Vch>(&b);
     return w && *v == *w;
@@ -123,6 +140,16 @@ std::vector<Segment> scene(unsigned seed) {
   return out;
 }
 
+// A point inside an edge's curve: the middle of its first segment.
+Point inside(const Arr_segment_2& s) {
+  return Point((s.source().x() + s.target().x()) / Gmpq(2), (s.source().y() + s.target().y()) / Gmpq(2));
+}
+template <class ST>
+Point inside(const _X_monotone_polyline_2<ST>& cv) {
+  return inside(cv[0]);
+}
+
+template <class Arr>
 std::vector<Point> queries(const Arr& arr) {
   std::vector<Point> q;
   for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
@@ -134,10 +161,9 @@ std::vector<Point> queries(const Arr& arr) {
     }
   }
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-    const Point& a = e->source()->point();
-    const Point& b = e->target()->point();
-    q.push_back(Point((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2)));
-    q.push_back(Point((a.x() * Gmpq(3) + b.x()) / Gmpq(4), (a.y() * Gmpq(3) + b.y()) / Gmpq(4)));
+    q.push_back(inside(e->curve()));
+    const Point m = inside(e->curve());
+    q.push_back(Point(m.x(), m.y() + Gmpq(1) / Gmpq(3)));
   }
   for (long x = -2; x <= 12; ++x)
     for (long y = -2; y <= 12; ++y) q.push_back(Half(x, y));  // grid and half-grid points of the small grid
@@ -146,8 +172,30 @@ std::vector<Point> queries(const Arr& arr) {
   return q;
 }
 
-TEST(LocatorAgreement, EveryStrategyAnswersAsTheNaiveScan) {
-  const std::vector<Strategy> all = strategies();
+// Runs every query of every strategy against the first one; returns the number of disagreements.
+template <class Arr>
+int disagreements(Arr& arr) {
+  const std::vector<Strategy<Arr>> all = strategies<Arr>();
+  std::vector<std::unique_ptr<Locator<Arr>>> locators;
+  for (const Strategy<Arr>& s : all) locators.push_back(s.make(arr));
+  int mismatches = 0;
+  for (const Point& p : queries(arr)) {
+    const Object ref[3] = {locators[0]->locate(p), locators[0]->ray_shoot_up(p), locators[0]->ray_shoot_down(p)};
+    for (std::size_t k = 1; k < locators.size(); ++k) {
+      const char* kinds[3] = {"locate", "ray_shoot_up", "ray_shoot_down"};
+      for (int q = 0; q < (locators[k]->shoots_rays() ? 3 : 1); ++q) {
+        const Object got = q == 0 ? locators[k]->locate(p) : q == 1 ? locators[k]->ray_shoot_up(p)
+                                                                    : locators[k]->ray_shoot_down(p);
+        if (!same_feature<Arr>(ref[q], got) && ++mismatches <= 10)
+          ADD_FAILURE() << all[k].name << " " << kinds[q] << " at (" << p << "): " << describe<Arr>(got) << ", "
+                        << all[0].name << ": " << describe<Arr>(ref[q]);
+      }
+    }
+  }
+  return mismatches;
+}
+
+TEST(LocatorAgreement, SegmentArrangements) {
   for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Arr arr;
@@ -159,24 +207,20 @@ TEST(LocatorAgreement, EveryStrategyAnswersAsTheNaiveScan) {
     ASSERT_ARR_VALID(arr);
     ASSERT_GE(arr.number_of_faces(), 4u);
     ASSERT_GE(arr.number_of_isolated_vertices(), 2u);
+    EXPECT_EQ(0, disagreements(arr));
+  }
+}
 
-    std::vector<std::unique_ptr<Locator>> locators;
-    for (const Strategy& s : all) locators.push_back(s.make(arr));
-    int mismatches = 0;
-    for (const Point& p : queries(arr)) {
-      const Object ref[3] = {locators[0]->locate(p), locators[0]->ray_shoot_up(p), locators[0]->ray_shoot_down(p)};
-      for (std::size_t k = 1; k < locators.size(); ++k) {
-        const char* kinds[3] = {"locate", "ray_shoot_up", "ray_shoot_down"};
-        for (int q = 0; q < (locators[k]->shoots_rays() ? 3 : 1); ++q) {
-          const Object got = q == 0 ? locators[k]->locate(p) : q == 1 ? locators[k]->ray_shoot_up(p)
-                                                                      : locators[k]->ray_shoot_down(p);
-          if (!same_feature(ref[q], got) && ++mismatches <= 10)
-            ADD_FAILURE() << all[k].name << " " << kinds[q] << " at (" << p << "): " << describe(got) << ", "
-                          << all[0].name << ": " << describe(ref[q]);
-        }
-      }
-    }
-    EXPECT_EQ(0, mismatches);
+// Polylines with vertical runs, turns and shared points: the polyline comparisons at shared vertices.
+TEST(LocatorAgreement, PolylineArrangements) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Poly_arr arr;
+    for (const auto& c : Ruvex::test::degenerate_polylines(rng, 6, 6, 5)) insert_curve(arr, c);
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr, Ruvex::testing::Validity_options{false}));
+    ASSERT_GE(arr.number_of_faces(), 5u);
+    EXPECT_EQ(0, disagreements(arr));
   }
 }
 
