@@ -2,14 +2,18 @@
 #include <point_location/Arr_landmarks_nearest_neighbor.h>
 #include <point_location/Arr_landmarks_point_location.h>
 #include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_trapezoid_ric_point_location.h>
 #include <point_location/Arr_walk_along_line_point_location.h>
 
+#include <arrangement/Arr_incremental_insertion.h>
 #include <arrangement/Arrangement_2.h>
+#include <kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <random>
@@ -74,10 +78,11 @@ BENCHMARK(BM_kd_query)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 // ---- strategies on one arrangement ----
 
-typedef Ruvex::Arr_segment_traits_2 Traits;
+typedef Ruvex::Arr_consolidated_curve_data_traits_2<Ruvex::Arr_segment_traits_2> Traits;
 typedef Ruvex::Arrangement_2<Traits> Arr;
 typedef Traits::Point_2 Point;
 typedef Traits::X_monotone_curve_2 Segment;
+typedef Ruvex::Arr_segment_2 Input_segment;
 
 Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
 
@@ -93,7 +98,7 @@ struct Grid {
     std::mt19937 rng(3);
     for (int j = 0; j < m; ++j)
       for (int i = 0; i < m; ++i) pts[idx(i, j)] = P(10 * i + long(rng() % 7) - 3, 10 * j + long(rng() % 7) - 3);
-    Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(pts[idx(0, 0)], pts[idx(1, 0)]), arr.unbounded_face());
+    Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(Input_segment(pts[idx(0, 0)], pts[idx(1, 0)])), arr.unbounded_face());
     vh[idx(0, 0)] = h->source();
     vh[idx(1, 0)] = h->target();
     for (int i = 1; i + 1 < m; ++i) grow(idx(i, 0), idx(i + 1, 0));
@@ -101,14 +106,14 @@ struct Grid {
       grow(idx(0, j - 1), idx(0, j));
       for (int i = 1; i < m; ++i) {
         grow(idx(i, j - 1), idx(i, j));
-        arr.insert_at_vertices(Segment(pts[idx(i - 1, j)], pts[idx(i, j)]), vh[idx(i - 1, j)], vh[idx(i, j)]);
+        arr.insert_at_vertices(Segment(Input_segment(pts[idx(i - 1, j)], pts[idx(i, j)])), vh[idx(i - 1, j)], vh[idx(i, j)]);
       }
     }
   }
   std::size_t idx(int i, int j) const { return std::size_t(j) * m + i; }
   // A new edge from an existing vertex to a new one.
   void grow(std::size_t from, std::size_t to) {
-    Segment s(pts[from], pts[to]);
+    Segment s(Input_segment(pts[from], pts[to]));
     bool from_is_left = Traits().compare_xy(pts[from], pts[to]) == Ruvex::SMALLER;
     Arr::Halfedge_handle h = from_is_left ? arr.insert_from_left_vertex(s, vh[from])
                                           : arr.insert_from_right_vertex(s, vh[from]);
@@ -160,7 +165,13 @@ void BM_locate_landmarks(benchmark::State& state) {
   Ruvex::Arr_landmarks_point_location<Arr> pl(g.arr);
   run_locate(state, pl, g);
 }
+void BM_locate_trapezoid(benchmark::State& state) {
+  Grid& g = grid_with_edges(state.range(0));
+  Ruvex::Arr_trapezoid_ric_point_location<Arr> pl(g.arr);
+  run_locate(state, pl, g);
+}
 BENCHMARK(BM_locate_naive)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_locate_trapezoid)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000);
 
@@ -184,32 +195,76 @@ void run_split_stream(benchmark::State& state) {
     std::vector<Point> qs = g->queries(200);
     std::vector<Arr::Halfedge_handle> edges;
     for (auto e = g->arr.edges_begin(); e != g->arr.edges_end(); ++e) edges.push_back(e);
+    std::unique_ptr<Strategy> pl(new Strategy(g->arr));
+    benchmark::DoNotOptimize(pl->locate(qs[0]));  // a structure built at the first query is ready
+    long before = rebuild_count(*pl);
     state.ResumeTiming();
-    Strategy pl(g->arr);
     for (std::size_t k = 0; k < 200 && k < edges.size(); ++k) {
       Arr::Halfedge_handle e = edges[k];
       const Point& a = e->source()->point();
       const Point& b = e->target()->point();
       Point mid((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2));
-      g->arr.split_edge(e, Segment(a, mid), Segment(mid, b));
-      Ruvex::Object o = pl.locate(qs[k]);
+      Segment c1, c2;
+      g->arr.get_traits()->split(e->curve(), mid, c1, c2);
+      g->arr.split_edge(e, c1, c2);
+      Ruvex::Object o = pl->locate(qs[k]);
       benchmark::DoNotOptimize(o);
     }
-    rebuilds = rebuild_count(pl);
+    rebuilds = before < 0 ? -1 : rebuild_count(*pl) - before;
     state.PauseTiming();
+    pl.reset();
     g.reset();
     state.ResumeTiming();
   }
   if (rebuilds >= 0) state.counters["rebuilds"] = double(rebuilds);
 }
 
-void BM_split_and_locate_landmarks(benchmark::State& state) {
-  run_split_stream<Ruvex::Arr_landmarks_point_location<Arr>>(state);
+// Inserts 50 short segments one at a time through the incremental insertion (one global change
+// each, so the landmark set is taken again after every one), locating one point after each.
+template <class Strategy>
+void run_insert_stream(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<Grid> g(new Grid(int(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1));
+    std::vector<Point> qs = g->queries(50);
+    std::mt19937 rng(5);
+    std::deque<Input_segment> inputs;
+    long span = 10 * g->m;
+    for (int k = 0; k < 50; ++k) {
+      long x = long(rng() % span), y = long(rng() % span);
+      inputs.emplace_back(Point(Gmpq(x) + Gmpq(Ruvex::Gmpz(1), Ruvex::Gmpz(3)), Gmpq(y)),
+                          Point(Gmpq(x + 17), Gmpq(y) + Gmpq(Ruvex::Gmpz(41), Ruvex::Gmpz(7))));
+    }
+    std::unique_ptr<Strategy> pl(new Strategy(g->arr));
+    benchmark::DoNotOptimize(pl->locate(qs[0]));
+    state.ResumeTiming();
+    for (int k = 0; k < 50; ++k) {
+      Ruvex::insert_curve(g->arr, Traits::Curve_2(inputs[k], &inputs[k]));
+      Ruvex::Object o = pl->locate(qs[k]);
+      benchmark::DoNotOptimize(o);
+    }
+    state.PauseTiming();
+    pl.reset();
+    g.reset();
+    state.ResumeTiming();
+  }
 }
-void BM_split_and_locate_walk(benchmark::State& state) {
-  run_split_stream<Ruvex::Arr_walk_along_line_point_location<Arr>>(state);
-}
+
+typedef Ruvex::Arr_landmarks_point_location<Arr> Landmarks;
+typedef Ruvex::Arr_walk_along_line_point_location<Arr> Walk;
+typedef Ruvex::Arr_trapezoid_ric_point_location<Arr> Trapezoid;
+
+void BM_split_and_locate_landmarks(benchmark::State& s) { run_split_stream<Landmarks>(s); }
+void BM_split_and_locate_trapezoid(benchmark::State& s) { run_split_stream<Trapezoid>(s); }
+void BM_split_and_locate_walk(benchmark::State& s) { run_split_stream<Walk>(s); }
+void BM_insert_and_locate_landmarks(benchmark::State& s) { run_insert_stream<Landmarks>(s); }
+void BM_insert_and_locate_trapezoid(benchmark::State& s) { run_insert_stream<Trapezoid>(s); }
+void BM_insert_and_locate_walk(benchmark::State& s) { run_insert_stream<Walk>(s); }
 BENCHMARK(BM_split_and_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_split_and_locate_trapezoid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_split_and_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_insert_and_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_insert_and_locate_trapezoid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_insert_and_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
