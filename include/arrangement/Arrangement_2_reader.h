@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -237,7 +238,26 @@ private:
     std::set<const Point_2*, decltype(less)> points(less);
     for (const Vertex* v : vertices)
       if (!points.insert(&v->point()).second) return false;
-    return true;
+    return _euler_holds();
+  }
+
+  // V - E + F = 1 + C, an isolated vertex being a component of its own: the faces and holes
+  // match the connected pieces of the graph.
+  bool _euler_holds() const {
+    std::map<const Vertex*, std::size_t> id;
+    for (std::size_t i = 0; i < vertices.size(); ++i) id[vertices[i]] = i;
+    std::vector<std::size_t> parent(vertices.size());
+    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+    auto find = [&parent](std::size_t x) {
+      while (parent[x] != x) x = parent[x] = parent[parent[x]];
+      return x;
+    };
+    for (std::size_t i = 0; i < halfedges.size(); i += 2)
+      parent[find(id.at(halfedges[i]->source()))] = find(id.at(halfedges[i]->target()));
+    std::size_t components = 0;
+    for (std::size_t i = 0; i < parent.size(); ++i)
+      if (find(i) == i) ++components;
+    return vertices.size() + arr.number_of_faces() == halfedges.size() / 2 + 1 + components;
   }
 };
 

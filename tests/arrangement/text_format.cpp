@@ -291,6 +291,9 @@ TEST(TextFormat, MalformedFilesFailCleanly) {
        }()},
       {"isolated vertex with edges", with_lines({{25, "1"}, {26, "0 "}})},
       {"comment inside an index line", with_line(23, "1 # 0 ")},
+      {"a face that the edges do not make",
+       "# BEGIN ARRANGEMENT\n2\n1\n2\n0/1 0/1\n1/1 0/1\n1 0 1 0/1 0/1 1/1 0/1\n"
+       "# BEGIN FACES\n0\n0\n0\n\n2\n1 0 \n0\n0\n\n# END ARRANGEMENT\n0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
