@@ -61,7 +61,7 @@ std::vector<Point> query_points(int n, int count, unsigned seed = 11) {
 void build(benchmark::State& state, bool sorted) {
   const int n = int(state.range(0));
   const std::vector<Segment> segs = disjoint_segments(n, sorted);
-  double depth = 0, size = 0;
+  double depth = 0, size = 0, nodes = 0;
   for (auto _ : state) {
     Td_traits tr;
     Td td;
@@ -71,10 +71,16 @@ void build(benchmark::State& state, bool sorted) {
     state.PauseTiming();
     depth = double(td.depth());
     size = double(td.size());
+    std::vector<Td::X_trapezoid> all;
+    td.root().clear_visited();
+    td.root().collect_matching(all, [](const Td::X_trapezoid&) { return true; });
+    nodes = double(all.size());
     state.ResumeTiming();
   }
   state.counters["depth"] = depth;
+  // size() counts a node once per path that reaches it; nodes counts each once
   state.counters["size_per_curve"] = size / n;
+  state.counters["nodes_per_curve"] = nodes / n;
 }
 void BM_TdBuildRandom(benchmark::State& s) { build(s, false); }
 void BM_TdBuildSorted(benchmark::State& s) { build(s, true); }
