@@ -131,6 +131,8 @@ public:
   Curve_const_iterator curves_begin() const { return curves.begin(); }
   Curve_const_iterator curves_end() const { return curves.end(); }
 
+  // The overlay detaches it while it keeps the records itself.
+  Curve_halfedges_observer& _history_observer() { return observer; }
   const Curve_halfedges_observer& _history_observer() const { return observer; }
 
   // ---- Insertion and removal of whole curves. ----
