@@ -81,6 +81,90 @@ public:
 
   Generator* get_generator() const { return generator; }
 
+  // Whether c1 (the walk's segment) crosses c2, from endpoint comparisons alone;
+  // false when the comparisons cannot tell.
+  bool check_approximate_intersection(const X_monotone_curve_2& c1, const X_monotone_curve_2& c2,
+                                      bool& crosses) const {
+    crosses = false;
+    const Point_2& L1 = traits->min_vertex(c1);
+    const Point_2& R1 = traits->max_vertex(c1);
+    const Point_2& L2 = traits->min_vertex(c2);
+    const Point_2& R2 = traits->max_vertex(c2);
+    Comparison_result a = traits->compare_xy(L1, L2);
+    Comparison_result b = traits->compare_xy(R1, R2);
+    auto y = [this](const Point_2& q, const X_monotone_curve_2& cv) { return traits->compare_y_at_x(q, cv); };
+    auto overlap_rule = [&]() {
+      if (y(L2, c1) == EQUAL) {
+        crosses = true;
+        return true;
+      }
+      return y(R2, c1) == EQUAL;
+    };
+
+    if (a == EQUAL) {
+      Comparison_result m = traits->compare_y_at_x_right(c1, c2, L1);
+      if (m == EQUAL) return overlap_rule();
+      if (b == SMALLER) {
+        Comparison_result o = y(R1, c2);
+        if (o == EQUAL) return false;
+        crosses = o != m;
+        return true;
+      }
+      if (b == LARGER) {
+        Comparison_result o = y(R2, c1);
+        crosses = o != EQUAL && o == m;
+        return true;
+      }
+      return false;
+    }
+    if (b == EQUAL) {
+      Comparison_result m = traits->compare_y_at_x_left(c1, c2, R1);
+      if (m == EQUAL) return overlap_rule();
+      if (a == SMALLER) {
+        Comparison_result o = y(L2, c1);
+        crosses = o == EQUAL || o == m;
+        return true;
+      }
+      Comparison_result o = y(L1, c2);
+      if (o == EQUAL) return false;
+      crosses = o != m;
+      return true;
+    }
+    if (a == SMALLER && b == SMALLER) {
+      Comparison_result u = y(L2, c1), w = y(R1, c2);
+      if (u != EQUAL && w != EQUAL) {
+        crosses = u == w;
+        return true;
+      }
+      if (traits->equal(R1, L2)) return true;
+      if (u != EQUAL) return false;
+      crosses = true;
+      return true;
+    }
+    if (a == LARGER && b == LARGER) {
+      Comparison_result u = y(L1, c2), w = y(R2, c1);
+      if (u != EQUAL && w != EQUAL) {
+        crosses = u == w;
+        return true;
+      }
+      if (traits->equal(L1, R2)) return true;
+      if (w == EQUAL) {
+        crosses = true;
+        return true;
+      }
+      return false;
+    }
+    if (a == LARGER) {  // c1 within c2's x-range
+      Comparison_result u = y(L1, c2), w = y(R1, c2);
+      crosses = u != EQUAL && w != EQUAL && u != w;
+      return true;
+    }
+    // c2 within c1's x-range
+    Comparison_result u = y(L2, c1), w = y(R2, c1);
+    crosses = w != EQUAL && (u == EQUAL || u != w);
+    return true;
+  }
+
 private:
   typedef typename Vertex_const_handle::value_type Vertex;
   typedef typename Halfedge_const_handle::value_type Halfedge;
@@ -304,90 +388,6 @@ private:
       h = h->next();
     } while (h != h0);
     return false;
-  }
-
-  // Whether c1 (the walk's segment) crosses c2, from endpoint comparisons alone;
-  // false when the comparisons cannot tell.
-  bool check_approximate_intersection(const X_monotone_curve_2& c1, const X_monotone_curve_2& c2,
-                                      bool& crosses) const {
-    crosses = false;
-    const Point_2& L1 = traits->min_vertex(c1);
-    const Point_2& R1 = traits->max_vertex(c1);
-    const Point_2& L2 = traits->min_vertex(c2);
-    const Point_2& R2 = traits->max_vertex(c2);
-    Comparison_result a = traits->compare_xy(L1, L2);
-    Comparison_result b = traits->compare_xy(R1, R2);
-    auto y = [this](const Point_2& q, const X_monotone_curve_2& cv) { return traits->compare_y_at_x(q, cv); };
-    auto overlap_rule = [&]() {
-      if (y(L2, c1) == EQUAL) {
-        crosses = true;
-        return true;
-      }
-      return y(R2, c1) == EQUAL;
-    };
-
-    if (a == EQUAL) {
-      Comparison_result m = traits->compare_y_at_x_right(c1, c2, L1);
-      if (m == EQUAL) return overlap_rule();
-      if (b == SMALLER) {
-        Comparison_result o = y(R1, c2);
-        if (o == EQUAL) return false;
-        crosses = o != m;
-        return true;
-      }
-      if (b == LARGER) {
-        Comparison_result o = y(R2, c1);
-        crosses = o != EQUAL && o == m;
-        return true;
-      }
-      return false;
-    }
-    if (b == EQUAL) {
-      Comparison_result m = traits->compare_y_at_x_left(c1, c2, R1);
-      if (m == EQUAL) return overlap_rule();
-      if (a == SMALLER) {
-        Comparison_result o = y(L2, c1);
-        crosses = o == EQUAL || o == m;
-        return true;
-      }
-      Comparison_result o = y(L1, c2);
-      if (o == EQUAL) return false;
-      crosses = o != m;
-      return true;
-    }
-    if (a == SMALLER && b == SMALLER) {
-      Comparison_result u = y(L2, c1), w = y(R1, c2);
-      if (u != EQUAL && w != EQUAL) {
-        crosses = u == w;
-        return true;
-      }
-      if (traits->equal(R1, L2)) return true;
-      if (u != EQUAL) return false;
-      crosses = true;
-      return true;
-    }
-    if (a == LARGER && b == LARGER) {
-      Comparison_result u = y(L1, c2), w = y(R2, c1);
-      if (u != EQUAL && w != EQUAL) {
-        crosses = u == w;
-        return true;
-      }
-      if (traits->equal(L1, R2)) return true;
-      if (w == EQUAL) {
-        crosses = true;
-        return true;
-      }
-      return false;
-    }
-    if (a == LARGER) {  // c1 within c2's x-range
-      Comparison_result u = y(L1, c2), w = y(R1, c2);
-      crosses = u != EQUAL && w != EQUAL && u != w;
-      return true;
-    }
-    // c2 within c1's x-range
-    Comparison_result u = y(L2, c1), w = y(R2, c1);
-    crosses = w != EQUAL && (u == EQUAL || u != w);
-    return true;
   }
 
   Object _walk_from_edge(const Halfedge* e, const Point_2& p, const Point_2& s) {

@@ -184,6 +184,32 @@ TEST(LandmarkLocation, PointOnAnEdgeAtTheLandmark) {
   EXPECT_EQ(as_face(locate(pl, P(-1, 0)).obj), arr.unbounded_face().ptr());
 }
 
+// The walk's crossing test decides from endpoint comparisons; c1 is the walk's segment.
+TEST(LandmarkLocation, CrossingTestFromEndpointComparisons) {
+  Arr arr;
+  Landmarks pl(arr);
+  struct Case {
+    Segment c1, c2;
+    bool answered, crosses;
+    const char* what;
+  } cases[] = {
+      {S(0, 0, 4, 2), S(0, 0, 3, -1), true, false, "only a common left end"},
+      {S(0, 0, 4, 0), S(2, 0, 3, 5), true, true, "boundary starts inside the segment"},
+      {S(0, 0, 4, 4), S(0, 4, 4, 0), true, true, "proper crossing"},
+      {S(0, 0, 1, 0), S(0, 1, 1, 1), true, false, "parallel apart"},
+      {S(1, 2, 3, 1), S(0, 0, 4, 4), true, true, "segment within the boundary's x-range, crossing"},
+      {S(1, 1, 2, 1), S(0, 0, 4, 4), true, false, "segment starting on the boundary"},
+      {S(1, 0, 2, 0), S(0, 5, 4, 4), true, false, "segment within the boundary's x-range, below"},
+      {S(0, 0, 10, 0), S(3, 20, 6, 0), true, false, "boundary ends on the segment"},
+      {S(0, 0, 4, 0), S(0, 0, 4, 0), true, true, "overlap"},
+  };
+  for (const Case& c : cases) {
+    bool crosses = !c.crosses;
+    EXPECT_EQ(pl.check_approximate_intersection(c.c1, c.c2, crosses), c.answered) << c.what;
+    EXPECT_EQ(crosses, c.crosses) << c.what;
+  }
+}
+
 // Which vertex creation (1-based, after a rebuild of n landmarks) rebuilds the set.
 int creation_that_rebuilds(int n) {
   Arr arr;
