@@ -57,6 +57,6 @@ void BM_incremental_insertion(benchmark::State& state) {
                                                                           benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_incremental_insertion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_incremental_insertion)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

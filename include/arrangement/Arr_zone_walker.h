@@ -368,8 +368,7 @@ private:
     } else if (on_boundary && left_vertex && h->source() == left_vertex) {
       incident = true;
       if (!h->direction()) return;
-    } else if (traits->compare_xy(traits->max_vertex(h->curve()), left_point) != LARGER ||
-               !traits->is_in_x_range(curve, h->curve())) {
+    } else if (!_may_meet_rest(h->curve())) {
       return;
     }
     Object hit = _next_hit(h, incident);
@@ -392,6 +391,14 @@ private:
       }
     }
     hit_found = true;
+  }
+
+  // h's curve ends right of left_point and shares x with the rest of the curve. The rest runs from
+  // left_point to right_point, so once the first holds, the x-ranges meet exactly when h's curve does
+  // not start right of right_point's x: two comparisons instead of four.
+  bool _may_meet_rest(const X_monotone_curve_2& c) const {
+    return traits->compare_xy(traits->max_vertex(c), left_point) == LARGER &&
+           traits->compare_x(traits->min_vertex(c), right_point) != LARGER;
   }
 
   bool _valid_hit(const Object& o) const {
