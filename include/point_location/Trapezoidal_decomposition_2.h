@@ -626,6 +626,20 @@ public:
     relink_curve_at_vertex(first_on_left, tl, true);
     relink_curve_at_vertex(last_on_right, tr_, false);
     if (number_of_curves) --number_of_curves;
+
+    // The retired vertex sends p to its left part, which need not hold the
+    // curve (when p's vertex was cut into a trapezoid of zero width); p then
+    // lands beside cv. Re-inserting cv there routes p through cv's own nodes.
+    Locate_type k;
+    locate(p, k);
+    last_located = previous_located = nullptr;
+    if (k != CURVE) {
+      const bool keep = auto_rebuild;
+      auto_rebuild = false;
+      remove(cv);
+      insert(cv);
+      auto_rebuild = keep;
+    }
   }
 
   void replace_vertex_curve(const X_curve& old_cv, const X_curve& new_cv, X_trapezoid* P) const {

@@ -79,6 +79,19 @@ TEST(TrapezoidSplitMerge, SplitInTheMiddleOfTheChainThenMergeBack) {
   EXPECT_TRUE(check_locate(m.td, m.segs, -1, 9));
 }
 
+// p sits straight above another vertex, in a trapezoid of zero width.
+TEST(TrapezoidSplitMerge, MergeAtAVertexAboveAnotherVertex) {
+  Map m;
+  m.add(Seg(Pt(4, -2), Pt(6, -5)));
+  m.add(Seg(Pt(4, 0), Pt(8, 0)));
+  m.add(Seg(Pt(0, 0), Pt(4, 0)));
+  m.merge(Seg(Pt(0, 0), Pt(4, 0)), Seg(Pt(4, 0), Pt(8, 0)));
+  EXPECT_EQ(m.kind(Pt(4, 0)), Td::CURVE);
+  EXPECT_EQ(m.td.size_of_curves(), 2u);
+  EXPECT_TRUE(check_td(m.td, m.segs));
+  EXPECT_TRUE(check_locate(m.td, m.segs, -1, 9));
+}
+
 TEST(TrapezoidSplitMerge, WrongCurvesChangeNothing) {
   Map m;
   m.add(Seg(Pt(0, 0), Pt(4, 0)));
@@ -100,7 +113,8 @@ TEST(TrapezoidSplitMerge, WrongCurvesChangeNothing) {
 // Random edit scripts: insert, remove, split at an integer midpoint, merge at a
 // vertex of degree two; the map is checked after every step.
 TEST(TrapezoidSplitMerge, RandomEditScripts) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  // seed 111: a merge where p's left part, reshaped by an earlier removal, no longer meets the curve
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 111u}) {
     std::vector<Seg> pool = random_non_crossing(seed, 30, 6);
     for (Seg& s : pool) s = Seg(Pt(s.l.x * 4, s.l.y * 4), Pt(s.r.x * 4, s.r.y * 4));
     Map m;
