@@ -702,14 +702,18 @@ public:
     return false;
   }
 
+  // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
+  // find no curve over it), so the walk is spent only on probes within that extent.
   void _relocate_holes_in_new_face(Halfedge_handle hh) {
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
+    const X_extent ext = _x_extent(h);
     for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
       Hole_iterator cur = it++;
       Halfedge* rep = *cur;
-      if (rep != h->twin() && _point_is_in(rep->target()->point(), rep->target(), h))
+      if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
+          _point_is_in(rep->target()->point(), rep->target(), h))
         _move_hole(of, nf, cur.position());
     }
   }
@@ -718,9 +722,11 @@ public:
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
+    const X_extent ext = _x_extent(h);
     for (Isolated_vertex_iterator it = of->isolated_vertices_begin(); it != of->isolated_vertices_end();) {
       Isolated_vertex_iterator cur = it++;
-      if (_point_is_in((*cur)->point(), nullptr, h)) _move_isolated_vertex(of, nf, cur.position());
+      if (ext.holds(*traits, (*cur)->point()) && _point_is_in((*cur)->point(), nullptr, h))
+        _move_isolated_vertex(of, nf, cur.position());
     }
   }
 
@@ -914,6 +920,24 @@ private:
       Isolated_vertex_iterator cur = it++;
       _move_isolated_vertex(from, to, cur.position());
     }
+  }
+
+  // The leftmost and rightmost vertex points of a boundary cycle.
+  struct X_extent {
+    const Point_2* lo;
+    const Point_2* hi;
+    bool holds(const Traits_adaptor_2& tr, const Point_2& p) const {
+      return tr.compare_x(p, *lo) != SMALLER && tr.compare_x(p, *hi) != LARGER;
+    }
+  };
+  X_extent _x_extent(const Halfedge* start) const {
+    X_extent e{&start->target()->point(), &start->target()->point()};
+    for (const Halfedge* h = start->next(); h != start; h = h->next()) {
+      const Point_2& q = h->target()->point();
+      if (traits->compare_x(q, *e.lo) == SMALLER) e.lo = &q;
+      else if (traits->compare_x(q, *e.hi) == LARGER) e.hi = &q;
+    }
+    return e;
   }
 
   // Halfedges from next(from) to `to` inclusive; 0 when the walk returns first or from == to.

@@ -132,7 +132,85 @@ void fill(Inserter<>& ins, std::mt19937& rng, int n, long g) {
   for (const Seg4& s : degenerate_input(rng, n, g)) ins.add(s.x1, s.y1, s.x2, s.y2);
 }
 
+// Twice the signed area of a straight cycle.
+template <class Halfedge>
+Q twice_area(const Halfedge* first) {
+  Q a(0);
+  const Halfedge* h = first;
+  do {
+    const Point& s = h->source()->point();
+    const Point& t = h->target()->point();
+    a = a + (s.x() * t.y() - t.x() * s.y());
+    h = h->next();
+  } while (h != first);
+  return a;
+}
+
+// The face that must hold a hole or an isolated vertex whose probe is p (at vertex v, or none): the bounded
+// face with the innermost outer cycle that encloses p, leaving out cycles through v; else the unbounded face.
+const Arr::Face* expected_container(const Arr& arr, const Point& p, const Arr::Vertex* v) {
+  const Arr::Face* best = arr.unbounded_face().ptr();
+  Q best_area(0);
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    if (f->is_unbounded()) continue;
+    const Arr::Halfedge* first = f->outer_ccb();
+    bool through = false;
+    const Arr::Halfedge* h = first;
+    do {
+      through = through || h->target() == v;
+      h = h->next();
+    } while (h != first);
+    if (through || !inside_cycle(p, first)) continue;
+    Q a = twice_area(first);
+    if (best->is_unbounded() || a < best_area) {
+      best = f.ptr();
+      best_area = a;
+    }
+  }
+  return best;
+}
+
+// Every hole and isolated vertex sits in the face that encloses it most closely.
+std::string nesting_error(const Arr& arr) {
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    for (auto h = f->holes_begin(); h != f->holes_end(); ++h) {
+      const Arr::Vertex* v = static_cast<const Arr::Halfedge*>(*h)->target();
+      if (expected_container(arr, v->point(), v) != f.ptr()) return "hole in the wrong face";
+    }
+    for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it)
+      if (expected_container(arr, (*it)->point(), nullptr) != f.ptr()) return "isolated vertex in the wrong face";
+  }
+  return "";
+}
+
 }  // namespace
+
+// Closing faces among many holes and isolated vertices, also ones level with a new face's leftmost or
+// rightmost x, leaves each of them in the face that encloses it most closely.
+TEST(CrossChecks, HolesAndIsolatedVerticesEndInTheirEnclosingFace) {
+  std::mt19937 rng(5150);
+  for (int round = 0; round < 40; ++round) {
+    Inserter<> ins;
+    fill(ins, rng, 10, 16);
+    for (int k = 0; k < 5; ++k) {
+      // A square or a triangle, inserted side by side, so that its last side closes a face.
+      long x = rng() % 12, y = rng() % 12, d = 1 + rng() % 8;
+      if (rng() % 2) {
+        ins.add(x, y, x + d, y);
+        ins.add(x + d, y, x + d, y + d);
+        ins.add(x + d, y + d, x, y + d);
+        ins.add(x, y + d, x, y);
+      } else {
+        ins.add(x, y, x + 2 * d, y);
+        ins.add(x + 2 * d, y, x + d, y + d);
+        ins.add(x + d, y + d, x, y);
+      }
+      fill(ins, rng, 3, 16);
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(ins.arr)) << "round " << round;
+      ASSERT_EQ("", nesting_error(ins.arr)) << "round " << round << " polygon " << k;
+    }
+  }
+}
 
 // Any order of insertion gives the same arrangement: vertices with degrees, edges and face boundaries.
 TEST(CrossChecks, TwoInsertionOrdersGiveIsomorphicArrangements) {
