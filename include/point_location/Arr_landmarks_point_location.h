@@ -93,12 +93,16 @@ public:
     Comparison_result a = traits->compare_xy(L1, L2);
     Comparison_result b = traits->compare_xy(R1, R2);
     auto y = [this](const Point_2& q, const X_monotone_curve_2& cv) { return traits->compare_y_at_x(q, cv); };
+    // The curves coincide next to a common end. An end of c2 beyond c1's x-range cannot be
+    // compared with c1 (a polyline has no segment there), so the matching end of c1 is
+    // compared with c2 instead; for segments, which overlap along a line, both read the same.
     auto overlap_rule = [&]() {
-      if (y(L2, c1) == EQUAL) {
+      bool left_on = traits->is_in_x_range(c1, L2) ? y(L2, c1) == EQUAL : y(L1, c2) == EQUAL;
+      if (left_on) {
         crosses = true;
         return true;
       }
-      return y(R2, c1) == EQUAL;
+      return traits->is_in_x_range(c1, R2) ? y(R2, c1) == EQUAL : y(R1, c2) == EQUAL;
     };
 
     if (a == EQUAL) {

@@ -8,6 +8,7 @@
 #include <arrangement/Arr_incremental_insertion.h>
 #include <arrangement/Arrangement_2.h>
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
 
@@ -142,6 +143,59 @@ TEST(LandmarkEdits, RandomScriptsAgreeWithTheOtherStrategies) {
     }
     // Some vertices made by splits are not landmarks at this point; the walk still finds them.
     EXPECT_LE(pl.get_generator()->number_of_landmarks(), int(s.arr.number_of_vertices()));
+  }
+}
+
+// Polylines through the same insertion, with removals in between.
+TEST(LandmarkEdits, RandomPolylineScriptsAgreeWithWalkAndNaive) {
+  typedef Ruvex::Arr_polyline_traits_2<> Poly_traits;
+  typedef Ruvex::Arr_consolidated_curve_data_traits_2<Poly_traits> PT;
+  typedef Ruvex::Arrangement_2<PT> PArr;
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    std::mt19937 rng(seed);
+    PArr arr;
+    std::deque<Poly_traits::Curve_2> inputs;
+    Ruvex::Arr_landmarks_point_location<PArr> pl(arr);
+    Ruvex::Arr_walk_along_line_point_location<PArr> walk(arr);
+    Ruvex::Arr_naive_point_location<PArr> naive(arr);
+    auto name = [](const Object& o) {
+      std::ostringstream s;
+      if (auto v = Ruvex::object_cast<PArr::Vertex_const_handle>(&o)) {
+        s << "V" << (*v)->point();
+      } else if (auto h = Ruvex::object_cast<PArr::Halfedge_const_handle>(&o)) {
+        const PArr::Halfedge* e = h->ptr();
+        s << "E" << static_cast<const void*>(e->direction() ? e : e->twin());
+      } else if (auto f = Ruvex::object_cast<PArr::Face_const_handle>(&o)) {
+        s << "F" << static_cast<const void*>(f->ptr());
+      }
+      return s.str();
+    };
+    for (int k = 0; k < 25; ++k) {
+      if (k % 6 == 5 && arr.number_of_edges() > 0) {
+        auto e = arr.edges_begin();
+        for (std::size_t j = rng() % arr.number_of_edges(); j > 0; --j) ++e;
+        arr.remove_edge(PArr::Halfedge_handle(e.ptr()));
+      } else {
+        std::vector<Point> pts;
+        int n = 2 + int(rng() % 3);
+        while (int(pts.size()) < n) {
+          Point q{Gmpq(long(rng() % 11)), Gmpq(long(rng() % 11))};
+          if (pts.empty() || !(pts.back() == q)) pts.push_back(q);
+        }
+        inputs.emplace_back(pts.begin(), pts.end());
+        Ruvex::insert_curve(arr, PT::Curve_2(inputs.back(), &inputs.back()));
+      }
+      for (int q = 0; q < 30; ++q) {
+        Point p = H(long(rng() % 25) - 2, long(rng() % 25) - 2);
+        // Lost walks may report themselves here; the answer still has to be right.
+        testing::internal::CaptureStdout();
+        Object got = pl.locate(p);
+        testing::internal::GetCapturedStdout();
+        std::string want = name(walk.locate(p));
+        ASSERT_EQ(name(got), want) << "seed " << seed << " step " << k << " p " << p;
+        ASSERT_EQ(name(naive.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
+      }
+    }
   }
 }
 

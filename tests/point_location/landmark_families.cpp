@@ -126,4 +126,32 @@ TEST(LandmarkFamilies, PolylinesWithHistory) {
   expect_like_naive(arr, -1, 11);
 }
 
+// A walk segment that runs along the last piece of a boundary polyline: the boundary's far
+// end lies beyond the segment's x-range, where the polyline traits have no segment to compare
+// with. The crossing test compares the segment's own end with the boundary instead.
+TEST(LandmarkFamilies, CrossingTestOnOverlappingPolylines) {
+  typedef Ruvex::Arrangement_with_history_2<Poly_traits> Arr;
+  typedef Arr::X_monotone_curve_2 Cv;
+  typedef Poly_traits::X_monotone_curve_2 Xpoly;
+  auto poly = [](std::initializer_list<std::pair<long, long>> l) {
+    std::vector<Point> v;
+    for (auto [x, y] : l) v.push_back(P(x, y));
+    return Cv(Xpoly(v.begin(), v.end()));
+  };
+  Arr arr;
+  Ruvex::Arr_landmarks_point_location<Arr> pl(arr);
+  struct Case {
+    Cv c1, c2;
+    bool crosses;
+  } cases[] = {
+      {poly({{2, 0}, {4, 0}}), poly({{0, 3}, {1, 0}, {4, 0}}), true},  // common right end
+      {poly({{0, 0}, {2, 0}}), poly({{0, 0}, {3, 0}, {4, 3}}), true},  // common left end
+  };
+  for (const Case& c : cases) {
+    bool crosses = !c.crosses;
+    EXPECT_TRUE(pl.check_approximate_intersection(c.c1, c.c2, crosses));
+    EXPECT_EQ(crosses, c.crosses);
+  }
+}
+
 }  // namespace
