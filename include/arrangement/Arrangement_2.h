@@ -222,10 +222,8 @@ public:
     Halfedge* prev2 = _checked(prev2h.ptr());
     bool d = true;
     if (prev1->hole() == prev2->hole()) {
-      std::size_t a = _path_length(prev1, prev2);
-      std::size_t b = _path_length(prev2, prev1);
       // Test the orientation along the shorter path.
-      if (b < a)
+      if (_second_path_shorter(prev1, prev2))
         d = _is_inside_new_face(prev1, prev2, cv);
       else
         d = !_is_inside_new_face(prev2, prev1, cv);
@@ -938,6 +936,25 @@ private:
       else if (traits->compare_x(q, *e.hi) == LARGER) e.hi = &q;
     }
     return e;
+  }
+
+  // Whether b < a, with a the halfedges from next(prev1) to prev2 inclusive and b those from next(prev2) to
+  // prev1 (0 for a walk that returns first, or when prev1 = prev2). Both paths are stepped at once, so the
+  // cost is that of the shorter one, not of the whole cycle.
+  static bool _second_path_shorter(Halfedge* prev1, Halfedge* prev2) {
+    if (prev1 == prev2) return false;
+    Halfedge* const a_start = prev1->next();
+    Halfedge* const b_start = prev2->next();
+    Halfedge* a = a_start;
+    Halfedge* b = b_start;
+    for (;;) {
+      if (a == prev2) return false;  // a <= b, ties included
+      if (b == prev1) return true;
+      a = a->next();
+      b = b->next();
+      if (a == a_start) return false;  // a = 0
+      if (b == b_start) return _path_length(prev1, prev2) > 0;  // b = 0
+    }
   }
 
   // Halfedges from next(from) to `to` inclusive; 0 when the walk returns first or from == to.
