@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
 #include <arrangement/Arr_incremental_insertion.h>
+#include <sweep_line/Arr_construction.h>
 #include <arrangement/Arr_zone_walker.h>
 #include <kernel/Object.h>
 #include <point_location/Arr_walk_along_line_point_location.h>
@@ -68,9 +69,10 @@ void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
   internal::Global_change_scope<Arrangement> scope(arr);
   // The one place where the plane sweep plugs in: the construction sweep builds an empty arrangement,
   // the addition sweep adds to a non-empty one. Until it lands both go through the zone walk.
-  if (arr.is_empty())
-    internal::_insert_curves_by_zone_walk(arr, first, last);
-  else
+  if (arr.is_empty()) {
+    Arr_construction<Arrangement> construction(arr);
+    construction.insert(first, last);
+  } else
     internal::_insert_curves_by_zone_walk(arr, first, last);
 }
 

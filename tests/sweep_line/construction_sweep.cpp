@@ -1,0 +1,102 @@
+// The construction sweep against curve-by-curve insertion and the brute-force oracle, on small fixtures and random input.
+#include "sweep_helpers.h"
+
+#include <support/segment_oracle.h>
+
+#include <random>
+
+using namespace sweep_test;
+
+namespace {
+
+struct Fixture_case {
+  const char* name;
+  std::vector<Segment> segments;
+  std::size_t v, e, f;
+};
+
+TEST(ConstructionSweep, SmallFixtures) {
+  const std::vector<Fixture_case> cases = {
+      {"one segment", {S(0, 0, 2, 1)}, 2, 1, 1},
+      {"crossing", {S(0, 0, 4, 4), S(0, 4, 4, 0)}, 5, 4, 1},
+      {"shared left end", {S(0, 0, 4, 4), S(0, 0, 4, -4)}, 3, 2, 1},
+      {"triangle", {S(0, 0, 4, 0), S(4, 0, 2, 3), S(2, 3, 0, 0)}, 3, 3, 2},
+      {"triangle in triangle",
+       {S(0, 0, 10, 0), S(10, 0, 5, 8), S(5, 8, 0, 0), S(4, 1, 6, 1), S(6, 1, 5, 3), S(5, 3, 4, 1)},
+       6, 6, 3},
+      {"T junction", {S(0, 0, 4, 0), S(2, 0, 2, 3)}, 4, 3, 1},
+      {"overlap", {S(0, 0, 4, 0), S(2, 0, 6, 0)}, 4, 3, 1},
+      {"three collinear", {S(0, 0, 10, 0), S(2, 0, 8, 0), S(4, 0, 12, 0)}, 6, 5, 1},
+      {"duplicate", {S(0, 0, 3, 3), S(3, 3, 0, 0)}, 2, 1, 1},
+      {"vertical through crossing", {S(0, 0, 4, 4), S(0, 4, 4, 0), S(2, -1, 2, 5)}, 7, 6, 1},
+      {"isolated point", {S(0, 0, 4, 0), S(4, 0, 2, 3), S(2, 3, 0, 0), S(2, 1, 2, 1)}, 4, 3, 2},
+      {"point on a segment", {S(0, 0, 4, 0), S(2, 0, 2, 0)}, 3, 2, 1},
+      {"square with diagonals", {S(0, 0, 4, 0), S(4, 0, 4, 4), S(4, 4, 0, 4), S(0, 4, 0, 0), S(0, 0, 4, 4),
+                                 S(0, 4, 4, 0)},
+       5, 8, 5},
+  };
+  for (const Fixture_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Seg_arr arr;
+    arr.insert(c.segments.begin(), c.segments.end());
+    EXPECT_EQ(c.v, arr.number_of_vertices());
+    EXPECT_EQ(c.e, arr.number_of_edges());
+    EXPECT_EQ(c.f, arr.number_of_faces());
+    expect_same_as_incremental(arr, c.segments);
+  }
+}
+
+TEST(ConstructionSweep, OverlapPiecesNameBothCurves) {
+  Seg_arr arr;
+  const std::vector<Segment> in = {S(0, 0, 4, 0), S(2, 0, 6, 0)};
+  arr.insert(in.begin(), in.end());
+  std::size_t shared = 0;
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e)
+    if (e->curve().data().size() == 2) ++shared;
+  EXPECT_EQ(1u, shared);
+}
+
+TEST(ConstructionSweep, RandomSegmentsAgainstIncrementalAndOracle) {
+  std::mt19937 rng(20261221);
+  for (int round = 0; round < 6; ++round) {
+    const std::vector<Segment> in = Ruvex::test::random_segments(rng, 25, 50);
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+    Ruvex::testing::Segment_oracle oracle;
+    for (const Segment& s : in)
+      oracle.add(long(Ruvex::to_double(s.source().x())), long(Ruvex::to_double(s.source().y())),
+                 long(Ruvex::to_double(s.target().x())), long(Ruvex::to_double(s.target().y())));
+    const auto c = oracle.counts();
+    EXPECT_EQ(c.vertices, arr.number_of_vertices());
+    EXPECT_EQ(c.edges, arr.number_of_edges());
+    EXPECT_EQ(c.faces, arr.number_of_faces());
+  }
+}
+
+TEST(ConstructionSweep, DegenerateSegmentsAgainstIncremental) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + round % 4;
+    const std::vector<Segment> in = Ruvex::test::degenerate_segments(rng, 6 + round % 10, mix);
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+  }
+}
+
+TEST(ConstructionSweep, PolylinesAgainstIncremental) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const auto in = round % 2 ? Ruvex::test::random_polylines(rng, 5, 6, 20)
+                              : Ruvex::test::degenerate_polylines(rng, 5, 6, 4);
+    Poly_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+  }
+}
+
+}  // namespace
