@@ -228,7 +228,8 @@ TEST(CrossChecks, TwoInsertionOrdersGiveIsomorphicArrangements) {
   }
 }
 
-// Random scripts mixing insertion, removal, split and merge; valid (Euler included) after every step.
+// Random scripts mixing insertion, removal, split and merge; valid (Euler included) after every step, with
+// every hole and isolated vertex in its innermost enclosing face.
 TEST(CrossChecks, MixedEditScriptsStayValid) {
   std::mt19937 rng(777);
   Arr::Traits_adaptor_2 tr;
@@ -284,6 +285,7 @@ TEST(CrossChecks, MixedEditScriptsStayValid) {
       }
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << "round " << round << " step " << step
                                                                         << " " << what;
+      ASSERT_EQ("", nesting_error(arr)) << "round " << round << " step " << step << " " << what;
     }
   }
   // The script must really exercise every operation.
