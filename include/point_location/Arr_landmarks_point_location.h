@@ -2,7 +2,6 @@
 #ifndef RUVEX_POINT_LOCATION_ARR_LANDMARKS_POINT_LOCATION_H
 #define RUVEX_POINT_LOCATION_ARR_LANDMARKS_POINT_LOCATION_H
 
-#include <kernel/Arr_traits_basic_adaptor_2.h>
 #include <kernel/Object.h>
 #include <kernel/enum.h>
 #include <point_location/Arr_landmarks_vertices_generator.h>
@@ -10,7 +9,6 @@
 
 #include <iostream>
 #include <unordered_set>
-#include <vector>
 
 namespace Ruvex {
 
@@ -359,13 +357,10 @@ private:
     return count % 2 == 1;
   }
 
-  void clear_crossed() {
-    crossed.clear();
-    crossed_set.clear();
-  }
+  void clear_crossed() { crossed_edges.clear(); }
 
   bool is_passed(const Halfedge* h) const {
-    return crossed_set.count(h) || crossed_set.count(h->twin()) ||
+    return crossed_edges.count(h) || crossed_edges.count(h->twin()) ||
            (start_edge && (h == start_edge || h->twin() == start_edge));
   }
 
@@ -382,8 +377,7 @@ private:
             std::cout << "ERROR 12: check_approximate_intersection "
                       << "did not return an answer." << std::endl;
           } else if (crosses) {
-            crossed.push_back(h);
-            crossed_set.insert(h);
+            crossed_edges.insert(h);
             found = h;
             return true;
           }
@@ -417,8 +411,8 @@ private:
   Arrangement_2* p_arr;
   const Traits_adaptor_2* traits;
   Generator* generator;
-  std::vector<const Halfedge*> crossed;  // crossed_edges, in crossing order
-  std::unordered_set<const Halfedge*> crossed_set;
+  // The halfedges this face walk has crossed; only membership is ever asked.
+  std::unordered_set<const Halfedge*> crossed_edges;
   const Halfedge* start_edge = nullptr;
   bool owns_generator;
   bool walk_failed = false;

@@ -34,15 +34,16 @@ using Ruvex::Object;
 
 Point H(long x2, long y2) { return Point(Gmpq(Gmpz(x2), Gmpz(2)), Gmpq(Gmpz(y2), Gmpz(2))); }
 
+// The feature an answer names: a vertex by its point, an edge by one of its halfedges, a face by its record.
+template <class A = Arr>
 std::string feature(const Object& o) {
   std::ostringstream s;
-  if (auto v = Ruvex::object_cast<Arr::Vertex_const_handle>(&o)) {
+  if (auto v = Ruvex::object_cast<typename A::Vertex_const_handle>(&o)) {
     s << "V" << (*v)->point();
-  } else if (auto h = Ruvex::object_cast<Arr::Halfedge_const_handle>(&o)) {
-    const Arr::Halfedge* e = h->ptr();
-    if (!e->direction()) e = e->twin();  // one name per edge
-    s << "E" << static_cast<const void*>(e);
-  } else if (auto f = Ruvex::object_cast<Arr::Face_const_handle>(&o)) {
+  } else if (auto h = Ruvex::object_cast<typename A::Halfedge_const_handle>(&o)) {
+    const typename A::Halfedge* e = h->ptr();
+    s << "E" << static_cast<const void*>(e->direction() ? e : e->twin());
+  } else if (auto f = Ruvex::object_cast<typename A::Face_const_handle>(&o)) {
     s << "F" << static_cast<const void*>(f->ptr());
   } else {
     s << "none";
@@ -158,18 +159,7 @@ TEST(LandmarkEdits, RandomPolylineScriptsAgreeWithWalkAndNaive) {
     Ruvex::Arr_landmarks_point_location<PArr> pl(arr);
     Ruvex::Arr_walk_along_line_point_location<PArr> walk(arr);
     Ruvex::Arr_naive_point_location<PArr> naive(arr);
-    auto name = [](const Object& o) {
-      std::ostringstream s;
-      if (auto v = Ruvex::object_cast<PArr::Vertex_const_handle>(&o)) {
-        s << "V" << (*v)->point();
-      } else if (auto h = Ruvex::object_cast<PArr::Halfedge_const_handle>(&o)) {
-        const PArr::Halfedge* e = h->ptr();
-        s << "E" << static_cast<const void*>(e->direction() ? e : e->twin());
-      } else if (auto f = Ruvex::object_cast<PArr::Face_const_handle>(&o)) {
-        s << "F" << static_cast<const void*>(f->ptr());
-      }
-      return s.str();
-    };
+    auto name = [](const Object& o) { return feature<PArr>(o); };
     for (int k = 0; k < 25; ++k) {
       if (k % 6 == 5 && arr.number_of_edges() > 0) {
         auto e = arr.edges_begin();
