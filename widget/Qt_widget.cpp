@@ -190,7 +190,11 @@ void Qt_widget::zoom_view(double ratio) {
 // ---- drawing state ----
 
 void Qt_widget::clear_view() {
+  // A clear replaces the pixels even while XOR drawing is on.
+  const QPainter::CompositionMode mode = painter->compositionMode();
+  painter->setCompositionMode(QPainter::CompositionMode_Source);
   painter->fillRect(0, 0, width(), height(), painter->background());
+  painter->setCompositionMode(mode);
 }
 
 void Qt_widget::setBackgroundColor(const QColor& c) {
@@ -432,8 +436,8 @@ void Qt_widget::resizeEvent(QResizeEvent*) {
   pixmap_painter->end();
   *pixmap = QPixmap(width() > 0 ? width() : 1, height() > 0 ? height() : 1);
   pixmap_painter->begin(pixmap);
-  restore_painter_state(s);
   pixmap_painter->fillRect(0, 0, width(), height(), s.background);
+  restore_painter_state(s);
   xmin = base_xmin;
   xmax = base_xmax;
   ymin = base_ymin;

@@ -339,6 +339,9 @@ TEST(QtWidgetDrawing, XorTwiceRestoresThePixmap) {
   EXPECT_EQ(w->get_painter().compositionMode(), QPainter::RasterOp_SourceXorDestination);
   draw();
   EXPECT_EQ(image_of(*w), before);
+  // A clear replaces the pixels, XOR or not.
+  w->clear_view();
+  EXPECT_EQ(non_white_pixels(image_of(*w)), 0);
   w->set_xor_mode(false);
 }
 
@@ -386,6 +389,7 @@ TEST(QtWidgetPrinting, CancelledDialogPrintsNothing) {
   auto w = unit_widget();
   *w << FK::Segment_2(FK::Point_2(10, 10), FK::Point_2(20, 20));
   const QImage before = image_of(*w);
+  QPainter* const pixmap_painter = &w->get_painter();
   bool rejected = false;
   QTimer::singleShot(0, [&] {
     if (QWidget* d = QApplication::activeModalWidget()) {
@@ -395,8 +399,9 @@ TEST(QtWidgetPrinting, CancelledDialogPrintsNothing) {
   });
   w->print_to_ps();
   EXPECT_TRUE(rejected);
-  EXPECT_EQ(&w->get_painter(), &w->get_painter());
-  *w << FK::Segment_2(FK::Point_2(100, 10), FK::Point_2(120, 20));  // the pixmap painter is back
+  EXPECT_EQ(image_of(*w), before);
+  EXPECT_EQ(&w->get_painter(), pixmap_painter);
+  *w << FK::Segment_2(FK::Point_2(100, 10), FK::Point_2(120, 20));  // still drawing on the pixmap
   EXPECT_NE(image_of(*w), before);
 }
 
