@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -273,6 +274,47 @@ TEST(QtWidgetDrawing, SegmentTouchingTheWindowInOnePointIsAPointSymbol) {
   EXPECT_FALSE(is_white(img, 1, w->pixel_y(50)));
   EXPECT_FALSE(is_white(img, 0, w->pixel_y(50) + 2));
   EXPECT_TRUE(is_white(img, 10, w->pixel_y(50)));
+}
+
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+double distance_to_segment(double px, double py, double ax, double ay, double bx, double by) {
+  const double ux = bx - ax, uy = by - ay, l2 = ux * ux + uy * uy;
+  double t = l2 > 0 ? ((px - ax) * ux + (py - ay) * uy) / l2 : 0;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  return std::hypot(px - (ax + t * ux), py - (ay + t * uy));
+}
+
+TEST(QtWidgetDrawing, ClippedSegmentsStayOnTheTrueSegment) {
+  // Random segments reaching far beyond the window: every pixel drawn lies
+  // next to the true segment, and a segment with a long part inside shows it.
+  auto w = unit_widget();
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> x(-400, 600), y(-200, 300);
+  for (int i = 0; i < 150; ++i) {
+    const double x1 = x(rng), y1 = y(rng), x2 = x(rng), y2 = y(rng);
+    w->clear_view();
+    *w << FK::Segment_2(FK::Point_2(float(x1), float(y1)), FK::Point_2(float(x2), float(y2)));
+    const QImage img = image_of(*w);
+    int drawn = 0;
+    double worst = 0;
+    for (int py = 0; py < img.height(); ++py)
+      for (int px = 0; px < img.width(); ++px)
+        if (!is_white(img, px, py)) {
+          ++drawn;
+          // Pixel (px, py) covers world [px, px + 1] x [100 - py - 1, 100 - py].
+          worst = std::max(worst, distance_to_segment(px + 0.5, 100 - py - 0.5, x1, y1, x2, y2));
+        }
+    EXPECT_LT(worst, 2.0) << i;
+    // The length inside the window, by sampling the true segment.
+    int inside = 0;
+    for (int k = 0; k <= 1000; ++k) {
+      const double t = k / 1000.0, sx = x1 + t * (x2 - x1), sy = y1 + t * (y2 - y1);
+      if (sx > 1 && sx < 199 && sy > 1 && sy < 99) ++inside;
+    }
+    if (inside * std::hypot(x2 - x1, y2 - y1) / 1000 > 5) {
+      EXPECT_GT(drawn, 3) << i;
+    }
+  }
 }
 
 struct Style_case {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -30,6 +32,13 @@ public:
     if (widget) widget->get_painter().fillRect(10, 10, 1000, 1000, colour);
   }
   void mousePressEvent(QMouseEvent*) override { log->push_back(tag + ":press"); }
+  void mouseReleaseEvent(QMouseEvent*) override { log->push_back(tag + ":release"); }
+  void mouseDoubleClickEvent(QMouseEvent*) override { log->push_back(tag + ":double"); }
+  void mouseMoveEvent(QMouseEvent*) override { log->push_back(tag + ":move"); }
+  void wheelEvent(QWheelEvent*) override { log->push_back(tag + ":wheel"); }
+  void keyPressEvent(QKeyEvent*) override { log->push_back(tag + ":key_press"); }
+  void keyReleaseEvent(QKeyEvent*) override { log->push_back(tag + ":key_release"); }
+  void enterEvent(QEvent*) override { log->push_back(tag + ":enter"); }
   void leaveEvent(QEvent*) override { log->push_back(tag + ":leave"); }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::MouseButtonPress) log->push_back(tag + ":event");
@@ -162,6 +171,41 @@ TEST(QtWidgetLayer, InputReachesActiveLayersAfterTheWidgetSignal) {
   press(*w, QPoint(10, 10));
   // Through the press hook, then once more through the layer's event.
   EXPECT_EQ(log, (std::vector<std::string>{"signal", "A:press", "A:event"}));
+}
+
+TEST(QtWidgetLayer, EveryInputKindReachesItsHookAfterItsSignal) {
+  auto w = shown_widget();
+  std::vector<std::string> log;
+  Recording_layer l("L", &log);
+  w->attach_layer(&l);
+  Qt_widget* p = w.get();
+  p->setMouseTracking(true);  // moves without a button held, as the main window sets it
+  QObject::connect(p, &Qt_widget::s_mouseReleaseEvent, [&](QMouseEvent*) { log.push_back("s:release"); });
+  QObject::connect(p, &Qt_widget::s_mouseDoubleClickEvent, [&](QMouseEvent*) { log.push_back("s:double"); });
+  QObject::connect(p, &Qt_widget::s_mouseMoveEvent, [&](QMouseEvent*) { log.push_back("s:move"); });
+  QObject::connect(p, &Qt_widget::s_wheelEvent, [&](QWheelEvent*) { log.push_back("s:wheel"); });
+  QObject::connect(p, &Qt_widget::s_keyPressEvent, [&](QKeyEvent*) { log.push_back("s:key_press"); });
+  QObject::connect(p, &Qt_widget::s_keyReleaseEvent, [&](QKeyEvent*) { log.push_back("s:key_release"); });
+  QObject::connect(p, &Qt_widget::s_enterEvent, [&](QEvent*) { log.push_back("s:enter"); });
+  QObject::connect(p, &Qt_widget::s_leaveEvent, [&](QEvent*) { log.push_back("s:leave"); });
+  const QPointF at(5, 5), global(p->mapToGlobal(QPoint(5, 5)));
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QWheelEvent wheel(at, global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                    false);
+  QKeyEvent key_press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QKeyEvent key_release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+  QEnterEvent enter(at, at, global);
+  QEvent leave(QEvent::Leave);
+  const std::vector<std::pair<QEvent*, std::string>> cases = {
+      {&release, "release"}, {&dbl, "double"},           {&move, "move"},   {&wheel, "wheel"},
+      {&key_press, "key_press"}, {&key_release, "key_release"}, {&enter, "enter"}, {&leave, "leave"}};
+  for (const auto& c : cases) {
+    log.clear();
+    QApplication::sendEvent(p, c.first);
+    EXPECT_EQ(log, (std::vector<std::string>{"s:" + c.second, "L:" + c.second})) << c.second;
+  }
 }
 
 TEST(QtWidgetLayer, ClickedPointTravelsInTheObjectSignal) {
