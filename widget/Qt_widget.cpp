@@ -348,6 +348,7 @@ void Qt_widget::redraw() {
 void Qt_widget::print_to(QPaintDevice* device) {
   QPainter* const saved = painter;
   QPainter device_painter(device);
+  if (!device_painter.isActive()) return;  // a device that cannot be painted on prints nothing
   device_painter.setClipping(true);
   device_painter.setClipRect(0, 0, width(), height());
   painter = &device_painter;
