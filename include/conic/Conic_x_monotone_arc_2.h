@@ -3,6 +3,7 @@
 #ifndef RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 #define RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 
+#include <algorithm>
 #include <cmath>
 #include <list>
 #include <map>
@@ -22,6 +23,26 @@ inline unsigned conic_id_counter = 0;
 struct Conic_derivative {
   Expr num, den;
 };
+// Integer polynomials as coefficient vectors (lowest first), for the resultants.
+typedef std::vector<BigInt> Int_poly;
+inline Int_poly poly_scale(const Int_poly& p, const BigInt& k) {
+  Int_poly r(p);
+  for (BigInt& c : r) c = c * k;
+  return r;
+}
+inline Int_poly poly_sub(const Int_poly& p, const Int_poly& q) {
+  Int_poly r(std::max(p.size(), q.size()), BigInt(0));
+  for (std::size_t i = 0; i < p.size(); ++i) r[i] = r[i] + p[i];
+  for (std::size_t i = 0; i < q.size(); ++i) r[i] = r[i] - q[i];
+  return r;
+}
+inline Int_poly poly_mul(const Int_poly& p, const Int_poly& q) {
+  Int_poly r(p.size() + q.size() - 1, BigInt(0));
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = 0; j < q.size(); ++j) r[i + j] = r[i + j] + p[i] * q[j];
+  return r;
+}
+
 inline int compare_derivatives(const Conic_derivative& d1, const Conic_derivative& d2) {
   return static_cast<int>(compare(d1.num * d2.den, d2.num * d1.den));
 }
@@ -371,16 +392,19 @@ public:
       return static_cast<int>(xs.size() - before);
     }
     // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
-    typedef std::vector<Integer> P;
+    using internal::poly_mul;
+    using internal::poly_scale;
+    using internal::poly_sub;
+    typedef internal::Int_poly P;
     const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
     P R;
     if (!is_zero(s1) || !is_zero(s2)) {
-      const P a = sub(scale(C2, s1), scale(C1, s2));
-      const P b = sub(scale(B2, s1), scale(B1, s2));
-      const P c = sub(mul(B1, C2), mul(B2, C1));
-      R = sub(mul(a, a), mul(b, c));
+      const P a = poly_sub(poly_scale(C2, s1), poly_scale(C1, s2));
+      const P b = poly_sub(poly_scale(B2, s1), poly_scale(B1, s2));
+      const P c = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
+      R = poly_sub(poly_mul(a, a), poly_mul(b, c));
     } else {
-      R = sub(mul(B1, C2), mul(B2, C1));
+      R = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
     }
     R.resize(5, Integer(0));
     const typename Nt_traits::Polynomial poly = nt.construct_polynomial(R.data(), 4);

@@ -1,0 +1,357 @@
+// X-monotone cutting, predicates, intersections, split and merge of conic arcs.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <list>
+#include <random>
+#include <vector>
+
+#include <conic/Arr_conic_traits_2.h>
+
+using namespace Ruvex;
+
+namespace {
+typedef Arr_conic_traits_2 Traits;
+typedef Traits::Curve_2 Arc;
+typedef Traits::X_monotone_curve_2 Xarc;
+typedef Traits::Point_2 Point;
+typedef Traits::Intersection_point_2 Ipoint;
+typedef Rational_kernel::Point_2 Rpoint;
+typedef Rational_kernel::Segment_2 Rsegment;
+typedef Rational_kernel::Circle_2 Rcircle;
+
+BigRat Q(const char* s) { return BigRat(std::string(s)); }
+Rpoint RP(const char* x, const char* y) { return Rpoint(Q(x), Q(y)); }
+Point P(const char* x, const char* y) { return Point(Expr(x), Expr(y)); }
+
+std::vector<Xarc> cut(const Traits& tr, const Arc& a) {
+  std::list<Object> objs;
+  tr.make_x_monotone(a, std::back_inserter(objs));
+  std::vector<Xarc> out;
+  for (const Object& o : objs) {
+    const Xarc* x = object_cast<Xarc>(&o);
+    EXPECT_NE(x, nullptr);
+    if (x) out.push_back(*x);
+  }
+  return out;
+}
+
+Xarc one(const Traits& tr, const Arc& a) {
+  std::vector<Xarc> v = cut(tr, a);
+  EXPECT_EQ(v.size(), 1u);
+  return v.front();
+}
+
+std::vector<Object> meet(const Traits& tr, const Xarc& a, const Xarc& b) {
+  std::vector<Object> out;
+  tr.intersect(a, b, std::back_inserter(out));
+  return out;
+}
+
+// Upper (ccw from right to left) and lower halves of the circle with centre (cx, 0), radius r.
+Arc upper_half(int cx, int r) {
+  return Arc(1, 1, 0, -2 * cx, 0, cx * cx - r * r, 1, Point(Expr(cx + r), Expr(0)), Point(Expr(cx - r), Expr(0)));
+}
+Arc lower_half(int cx, int r) {
+  return Arc(1, 1, 0, -2 * cx, 0, cx * cx - r * r, 1, Point(Expr(cx - r), Expr(0)), Point(Expr(cx + r), Expr(0)));
+}
+}  // namespace
+
+TEST(ConicXMonotone, IdsAndFullCircle) {
+  Traits tr;
+  const unsigned before = internal::conic_id_counter;
+  std::vector<Xarc> c = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(internal::conic_id_counter, before + 1);
+  EXPECT_EQ(c[0].conic_id(), before + 1);
+  EXPECT_EQ(c[1].conic_id(), before + 1);
+  EXPECT_EQ(c[0].source(), P("-1", "0"));
+  EXPECT_EQ(c[0].target(), P("1", "0"));
+  EXPECT_TRUE(c[0].is_facing_up());  // clockwise from the leftmost point: over the top
+  EXPECT_TRUE(c[1].is_facing_down());
+  EXPECT_EQ(c[0].orientation(), -1);
+  for (const Xarc& x : c) {
+    EXPECT_EQ(x.source().generating_conics().size(), 1u);
+    EXPECT_EQ(x.target().generating_conics().size(), 1u);
+  }
+  cut(tr, Arc(Rsegment(RP("0", "0"), RP("1", "1"))));
+  EXPECT_EQ(internal::conic_id_counter, before + 2);
+}
+
+TEST(ConicXMonotone, FlagsOfSegmentsAndArcs) {
+  Traits tr;
+  Xarc v = one(tr, Arc(Rsegment(RP("0", "1"), RP("0", "0"))));
+  EXPECT_TRUE(v.is_vertical());
+  EXPECT_FALSE(v.is_directed_right());
+  EXPECT_TRUE(v.info() & Xarc::DEGREE_1);
+  Xarc d = one(tr, Arc(Rsegment(RP("0", "0"), RP("1", "-1"))));
+  EXPECT_FALSE(d.is_vertical());
+  EXPECT_TRUE(d.is_directed_right());
+  Xarc dot = one(tr, Arc(Rsegment(RP("1", "1"), RP("1", "1"))));
+  EXPECT_FALSE(dot.is_directed_right());
+
+  Xarc up = one(tr, upper_half(0, 1));
+  EXPECT_EQ(up.info(), 0xA1);
+
+  Xarc s(P("0", "0"), P("0", "1"));
+  EXPECT_EQ(s.info(), 0x21D);
+  EXPECT_EQ(Xarc(P("1", "1"), P("1", "1")).info(), 0);
+}
+
+TEST(ConicXMonotone, ThreePiecesInMeetingOrder) {
+  Traits tr;
+  Arc a(1, 1, 0, 0, 0, -1, 1, P("0", "1"), P("0.6", "0.8"));
+  ASSERT_TRUE(a.is_valid());
+  std::vector<Xarc> c = cut(tr, a);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].source(), P("0", "1"));
+  EXPECT_EQ(c[0].target(), P("-1", "0"));
+  EXPECT_EQ(c[1].target(), P("1", "0"));
+  EXPECT_EQ(c[2].target(), P("0.6", "0.8"));
+  // Clockwise the other way round.
+  Arc b(1, 1, 0, 0, 0, -1, -1, P("0", "1"), P("-0.6", "0.8"));
+  c = cut(tr, b);
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(c[0].target(), P("1", "0"));
+  EXPECT_EQ(c[1].target(), P("-1", "0"));
+}
+
+TEST(ConicPredicates, CompareYAtX) {
+  Traits tr;
+  Xarc v = one(tr, Arc(Rsegment(RP("0", "0"), RP("0", "2"))));
+  EXPECT_EQ(tr.compare_y_at_x(P("0", "1"), v), EQUAL);
+  EXPECT_EQ(tr.compare_y_at_x(P("0", "0"), v), EQUAL);
+  EXPECT_EQ(tr.compare_y_at_x(P("0", "3"), v), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x(P("0", "-1"), v), SMALLER);
+
+  std::vector<Xarc> c = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  const Xarc& up = c[0];
+  Point on = P("0.6", "0.8");
+  EXPECT_EQ(tr.compare_y_at_x(on, up), EQUAL);
+  EXPECT_EQ(on.generating_conics().size(), 1u);
+  EXPECT_EQ(tr.compare_y_at_x(on, up), EQUAL);
+  EXPECT_EQ(on.generating_conics().size(), 1u);
+  EXPECT_EQ(tr.compare_y_at_x(P("0.6", "-0.8"), up), SMALLER);
+  EXPECT_EQ(tr.compare_y_at_x(P("-1", "5"), up), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x(P("0", "0"), up), SMALLER);
+}
+
+TEST(ConicPredicates, CompareAtCommonEndpointTable) {
+  Traits tr;
+  std::vector<Xarc> unit = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> big = cut(tr, Arc(1, 1, 0, -2, 0, -3));  // centre (1, 0), radius 2
+  const Point m1 = P("-1", "0"), p1 = P("1", "0");
+  EXPECT_EQ(tr.compare_y_at_x_right(unit[0], unit[1], m1), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x_left(unit[0], unit[1], p1), LARGER);
+  Xarc chord = one(tr, Arc(Rsegment(RP("-1", "0"), RP("0", "1"))));
+  EXPECT_EQ(tr.compare_y_at_x_right(unit[0], chord, m1), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x_right(unit[0], big[0], m1), SMALLER);
+  EXPECT_EQ(tr.compare_y_at_x_right(unit[1], big[1], m1), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x_right(unit[0], big[1], m1), LARGER);
+
+  // At the origin: y = x^2, y = x, y = 2x^2, x^2/2 + xy - y = 0 and y = x^2/2.
+  Xarc par = one(tr, Arc(1, 0, 0, 0, -1, 0, 1, P("-1/2", "1/4"), P("1/2", "1/4")));
+  Traits::Point_2 o = P("0", "0");
+  std::vector<Xarc> par_parts;
+  Xarc pl, pr;
+  tr.split(par, o, pl, pr);
+  Xarc line_l = one(tr, Arc(Rsegment(RP("-1/2", "-1/2"), RP("0", "0"))));
+  Xarc line_r = one(tr, Arc(Rsegment(RP("0", "0"), RP("1/2", "1/2"))));
+  EXPECT_EQ(tr.compare_y_at_x_right(pr, line_r, o), SMALLER);
+  EXPECT_EQ(tr.compare_y_at_x_left(pl, line_l, o), LARGER);
+  Xarc par2 = one(tr, Arc(2, 0, 0, 0, -1, 0, 1, P("-1/4", "1/8"), P("1/4", "1/8")));
+  Xarc q2l, q2r;
+  tr.split(par2, o, q2l, q2r);
+  EXPECT_EQ(tr.compare_y_at_x_right(pr, q2r, o), SMALLER);
+  EXPECT_EQ(tr.compare_y_at_x_left(pl, q2l, o), SMALLER);
+  // x^2/2 + xy - y = 0 through (1/4, y): y = (1/32) / (3/4) = 1/24; through (-1/4): y = (1/32)/(5/4) = 1/40.
+  Xarc cub = one(tr, Arc(1, 0, 2, 0, -2, 0, -1, P("-1/4", "1/40"), P("1/4", "1/24")));
+  Xarc half = one(tr, Arc(1, 0, 0, 0, -2, 0, 1, P("-1/4", "1/32"), P("1/4", "1/32")));
+  Xarc cl, cr, hl, hr;
+  tr.split(cub, o, cl, cr);
+  tr.split(half, o, hl, hr);
+  EXPECT_EQ(tr.compare_y_at_x_right(cr, hr, o), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x_left(cl, hl, o), SMALLER);
+
+  Xarc vseg = one(tr, Arc(Rsegment(RP("0", "0"), RP("0", "1"))));
+  EXPECT_EQ(tr.compare_y_at_x_right(vseg, line_r, o), LARGER);
+  EXPECT_EQ(tr.compare_y_at_x_right(line_r, vseg, o), SMALLER);
+  Xarc vseg2 = one(tr, Arc(Rsegment(RP("0", "-1"), RP("0", "0"))));
+  EXPECT_EQ(tr.compare_y_at_x_left(vseg2, line_l, o), SMALLER);
+  EXPECT_EQ(tr.compare_y_at_x_left(vseg2, vseg2, o), EQUAL);
+}
+
+TEST(ConicPredicates, SameConicAndEquality) {
+  Traits tr;
+  std::vector<Xarc> a = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> b = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  EXPECT_NE(a[0].conic_id(), b[0].conic_id());
+  EXPECT_TRUE(a[0].has_same_supporting_conic(b[1]));
+  Xarc ccw = one(tr, upper_half(0, 1));  // stored negated
+  EXPECT_TRUE(ccw.has_same_supporting_conic(a[0]));
+  EXPECT_TRUE(ccw.equals(a[0]));  // same half, opposite orientation and direction
+  EXPECT_FALSE(ccw.equals(a[1]));
+  Xarc s1 = one(tr, Arc(Rsegment(RP("0", "0"), RP("1", "1"))));
+  Xarc s2 = one(tr, Arc(Rsegment(RP("3", "3"), RP("2", "2"))));
+  EXPECT_TRUE(s1.has_same_supporting_conic(s2));
+  EXPECT_FALSE(s1.has_same_supporting_conic(ccw));
+}
+
+TEST(ConicIntersections, DegenerateTable) {
+  Traits tr;
+  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  // Halves of one circle: the two common endpoints, multiplicity 0.
+  std::vector<Object> r = meet(tr, u[0], u[1]);
+  ASSERT_EQ(r.size(), 2u);
+  for (const Object& o : r) {
+    const Ipoint* ip = object_cast<Ipoint>(&o);
+    ASSERT_NE(ip, nullptr);
+    EXPECT_EQ(ip->second, 0u);
+  }
+  // Tangent circles: one point of multiplicity 2.
+  std::vector<Xarc> t = cut(tr, Arc(Rcircle(RP("2", "0"), Q("1"))));
+  r = meet(tr, u[0], t[0]);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).first, P("1", "0"));
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 2u);
+  // Internally tangent circles at a vertical tangency: also 2.
+  std::vector<Xarc> in = cut(tr, Arc(Rcircle(RP("1/2", "0"), Q("1/4"))));
+  r = meet(tr, u[1], in[1]);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 2u);
+  // Crossing circles: two points, multiplicity 1 (one on each half).
+  std::vector<Xarc> x = cut(tr, Arc(Rcircle(RP("1", "0"), Q("1"))));
+  r = meet(tr, u[0], x[0]);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).first, Point(Expr(1) / Expr(2), sqrt(Expr(3)) / Expr(2)));
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 1u);
+  // A circle and a line through its centre.
+  Xarc diam = one(tr, Arc(Rsegment(RP("-2", "-2"), RP("2", "2"))));
+  std::size_t n = meet(tr, u[0], diam).size() + meet(tr, diam, u[1]).size();
+  EXPECT_EQ(n, 2u);
+  r = meet(tr, u[0], diam);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).first, Point(sqrt(Expr(2)) / Expr(2), sqrt(Expr(2)) / Expr(2)));
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 1u);
+  // Pieces of one conic meeting end to end give nothing.
+  Xarc l, rr;
+  tr.split(u[0], P("0", "1"), l, rr);
+  EXPECT_TRUE(meet(tr, l, rr).empty());
+  // Overlaps: an arc and a sub-arc, and the same circle inserted twice.
+  r = meet(tr, u[0], l);
+  ASSERT_EQ(r.size(), 1u);
+  ASSERT_NE(object_cast<Xarc>(&r[0]), nullptr);
+  EXPECT_TRUE(object_cast<Xarc>(r[0]).equals(l));
+  std::vector<Xarc> again = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  r = meet(tr, again[0], rr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(object_cast<Xarc>(r[0]).equals(rr));
+  Xarc ccw = one(tr, upper_half(0, 1));
+  r = meet(tr, u[0], ccw);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_NE(object_cast<Xarc>(&r[0]), nullptr);
+  // Partial overlap of two sub-arcs.
+  Xarc a1, a2, b1, b2;
+  tr.split(u[0], P("-0.6", "0.8"), a1, a2);  // a2: (-0.6,0.8) -> (1,0)
+  tr.split(u[0], P("0.6", "0.8"), b1, b2);   // b1: (-1,0) -> (0.6,0.8)
+  r = meet(tr, a2, b1);
+  ASSERT_EQ(r.size(), 1u);
+  const Xarc& ov = object_cast<Xarc>(r[0]);
+  EXPECT_EQ(ov.left(), P("-0.6", "0.8"));
+  EXPECT_EQ(ov.right(), P("0.6", "0.8"));
+}
+
+TEST(ConicIntersections, CacheAndSingleObjectOutput) {
+  Traits tr;
+  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> x = cut(tr, Arc(Rcircle(RP("1", "0"), Q("1"))));
+  EXPECT_TRUE(tr.intersection_map().empty());
+  meet(tr, u[0], x[0]);
+  ASSERT_EQ(tr.intersection_map().size(), 1u);
+  EXPECT_EQ(tr.intersection_map().begin()->second.size(), 2u);
+  meet(tr, x[1], u[1]);
+  EXPECT_EQ(tr.intersection_map().size(), 1u);
+  Traits other;
+  EXPECT_TRUE(other.intersection_map().empty());
+  // A line crossing the upper half twice: the single-Object form keeps the second point.
+  Xarc h = one(tr, Arc(Rsegment(RP("-2", "1/2"), RP("2", "1/2"))));
+  Object last;
+  tr.intersect(u[0], h, last);
+  ASSERT_NE(object_cast<Ipoint>(&last), nullptr);
+  EXPECT_EQ(compare(object_cast<Ipoint>(last).first.x(), Expr(0)), LARGER);
+}
+
+TEST(ConicIntersections, SpecialSegments) {
+  Traits tr;
+  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  Xarc s = tr.construct_segment(P("-2", "0"), Point(Expr(2), sqrt(Expr(2))));
+  std::size_t n = meet(tr, u[0], s).size() + meet(tr, s, u[1]).size();
+  EXPECT_EQ(n, 2u);
+  // A special segment tangent to the circle at its top: multiplicity 2.
+  Xarc top = tr.construct_segment(Point(-sqrt(Expr(2)), Expr(1)), Point(sqrt(Expr(2)), Expr(1)));
+  std::vector<Object> r = meet(tr, u[0], top);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 2u);
+  // A line parallel to a parabola's axis crosses it once, transversally.
+  Xarc par = one(tr, Arc(1, 0, 0, 0, -1, 0, 1, P("-2", "4"), P("2", "4")));
+  Xarc vert = tr.construct_segment(Point(sqrt(Expr(2)) / Expr(2), Expr(-1)), Point(sqrt(Expr(2)) / Expr(2), Expr(5)));
+  r = meet(tr, par, vert);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 1u);
+  Xarc p1 = tr.construct_segment(P("0", "0"), P("1", "1"));
+  Xarc p2 = tr.construct_segment(P("0", "1"), P("1", "2"));
+  EXPECT_TRUE(meet(tr, p1, p2).empty());
+  Xarc cr = tr.construct_segment(P("0", "1"), P("1", "0"));
+  r = meet(tr, p1, cr);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(object_cast<Ipoint>(r[0]).first, P("0.5", "0.5"));
+}
+
+TEST(ConicTraits, SplitAndMerge) {
+  Traits tr;
+  Xarc up = one(tr, upper_half(0, 1));
+  Point top = P("0", "1");
+  top.set_generating_conic(up.conic_id());
+  Xarc c1, c2;
+  tr.split(up, top, c1, c2);
+  EXPECT_EQ(c1.source(), top);
+  EXPECT_EQ(c1.target(), P("-1", "0"));
+  EXPECT_EQ(c2.source(), P("1", "0"));
+  EXPECT_EQ(c2.target(), top);
+  EXPECT_EQ(c1.source().generating_conics().size(), 1u);
+  EXPECT_EQ(c1.info(), up.info());
+  Xarc m;
+  ASSERT_TRUE(tr.are_mergeable(c1, c2));
+  tr.merge(c1, c2, m);
+  EXPECT_TRUE(m.equals(up));
+  EXPECT_EQ(m.source(), P("1", "0"));
+  tr.merge(c2, c1, m);
+  EXPECT_EQ(m.source(), P("1", "0"));
+  EXPECT_EQ(m.target(), P("-1", "0"));
+  std::vector<Xarc> halves = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  EXPECT_FALSE(tr.are_mergeable(halves[0], halves[1]));
+  std::vector<Xarc> other = cut(tr, Arc(Rcircle(RP("2", "0"), Q("1"))));
+  EXPECT_FALSE(tr.are_mergeable(halves[0], other[0]));
+  Xarc sa = one(tr, Arc(Rsegment(RP("0", "0"), RP("1", "1"))));
+  Xarc sb = one(tr, Arc(Rsegment(RP("2", "2"), RP("1", "1"))));
+  ASSERT_TRUE(tr.are_mergeable(sa, sb));
+  tr.merge(sa, sb, m);
+  EXPECT_TRUE(m.is_directed_right());
+  EXPECT_EQ(m.right(), P("2", "2"));
+}
+
+TEST(ConicSampling, PointsLeftToRight) {
+  Traits tr;
+  Xarc s = one(tr, Arc(Rsegment(RP("0", "0"), RP("3", "1"))));
+  std::pair<double, double> buf[101];
+  EXPECT_EQ(s.sample_points(100, buf) - buf, 2);
+  Xarc up = one(tr, upper_half(0, 1));
+  ASSERT_EQ(up.sample_points(4, buf) - buf, 5);
+  EXPECT_EQ(buf[0], std::make_pair(-1.0, 0.0));
+  EXPECT_NEAR(buf[1].second, 0.8660254, 1e-6);
+  EXPECT_DOUBLE_EQ(buf[2].second, 1.0);
+  EXPECT_EQ(buf[4], std::make_pair(1.0, 0.0));
+  std::vector<Xarc> c = cut(tr, Arc(Rcircle(RP("0", "0"), Q("2"))));
+  std::pair<double, double>* e = c[1].sample_points(50, buf);
+  for (std::pair<double, double>* p = buf; p != e; ++p) EXPECT_FALSE(std::isnan(p->second));
+}
