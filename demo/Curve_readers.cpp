@@ -1,0 +1,245 @@
+// The curve-file readers: every read is checked, counts only bound loops, never allocations.
+#include "Curve_readers.h"
+
+#include <cctype>
+#include <limits>
+#include <sstream>
+
+namespace Ruvex {
+
+namespace {
+
+std::string curve_label(const char* what, long i, long n) {
+  std::ostringstream os;
+  os << what << " " << (i + 1) << " of " << n;
+  return os.str();
+}
+
+// Reads the leading count; a negative or unreadable count is an error.
+bool read_count(std::istream& in, long& n, const char* what, std::string& error) {
+  if (!(in >> n)) {
+    error = std::string("cannot read the number of ") + what;
+    return false;
+  }
+  if (n < 0) {
+    error = std::string("negative number of ") + what;
+    return false;
+  }
+  return true;
+}
+
+template <class Curve>
+void add_curve(Curve_file<Curve>& f, const Curve& c, const Bbox_2& b) {
+  f.box = f.curves.empty() ? b : f.box + b;
+  f.curves.push_back(c);
+}
+
+template <class Curve>
+Curve_file<Curve> failed(Curve_file<Curve>& f, const std::string& error) {
+  Curve_file<Curve> r;
+  r.error = error;
+  r.warnings = f.warnings;
+  return r;
+}
+
+}  // namespace
+
+Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
+  Curve_file<Arr_segment_2> f;
+  long n = 0;
+  if (!read_count(in, n, "segments", f.error)) return f;
+  for (long i = 0; i < n; ++i) {
+    Gmpq c[4];
+    for (int k = 0; k < 4; ++k) {
+      if (!(in >> c[k])) {
+        return failed(f, curve_label("segment", i, n) + ": cannot read coordinate " + std::to_string(k + 1) +
+                             (in.eof() ? " (end of file)" : " (expected num/den)"));
+      }
+    }
+    const Arr_segment_2::Point_2 p(c[0], c[1]), q(c[2], c[3]);
+    Arr_segment_2 s(p, q);
+    add_curve(f, s, s.bbox());
+  }
+  return f;
+}
+
+Curve_file<Demo_polyline_2> read_polyline_file(std::istream& in) {
+  typedef Demo_polyline_2::Point_2 Point_2;
+  Curve_file<Demo_polyline_2> f;
+  long n = 0;
+  if (!read_count(in, n, "polylines", f.error)) return f;
+  for (long i = 0; i < n; ++i) {
+    long k = 0;
+    if (!(in >> k)) return failed(f, curve_label("polyline", i, n) + ": cannot read the number of points");
+    // A polyline needs a segment; one point would give an edge-less curve.
+    if (k < 2) return failed(f, curve_label("polyline", i, n) + ": fewer than two points");
+    std::vector<Point_2> pts;
+    for (long j = 0; j < k; ++j) {
+      int x = 0, y = 0;
+      if (!(in >> x >> y)) {
+        return failed(f, curve_label("polyline", i, n) + ": cannot read point " + std::to_string(j + 1) +
+                             (in.eof() ? " (end of file)" : " (expected two integers)"));
+      }
+      pts.push_back(Point_2(Gmpq(x), Gmpq(y)));
+    }
+    Demo_polyline_2 pl(pts.begin(), pts.end());
+    add_curve(f, pl, pl.bbox());
+  }
+  return f;
+}
+
+namespace {
+
+// The exact-number library's rational form: [sign] digits [ "/" digits ], no blanks inside.
+bool parse_rational(const std::string& tok, Gmpq& q) {
+  std::size_t i = 0;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) ++i;
+  const std::size_t slash = tok.find('/');
+  auto digits = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t k = from; k < to; ++k)
+      if (!std::isdigit(static_cast<unsigned char>(tok[k]))) return false;
+    return true;
+  };
+  const std::size_t num_end = slash == std::string::npos ? tok.size() : slash;
+  if (!digits(i, num_end)) return false;
+  std::string text = tok[0] == '+' ? tok.substr(1) : tok;
+  if (slash == std::string::npos) {
+    text += "/1";
+  } else if (!digits(slash + 1, tok.size())) {
+    return false;
+  }
+  std::istringstream is(text);
+  Gmpq v;
+  if (!(is >> v)) return false;  // also refuses a zero denominator
+  if (is.peek() != std::char_traits<char>::eof()) return false;
+  q = v;
+  return true;
+}
+
+// A plain decimal number: [sign] digits [ "." digits ] (or ".digits"), as the endpoints of an A line.
+bool is_decimal(const std::string& tok) {
+  std::size_t i = 0;
+  if (i < tok.size() && (tok[i] == '+' || tok[i] == '-')) ++i;
+  bool seen_digit = false, seen_dot = false;
+  for (; i < tok.size(); ++i) {
+    const char c = tok[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      seen_digit = true;
+    } else if (c == '.' && !seen_dot) {
+      seen_dot = true;
+    } else {
+      return false;
+    }
+  }
+  return seen_digit;
+}
+
+bool parse_long(const std::string& tok, long& v) {
+  std::istringstream is(tok);
+  if (!(is >> v)) return false;
+  return is.peek() == std::char_traits<char>::eof();
+}
+
+}  // namespace
+
+bool parse_conic_line(const std::string& line, Conic_curve_record& rec, std::string& error) {
+  std::istringstream ls(line);
+  char letter = 0;
+  if (!(ls >> letter)) {
+    error = "empty curve line";
+    return false;
+  }
+  rec = Conic_curve_record();
+  rec.type = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  int n_rat = 0, n_int = 0, n_dec = 0;
+  switch (rec.type) {
+    case 'A': n_rat = 6; n_int = 1; n_dec = 4; break;
+    case 'C': n_rat = 3; break;
+    case 'E': n_int = 4; break;
+    case 'F': n_rat = 6; break;
+    case 'Q': n_rat = 10; break;
+    case 'S': n_rat = 4; break;
+    case 'T': n_rat = 6; break;
+    default:
+      error = std::string("Illegal conic type specification: ") + letter + ".";
+      return false;
+  }
+  std::string tok;
+  auto field = [&](int k) {
+    error = std::string("field ") + std::to_string(k) + " of a " + rec.type + " line";
+  };
+  int k = 0;
+  for (int i = 0; i < n_rat; ++i) {
+    Gmpq q;
+    if (!(ls >> tok) || !parse_rational(tok, q)) return field(++k), error += " is not a rational", false;
+    ++k;
+    rec.rationals.push_back(q);
+  }
+  for (int i = 0; i < n_int; ++i) {
+    long v = 0;
+    if (!(ls >> tok) || !parse_long(tok, v)) return field(++k), error += " is not an integer", false;
+    ++k;
+    rec.integers.push_back(v);
+  }
+  for (int i = 0; i < n_dec; ++i) {
+    if (!(ls >> tok) || !is_decimal(tok)) return field(++k), error += " is not a decimal number", false;
+    ++k;
+    rec.decimals.push_back(tok);
+  }
+  if (rec.type == 'E') {
+    // a^2 and b^2 must fit the 32-bit arithmetic in which they are formed.
+    for (int i = 0; i < 2; ++i) {
+      if (rec.integers[i] > 46340 || rec.integers[i] < -46340) {
+        error = "half-axis of an E line is too large";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+Curve_file<Conic_curve_record> read_conic_file(std::istream& in) {
+  Curve_file<Conic_curve_record> f;
+  std::string line;
+  if (!std::getline(in, line)) {
+    f.error = "cannot read the number of curves";
+    return f;
+  }
+  long c = 0;
+  {
+    std::istringstream ls(line);
+    if (!(ls >> c)) {
+      f.error = "cannot read the number of curves";
+      return f;
+    }
+  }
+  if (c < 0) {
+    f.error = "negative number of curves";
+    return f;
+  }
+  for (long i = 0; i < c; ++i) {
+    bool got = false;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line[0] == '#') continue;
+      got = true;
+      break;
+    }
+    if (!got) return failed(f, curve_label("curve", i, c) + ": end of file");
+    if (line.size() > conic_line_limit) return failed(f, curve_label("curve", i, c) + ": line too long");
+    Conic_curve_record rec;
+    std::string error;
+    if (!parse_conic_line(line, rec, error)) {
+      if (error.rfind("Illegal conic type", 0) == 0) {
+        f.warnings.push_back(error);  // the line gives no curve but still counts
+        continue;
+      }
+      return failed(f, curve_label("curve", i, c) + ": " + error);
+    }
+    f.curves.push_back(rec);
+  }
+  return f;
+}
+
+}  // namespace Ruvex

@@ -1,0 +1,792 @@
+// The main window: construction in the documented order, the tab commands and the file commands.
+#include "MyWindow.h"
+
+#include "Curve_readers.h"
+#include "Forms.h"
+#include "Qt_layer.h"
+#include "Qt_widget_demo_tab.h"
+
+#include <arrangement/Arrangement_2_reader.h>
+#include <arrangement/Arrangement_2_writer.h>
+#include <widget/Qt_help_window.h>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPainter>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <fstream>
+#include <iostream>
+
+namespace Ruvex {
+
+namespace {
+
+// A 32 by 32 icon of the program's own: a coloured tile with a short mark.
+QIcon make_icon(int k, const char* mark) {
+  static const QColor tiles[] = {QColor(0, 0, 160), QColor(0, 110, 0), QColor(140, 0, 0), QColor(90, 90, 90),
+                                 QColor(120, 0, 120), QColor(0, 110, 110)};
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setBrush(tiles[k % 6]);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawRoundedRect(1, 1, 30, 30, 5, 5);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(QString(mark).size() > 2 ? 10 : 14);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, mark);
+  p.end();
+  return QIcon(pm);
+}
+
+const char* icon_marks[] = {"Seg", "Pl", "Con", "S", "G", "+", "x", "PL", "Up", "Dn", "D", "M", "/", "F",
+                            "Z+", "Z-", "C", "O", "|", "()", "3P", "5P"};
+
+template <class Tab>
+Tab* as(Qt_widget_base_tab* t) {
+  return static_cast<Tab*>(t);
+}
+
+}  // namespace
+
+QAction* MyWindow::make_action(const char* text, const char* menu_text, const char* name, QObject* parent,
+                               bool toggle, int icon) {
+  QAction* a = new QAction(make_icon(icon, icon_marks[icon]), menu_text, parent);
+  a->setToolTip(text);
+  a->setIconText(text);
+  a->setObjectName(name);
+  if (toggle) a->setCheckable(true);
+  return a;
+}
+
+MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
+  file_name = QString();
+  colors_count = 18;
+  tab_widget = new QTabWidget(this);
+  setCentralWidget(tab_widget);
+  window_width = w;
+  window_height = h;
+  next_tab_number = 0;
+  tab_count = 0;
+  layer = new Qt_layer(tab_widget);  // shared by all tabs, kept for the process's life
+  different_colors_at_overlay = true;
+  statusBar();
+  zoom_factor = 2.0;
+
+  QActionGroup* traits_group = new QActionGroup(this);
+  traits_group->setExclusive(true);
+  segment_traits_action = make_action("Segment Traits", "&Segment Traits", "Segment Traits", traits_group, true, 0);
+  polyline_traits_action =
+      make_action("Polyline Traits", "&Polyline Traits", "Polyline Traits", traits_group, true, 1);
+  conic_traits_action = make_action("Conic Traits", "&Conic Traits", "Conic Traits", traits_group, true, 2);
+  snap_mode_action = make_action("Snap Mode", "&Snap Mode", "Snap Mode", this, true, 3);
+  grid_snap_mode_action = make_action("Grid Snap Mode", "&Grid Snap Mode", "Grid Snap Mode", this, true, 4);
+  QActionGroup* mode_group = new QActionGroup(this);
+  mode_group->setExclusive(true);
+  insert_action = make_action("Insert", "&Insert", "Insert", mode_group, true, 5);
+  delete_action = make_action("Delete", "&Delete", "Delete", mode_group, true, 6);
+  point_location_action = make_action("PointLocation", "&Point Location", "Point Location", mode_group, true, 7);
+  ray_shooting_up_action =
+      make_action("RayShootingUp", "&Ray Shooting Up", "Ray Shooting Up", mode_group, true, 8);
+  ray_shooting_down_action =
+      make_action("RayShootingDown", "&Ray Shooting Down", "Ray Shooting Down", mode_group, true, 9);
+  drag_action = make_action("Drag", "&Drag", "Drag", mode_group, true, 10);
+  drag_action->setIcon(QIcon(hand_cursor().pixmap()));  // the drag icon is the drag cursor
+  merge_action = make_action("Merge", "&Merge", "Merge", mode_group, true, 11);
+  split_action = make_action("Split", "&Split", "Split", mode_group, true, 12);
+  fill_action = make_action("Fill", "&Fill", "Fill", mode_group, true, 13);
+  zoom_in_action = make_action("Zoom in", "&Zoom in", "Zoom in", this, false, 14);
+  zoom_out_action = make_action("Zoom out", "&Zoom out", "Zoom out", this, false, 15);
+  color_action = make_action("Choose color", "&choose color", "choose color", this, false, 16);
+  QActionGroup* conic_type_group = new QActionGroup(this);
+  conic_type_group->setExclusive(true);
+  circle_action = make_action("Circle", "&Circle", "Circle", conic_type_group, true, 17);
+  segment_action = make_action("Segment", "&Segment", "Segment", conic_type_group, true, 18);
+  ellipse_action = make_action("Ellipse", "&Ellipse", "Ellipse", conic_type_group, true, 19);
+  three_points_arc_action = make_action("3 Points Arc", "&3 Points Arc", "3 Points Arc", conic_type_group, true, 20);
+  five_points_arc_action = make_action("5 Points Arc", "&5 Points Arc", "5 Points Arc", conic_type_group, true, 21);
+
+  timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &MyWindow::timer_done);
+  timer->start(200);
+
+  // Menus.
+  QMenu* file = new QMenu("&File", this);
+  file->addAction("&Open Segment File...", this, &MyWindow::fileOpenSegment);
+  file->addAction("&Open Polyline File...", this, &MyWindow::fileOpenPolyline);
+  file->addAction("&Open Conic File...", this, &MyWindow::fileOpenConic);
+  file->addAction("&Open Segment Arr File...", this, &MyWindow::fileOpenSegmentPm);
+  file->addAction("&Open Polyline Arr File...", this, &MyWindow::fileOpenPolylinePm);
+  file->addAction("&Save...", this, &MyWindow::fileSave);
+  file->addAction("&Save As...", this, &MyWindow::fileSaveAs);
+  file->addSeparator();
+  file->addAction("&Print...", this, &MyWindow::print);
+  file->addSeparator();
+  file->addAction("&Close", QKeySequence(Qt::CTRL | Qt::Key_X), this, &QWidget::close);
+  file->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::closeAllWindows);
+  QMenu* tab = new QMenu("&Tab", this);
+  tab->addAction("Add &Segment Tab", this, &MyWindow::add_segment_tab);
+  tab->addAction("Add &Polyline Tab", this, &MyWindow::add_polyline_tab);
+  tab->addAction("Add &Conic Tab", this, &MyWindow::add_conic_tab);
+  tab->addSeparator();
+  tab->addAction("Remove &Tab", this, &MyWindow::remove_tab);
+  QMenu* mode = new QMenu("&Mode", this);
+  for (QAction* a : {insert_action, delete_action, point_location_action, ray_shooting_up_action,
+                     ray_shooting_down_action, drag_action, merge_action, split_action, fill_action})
+    mode->addAction(a);
+  QMenu* snap = new QMenu("&Snap mode", this);
+  snap->addAction(snap_mode_action);
+  snap->addAction(grid_snap_mode_action);
+  QMenu* traits = new QMenu("&Traits Type", this);
+  traits->addAction(segment_traits_action);
+  traits->addAction(polyline_traits_action);
+  traits->addAction(conic_traits_action);
+  QMenu* options = new QMenu("&Options", this);
+  options->addSeparator();
+  options->addAction("Overlay...", this, &MyWindow::overlay_pm);
+  options->addSeparator();
+  options->addAction("Properties...", this, &MyWindow::properties);
+  options->addSeparator();
+  options->addAction("Show Grid", this, &MyWindow::showGrid);
+  options->addAction("Hide Grid", this, &MyWindow::hideGrid);
+  options->addSeparator();
+  options->addAction("Background Color...", this, &MyWindow::backGroundColor);
+  options->addSeparator();
+  options->addAction("Planar Map Color...", this, &MyWindow::changePmColor);
+  options->addSeparator();
+  options->addAction("Point-Locaiton Strategy....", this, &MyWindow::pointLocationStrategy);
+  QMenu* help = new QMenu("&Help", this);
+  help->addAction("How To...", QKeySequence(Qt::Key_F1), this, &MyWindow::howto);
+  help->addSeparator();
+  help->addAction("&About...", QKeySequence(Qt::CTRL | Qt::Key_A), this, &MyWindow::about);
+  help->addAction("About &Qt...", this, &MyWindow::aboutQt);
+  QMenuBar* bar = menuBar();
+  bar->addMenu(file);
+  bar->addSeparator();
+  bar->addMenu(tab);
+  bar->addSeparator();
+  bar->addMenu(mode);
+  bar->addSeparator();
+  bar->addMenu(snap);
+  bar->addSeparator();
+  bar->addMenu(traits);
+  bar->addMenu(options);
+  bar->addMenu(help);
+
+  // Toolbars.
+  QToolBar* t1 = addToolBar("Mode Operations");
+  t1->setObjectName("mode operations");
+  for (QAction* a : {insert_action, delete_action, drag_action, point_location_action, ray_shooting_up_action,
+                     ray_shooting_down_action, merge_action, split_action, fill_action})
+    t1->addAction(a);
+  t1->addSeparator();
+  QToolBar* t2 = addToolBar("Snap Mode Operations");
+  t2->setObjectName("snapMode operations");
+  t2->addSeparator();
+  t2->addAction(snap_mode_action);
+  t2->addAction(grid_snap_mode_action);
+  t2->addSeparator();
+  QToolBar* t3 = addToolBar("Traits Type");
+  t3->setObjectName("traits type");
+  t3->addSeparator();
+  t3->addAction(segment_traits_action);
+  t3->addAction(polyline_traits_action);
+  t3->addAction(conic_traits_action);
+  t3->addSeparator();
+  QToolBar* t4 = addToolBar("Zoom");
+  t4->setObjectName("zoom");
+  t4->addSeparator();
+  t4->addAction(zoom_out_action);
+  t4->addAction(zoom_in_action);
+  t4->addSeparator();
+  QToolBar* t5 = addToolBar("Choose color");
+  t5->setObjectName("color");
+  t5->addSeparator();
+  t5->addAction(color_action);
+  t5->addSeparator();
+  conic_type_toolbar = addToolBar("Conic Type");
+  conic_type_toolbar->setObjectName("conic type");
+  conic_type_toolbar->addSeparator();
+  for (QAction* a : {segment_action, circle_action, ellipse_action, three_points_arc_action, five_points_arc_action})
+    conic_type_toolbar->addAction(a);
+
+  // Connections. An exclusive group's checked action changes also when code checks it, and the slots
+  // rely on that: each action's toggled-on state reports to its group's slot.
+  connect(zoom_out_action, &QAction::triggered, this, &MyWindow::zoomout);
+  connect(zoom_in_action, &QAction::triggered, this, &MyWindow::zoomin);
+  connect(color_action, &QAction::triggered, this, &MyWindow::openColorDialog);
+  auto selected = [this](QActionGroup* g, void (MyWindow::*slot)(QAction*)) {
+    for (QAction* a : g->actions())
+      connect(a, &QAction::toggled, this, [this, a, slot](bool on) {
+        if (on) (this->*slot)(a);
+      });
+  };
+  selected(mode_group, &MyWindow::updateMode);
+  selected(traits_group, &MyWindow::updateTraitsType);
+  selected(conic_type_group, &MyWindow::updateConicType);
+  connect(snap_mode_action, &QAction::toggled, this, &MyWindow::updateSnapMode);
+  connect(grid_snap_mode_action, &QAction::toggled, this, &MyWindow::updateGridSnapMode);
+  connect(tab_widget, &QTabWidget::currentChanged, this, [this](int) { update(); });
+
+  static const QColor palette[18] = {
+      QColor(0, 0, 255),     QColor(160, 160, 164), QColor(0, 255, 0),   QColor(0, 255, 255),
+      QColor(255, 0, 255),   QColor(128, 0, 0),     QColor(0, 128, 0),   QColor(0, 0, 128),
+      QColor(128, 0, 128),   QColor(0, 128, 128),   QColor(255, 255, 0), QColor(255, 255, 255),
+      QColor(128, 128, 128), QColor(160, 160, 164), QColor(255, 0, 0),   QColor(0, 255, 255),
+      QColor(128, 128, 0),   QColor(192, 192, 192)};
+  colors = new QColor[colors_count];
+  for (int i = 0; i < colors_count; ++i) colors[i] = palette[i];
+
+  last_redraw_count = 0;
+  add_segment_tab();
+  resize(window_width, window_height);
+}
+
+MyWindow::~MyWindow() { delete[] colors; }
+
+Qt_widget_base_tab* MyWindow::current_tab() const {
+  return qobject_cast<Qt_widget_base_tab*>(tab_widget->currentWidget());
+}
+
+void MyWindow::something_changed() { current_tab()->redraw_counter++; }
+
+int MyWindow::tab_index_of_number(int n) const {
+  for (int i = 0; i < next_tab_number; ++i) {
+    Qt_widget_base_tab* t = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i));
+    if (t && t->tab_number == n) return i;
+  }
+  return -1;
+}
+
+// ---- tabs ----
+
+Qt_widget_base_tab* MyWindow::make_tab(TraitsType t, int number, const QColor& colour) {
+  switch (t) {
+    case SEGMENT_TRAITS: return new Segment_tab(t, this, number, colour);
+    case POLYLINE_TRAITS: return new Polyline_tab(t, this, number, colour);
+    default: return nullptr;
+  }
+}
+
+void MyWindow::setup_tab(Qt_widget_base_tab* tab) {
+  connect(tab, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
+  tab->attach_layer(layer);
+  tab->setCursor(insert_cursor());
+  tab->setBackgroundColor(default_colour());
+  ++next_tab_number;
+  ++tab_count;
+  tab_widget->insertTab(tab->tab_number, tab, QString("Arr %1").arg(tab->tab_number + 1));
+  tab_widget->setCurrentWidget(tab);
+  update();
+  something_changed();
+}
+
+void MyWindow::add_segment_tab() {
+  Qt_widget_base_tab* t = make_tab(SEGMENT_TRAITS, next_tab_number,
+                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
+  setup_tab(t);
+  t->redraw();
+}
+
+void MyWindow::add_polyline_tab() {
+  Qt_widget_base_tab* t = make_tab(POLYLINE_TRAITS, next_tab_number,
+                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
+  setup_tab(t);
+  t->redraw();
+}
+
+void MyWindow::add_conic_tab() {
+  QMessageBox::information(this, "Add Conic Tab", "Conic arcs are not available in this build.");
+}
+
+void MyWindow::remove_tab() {
+  if (tab_count > 1) {
+    QWidget* w = tab_widget->currentWidget();
+    tab_widget->removeTab(tab_widget->indexOf(w));
+    delete w;
+    --tab_count;
+  } else {
+    QMessageBox::information(this, "Remove Tab", "Can not remove last tab");
+  }
+}
+
+void MyWindow::timer_done() {
+  Qt_widget_base_tab* t = current_tab();
+  if (t && last_redraw_count != t->redraw_counter) {
+    t->redraw();
+    last_redraw_count = t->redraw_counter;
+  }
+}
+
+QAction* MyWindow::traits_action(TraitsType t) const {
+  switch (t) {
+    case SEGMENT_TRAITS: return segment_traits_action;
+    case POLYLINE_TRAITS: return polyline_traits_action;
+    default: return conic_traits_action;
+  }
+}
+
+void MyWindow::updateTraitsType(QAction* a) {
+  Qt_widget_base_tab* t = current_tab();
+  const int n = t->tab_number;
+  if (a == traits_action(t->traits_type)) return;
+  TraitsType f = a == segment_traits_action ? SEGMENT_TRAITS : a == polyline_traits_action ? POLYLINE_TRAITS
+                                                                                            : CONIC_TRAITS;
+  if (f == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic arcs are not available in this build", 2000);
+    update();
+    return;
+  }
+  if (!t->is_empty()) {
+    const int answer = QMessageBox::warning(this, "Update Traits Type",
+                                            "This action will destroy the current planar map.\nDo you want to continue ?",
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+      update();
+      something_changed();
+      return;
+    }
+  }
+  Qt_widget_base_tab* nt = make_tab(f, n, t->edge_colour);
+  const int i = tab_widget->currentIndex();
+  const QString label = tab_widget->tabText(i);
+  {
+    const QSignalBlocker block(tab_widget);  // the page in between is not a state to bring actions in line with
+    tab_widget->removeTab(i);
+    delete t;
+    *nt << Line_width(2);
+    nt->setBackgroundColor(default_colour());
+    nt->setMouseTracking(true);
+    connect(nt, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
+    nt->attach_layer(layer);
+    nt->line_width = 2;
+    nt->tab_number = n;
+    nt->setCursor(insert_cursor());
+    tab_widget->insertTab(i, nt, label);
+    tab_widget->setCurrentIndex(i);
+  }
+  update();
+  something_changed();
+}
+
+void MyWindow::setTraits(int t) {
+  switch (t) {
+    case SEGMENT_TRAITS: segment_traits_action->setChecked(true); conic_type_toolbar->hide(); break;
+    case POLYLINE_TRAITS: polyline_traits_action->setChecked(true); conic_type_toolbar->hide(); break;
+    case CONIC_TRAITS: conic_traits_action->setChecked(true); conic_type_toolbar->show(); break;
+    default: break;
+  }
+}
+
+void MyWindow::updateSnapMode(bool on) {
+  Qt_widget_base_tab* t = current_tab();
+  if (on) {
+    grid_snap_mode_action->setEnabled(true);
+    if (t->snap_mode == SNAP_GRID) {
+      grid_snap_mode_action->setChecked(true);
+    } else {
+      grid_snap_mode_action->setChecked(false);
+      t->snap_mode = SNAP_VERTEX;
+    }
+    t->snap = true;
+  } else {
+    const SnapMode s = t->snap_mode;
+    grid_snap_mode_action->setChecked(false);
+    snap_mode_action->setChecked(false);
+    grid_snap_mode_action->setEnabled(false);
+    t->snap = false;
+    t->snap_mode = SNAP_NONE;
+    if (s == SNAP_GRID) something_changed();
+  }
+}
+
+void MyWindow::updateGridSnapMode(bool on) {
+  Qt_widget_base_tab* t = current_tab();
+  t->snap_mode = (on && t->snap) ? SNAP_GRID : SNAP_VERTEX;
+  if (!t->snap) t->snap_mode = SNAP_NONE;  // unchecking while snapping is off must not turn vertex snapping on
+  something_changed();
+}
+
+void MyWindow::updateMode(QAction* a) {
+  Qt_widget_base_tab* t = current_tab();
+  struct Row { QAction* action; Mode mode; QCursor cursor; bool redraw; };
+  const Row rows[] = {{insert_action, MODE_INSERT, insert_cursor(), true},
+                      {delete_action, MODE_DELETE, delete_cursor(), true},
+                      {point_location_action, MODE_POINT_LOCATION, QCursor(Qt::CrossCursor), false},
+                      {ray_shooting_up_action, MODE_RAY_SHOOTING_UP, ray_shooting_up_cursor(), false},
+                      {ray_shooting_down_action, MODE_RAY_SHOOTING_DOWN, ray_shooting_down_cursor(), false},
+                      {drag_action, MODE_DRAG, hand_cursor(), true},
+                      {merge_action, MODE_MERGE, QCursor(Qt::IBeamCursor), true},
+                      {split_action, MODE_SPLIT, QCursor(Qt::SplitHCursor), true},
+                      {fill_action, MODE_FILL, QCursor(Qt::CrossCursor), false}};
+  for (const Row& r : rows) {
+    if (r.action != a) continue;
+    t->mode = r.mode;
+    t->setCursor(r.cursor);
+    if (r.redraw) something_changed();
+    return;
+  }
+}
+
+void MyWindow::setMode(int m) {
+  current_tab()->mode = static_cast<Mode>(m);
+  QAction* actions[] = {insert_action, delete_action, point_location_action, ray_shooting_up_action,
+                        ray_shooting_down_action, drag_action, merge_action, split_action, fill_action};
+  if (m >= 0 && m <= 8) actions[m]->setChecked(true);
+}
+
+void MyWindow::setConicType(int k) {
+  QAction* actions[] = {circle_action, segment_action, ellipse_action, three_points_arc_action,
+                        five_points_arc_action};
+  if (k >= 0 && k <= 4) actions[k]->setChecked(true);
+}
+
+void MyWindow::update() {
+  Qt_widget_base_tab* t = current_tab();
+  if (!t) return;
+  setMode(t->mode);
+  setTraits(t->traits_type);
+  setConicType(t->conic_type);
+  if (t->snap) {
+    grid_snap_mode_action->setEnabled(true);
+    snap_mode_action->setChecked(true);
+    grid_snap_mode_action->setChecked(t->snap_mode == SNAP_GRID);
+  } else {
+    snap_mode_action->setChecked(false);
+    grid_snap_mode_action->setChecked(false);
+    grid_snap_mode_action->setEnabled(false);
+  }
+}
+
+void MyWindow::updateConicType(QAction* a) {
+  Qt_widget_base_tab* t = current_tab();
+  QAction* actions[] = {circle_action, segment_action, ellipse_action, three_points_arc_action,
+                        five_points_arc_action};
+  for (int k = 0; k < 5; ++k)
+    if (actions[k] == a) t->conic_type = static_cast<ConicType>(k);
+}
+
+void MyWindow::get_new_object(Ruvex::Object obj) {
+  Point_2<Cartesian<float>> p;
+  if (assign(p, obj)) current_tab()->query_point = p;
+  something_changed();
+}
+
+void MyWindow::zoomin() { current_tab()->zoom_view(zoom_factor); }
+void MyWindow::zoomout() { current_tab()->zoom_view(1.0 / zoom_factor); }
+void MyWindow::showGrid() {
+  current_tab()->grid = true;
+  something_changed();
+}
+void MyWindow::hideGrid() {
+  current_tab()->grid = false;
+  something_changed();
+}
+
+void MyWindow::backGroundColor() {
+  const QColor c = QColorDialog::getColor(Qt::white, nullptr);
+  if (!c.isValid()) return;  // a cancelled dialog leaves the tab as it was
+  current_tab()->setBackgroundColor(c);
+  something_changed();
+}
+
+void MyWindow::changePmColor() {
+  const QColor c = QColorDialog::getColor(Qt::white, nullptr);
+  if (!c.isValid()) return;
+  current_tab()->edge_colour = c;
+  something_changed();
+}
+
+void MyWindow::openColorDialog() {
+  const QColor c = QColorDialog::getColor(Qt::white, nullptr);
+  if (c.isValid()) current_tab()->fill_colour = c;
+}
+
+void MyWindow::properties() {
+  Qt_widget_base_tab* t = current_tab();
+  PropertiesForm form(tab_widget, this, tab_count, t, zoom_factor, different_colors_at_overlay);
+  if (form.exec() != QDialog::Accepted) return;
+  window_width = form.box1->value();
+  window_height = form.box2->value();
+  t->line_width = form.box3->value();
+  t->vertex_radius = form.box8->value();
+  const int d = form.box4->value();
+  different_colors_at_overlay = form.box5->currentText() == "Different Colors At Overlay";
+  t->cube_size = form.box6->value();
+  t->remove_org_curve = form.box7->currentText() == "Remove entire original curve";
+  t->draw_vertex = form.box9->currentText() == "Draw";
+  zoom_factor = d * 0.1;
+  resize(window_width, window_height);
+  t->redraw();
+  something_changed();
+}
+
+void MyWindow::pointLocationStrategy() {
+  PointLocationStrategyForm form;
+  if (form.exec() != QDialog::Accepted) return;
+  const QString s = form.arrComboBox1->currentText();
+  const int code = s == "Naive" ? NAIVE_STRATEGY : s == "Trapezoiedal" ? TRAPEZOID_STRATEGY
+                                                 : s == "Walk"         ? WALK_STRATEGY
+                                                                       : LANDMARKS_STRATEGY;
+  current_tab()->change_strategy(code);
+}
+
+void MyWindow::conicType() {
+  OptionsForm form;
+  if (form.exec() != QDialog::Accepted) return;
+  const QString s = form.arrComboBox1->currentText();
+  if (s == "Circle") current_tab()->conic_type = CONIC_CIRCLE;
+  else if (s == "Segment") current_tab()->conic_type = CONIC_SEGMENT;
+  else if (s == "Ellipse") current_tab()->conic_type = CONIC_ELLIPSE;
+}
+
+void MyWindow::about() {
+  QMessageBox::about(this, "About",
+                     "This is a demo for the Arrangement package\n"
+                     "Exact arrangements of segments and polylines with Ruvex");
+}
+
+void MyWindow::aboutQt() { QMessageBox::aboutQt(this, "About Qt"); }
+
+void MyWindow::howto() {
+  Qt_help_window* help = new Qt_help_window("help/index.html", ".", nullptr, "help viewer");
+  help->setAttribute(Qt::WA_DeleteOnClose);
+  help->resize(400, 400);
+  help->setWindowTitle("Demo HowTo");
+  help->show();
+}
+
+void MyWindow::fileSave_ps() {}
+
+void MyWindow::print() { current_tab()->print_to_ps(); }
+
+// ---- curve files ----
+
+void MyWindow::open_curve_file_command(TraitsType f) {
+  Qt_widget_base_tab* t = current_tab();
+  if (f == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic arcs are not available in this build", 2000);
+    return;
+  }
+  const bool merge_allowed = t->traits_type == f;
+  if (t->is_empty()) {
+    updateTraitsType(traits_action(f));
+    fileOpen(true);
+    return;
+  }
+  FileOpenOptionsForm form(merge_allowed);
+  if (form.exec() != QDialog::Accepted) return;
+  switch (form.checked_id()) {
+    case 0:
+      f == SEGMENT_TRAITS ? add_segment_tab() : add_polyline_tab();
+      fileOpen(false);
+      break;
+    case 1:
+      updateTraitsType(traits_action(f));
+      if (current_tab()->traits_type != f) return;
+      fileOpen(true);
+      break;
+    case 2: fileOpen(false); break;
+    default: break;
+  }
+}
+
+void MyWindow::fileOpenSegment() { open_curve_file_command(SEGMENT_TRAITS); }
+void MyWindow::fileOpenPolyline() { open_curve_file_command(POLYLINE_TRAITS); }
+void MyWindow::fileOpenConic() { open_curve_file_command(CONIC_TRAITS); }
+void MyWindow::fileOpen() { fileOpen(false); }
+
+void MyWindow::fileOpen(bool clear_flag) {
+  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
+  if (name.isEmpty()) {
+    statusBar()->showMessage("File Open abandoned", 2000);
+    return;
+  }
+  load_curve_file(name, clear_flag);
+  updateMode(drag_action);
+}
+
+namespace {
+
+template <class Tab, class File>
+void insert_file(Tab* tab, bool clear_flag, File& f) {
+  if (clear_flag) tab->arrangement->clear();
+  tab->arrangement->unbounded_face()->colour = default_colour();
+  if (f.curves.empty()) return;
+  tab->bounding_box = f.box;
+  tab->arrangement->insert(f.curves.begin(), f.curves.end());
+}
+
+}  // namespace
+
+bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
+  std::ifstream in(name.toLocal8Bit().constData());
+  if (!in) {
+    std::cout << "Error opening input file" << std::endl;
+    return false;
+  }
+  Qt_widget_base_tab* t = current_tab();
+  const QCursor old = t->cursor();
+  t->setCursor(Qt::WaitCursor);
+  std::string error;
+  // The whole file is read before anything changes, so a malformed file leaves the tab untouched.
+  if (t->traits_type == SEGMENT_TRAITS) {
+    Curve_file<Arr_segment_2> f = read_segment_file(in);
+    if (f.ok()) insert_file(as<Segment_tab>(t), clear_flag, f);
+    error = f.error;
+  } else if (t->traits_type == POLYLINE_TRAITS) {
+    Curve_file<Demo_polyline_2> f = read_polyline_file(in);
+    if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
+    error = f.error;
+  }
+  t->setCursor(old);
+  if (!error.empty()) {
+    const QString msg = QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error));
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
+    return false;
+  }
+  const Bbox_2& b = t->bounding_box;
+  t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  t->redraw();
+  something_changed();
+  return true;
+}
+
+// ---- arrangement files ----
+
+void MyWindow::open_arrangement_command(TraitsType f) {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->is_empty()) {
+    updateTraitsType(traits_action(f));
+  } else {
+    FileOpenOptionsForm form(false);
+    if (form.exec() != QDialog::Accepted) return;
+    if (form.checked_id() == 0) {
+      f == SEGMENT_TRAITS ? add_segment_tab() : add_polyline_tab();
+    } else {
+      updateTraitsType(traits_action(f));
+      if (current_tab()->traits_type != f) return;
+    }
+  }
+  fileOpenPm();
+}
+
+void MyWindow::fileOpenSegmentPm() { open_arrangement_command(SEGMENT_TRAITS); }
+void MyWindow::fileOpenPolylinePm() { open_arrangement_command(POLYLINE_TRAITS); }
+
+void MyWindow::fileOpenPm() {
+  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
+  if (name.isEmpty()) {
+    statusBar()->showMessage("File Open abandoned", 2000);
+    return;
+  }
+  load_arrangement_file(name);
+}
+
+bool MyWindow::load_arrangement_file(const QString& name) {
+  std::ifstream in(name.toLocal8Bit().constData());
+  if (!in) {
+    std::cout << "Error opening input file" << std::endl;
+    return false;
+  }
+  Qt_widget_base_tab* t = current_tab();
+  const QCursor old = t->cursor();
+  t->setCursor(Qt::WaitCursor);
+  bool ok = true;
+  if (t->traits_type == SEGMENT_TRAITS) {
+    ok = static_cast<bool>(in >> *as<Segment_tab>(t)->arrangement);
+    as<Segment_tab>(t)->arrangement->unbounded_face()->colour = default_colour();
+  } else if (t->traits_type == POLYLINE_TRAITS) {
+    ok = static_cast<bool>(in >> *as<Polyline_tab>(t)->arrangement);
+    as<Polyline_tab>(t)->arrangement->unbounded_face()->colour = default_colour();
+  }
+  const Bbox_2& b = t->bounding_box;
+  t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  t->setCursor(old);
+  updateMode(drag_action);
+  something_changed();
+  if (!ok) {
+    statusBar()->showMessage(QString("'%1' is not an arrangement file").arg(name), 5000);
+    return false;
+  }
+  setWindowTitle(QString("Arrangement -- %1").arg(name));
+  statusBar()->showMessage(QString("Opened '%1'").arg(name), 2000);
+  return true;
+}
+
+void MyWindow::fileSave() {
+  if (file_name.isEmpty()) {
+    fileSaveAs();
+    return;
+  }
+  save_arrangement_file(file_name);
+}
+
+bool MyWindow::save_arrangement_file(const QString& name) {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->traits_type != SEGMENT_TRAITS && t->traits_type != POLYLINE_TRAITS) {
+    statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
+    return false;
+  }
+  std::ofstream out(name.toLocal8Bit().constData());
+  if (!out) {
+    std::cout << "Error opening input file" << std::endl;
+    return false;
+  }
+  if (t->traits_type == SEGMENT_TRAITS)
+    out << *as<Segment_tab>(t)->arrangement;
+  else
+    out << *as<Polyline_tab>(t)->arrangement;
+  out.close();
+  setWindowTitle(QString("Arrangement -- %1").arg(name));
+  statusBar()->showMessage(QString("Saved '%1'").arg(name), 2000);
+  return true;
+}
+
+void MyWindow::fileSaveAs() {
+  const QString name =
+      QFileDialog::getSaveFileName(this, "Arrangement -- File Save As", QString(), "Arrangement (*.arr)", nullptr,
+                                   QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty()) {
+    statusBar()->showMessage("Saving abandoned", 2000);
+    return;
+  }
+  if (QFileInfo::exists(name)) {
+    QMessageBox box(QMessageBox::Warning, "Overwrite File", QString("Overwrite\n'%1'?").arg(name),
+                    QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() != yes) {
+      statusBar()->showMessage("Saving abandoned", 2000);
+      return;
+    }
+  }
+  file_name = name;
+  fileSave();
+}
+
+void MyWindow::overlay_pm() {
+  QMessageBox::information(this, "Overlay", "The overlay is not available in this build.");
+}
+
+}  // namespace Ruvex

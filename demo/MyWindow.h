@@ -1,0 +1,121 @@
+// MyWindow: the demo's main window: tabs, actions, menus, toolbars, the redraw timer and the file commands.
+#ifndef RUVEX_DEMO_MYWINDOW_H
+#define RUVEX_DEMO_MYWINDOW_H
+
+#include "Demo_types.h"
+
+#include <kernel/Object.h>
+
+#include <QColor>
+#include <QMainWindow>
+#include <QString>
+
+#include <list>
+
+class QAction;
+class QActionGroup;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace Ruvex {
+
+class Qt_layer;
+class Qt_widget_base_tab;
+
+class MyWindow : public QMainWindow {
+  Q_OBJECT
+
+public:
+  MyWindow(int w, int h);
+  ~MyWindow() override;
+
+  // Used by the slots and open to tests, which cannot answer the file dialogs.
+  Qt_widget_base_tab* current_tab() const;
+  void something_changed();
+  int tab_index_of_number(int n) const;
+  // Reads a curve file into the current tab by its family; false (with a status message) when it cannot.
+  bool load_curve_file(const QString& file_name, bool clear_flag);
+  // Reads an arrangement file into the current tab (segment and polyline tabs).
+  bool load_arrangement_file(const QString& file_name);
+  // Writes the current tab to file_name; false when nothing was written.
+  bool save_arrangement_file(const QString& file_name);
+
+  QTabWidget* tab_widget;
+  int last_redraw_count;
+  int next_tab_number;
+  int tab_count;
+  Qt_layer* layer;
+  QAction *segment_traits_action, *polyline_traits_action, *conic_traits_action;
+  QAction *snap_mode_action, *grid_snap_mode_action;
+  QAction *insert_action, *delete_action, *point_location_action, *ray_shooting_up_action,
+      *ray_shooting_down_action, *drag_action, *merge_action, *split_action, *fill_action;
+  QAction *zoom_in_action, *zoom_out_action;
+  QString file_name;
+  int window_height;
+  int window_width;
+  double zoom_factor;
+  bool different_colors_at_overlay;
+  QAction *circle_action, *segment_action, *ellipse_action, *three_points_arc_action, *five_points_arc_action;
+  QToolBar* conic_type_toolbar;
+  QAction* color_action;
+  int colors_count;
+  QColor* colors;
+  QTimer* timer;
+
+public slots:
+  void get_new_object(Ruvex::Object obj);
+  void about();
+  void aboutQt();
+  void howto();
+  void add_segment_tab();
+  void add_polyline_tab();
+  void add_conic_tab();
+  void remove_tab();
+  void timer_done();
+  void updateTraitsType(QAction* a);
+  void setTraits(int t);
+  void updateSnapMode(bool on);
+  void updateGridSnapMode(bool on);
+  void updateMode(QAction* a);
+  void setMode(int m);
+  void update();
+  void zoomin();
+  void zoomout();
+  void fileOpen();
+  void fileOpen(bool clear_flag);
+  void fileOpenPm();
+  void fileOpenSegment();
+  void fileOpenSegmentPm();
+  void fileOpenPolyline();
+  void fileOpenPolylinePm();
+  void fileOpenConic();
+  void overlay_pm();
+  void fileSave();
+  void fileSave_ps();
+  void fileSaveAs();
+  void print();
+  void properties();
+  void showGrid();
+  void hideGrid();
+  void conicType();
+  void backGroundColor();
+  void changePmColor();
+  void pointLocationStrategy();
+  void updateConicType(QAction* a);
+  void setConicType(int k);
+  void openColorDialog();
+
+private:
+  void setup_tab(Qt_widget_base_tab* tab);
+  Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);
+  void open_curve_file_command(TraitsType f);
+  void open_arrangement_command(TraitsType f);
+  QAction* traits_action(TraitsType t) const;
+  QAction* make_action(const char* text, const char* menu_text, const char* name, QObject* parent, bool toggle,
+                       int icon);
+};
+
+}  // namespace Ruvex
+
+#endif

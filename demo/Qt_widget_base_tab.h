@@ -1,0 +1,71 @@
+// Qt_widget_base_tab: the family-independent part of a demo tab: its settings, interaction state and grid.
+#ifndef RUVEX_DEMO_QT_WIDGET_BASE_TAB_H
+#define RUVEX_DEMO_QT_WIDGET_BASE_TAB_H
+
+#include "Demo_types.h"
+
+#include <kernel/Bbox_2.h>
+#include <kernel/Cartesian.h>
+#include <widget/Qt_widget.h>
+
+#include <QColor>
+#include <QCursor>
+
+namespace Ruvex {
+
+class Qt_widget_base_tab : public Qt_widget {
+  Q_OBJECT
+
+public:
+  typedef Point_2<Cartesian<float>> Float_point;
+
+  Qt_widget_base_tab(TraitsType t, QWidget* parent, int tab_number, QColor edge_colour);
+  ~Qt_widget_base_tab() override {}
+
+  virtual void change_strategy(int /*code*/) {}
+  virtual bool is_empty() { return true; }
+  // The strategy code of the current point-location object (-1 in the base).
+  virtual int strategy_code() const { return -1; }
+
+  void draw_grid();
+  // Snaps a world point by snap_mode; vertex snapping asks the family through nearest_snap_point.
+  Float_point snap_point(const Float_point& p);
+  virtual bool nearest_snap_point(float /*x*/, float /*y*/, Float_point& /*q*/, float& /*d*/) { return false; }
+  void set_face_colour_of_unbounded(const QColor& c) { setBackgroundColor(c); }
+
+  int redraw_counter;
+  int tab_number;
+  Float_point query_point;
+  SnapMode snap_mode;
+  Mode mode;
+  int line_width;
+  int vertex_radius;
+  bool rubber_band_hidden;
+  bool first_point_given;
+  TraitsType traits_type;
+  Bbox_2 bounding_box;  // of everything entered or loaded
+  int drag_start_x, drag_start_y;
+  bool dragging;
+  QColor edge_colour;
+  bool snap;
+  bool grid;
+  ConicType conic_type;
+  int cube_size;
+  bool remove_org_curve;
+  bool merge_first_pending;
+  bool draw_vertex;
+  QColor fill_colour;
+
+};
+
+// The cursors of the modes, drawn once (32 by 32, hot spot at the centre).
+QCursor insert_cursor();
+QCursor delete_cursor();
+QCursor ray_shooting_up_cursor();
+QCursor ray_shooting_down_cursor();
+QCursor hand_cursor();
+QCursor grab_cursor();
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,590 @@
+// Qt_widget_demo_tab: a tab of one curve family: its arrangement with history, strategy, drawing and mouse modes.
+#ifndef RUVEX_DEMO_QT_WIDGET_DEMO_TAB_H
+#define RUVEX_DEMO_QT_WIDGET_DEMO_TAB_H
+
+#include "Qt_widget_base_tab.h"
+#include "Tab_traits.h"
+
+#include <point_location/Arr_landmarks_point_location.h>
+#include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_trapezoid_ric_point_location.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <limits>
+#include <list>
+#include <vector>
+
+namespace Ruvex {
+
+template <class Tab_traits>
+class Qt_widget_demo_tab : public Qt_widget_base_tab {
+public:
+  typedef typename Tab_traits::Traits Traits;
+  typedef typename Tab_traits::Arrangement Arrangement;
+  typedef typename Arrangement::Base_arrangement_2 Base_arrangement;
+  typedef typename Arrangement::Point_2 Point;
+  typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve;
+  typedef typename Tab_traits::Base_x_monotone_curve_2 Base_x_monotone_curve;
+  typedef typename Arrangement::Curve_2 Curve;
+  typedef typename Base_arrangement::Halfedge Halfedge;
+  typedef typename Base_arrangement::Vertex Vertex;
+  typedef typename Base_arrangement::Face Face;
+  typedef typename Base_arrangement::Halfedge_handle Halfedge_handle;
+  typedef typename Base_arrangement::Face_handle Face_handle;
+  typedef typename Base_arrangement::Vertex_const_handle Vertex_const_handle;
+  typedef typename Base_arrangement::Halfedge_const_handle Halfedge_const_handle;
+  typedef typename Base_arrangement::Face_const_handle Face_const_handle;
+  typedef typename Traits::Intersection_point_2 Intersection_point;
+
+  typedef Arr_walk_along_line_point_location<Base_arrangement> Walk_pl;
+  typedef Arr_naive_point_location<Base_arrangement> Naive_pl;
+  typedef Arr_trapezoid_ric_point_location<Base_arrangement> Trapezoid_pl;
+  typedef Arr_landmarks_point_location<Base_arrangement> Landmarks_pl;
+
+  Tab_traits tab_traits;
+  Arrangement* arrangement;
+  My_observer<Base_arrangement> observer;
+  Object strategy;
+  Traits traits;
+  Halfedge_handle merge_first_edge;
+  Halfedge_handle merge_second_edge;
+  Point split_first_point;
+  Halfedge_handle delete_candidate;
+
+  Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
+      : Qt_widget_base_tab(t, parent, number, colour),
+        tab_traits(),
+        arrangement(new Arrangement()),
+        observer(arrangement) {
+    arrangement->unbounded_face()->colour = default_colour();
+    strategy = make_object(new Walk_pl(*arrangement));
+  }
+
+  ~Qt_widget_demo_tab() override {
+    destroy_strategy();
+    observer.detach();
+    delete arrangement;
+  }
+
+  bool is_empty() override { return arrangement->is_empty(); }
+
+  int strategy_code() const override {
+    Walk_pl* w = nullptr;
+    Naive_pl* n = nullptr;
+    Trapezoid_pl* t = nullptr;
+    Landmarks_pl* l = nullptr;
+    if (assign(w, strategy)) return WALK_STRATEGY;
+    if (assign(n, strategy)) return NAIVE_STRATEGY;
+    if (assign(t, strategy)) return TRAPEZOID_STRATEGY;
+    if (assign(l, strategy)) return LANDMARKS_STRATEGY;
+    return -1;
+  }
+
+  void change_strategy(int code) override {
+    destroy_strategy();
+    switch (code) {
+      case WALK_STRATEGY: strategy = make_object(new Walk_pl(*arrangement)); break;
+      case NAIVE_STRATEGY: strategy = make_object(new Naive_pl(*arrangement)); break;
+      case TRAPEZOID_STRATEGY: {
+        const QCursor old = cursor();
+        setCursor(Qt::WaitCursor);
+        strategy = make_object(new Trapezoid_pl(*arrangement));
+        setCursor(old);
+        break;
+      }
+      case LANDMARKS_STRATEGY: {
+        const QCursor old = cursor();
+        setCursor(Qt::WaitCursor);
+        strategy = make_object(new Landmarks_pl(*arrangement));
+        setCursor(old);
+        break;
+      }
+      default: strategy = make_object(new Walk_pl(*arrangement)); break;  // never left without a strategy
+    }
+  }
+
+  Object locate(const Point& p) {
+    Walk_pl* w = nullptr;
+    Naive_pl* n = nullptr;
+    Trapezoid_pl* t = nullptr;
+    Landmarks_pl* l = nullptr;
+    if (assign(w, strategy)) return w->locate(p);
+    if (assign(n, strategy)) return n->locate(p);
+    if (assign(t, strategy)) return t->locate(p);
+    if (assign(l, strategy)) return l->locate(p);
+    return Object();
+  }
+  Object ray_shoot_up(const Point& p) { return ray_shoot(p, true); }
+  Object ray_shoot_down(const Point& p) { return ray_shoot(p, false); }
+
+  bool nearest_snap_point(float x, float y, Float_point& q, float& d) override {
+    return tab_traits.nearest_snap_point(*arrangement, x, y, q, d);
+  }
+
+  // ---- drawing ----
+
+  Face* face_of_result(const Object& result) {
+    Face_const_handle f;
+    Halfedge_const_handle h;
+    Vertex_const_handle v;
+    if (assign(f, result)) return const_cast<Face*>(f.ptr());
+    if (assign(h, result)) return const_cast<Face*>(static_cast<const Face*>(h->face()));
+    if (assign(v, result)) {
+      if (v->is_isolated()) return v->face();
+      return v->halfedge()->face();
+    }
+    return nullptr;
+  }
+
+  void set_face_colour(Face* f, const QColor& c) {
+    f->colour = c;
+    if (f->is_unbounded()) setBackgroundColor(c);
+  }
+
+  void draw_tab() {
+    const QCursor old = cursor();
+    setCursor(Qt::WaitCursor);
+    const Point P = tab_traits.exact_point(query_point.x(), query_point.y());
+    const float tx = query_point.x() / tab_traits.factor, ty = query_point.y() / tab_traits.factor;
+    if (mode == MODE_FILL) {
+      Face_const_handle f;
+      if (assign(f, locate(P))) set_face_colour(const_cast<Face*>(f.ptr()), fill_colour);
+    }
+    paint_faces();
+    if (snap_mode == SNAP_GRID || grid) draw_grid();
+    set_pen_width(line_width);
+    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
+      set_pen_color(edge_colour);
+      tab_traits.draw_curve(*this, h->curve());
+    }
+    set_point_style(disc);
+    set_pen_width(vertex_radius);
+    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
+      set_pen_color(edge_colour);
+      draw_point(to_double(v->point().x()) / tab_traits.factor, to_double(v->point().y()) / tab_traits.factor);
+    }
+    if (mode == MODE_POINT_LOCATION) {
+      set_pen_width(3);
+      set_pen_color(Qt::yellow);
+      Face* f = face_of_result(locate(P));
+      if (f) {
+        if (!f->is_unbounded()) draw_ccb(f->outer_ccb());
+        for (auto hi = f->holes_begin(); hi != f->holes_end(); ++hi) draw_ccb(*hi);
+      }
+      set_pen_width(line_width);
+    } else if (mode == MODE_RAY_SHOOTING_UP || mode == MODE_RAY_SHOOTING_DOWN) {
+      draw_ray(P, tx, ty, mode == MODE_RAY_SHOOTING_UP);
+    }
+    setCursor(old);
+  }
+
+  // Faces in painter's order: each face before the faces inside its holes.
+  void paint_faces() {
+    for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+    visit_face(arrangement->unbounded_face().ptr());
+  }
+
+  // ---- mouse ----
+
+  void mousePressEvent(QMouseEvent* e) override {
+    const QCursor old = cursor();
+    setCursor(Qt::WaitCursor);
+    bool keep_grab = false;
+    switch (mode) {
+      case MODE_POINT_LOCATION:
+      case MODE_RAY_SHOOTING_UP:
+      case MODE_RAY_SHOOTING_DOWN:
+      case MODE_FILL:
+        if (demo_detail::plain_left_click(e)) {
+          const float x = float(world_x(int(e->position().x()))) * tab_traits.factor;
+          const float y = float(world_y(int(e->position().y()))) * tab_traits.factor;
+          emit_object(make_object(Float_point(x, y)));
+        }
+        break;
+      case MODE_DELETE: delete_click(); break;
+      case MODE_INSERT: {
+        const Float_point p = snap_point(mouse_point(e));
+        lock_painting();
+        const QPen pen = get_painter().pen();
+        set_xor_mode(true);
+        insert_click(e, p);
+        set_xor_mode(false);
+        get_painter().setPen(pen);
+        unlock_painting();
+        break;
+      }
+      case MODE_DRAG:
+        if (demo_detail::plain_left_click(e)) {
+          keep_grab = true;
+          setCursor(grab_cursor());
+          if (!dragging) {
+            drag_start_x = int(e->position().x());
+            drag_start_y = int(e->position().y());
+            dragging = true;
+          }
+        }
+        break;
+      case MODE_MERGE:
+        if (demo_detail::plain_left_click(e)) merge_click(mouse_point(e));
+        delete_candidate = Halfedge_handle();
+        break;
+      case MODE_SPLIT: {
+        if (!demo_detail::plain_left_click(e)) break;
+        const Float_point p = snap_point(mouse_point(e));
+        lock_painting();
+        const QPen pen = get_painter().pen();
+        set_xor_mode(true);
+        split_click(p);
+        set_xor_mode(false);
+        get_painter().setPen(pen);
+        unlock_painting();
+        rubber_band_hidden = true;
+        redraw();
+        break;
+      }
+    }
+    if (!keep_grab) setCursor(old);
+  }
+
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (mode != MODE_DRAG || !demo_detail::plain_left_click(e)) return;
+    setCursor(hand_cursor());
+    const double dx = world_x(drag_start_x) - world_x(int(e->position().x()));
+    const double dy = world_y(drag_start_y) - world_y(int(e->position().y()));
+    dragging = false;
+    shift_view(dx, dy);
+  }
+
+  void mouseMoveEvent(QMouseEvent* e) override {
+    set_pen_width(line_width);
+    if (mode == MODE_DELETE) delete_hover(mouse_point(e));
+    else if (mode == MODE_DRAG) return;
+    else if (mode == MODE_MERGE && !merge_first_pending) {
+      merge_hover(mouse_point(e));
+      return;
+    }
+    if (!first_point_given) return;
+    const Float_point p = snap_point(mouse_point(e));
+    set_xor_mode(true);
+    lock_painting();
+    set_pen_color(QColor(0, 255, 0));
+    if (!rubber_band_hidden) tab_traits.erase_rubber_band(*this);
+    tab_traits.rubber_band(*this, p);
+    unlock_painting();
+    set_xor_mode(false);
+    rubber_band_hidden = false;
+  }
+
+  void leaveEvent(QEvent*) override {
+    if (!first_point_given || rubber_band_hidden) return;
+    const QPen pen = get_painter().pen();
+    lock_painting();
+    set_xor_mode(true);
+    set_pen_color(QColor(0, 255, 0));
+    tab_traits.erase_rubber_band(*this);
+    set_xor_mode(false);
+    get_painter().setPen(pen);
+    unlock_painting();
+    rubber_band_hidden = true;
+  }
+
+private:
+  Float_point mouse_point(QMouseEvent* e) const {
+    return Float_point(float(world_x(int(e->position().x()))), float(world_y(int(e->position().y()))));
+  }
+  Point exact_scaled(const Float_point& p) const {
+    return tab_traits.exact_point(p.x() * tab_traits.factor, p.y() * tab_traits.factor);
+  }
+
+  void destroy_strategy() {
+    Walk_pl* w = nullptr;
+    Naive_pl* n = nullptr;
+    Trapezoid_pl* t = nullptr;
+    Landmarks_pl* l = nullptr;
+    if (assign(w, strategy)) delete w;
+    else if (assign(n, strategy)) delete n;
+    else if (assign(t, strategy)) delete t;
+    else if (assign(l, strategy)) delete l;
+    strategy = Object();
+  }
+
+  Object ray_shoot(const Point& p, bool up) {
+    Walk_pl* w = nullptr;
+    Naive_pl* n = nullptr;
+    Trapezoid_pl* t = nullptr;
+    if (assign(w, strategy)) return up ? w->ray_shoot_up(p) : w->ray_shoot_down(p);
+    if (assign(n, strategy)) return up ? n->ray_shoot_up(p) : n->ray_shoot_down(p);
+    if (assign(t, strategy)) return up ? t->ray_shoot_up(p) : t->ray_shoot_down(p);
+    return Object();
+  }
+
+  void draw_ccb(Halfedge* first) {
+    Halfedge* h = first;
+    do {
+      tab_traits.draw_curve(*this, h->curve());
+      h = h->next();
+    } while (h != first);
+  }
+
+  void draw_ray(const Point& P, float tx, float ty, bool up) {
+    const Object res = up ? ray_shoot_up(P) : ray_shoot_down(P);
+    if (res.is_empty()) return;
+    Face_const_handle f;
+    Halfedge_const_handle h;
+    Vertex_const_handle v;
+    float ex = tx, ey = ty;
+    if (assign(f, res)) {
+      ey = float(up ? y_max() : y_min());
+    } else if (assign(h, res)) {
+      const double yend = (up ? y_max() : y_min()) * tab_traits.factor;
+      const Point Q(P.x(), Gmpq(yend));
+      Base_x_monotone_curve ray;
+      if (tab_traits.curve_through_points(P, Q, ray)) {
+        Object o;
+        tab_traits.traits.intersect(ray, h->curve(), o);
+        Intersection_point ip;
+        if (assign(ip, o)) ey = float(to_double(ip.first.y()) / tab_traits.factor);
+      }
+      set_pen_color(Qt::red);
+      tab_traits.draw_curve(*this, h->curve());
+    } else if (assign(v, res)) {
+      ex = float(to_double(v->point().x()) / tab_traits.factor);
+      ey = float(to_double(v->point().y()) / tab_traits.factor);
+      set_pen_color(Qt::red);
+      draw_point(ex, ey);
+    } else {
+      return;
+    }
+    set_pen_color(Qt::yellow);
+    set_pen_width(2);
+    draw_segment(tx, ty, ex, ey);
+    const int px = pixel_x(ex), py = pixel_y(ey);
+    const int s = up ? 7 : -7;
+    get_painter().drawLine(px - 7, py + s, px, py);
+    get_painter().drawLine(px + 7, py + s, px, py);
+    set_pen_width(line_width);
+  }
+
+  void fill_face(Face* f) {
+    std::vector<Float_point> poly;
+    QColor c;
+    if (f->is_unbounded()) {
+      poly = {Float_point(float(x_min()), float(y_min())), Float_point(float(x_min()), float(y_max())),
+              Float_point(float(x_max()), float(y_max())), Float_point(float(x_max()), float(y_min()))};
+      c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
+      if (!c.isValid()) c = default_colour();  // a cleared arrangement's new unbounded face
+    } else {
+      tab_traits.face_polygon(f->outer_ccb(), poly);
+      c = f->colour.isValid() ? f->colour : default_colour();
+    }
+    set_brush_on(true);
+    get_painter().setBrush(QBrush(c));
+    const QPen pen = get_painter().pen();
+    get_painter().setPen(Qt::NoPen);
+    draw_polygon(poly);
+    set_brush_on(false);
+    get_painter().setPen(pen);
+  }
+
+  // Explicit stacks in place of the mutual recursion: a long chain of faces cannot exhaust the call stack,
+  // and the order is the same (a face is filled before anything reached through its holes).
+  void visit_face(Face* start) {
+    struct Item { Face* f; bool neighbours; };
+    std::vector<Item> stack{{start, false}};
+    while (!stack.empty()) {
+      Item it = stack.back();
+      stack.pop_back();
+      Face* f = it.f;
+      std::vector<Item> next;
+      if (!f->visited) {
+        fill_face(f);
+        f->visited = 1;
+        for (auto hi = f->holes_begin(); hi != f->holes_end(); ++hi) {
+          Halfedge* first = *hi;
+          Halfedge* h = first;
+          do {
+            if (h->twin()->face() != h->face()) next.push_back({h->twin()->face(), true});
+            h = h->next();
+          } while (h != first);
+        }
+      }
+      if (it.neighbours && !f->is_unbounded()) {
+        Halfedge* first = f->outer_ccb();
+        Halfedge* h = first;
+        do {
+          Face* g = h->twin()->face();
+          if (!g->visited) next.push_back({g, true});
+          h = h->next();
+        } while (h != first);
+      }
+      for (auto r = next.rbegin(); r != next.rend(); ++r) stack.push_back(*r);
+    }
+  }
+
+  // ---- edits ----
+
+  void insert_click(QMouseEvent* e, const Float_point& p) {
+    if (demo_detail::plain_left_click(e)) {
+      if (!first_point_given) {
+        first_point_given = true;
+        tab_traits.first_point_given(p, mode);
+      } else {
+        tab_traits.next_point(*this, p);
+      }
+    } else if (demo_detail::plain_left_click(e, Qt::RightButton) && first_point_given) {
+      tab_traits.last_point(*this, p);
+    }
+  }
+
+  template <class F>
+  void for_candidate_edges(Halfedge_handle e, F draw) {
+    if (remove_org_curve) {
+      for (Curve* c : e->curve().data()) {
+        auto rec = Arrangement::_record_of(c);
+        for (auto it = rec->induced_edges_begin(); it != rec->induced_edges_end(); ++it) draw((*it)->curve());
+      }
+    } else {
+      draw(e->curve());
+    }
+  }
+
+  void delete_hover(const Float_point& mp) {
+    if (arrangement->number_of_edges() == 0) return;
+    auto draw = [this](const X_monotone_curve& c) { tab_traits.draw_curve(*this, c); };
+    lock_painting();
+    if (delete_candidate != Halfedge_handle()) {
+      set_pen_color(edge_colour);
+      for_candidate_edges(delete_candidate, draw);
+    }
+    const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
+    Halfedge_handle best;
+    float best_d = std::numeric_limits<float>::max();
+    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
+      const float d = tab_traits.distance(p, h->curve());
+      if (best == Halfedge_handle() || d < best_d) {
+        best = h;
+        best_d = d;
+      }
+    }
+    delete_candidate = best;
+    set_pen_color(Qt::red);
+    for_candidate_edges(delete_candidate, draw);
+    unlock_painting();
+  }
+
+  void delete_click() {
+    if (delete_candidate == Halfedge_handle()) return;
+    if (remove_org_curve) {
+      std::vector<Curve*> origins(delete_candidate->curve().data().begin(), delete_candidate->curve().data().end());
+      for (Curve* c : origins) arrangement->_remove_curve(Arrangement::_record_of(c));
+    } else {
+      arrangement->remove_edge(delete_candidate, true, true);
+    }
+    delete_candidate = Halfedge_handle();
+    redraw();
+  }
+
+  Halfedge_handle halfedges_end() { return arrangement->halfedges_end(); }
+
+  void merge_click(const Float_point& mp) {
+    if (arrangement->is_empty()) return;
+    set_pen_color(Qt::red);
+    const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
+    if (merge_first_pending) {
+      merge_first_pending = false;
+      merge_first_edge = halfedges_end();
+      float best_d = std::numeric_limits<float>::max();
+      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
+        if (h->source()->degree() != 2 && h->target()->degree() != 2) continue;
+        const float d = tab_traits.distance(p, h->curve());
+        if (merge_first_edge == halfedges_end() || d < best_d) {
+          merge_first_edge = h;
+          best_d = d;
+        }
+      }
+      if (merge_first_edge == halfedges_end()) {
+        merge_first_pending = true;
+      } else {
+        lock_painting();
+        tab_traits.draw_curve(*this, merge_first_edge->curve());
+        unlock_painting();
+        merge_second_edge = halfedges_end();
+      }
+    } else {
+      merge_first_pending = true;
+      partner_search(p, true);
+      redraw();
+    }
+  }
+
+  void partner_search(const Float_point& p, bool merge) {
+    merge_second_edge = halfedges_end();
+    float best_d = std::numeric_limits<float>::max();
+    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
+      if (!arrangement->are_mergeable(merge_first_edge, h)) continue;
+      const float d = tab_traits.distance(p, h->curve());
+      if (merge_second_edge == halfedges_end() || d < best_d) {
+        merge_second_edge = h;
+        best_d = d;
+      }
+    }
+    if (merge && merge_second_edge != halfedges_end()) {
+      arrangement->merge_edge(merge_first_edge, merge_second_edge);
+      merge_first_edge = merge_second_edge = halfedges_end();
+    }
+  }
+
+  void merge_hover(const Float_point& mp) {
+    lock_painting();
+    if (merge_second_edge != halfedges_end() && merge_second_edge != Halfedge_handle()) {
+      set_pen_color(edge_colour);
+      tab_traits.draw_curve(*this, merge_second_edge->curve());
+    }
+    const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
+    partner_search(p, false);
+    set_pen_color(Qt::red);
+    tab_traits.draw_curve(*this, merge_first_edge->curve());
+    const bool found = merge_second_edge != halfedges_end();
+    if (found) {
+      set_pen_color(Qt::green);
+      tab_traits.draw_curve(*this, merge_second_edge->curve());
+    }
+    unlock_painting();
+    if (!found) {
+      merge_first_pending = true;
+      redraw();
+    }
+  }
+
+  void split_click(const Float_point& p) {
+    if (!first_point_given) {
+      first_point_given = true;
+      tab_traits.first_point_given(p, mode);
+      split_first_point = exact_scaled(p);
+      return;
+    }
+    first_point_given = false;
+    const Point q = exact_scaled(p);
+    Base_x_monotone_curve cv;
+    if (!tab_traits.curve_through_points(split_first_point, q, cv)) return;
+    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
+      Object o;
+      tab_traits.traits.intersect(cv, h->curve(), o);
+      Intersection_point ip;
+      if (!assign(ip, o)) continue;
+      if (ip.first != h->source()->point() && ip.first != h->target()->point())
+        arrangement->split_edge(h, ip.first);
+      return;
+    }
+  }
+};
+
+typedef Qt_widget_demo_tab<Segment_tab_traits> Segment_tab;
+typedef Qt_widget_demo_tab<Polyline_tab_traits> Polyline_tab;
+
+}  // namespace Ruvex
+
+#endif
