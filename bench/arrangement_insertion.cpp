@@ -10,6 +10,7 @@
 #include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -58,5 +59,48 @@ void BM_incremental_insertion(benchmark::State& state) {
 }
 
 BENCHMARK(BM_incremental_insertion)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+typedef Ruvex::Arr_segment_traits_2 Seg_traits;
+typedef Ruvex::Arrangement_2<Seg_traits> Seg_arr;
+typedef Seg_traits::Point_2 Seg_point;
+
+Seg_point pt(long x, long y) { return Seg_point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)); }
+
+// A zig-zag chain of n edges (one hole of the unbounded face, 2n halfedges long), isolated points above
+// it, then short chords that each close a triangle at the chain's foot: every chord splits a face whose
+// cycle is long while the new face is small.
+void BM_chords_on_a_long_chain(benchmark::State& state) {
+  const long n = state.range(0);
+  const long chords = 1000, points = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Seg_arr arr;
+    std::vector<Seg_arr::Vertex_handle> foot;
+    Seg_arr::Halfedge_handle h =
+        arr.insert_in_face_interior(Seg_traits::X_monotone_curve_2(pt(0, 0), pt(1, 1)), arr.unbounded_face());
+    foot.push_back(h->source());
+    for (long i = 1; i < n; ++i) {
+      h = arr.insert_from_left_vertex(Seg_traits::X_monotone_curve_2(pt(i, i % 2), pt(i + 1, (i + 1) % 2)), h);
+      if (i % 2 == 1) foot.push_back(h->target());
+    }
+    for (long k = 0; k < points; ++k) arr.insert_in_face_interior(pt(3 * k, 5 + k % 7), arr.unbounded_face());
+    state.ResumeTiming();
+    for (long k = 0; k < chords && k + 1 < long(foot.size()); ++k)
+      arr.insert_at_vertices(Seg_traits::X_monotone_curve_2(foot[k]->point(), foot[k + 1]->point()), foot[k],
+                             foot[k + 1]);
+    benchmark::DoNotOptimize(arr.number_of_faces());
+    state.PauseTiming();
+    arr.clear();
+    state.ResumeTiming();
+  }
+  state.counters["per_chord"] = benchmark::Counter(double(chords) * double(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_chords_on_a_long_chain)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
