@@ -298,6 +298,7 @@ public:
   Halfedge_handle merge_edge(Halfedge_handle e1h, Halfedge_handle e2h, const X_monotone_curve_2& cv) {
     Halfedge* e1 = e1h.ptr();
     Halfedge* e2 = e2h.ptr();
+    assert(e1 != e2 && e1 != e2->twin() && "an edge cannot be merged with itself");
     Vertex* x = nullptr;
     if (e1->target() == e2->source())
       x = e1->target();
