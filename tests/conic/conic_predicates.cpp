@@ -52,9 +52,6 @@ std::vector<Object> meet(const Traits& tr, const Xarc& a, const Xarc& b) {
 Arc upper_half(int cx, int r) {
   return Arc(1, 1, 0, -2 * cx, 0, cx * cx - r * r, 1, Point(Expr(cx + r), Expr(0)), Point(Expr(cx - r), Expr(0)));
 }
-Arc lower_half(int cx, int r) {
-  return Arc(1, 1, 0, -2 * cx, 0, cx * cx - r * r, 1, Point(Expr(cx - r), Expr(0)), Point(Expr(cx + r), Expr(0)));
-}
 }  // namespace
 
 TEST(ConicXMonotone, IdsAndFullCircle) {

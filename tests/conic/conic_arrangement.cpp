@@ -1,0 +1,225 @@
+// Conic arcs in the generic arrangement code: random circles and segments inserted with history,
+// checked by Euler's formula, the validity checker and an independent count of their vertices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <arrangement/Arrangement_with_history_2.h>
+#include <conic/Arr_conic_traits_2.h>
+#include <kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <point_location/Arr_naive_point_location.h>
+#include <point_location/Arr_walk_along_line_point_location.h>
+#include <support/arrangement_validity.h>
+
+using namespace Ruvex;
+
+namespace {
+typedef Arr_conic_traits_2 Traits;
+typedef Traits::Curve_2 Arc;
+typedef Traits::Point_2 Point;
+typedef Rational_kernel::Point_2 Rpoint;
+typedef Arr_consolidated_curve_data_traits_2<Traits, Arc*> Data_traits;
+typedef Arrangement_with_history_2<Traits> Arr;
+typedef Arr::Base_arrangement_2 Base_arr;
+
+struct Circle {
+  long cx, cy, r;
+};
+struct Seg {
+  long x1, y1, x2, y2;
+};
+
+// Exact points, deduplicated by exact comparison among those whose approximations are close.
+struct Point_set {
+  std::vector<std::pair<double, Point>> pts;
+  void add(const Expr& x, const Expr& y) { pts.push_back({to_double(x), Point(x, y)}); }
+  std::size_t distinct() {
+    std::sort(pts.begin(), pts.end(),
+              [](const std::pair<double, Point>& a, const std::pair<double, Point>& b) { return a.first < b.first; });
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      bool dup = false;
+      for (std::size_t j = i; j-- > 0 && pts[i].first - pts[j].first < 1e-6;)
+        if (pts[j].second == pts[i].second) {
+          dup = true;
+          break;
+        }
+      if (!dup) ++n;
+    }
+    return n;
+  }
+};
+
+// The points of the line a x + b y = c on the circle.
+void line_circle(const Expr& a, const Expr& b, const Expr& c, const Circle& k, std::vector<std::pair<Expr, Expr>>& out) {
+  const Expr cx(k.cx), cy(k.cy), r2(k.r * k.r);
+  if (is_zero(a) && is_zero(b)) return;  // concentric circles
+  if (!is_zero(b)) {
+    // y = (c - a x) / b; (x - cx)^2 + (y - cy)^2 = r^2.
+    const Expr A = Expr(1) + a * a / (b * b);
+    const Expr B = Expr(-2) * cx - Expr(2) * a * (c / b - cy) / b;
+    const Expr C = cx * cx + (c / b - cy) * (c / b - cy) - r2;
+    const Expr D = B * B - Expr(4) * A * C;
+    if (sign(D) == NEGATIVE) return;
+    const int n = sign(D) == ZERO ? 1 : 2;
+    for (int i = 0; i < n; ++i) {
+      const Expr x = (-B + (i == 0 ? sqrt(D) : -sqrt(D))) / (Expr(2) * A);
+      out.push_back({x, (c - a * x) / b});
+    }
+  } else {
+    const Expr x = c / a;
+    const Expr D = r2 - (x - cx) * (x - cx);
+    if (sign(D) == NEGATIVE) return;
+    out.push_back({x, cy + sqrt(D)});
+    if (sign(D) == POSITIVE) out.push_back({x, cy - sqrt(D)});
+  }
+}
+
+bool on_segment(const Seg& s, const Expr& x, const Expr& y) {
+  const Expr lo = Expr(std::min(s.x1, s.x2)), hi = Expr(std::max(s.x1, s.x2));
+  const Expr ylo = Expr(std::min(s.y1, s.y2)), yhi = Expr(std::max(s.y1, s.y2));
+  return x >= lo && x <= hi && y >= ylo && y <= yhi;
+}
+
+std::size_t expected_vertices(const std::vector<Circle>& cs, const std::vector<Seg>& ss) {
+  Point_set set;
+  for (const Circle& c : cs) {
+    set.add(Expr(c.cx - c.r), Expr(c.cy));
+    set.add(Expr(c.cx + c.r), Expr(c.cy));
+  }
+  for (const Seg& s : ss) {
+    set.add(Expr(s.x1), Expr(s.y1));
+    set.add(Expr(s.x2), Expr(s.y2));
+  }
+  std::vector<std::pair<Expr, Expr>> hits;
+  for (std::size_t i = 0; i < cs.size(); ++i)
+    for (std::size_t j = i + 1; j < cs.size(); ++j) {
+      const Circle &a = cs[i], &b = cs[j];
+      // The radical line 2(bx - ax) x + 2(by - ay) y = ra^2 - rb^2 + bx^2 - ax^2 + by^2 - ay^2.
+      line_circle(Expr(2 * (b.cx - a.cx)), Expr(2 * (b.cy - a.cy)),
+                  Expr(a.r * a.r - b.r * b.r + b.cx * b.cx - a.cx * a.cx + b.cy * b.cy - a.cy * a.cy), a, hits);
+    }
+  for (const Circle& c : cs)
+    for (const Seg& s : ss) {
+      std::vector<std::pair<Expr, Expr>> h;
+      line_circle(Expr(s.y2 - s.y1), Expr(s.x1 - s.x2), Expr(s.x1 * (s.y2 - s.y1) + s.y1 * (s.x1 - s.x2)), c, h);
+      for (auto& p : h)
+        if (on_segment(s, p.first, p.second)) hits.push_back(p);
+    }
+  for (std::size_t i = 0; i < ss.size(); ++i)
+    for (std::size_t j = i + 1; j < ss.size(); ++j) {
+      const Seg &s = ss[i], &t = ss[j];
+      const long a1 = s.y2 - s.y1, b1 = s.x1 - s.x2, c1 = a1 * s.x1 + b1 * s.y1;
+      const long a2 = t.y2 - t.y1, b2 = t.x1 - t.x2, c2 = a2 * t.x1 + b2 * t.y1;
+      const long d = a1 * b2 - a2 * b1;
+      if (d == 0) continue;  // parallel: collinear overlaps add no vertex beyond the endpoints
+      const Expr x = Expr(c1 * b2 - c2 * b1) / Expr(d), y = Expr(a1 * c2 - a2 * c1) / Expr(d);
+      if (on_segment(s, x, y) && on_segment(t, x, y)) hits.push_back({x, y});
+    }
+  for (auto& p : hits) set.add(p.first, p.second);
+  return set.distinct();
+}
+
+std::size_t components(const Base_arr& arr) {
+  std::map<const void*, const void*> parent;
+  std::function<const void*(const void*)> find = [&](const void* v) {
+    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+    return v;
+  };
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) parent[v.ptr()] = v.ptr();
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e)
+    parent[find(&*e->source())] = find(&*e->target());
+  std::size_t n = 0;
+  for (auto& kv : parent)
+    if (find(kv.first) == kv.first) ++n;
+  return n;
+}
+
+void check(Arr& arr, const std::vector<Circle>& cs, const std::vector<Seg>& ss) {
+  Base_arr& base = arr;
+  Ruvex::testing::Validity_options opt;
+  opt.check_orientation = false;
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(base, opt));
+  const long V = static_cast<long>(base.number_of_vertices()), E = static_cast<long>(base.number_of_edges()),
+             F = static_cast<long>(base.number_of_faces());
+  EXPECT_EQ(V - E + F, 1 + static_cast<long>(components(base)));
+  EXPECT_EQ(static_cast<std::size_t>(V), expected_vertices(cs, ss));
+}
+}  // namespace
+
+TEST(ConicArrangement, GenericCodeInstantiates) {
+  Data_traits dt;
+  Arc c(Rational_kernel::Circle_2(Rpoint(0, 0), BigRat(1)));
+  std::vector<Object> parts;
+  dt.make_x_monotone(Data_traits::Curve_2(c, &c), std::back_inserter(parts));
+  EXPECT_EQ(parts.size(), 2u);
+}
+
+TEST(ConicArrangement, DegenerateFixture) {
+  // Tangent circles (outside and inside), a circle and a line through its centre, a segment tangent
+  // to a circle at its top and a segment ending on a circle.
+  std::vector<Circle> cs = {{0, 0, 2}, {4, 0, 2}, {1, 0, 1}, {0, 4, 2}};
+  std::vector<Seg> ss = {{-3, -3, 3, 3}, {-2, 2, 2, 2}, {0, 0, 0, -5}};
+  Arr arr;
+  for (const Circle& c : cs) insert_curve(arr, Arc(Rational_kernel::Circle_2(Rpoint(c.cx, c.cy), BigRat(c.r * c.r))));
+  for (const Seg& s : ss) insert_curve(arr, Arc(Rational_kernel::Segment_2(Rpoint(s.x1, s.y1), Rpoint(s.x2, s.y2))));
+  check(arr, cs, ss);
+  EXPECT_EQ(arr.number_of_curves(), cs.size() + ss.size());
+}
+
+TEST(ConicArrangement, RandomCirclesAndSegments) {
+  std::mt19937 rng(20261221);
+  std::uniform_int_distribution<long> coord(-6, 6), rad(1, 4);
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Circle> cs;
+    std::vector<Seg> ss;
+    while (cs.size() < 6) {
+      Circle c{coord(rng), coord(rng), rad(rng)};
+      bool dup = false;
+      for (const Circle& d : cs) dup = dup || (d.cx == c.cx && d.cy == c.cy && d.r == c.r);
+      if (!dup) cs.push_back(c);
+    }
+    while (ss.size() < 5) {
+      Seg s{coord(rng), coord(rng), coord(rng), coord(rng)};
+      if (s.x1 != s.x2 || s.y1 != s.y2) ss.push_back(s);
+    }
+    Arr arr;
+    for (const Circle& c : cs)
+      insert_curve(arr, Arc(Rational_kernel::Circle_2(Rpoint(c.cx, c.cy), BigRat(c.r * c.r))));
+    for (const Seg& s : ss)
+      insert_curve(arr, Arc(Rational_kernel::Segment_2(Rpoint(s.x1, s.y1), Rpoint(s.x2, s.y2))));
+    SCOPED_TRACE(round);
+    check(arr, cs, ss);
+
+    // The walk and the naive strategy agree on random queries.
+    Base_arr& base = arr;
+    Arr_walk_along_line_point_location<Base_arr> walk(base);
+    Arr_naive_point_location<Base_arr> naive(base);
+    std::uniform_int_distribution<int> q(-80, 80);
+    for (int k = 0; k < 20; ++k) {
+      Point p(Expr(q(rng)) / Expr(10), Expr(q(rng)) / Expr(10));
+      Object a = walk.locate(p), b = naive.locate(p);
+      typedef Base_arr::Face_const_handle F;
+      typedef Base_arr::Halfedge_const_handle H;
+      typedef Base_arr::Vertex_const_handle Vx;
+      F fa, fb;
+      H ha, hb;
+      Vx va, vb;
+      if (assign(fa, a)) {
+        ASSERT_TRUE(assign(fb, b));
+        EXPECT_EQ(fa, fb);
+      } else if (assign(ha, a)) {
+        ASSERT_TRUE(assign(hb, b));
+        EXPECT_TRUE(ha == hb || ha == hb->twin());
+      } else {
+        ASSERT_TRUE(assign(va, a));
+        ASSERT_TRUE(assign(vb, b));
+        EXPECT_EQ(va, vb);
+      }
+    }
+  }
+}
