@@ -650,14 +650,12 @@ public:
   // counter-clockwise: decided by the two curves at its xy-smallest vertex.
   bool _is_inside_new_face(Halfedge* prev1, Halfedge* prev2, const X_monotone_curve_2& cv) const {
     Vertex* m = prev2->target();
-    Halfedge* r = nullptr;
     bool taken = true;
     for (Halfedge* s = prev2->next();; s = s->next()) {
       if (s->direction()) {
         taken = false;  // a left-to-right halfedge cannot reach a new minimum
       } else if (taken || s->target() == m ||
                  traits->compare_xy(s->target()->point(), m->point()) == SMALLER) {
-        r = s;
         m = s->target();
         taken = true;
       } else {
@@ -665,16 +663,24 @@ public:
       }
       if (s == prev1) break;
     }
-    const X_monotone_curve_2* c_in;
-    const X_monotone_curve_2* c_out;
-    if (r) {
-      c_in = &r->curve();
-      c_out = r == prev1 ? &cv : &r->next()->curve();
-    } else {
-      c_in = &cv;
-      c_out = &prev2->next()->curve();
+    // The cycle may pass its leftmost vertex more than once (an antenna or a
+    // pinch there). It runs counter-clockwise exactly when at every pass the
+    // incoming curve lies above the outgoing one just right of m; a single
+    // pass with the wedge opening to the left means the enclosed region is
+    // on the right of the walk. Testing only the last pass misreads a cycle
+    // with an antenna at its leftmost vertex.
+    const Point_2& pm = m->point();
+    if (prev2->target() == m &&
+        traits->compare_y_at_x_right(cv, prev2->next()->curve(), pm) != LARGER)
+      return false;
+    for (Halfedge* s = prev2->next();; s = s->next()) {
+      if (s->target() == m) {
+        const X_monotone_curve_2& c_out = s == prev1 ? cv : s->next()->curve();
+        if (traits->compare_y_at_x_right(s->curve(), c_out, pm) != LARGER) return false;
+      }
+      if (s == prev1) break;
     }
-    return traits->compare_y_at_x_right(*c_in, *c_out, m->point()) == LARGER;
+    return true;
   }
 
   // Parity of the boundary curves above p over the cycle of he; on a curve counts as outside.

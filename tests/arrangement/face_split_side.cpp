@@ -83,3 +83,28 @@ TEST(FaceSplitSide, ShorterPathSideBecomesTheNewFaceTiesGoToTheFirstPath) {
     }
   }
 }
+
+// A cycle whose leftmost vertex carries an antenna is passed there twice; the
+// antenna lies outside the closed polygon, so the polygon becomes the new face
+// and the antenna stays with the outer face.
+TEST(FaceSplitSide, AntennaAtTheLeftmostVertexStaysOutside) {
+  using namespace seg;
+  Arr arr;
+  const long pts[][2] = {{9, 8}, {2, 5}, {0, 2}, {8, 1}, {1, 3}, {1, 4}, {8, 7}};
+  for (const auto& p : pts) arr.insert_in_face_interior(P(p[0], p[1]), arr.unbounded_face());
+  const long edges[][4] = {{9, 8, 2, 5}, {0, 2, 8, 1}, {0, 2, 1, 3}, {2, 5, 1, 3},
+                           {0, 2, 1, 4}, {8, 7, 2, 5}, {8, 1, 9, 8}};
+  for (const auto& e : edges) {
+    arr.insert_at_vertices(S(e[0], e[1], e[2], e[3]), vertex_at(arr, P(e[0], e[1])),
+                           vertex_at(arr, P(e[2], e[3])));
+    ASSERT_ARR_VALID(arr);
+  }
+  ASSERT_EQ(arr.number_of_faces(), 2u);
+  Hh antenna = halfedge_between(arr, P(0, 2), P(1, 4));
+  ASSERT_TRUE(antenna != Hh());
+  EXPECT_TRUE(antenna->face()->is_unbounded());
+  EXPECT_TRUE(antenna->twin()->face()->is_unbounded());
+  Hh bottom = halfedge_between(arr, P(0, 2), P(8, 1));
+  ASSERT_TRUE(bottom != Hh());
+  EXPECT_FALSE(bottom->face()->is_unbounded());  // the polygon runs counter-clockwise here
+}
