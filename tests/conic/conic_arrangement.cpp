@@ -223,3 +223,15 @@ TEST(ConicArrangement, RandomCirclesAndSegments) {
     }
   }
 }
+
+TEST(ConicArrangement, RangeInsertionMatchesIncremental) {
+  std::vector<Circle> cs = {{0, 0, 2}, {3, 0, 2}, {1, 1, 1}, {0, 0, 1}};
+  std::vector<Seg> ss = {{-3, 0, 4, 0}, {1, -3, 1, 3}};
+  std::vector<Arc> arcs;
+  for (const Circle& c : cs) arcs.push_back(Arc(Rational_kernel::Circle_2(Rpoint(c.cx, c.cy), BigRat(c.r * c.r))));
+  for (const Seg& s : ss) arcs.push_back(Arc(Rational_kernel::Segment_2(Rpoint(s.x1, s.y1), Rpoint(s.x2, s.y2))));
+  Arr arr;
+  arr.insert(arcs.begin(), arcs.end());
+  check(arr, cs, ss);
+  EXPECT_EQ(arr.number_of_curves(), arcs.size());
+}
