@@ -11,37 +11,6 @@ using Ruvex::EQUAL;
 using Ruvex::LARGER;
 using Ruvex::SMALLER;
 
-struct Map {
-  Traits traits;
-  Td td;
-  std::vector<Seg> segs;
-  Map() {
-    td.set_traits(&traits);
-    td.set_auto_rebuild(false);
-    td.init();
-  }
-  X_trapezoid add(const Seg& s) {
-    X_trapezoid r = td.insert(Curve(s, static_cast<long>(segs.size() + 1)));
-    if (!r.is_unbounded()) segs.push_back(s);
-    return r;
-  }
-  Td::Locate_type kind_at(const Pt& p) {
-    Td::Locate_type k;
-    td.locate(p, k);
-    return k;
-  }
-  Td::Locate_type search(const Pt& p, Comparison_result up) const {
-    Td::Search_structure n(td.root());
-    return td.search_dag(n, p, nullptr, up);
-  }
-  X_trapezoid& point_trapezoid(const Pt& p) {
-    Td::Locate_type k;
-    X_trapezoid& t = td.locate(p, k);
-    EXPECT_EQ(k, Td::POINT);
-    return t;
-  }
-};
-
 bool is_leaf(const Td::Search_structure& n) { return n.left_child().is_null() && n.right_child().is_null(); }
 
 TEST(TrapezoidMap, EmptyMapIsOneUnboundedTrapezoid) {
@@ -60,7 +29,7 @@ TEST(TrapezoidMap, EmptyMapIsOneUnboundedTrapezoid) {
 TEST(TrapezoidMap, FirstCurveGivesTheExactDagAndRings) {
   Map m;
   const Seg s(Pt(0, 0), Pt(4, 2));
-  m.add(s);
+  m.insert(s);
   const Td::Search_structure& root = m.td.root();
   const Traits& tr = m.traits;
   ASSERT_TRUE(tr.is_degenerate_point(*root));
@@ -92,15 +61,15 @@ TEST(TrapezoidMap, FirstCurveGivesTheExactDagAndRings) {
   root.collect_matching(proper, [&](const X_trapezoid& t) { return t.is_active() && !tr.is_degenerate(t); });
   EXPECT_EQ(proper.size(), 4u);
   EXPECT_TRUE(check_td(m.td, m.segs));
-  EXPECT_EQ(m.kind_at(Pt(0, 0)), Td::POINT);
-  EXPECT_EQ(m.kind_at(Pt(2, 1)), Td::CURVE);
-  EXPECT_EQ(m.kind_at(Pt(2, 5)), Td::UNBOUNDED_TRAPEZOID);
-  EXPECT_EQ(m.kind_at(Pt(-2, 5)), Td::UNBOUNDED_TRAPEZOID);
+  EXPECT_EQ(m.kind(Pt(0, 0)), Td::POINT);
+  EXPECT_EQ(m.kind(Pt(2, 1)), Td::CURVE);
+  EXPECT_EQ(m.kind(Pt(2, 5)), Td::UNBOUNDED_TRAPEZOID);
+  EXPECT_EQ(m.kind(Pt(-2, 5)), Td::UNBOUNDED_TRAPEZOID);
 }
 
 TEST(TrapezoidMap, SearchDirectionAtAVertex) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(4, 2)));
+  m.insert(Seg(Pt(0, 0), Pt(4, 2)));
   EXPECT_EQ(m.search(Pt(0, 0), EQUAL), Td::POINT);
   EXPECT_NE(m.search(Pt(0, 0), LARGER), Td::POINT);
   EXPECT_NE(m.search(Pt(4, 2), LARGER), Td::POINT);
@@ -109,7 +78,7 @@ TEST(TrapezoidMap, SearchDirectionAtAVertex) {
 
 TEST(TrapezoidMap, VerticalCurveInteriorIsCurveForEveryDirection) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(0, 6)));
+  m.insert(Seg(Pt(0, 0), Pt(0, 6)));
   for (Comparison_result up : {SMALLER, EQUAL, LARGER}) EXPECT_EQ(m.search(Pt(0, 3), up), Td::CURVE) << up;
   EXPECT_EQ(m.search(Pt(0, 7), EQUAL), Td::UNBOUNDED_TRAPEZOID);
   EXPECT_EQ(m.search(Pt(0, -1), EQUAL), Td::UNBOUNDED_TRAPEZOID);
@@ -119,8 +88,8 @@ TEST(TrapezoidMap, VerticalCurveInteriorIsCurveForEveryDirection) {
 TEST(TrapezoidMap, SecondCurveBelowTheFirstAtASharedPoint) {
   Map m;
   const Seg upper(Pt(0, 0), Pt(4, 4)), lower(Pt(0, 0), Pt(4, -1));
-  m.add(upper);
-  X_trapezoid r = m.add(lower);
+  m.insert(upper);
+  X_trapezoid r = m.insert(lower);
   X_trapezoid& P = m.point_trapezoid(Pt(0, 0));
   EXPECT_TRUE(m.traits.equal(P.top(), upper));
   EXPECT_TRUE(m.traits.equal(P.bottom(), upper));
@@ -136,9 +105,9 @@ TEST(TrapezoidMap, SecondCurveBelowTheFirstAtASharedPoint) {
 TEST(TrapezoidMap, SecondCurveAboveTheFirstAtASharedPoint) {
   Map m;
   const Seg first(Pt(0, 0), Pt(4, -1)), above(Pt(0, 0), Pt(4, 4));
-  m.add(first);
+  m.insert(first);
   X_trapezoid* entry_before = m.point_trapezoid(Pt(0, 0)).rt();
-  m.add(above);
+  m.insert(above);
   X_trapezoid& P = m.point_trapezoid(Pt(0, 0));
   EXPECT_TRUE(m.traits.equal(P.top(), above));
   EXPECT_TRUE(m.traits.equal(P.bottom(), above));
@@ -149,10 +118,10 @@ TEST(TrapezoidMap, SecondCurveAboveTheFirstAtASharedPoint) {
 
 TEST(TrapezoidMap, CurveReachingAVertexWithOnlyRightGoingCurves) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(4, 3)));
-  m.add(Seg(Pt(0, 0), Pt(4, -3)));
+  m.insert(Seg(Pt(0, 0), Pt(4, 3)));
+  m.insert(Seg(Pt(0, 0), Pt(4, -3)));
   X_trapezoid* r = m.point_trapezoid(Pt(0, 0)).rt();
-  X_trapezoid in = m.add(Seg(Pt(-4, 1), Pt(0, 0)));
+  X_trapezoid in = m.insert(Seg(Pt(-4, 1), Pt(0, 0)));
   X_trapezoid& P = m.point_trapezoid(Pt(0, 0));
   EXPECT_EQ(P.lb(), r);
   ASSERT_NE(P.rt(), nullptr);
@@ -166,7 +135,7 @@ TEST(TrapezoidMap, CurveReachingAVertexWithOnlyRightGoingCurves) {
 TEST(TrapezoidMap, VerticalSegmentCrossesOneZeroWidthTrapezoid) {
   Map m;
   const Seg v(Pt(0, 0), Pt(0, 5));
-  X_trapezoid r = m.add(v);
+  X_trapezoid r = m.insert(v);
   EXPECT_EQ(r.rb(), nullptr);
   // exactly one curve trapezoid for the vertical curve
   std::vector<X_trapezoid> pieces;
@@ -179,9 +148,9 @@ TEST(TrapezoidMap, VerticalSegmentCrossesOneZeroWidthTrapezoid) {
 
 TEST(TrapezoidMap, WallFromAPointAboveIsMergedBelowTheCurve) {
   Map m;
-  m.add(Seg(Pt(2, 5), Pt(3, 6)));  // its left wall crosses y = 0 at x = 2
+  m.insert(Seg(Pt(2, 5), Pt(3, 6)));  // its left wall crosses y = 0 at x = 2
   const Seg long_one(Pt(0, 0), Pt(6, 0));
-  m.add(long_one);
+  m.insert(long_one);
   // below the long curve one trapezoid spans from x 0 to 6
   Td::Locate_type k;
   const X_trapezoid& a = m.td.locate(Pt(1, -1), k);
@@ -205,28 +174,28 @@ TEST(TrapezoidMap, WallFromAPointAboveIsMergedBelowTheCurve) {
 
 TEST(TrapezoidMap, EarlyExitsLeaveTheMapValid) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(6, 0)));
+  m.insert(Seg(Pt(0, 0), Pt(6, 0)));
   // left end inside a curve: nothing changes
-  X_trapezoid r1 = m.add(Seg(Pt(2, 0), Pt(4, 3)));
+  X_trapezoid r1 = m.insert(Seg(Pt(2, 0), Pt(4, 3)));
   EXPECT_EQ(r1.boundary_type(), 15);
   EXPECT_TRUE(check_td(m.td, m.segs));
   // right end inside a curve: the left end stays a vertex
-  X_trapezoid r2 = m.add(Seg(Pt(-2, 3), Pt(3, 0)));
+  X_trapezoid r2 = m.insert(Seg(Pt(-2, 3), Pt(3, 0)));
   EXPECT_EQ(r2.boundary_type(), 15);
-  EXPECT_EQ(m.kind_at(Pt(-2, 3)), Td::POINT);
+  EXPECT_EQ(m.kind(Pt(-2, 3)), Td::POINT);
   EXPECT_EQ(m.td.size_of_curves(), 1u);
   // the same curve again
-  X_trapezoid r3 = m.add(Seg(Pt(0, 0), Pt(6, 0)));
+  X_trapezoid r3 = m.insert(Seg(Pt(0, 0), Pt(6, 0)));
   EXPECT_EQ(r3.boundary_type(), 15);
   EXPECT_EQ(m.td.size_of_curves(), 1u);
-  EXPECT_EQ(m.kind_at(Pt(3, 0)), Td::CURVE);
-  EXPECT_EQ(m.kind_at(Pt(3, 1)), Td::UNBOUNDED_TRAPEZOID);
+  EXPECT_EQ(m.kind(Pt(3, 0)), Td::CURVE);
+  EXPECT_EQ(m.kind(Pt(3, 1)), Td::UNBOUNDED_TRAPEZOID);
 }
 
 TEST(TrapezoidMap, CachedLocateSkipsTheSearch) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(6, 0)));
-  m.add(Seg(Pt(0, 4), Pt(6, 4)));
+  m.insert(Seg(Pt(0, 0), Pt(6, 0)));
+  m.insert(Seg(Pt(0, 4), Pt(6, 4)));
   Td::Locate_type k;
   X_trapezoid& t = m.td.locate(Pt(3, 2), k);
   ASSERT_EQ(k, Td::TRAPEZOID);
@@ -267,7 +236,7 @@ TEST(TrapezoidMap, DepthAndSizeCountPaths) {
 
 TEST(TrapezoidMap, ValuesAtInfinityOutliveOneTraitsObject) {
   Map m;
-  m.add(Seg(Pt(0, 0), Pt(3, 1)));
+  m.insert(Seg(Pt(0, 0), Pt(3, 1)));
   {
     Traits other;
     Td td2;
@@ -275,7 +244,7 @@ TEST(TrapezoidMap, ValuesAtInfinityOutliveOneTraitsObject) {
     td2.init();
     td2.insert(Curve(Seg(Pt(0, 0), Pt(1, 5)), 1));
   }  // resets the shared values
-  m.add(Seg(Pt(0, 0), Pt(-3, 2)));
+  m.insert(Seg(Pt(0, 0), Pt(-3, 2)));
   EXPECT_TRUE(check_td(m.td, m.segs));
   EXPECT_TRUE(check_locate(m.td, m.segs, -4, 4));
 }
@@ -285,7 +254,7 @@ TEST(TrapezoidMap, RandomNonCrossingSetsStayValid) {
     const std::vector<Seg> segs = random_non_crossing(seed, 40, 8);
     Map m;
     for (const Seg& s : segs) {
-      X_trapezoid r = m.add(s);
+      X_trapezoid r = m.insert(s);
       ASSERT_FALSE(r.is_unbounded()) << "seed " << seed << ' ' << str(s);
       ASSERT_TRUE(check_td(m.td, m.segs)) << "seed " << seed << " after " << str(s);
     }
@@ -297,7 +266,7 @@ TEST(TrapezoidMap, ShortSegmentsOnAFinerGrid) {
   for (unsigned seed = 20; seed < 26; ++seed) {
     const std::vector<Seg> segs = random_non_crossing(seed, 60, 12, 4);
     Map m;
-    for (const Seg& s : segs) ASSERT_FALSE(m.add(s).is_unbounded());
+    for (const Seg& s : segs) ASSERT_FALSE(m.insert(s).is_unbounded());
     ASSERT_TRUE(check_td(m.td, m.segs)) << "seed " << seed;
     ASSERT_TRUE(check_locate(m.td, m.segs, -17, 17)) << "seed " << seed;
   }

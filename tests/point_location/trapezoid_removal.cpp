@@ -10,31 +10,6 @@ namespace {
 
 using namespace td_test;
 
-struct Map {
-  Traits traits;
-  Td td;
-  std::vector<Seg> segs;
-  Map() {
-    td.set_traits(&traits);
-    td.set_auto_rebuild(false);
-    td.init();
-  }
-  void add(const Seg& s) {
-    ASSERT_FALSE(td.insert(Curve(s, 1)).is_unbounded()) << str(s);
-    segs.push_back(s);
-  }
-  void drop(const Seg& s) {
-    td.remove(Curve(s, 1));
-    segs.erase(std::find_if(segs.begin(), segs.end(), [&](const Seg& o) { return o.l == s.l && o.r == s.r; }));
-  }
-  std::size_t active_proper() const {
-    std::vector<X_trapezoid> v;
-    td.root().clear_visited();
-    td.root().collect_matching(v, [&](const X_trapezoid& t) { return t.is_active() && !traits.is_degenerate(t); });
-    return v.size();
-  }
-};
-
 TEST(TrapezoidRemoval, OnlyCurveLeavesThePlane) {
   Map m;
   m.add(Seg(Pt(0, 0), Pt(4, 2)));

@@ -10,42 +10,6 @@ namespace {
 
 using namespace td_test;
 
-struct Map {
-  Traits traits;
-  Td td;
-  std::vector<Seg> segs;
-  Map() {
-    td.set_traits(&traits);
-    td.set_auto_rebuild(false);
-    td.init();
-  }
-  void add(const Seg& s) {
-    ASSERT_FALSE(td.insert(Curve(s, 1)).is_unbounded()) << str(s);
-    segs.push_back(s);
-  }
-  void erase(const Seg& s) {
-    segs.erase(std::find_if(segs.begin(), segs.end(), [&](const Seg& o) { return o.l == s.l && o.r == s.r; }));
-  }
-  void split(const Seg& s, const Pt& m) {
-    td.split_edge(Curve(s), Curve(Seg(s.l, m), 2), Curve(Seg(m, s.r), 3));
-    erase(s);
-    segs.push_back(Seg(s.l, m));
-    segs.push_back(Seg(m, s.r));
-  }
-  void merge(const Seg& a, const Seg& b) {
-    const Seg u(std::min(a.l, b.l), std::max(a.r, b.r));
-    td.merge_edge(Curve(a), Curve(b), Curve(u, 4));
-    erase(a);
-    erase(b);
-    segs.push_back(u);
-  }
-  Td::Locate_type kind(const Pt& p) {
-    Td::Locate_type k;
-    td.locate(p, k);
-    return k;
-  }
-};
-
 TEST(TrapezoidSplitMerge, SplitACurveOfOneTrapezoid) {
   Map m;
   m.add(Seg(Pt(0, 0), Pt(4, 4)));
@@ -136,8 +100,7 @@ TEST(TrapezoidSplitMerge, RandomEditScripts) {
         what = "insert " + str(s);
       } else if (op == 1 && !m.segs.empty()) {
         const Seg s = m.segs[gen() % m.segs.size()];
-        m.td.remove(Curve(s));
-        m.erase(s);
+        m.drop(s);
         what = "remove " + str(s);
       } else if (op == 2 && !m.segs.empty()) {
         const Seg s = m.segs[gen() % m.segs.size()];

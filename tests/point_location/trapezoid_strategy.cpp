@@ -8,10 +8,12 @@
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
+#include <support/td_checker.h>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -148,8 +150,6 @@ struct Script {
   return ::testing::AssertionSuccess();
 }
 
-Ruvex::Td_random fixed(unsigned value) { return Ruvex::Td_random([value] { return value; }); }
-
 TEST(TrapezoidStrategy, EmptyArrangementIsTheUnboundedFace) {
   Arr arr;
   Trap_pl pl(arr);
@@ -223,18 +223,55 @@ TEST(TrapezoidStrategy, RebuildPolicy) {
   td.set_traits(&tr);
   td.init();
   // n = 0: the test always runs; with zero thresholds it says yes
-  td.set_random(fixed(0x7fff));
+  td.set_random(td_test::fixed_draws(0x7fff));
   td.set_depth_threshold(0);
   EXPECT_TRUE(td.needs_update());
   // n = 1: a draw above 32767 / 2 skips the test
   td.set_auto_rebuild(false);
   td.insert(Trap_pl::X_curve_plus(Segment(P(0, 0), P(1, 1))));
   EXPECT_FALSE(td.needs_update());
-  td.set_random(fixed(0));
+  td.set_random(td_test::fixed_draws(0));
   EXPECT_TRUE(td.needs_update());
   td.set_depth_threshold(1000);
   td.set_size_threshold(1000);
   EXPECT_FALSE(td.needs_update());
+}
+
+// Puts std::cerr back even when an assertion leaves the test early.
+struct Error_stream_capture {
+  std::ostringstream text;
+  std::streambuf* old;
+  Error_stream_capture() : old(std::cerr.rdbuf(text.rdbuf())) {}
+  ~Error_stream_capture() { std::cerr.rdbuf(old); }
+};
+
+// Every curve the strategy puts in its map carries its edge, so through the
+// arrangement a curve answer always lies on its curve. Only a curve put into the
+// map by hand, without an edge, reaches the diagnostic.
+TEST(TrapezoidStrategy, CurveWithoutAnEdgeIsReportedOnTheErrorStream) {
+  Script s(5, 8);
+  Trap_pl pl(s.arr);
+  s.add(P(0, 0), P(4, 0));
+  {
+    Error_stream_capture err;
+    for (long x = -1; x <= 9; ++x) {
+      pl.locate(H(x, 0));
+      pl.locate(H(x, 1));
+    }
+    EXPECT_EQ(err.text.str(), "");
+  }
+  const auto curves = pl.decomposition().size_of_curves();
+  pl.decomposition().insert(Trap_pl::X_curve_plus(Segment(P(0, 2), P(4, 4))));
+  Error_stream_capture err;
+  const Object on = pl.locate(P(2, 3));
+  EXPECT_TRUE(on.is_empty());
+  EXPECT_EQ(err.text.str(), "curve is: 0/1 2/1 4/1 4/1 point is: 2/1 3/1\n");
+  // at its end there is no vertex to answer either; nothing is written
+  err.text.str("");
+  EXPECT_TRUE(pl.locate(P(0, 2)).is_empty());
+  EXPECT_EQ(err.text.str(), "");
+  EXPECT_EQ(pl.decomposition().size_of_curves(), curves + 1);
+  EXPECT_EQ(feature(pl.locate(P(2, 0))).substr(0, 1), "E");
 }
 
 TEST(TrapezoidStrategy, SplitThenMergeAndRemoveTheOnlyCurve) {
@@ -261,8 +298,8 @@ TEST(TrapezoidStrategy, SplitThenMergeAndRemoveTheOnlyCurve) {
 TEST(TrapezoidStrategy, RandomEditScriptsAgreeWithNaive) {
   struct Source { const char* name; std::function<Ruvex::Td_random(unsigned)> make; double threshold; };
   const Source sources[] = {
-      {"always rebuild", [](unsigned) { return fixed(0); }, 0.0},
-      {"never rebuild", [](unsigned) { return fixed(0x7fff); }, 2.0},
+      {"always rebuild", [](unsigned) { return td_test::fixed_draws(0); }, 0.0},
+      {"never rebuild", [](unsigned) { return td_test::fixed_draws(0x7fff); }, 2.0},
       {"seeded", [](unsigned seed) {
          auto gen = std::make_shared<std::mt19937>(seed);
          return Ruvex::Td_random([gen] { return unsigned((*gen)() & 0x7fff); });

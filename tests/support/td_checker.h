@@ -1,4 +1,4 @@
-// Trapezoidal-map test support: exact integer segment traits, a non-crossing generator and the structure checker.
+// Trapezoidal-map test support: exact integer segment traits, a map fixture, random sources, a non-crossing generator and the structure checker.
 #ifndef RUVEX_TESTS_SUPPORT_TD_CHECKER_H
 #define RUVEX_TESTS_SUPPORT_TD_CHECKER_H
 
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <random>
@@ -204,6 +205,77 @@ inline std::string str(const Seg& s) {
   std::ostringstream os;
   os << '[' << s.l.x << ',' << s.l.y << " - " << s.r.x << ',' << s.r.y << ']';
   return os.str();
+}
+
+// A map over the integer traits and the curves it should hold; rebuilds stay
+// off so that tests see the structure their own edits made.
+struct Map {
+  Traits traits;
+  Td td;
+  std::vector<Seg> segs;
+  Map() {
+    td.set_traits(&traits);
+    td.set_auto_rebuild(false);
+    td.init();
+  }
+  // Inserts s; a curve the map takes joins segs.
+  X_trapezoid insert(const Seg& s) {
+    X_trapezoid r = td.insert(Curve(s, static_cast<long>(segs.size() + 1)));
+    if (!r.is_unbounded()) segs.push_back(s);
+    return r;
+  }
+  // Inserts a curve the map must take.
+  void add(const Seg& s) { ASSERT_FALSE(insert(s).is_unbounded()) << str(s); }
+  void erase(const Seg& s) {
+    segs.erase(std::find_if(segs.begin(), segs.end(), [&](const Seg& o) { return o.l == s.l && o.r == s.r; }));
+  }
+  void drop(const Seg& s) {
+    td.remove(Curve(s, 1));
+    erase(s);
+  }
+  void split(const Seg& s, const Pt& m) {
+    td.split_edge(Curve(s), Curve(Seg(s.l, m), 2), Curve(Seg(m, s.r), 3));
+    erase(s);
+    segs.push_back(Seg(s.l, m));
+    segs.push_back(Seg(m, s.r));
+  }
+  void merge(const Seg& a, const Seg& b) {
+    const Seg u(std::min(a.l, b.l), std::max(a.r, b.r));
+    td.merge_edge(Curve(a), Curve(b), Curve(u, 4));
+    erase(a);
+    erase(b);
+    segs.push_back(u);
+  }
+  Td::Locate_type kind(const Pt& p) {
+    Td::Locate_type k;
+    td.locate(p, k);
+    return k;
+  }
+  Td::Locate_type search(const Pt& p, Comparison_result up) const {
+    Td::Search_structure n(td.root());
+    return td.search_dag(n, p, nullptr, up);
+  }
+  X_trapezoid& point_trapezoid(const Pt& p) {
+    Td::Locate_type k;
+    X_trapezoid& t = td.locate(p, k);
+    EXPECT_EQ(k, Td::POINT);
+    return t;
+  }
+  std::size_t active_proper() const {
+    std::vector<X_trapezoid> v;
+    td.root().clear_visited();
+    td.root().collect_matching(v, [&](const X_trapezoid& t) { return t.is_active() && !traits.is_degenerate(t); });
+    return v.size();
+  }
+};
+
+// Random sources for the rebuild policy: one value for ever, optionally counting the draws.
+inline Ruvex::Td_random fixed_draws(unsigned value) { return Ruvex::Td_random([value] { return value; }); }
+inline Ruvex::Td_random counted_draws(unsigned value, int* count) {
+  return Ruvex::Td_random([value, count] {
+    ++*count;
+    return value;
+  });
 }
 
 // Checks the map's invariants; `expected` are the curves that should be in it.
