@@ -84,7 +84,7 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   window_height = h;
   next_tab_number = 0;
   tab_count = 0;
-  layer = new Qt_layer(tab_widget);  // shared by all tabs, kept for the process's life
+  layer = new Qt_layer(tab_widget);  // shared by all tabs; the tabs hold it weakly
   different_colors_at_overlay = true;
   statusBar();
   zoom_factor = 2.0;
@@ -258,7 +258,11 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   resize(window_width, window_height);
 }
 
-MyWindow::~MyWindow() { delete[] colors; }
+// The layer goes with its window, so that windows made one after another do not pile up layers.
+MyWindow::~MyWindow() {
+  delete[] colors;
+  delete layer;
+}
 
 Qt_widget_base_tab* MyWindow::current_tab() const {
   return qobject_cast<Qt_widget_base_tab*>(tab_widget->currentWidget());
