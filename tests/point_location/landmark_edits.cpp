@@ -11,6 +11,8 @@
 #include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
+#include <support/edit_scripts.h>
+#include <support/pl_helpers.h>
 
 #include <gtest/gtest.h>
 
@@ -22,87 +24,16 @@
 
 namespace {
 
-typedef Ruvex::Arr_segment_traits_2 Seg_traits;
-typedef Ruvex::Arr_consolidated_curve_data_traits_2<Seg_traits> Traits;
-typedef Ruvex::Arrangement_2<Traits> Arr;
-typedef Traits::Point_2 Point;
-typedef Traits::X_monotone_curve_2 Cv;
-typedef Ruvex::Arr_segment_2 Segment;
+typedef Ruvex::test::Segment_edit_script::Arr Arr;
+typedef Arr::Point_2 Point;
 using Ruvex::Gmpq;
-using Ruvex::Gmpz;
 using Ruvex::Object;
 
-Point H(long x2, long y2) { return Point(Gmpq(Gmpz(x2), Gmpz(2)), Gmpq(Gmpz(y2), Gmpz(2))); }
+using Ruvex::test::H;
+using Ruvex::test::feature;
 
-// The feature an answer names: a vertex by its point, an edge by one of its halfedges, a face by its record.
-template <class A = Arr>
-std::string feature(const Object& o) {
-  std::ostringstream s;
-  if (auto v = Ruvex::object_cast<typename A::Vertex_const_handle>(&o)) {
-    s << "V" << (*v)->point();
-  } else if (auto h = Ruvex::object_cast<typename A::Halfedge_const_handle>(&o)) {
-    const typename A::Halfedge* e = h->ptr();
-    s << "E" << static_cast<const void*>(e->direction() ? e : e->twin());
-  } else if (auto f = Ruvex::object_cast<typename A::Face_const_handle>(&o)) {
-    s << "F" << static_cast<const void*>(f->ptr());
-  } else {
-    s << "none";
-  }
-  return s.str();
-}
-
-struct Script {
-  Arr arr;
-  std::deque<Segment> inputs;  // the edges' lists point at these
-  std::mt19937 rng;
-  int grid;
-  explicit Script(unsigned seed, int g) : rng(seed), grid(g) {}
-
-  long coord() { return long(rng() % (grid + 1)); }
-  void insert_segment() {
-    long ax = coord(), ay = coord(), bx = coord(), by = coord();
-    Point a{Gmpq(ax), Gmpq(ay)}, b{Gmpq(bx), Gmpq(by)};
-    if (a == b) return;
-    inputs.emplace_back(a, b);
-    Ruvex::insert_curve(arr, Traits::Curve_2(inputs.back(), &inputs.back()));
-  }
-  void insert_point() {
-    Point p = H(long(rng() % (2 * grid + 1)), long(rng() % (2 * grid + 1)));
-    Ruvex::insert_point(arr, p);
-  }
-  Arr::Halfedge_handle random_edge() {
-    std::size_t n = arr.number_of_edges(), k = rng() % n;
-    auto e = arr.edges_begin();
-    while (k--) ++e;
-    return Arr::Halfedge_handle(e.ptr());
-  }
-  void split() {
-    if (arr.number_of_edges() == 0) return;
-    Arr::Halfedge_handle e = random_edge();
-    const Point& a = e->source()->point();
-    const Point& b = e->target()->point();
-    Point m((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2));
-    Cv c1, c2;
-    arr.get_traits()->split(e->curve(), m, c1, c2);
-    arr.split_edge(e, c1, c2);
-  }
-  void remove() {
-    if (arr.number_of_edges() == 0) return;
-    arr.remove_edge(random_edge());
-  }
-  // Merges the two edges at some vertex of degree 2 when their curves allow it.
-  void merge() {
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-      if (v->is_isolated() || v->degree() != 2) continue;
-      Arr::Halfedge* h1 = v->halfedge();
-      Arr::Halfedge* h2 = h1->next()->twin();
-      if (h1->twin() == h2 || !arr.get_traits()->are_mergeable(h1->curve(), h2->curve())) continue;
-      Cv m;
-      arr.get_traits()->merge(h1->curve(), h2->curve(), m);
-      arr.merge_edge(Arr::Halfedge_handle(h1), Arr::Halfedge_handle(h2), m);
-      return;
-    }
-  }
+struct Script : Ruvex::test::Segment_edit_script {
+  using Segment_edit_script::Segment_edit_script;
   void step() {
     switch (rng() % 10) {
       case 0: case 1: case 2: case 3: insert_segment(); break;
@@ -136,10 +67,10 @@ TEST(LandmarkEdits, RandomScriptsAgreeWithTheOtherStrategies) {
         Object got = pl.locate(p);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-        std::string want = feature(walk.locate(p));
-        ASSERT_EQ(feature(got), want) << "seed " << seed << " step " << k << " p " << p;
-        ASSERT_EQ(feature(naive.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
-        ASSERT_EQ(feature(trap.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
+        std::string want = feature<Arr>(walk.locate(p));
+        ASSERT_EQ(feature<Arr>(got), want) << "seed " << seed << " step " << k << " p " << p;
+        ASSERT_EQ(feature<Arr>(naive.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
+        ASSERT_EQ(feature<Arr>(trap.locate(p)), want) << "seed " << seed << " step " << k << " p " << p;
       }
     }
     // Some vertices made by splits are not landmarks at this point; the walk still finds them.

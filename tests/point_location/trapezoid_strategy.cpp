@@ -8,11 +8,12 @@
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
+#include <support/edit_scripts.h>
+#include <support/pl_helpers.h>
 #include <support/td_checker.h>
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <iostream>
 #include <random>
 #include <sstream>
@@ -20,85 +21,29 @@
 
 namespace {
 
-typedef Ruvex::Arr_segment_traits_2 Seg_traits;
-typedef Ruvex::Arr_consolidated_curve_data_traits_2<Seg_traits> Traits;
-typedef Ruvex::Arrangement_2<Traits> Arr;
-typedef Traits::Point_2 Point;
-typedef Traits::X_monotone_curve_2 Cv;
+typedef Ruvex::test::Segment_edit_script::Arr Arr;
+typedef Arr::Point_2 Point;
 typedef Ruvex::Arr_segment_2 Segment;
 typedef Ruvex::Arr_trapezoid_ric_point_location<Arr> Trap_pl;
 using Ruvex::Gmpq;
 using Ruvex::Gmpz;
 using Ruvex::Object;
 
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-Point H(long x2, long y2) { return Point(Gmpq(Gmpz(x2), Gmpz(2)), Gmpq(Gmpz(y2), Gmpz(2))); }
+using Ruvex::test::H;
+using Ruvex::test::P;
 
-std::string feature(const Object& o, bool per_edge = true) {
-  std::ostringstream s;
-  if (auto v = Ruvex::object_cast<Arr::Vertex_const_handle>(&o)) {
-    s << "V" << (*v)->point();
-  } else if (auto h = Ruvex::object_cast<Arr::Halfedge_const_handle>(&o)) {
-    const Arr::Halfedge* e = h->ptr();
-    if (per_edge && !e->direction()) e = e->twin();
-    s << "E" << static_cast<const void*>(e);
-  } else if (auto f = Ruvex::object_cast<Arr::Face_const_handle>(&o)) {
-    s << "F" << static_cast<const void*>(f->ptr());
-  } else {
-    s << "none";
-  }
-  return s.str();
-}
+std::string feature(const Object& o) { return Ruvex::test::feature<Arr>(o); }
 
-struct Script {
-  Arr arr;
-  std::deque<Segment> inputs;
-  std::mt19937 rng;
-  int grid;
-  Script(unsigned seed, int g) : rng(seed), grid(g) {}
-
-  long coord() { return long(rng() % (grid + 1)); }
-  void insert_segment() {
-    Point a = P(coord(), coord()), b = P(coord(), coord());
-    if (rng() % 5 == 0) b = Point(a.x(), b.y());  // vertical ones too
-    if (rng() % 7 == 0) a = P(0, 0);               // the origin is a vertex now and then
-    if (a == b) return;
-    inputs.emplace_back(a, b);
-    Ruvex::insert_curve(arr, Traits::Curve_2(inputs.back(), &inputs.back()));
+// Segments that are vertical now and then and start at the origin now and then.
+struct Script : Ruvex::test::Segment_edit_script {
+  static Options mix() {
+    Options o;
+    o.y_first = true;
+    o.vertical_one_in = 5;
+    o.origin_one_in = 7;
+    return o;
   }
-  void insert_point() { Ruvex::insert_point(arr, H(long(rng() % (2 * grid + 1)), long(rng() % (2 * grid + 1)))); }
-  Arr::Halfedge_handle random_edge() {
-    std::size_t k = rng() % arr.number_of_edges();
-    auto e = arr.edges_begin();
-    while (k--) ++e;
-    return Arr::Halfedge_handle(e.ptr());
-  }
-  void split() {
-    if (arr.number_of_edges() == 0) return;
-    Arr::Halfedge_handle e = random_edge();
-    const Point& a = e->source()->point();
-    const Point& b = e->target()->point();
-    Point m((a.x() + b.x()) / Gmpq(2), (a.y() + b.y()) / Gmpq(2));
-    Cv c1, c2;
-    arr.get_traits()->split(e->curve(), m, c1, c2);
-    arr.split_edge(e, c1, c2);
-  }
-  void remove() {
-    if (arr.number_of_edges() == 0) return;
-    arr.remove_edge(random_edge());
-  }
-  void merge() {
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-      if (v->is_isolated() || v->degree() != 2) continue;
-      Arr::Halfedge* h1 = v->halfedge();
-      Arr::Halfedge* h2 = h1->next()->twin();
-      if (h1->twin() == h2 || !arr.get_traits()->are_mergeable(h1->curve(), h2->curve())) continue;
-      Cv m;
-      arr.get_traits()->merge(h1->curve(), h2->curve(), m);
-      arr.merge_edge(Arr::Halfedge_handle(h1), Arr::Halfedge_handle(h2), m);
-      return;
-    }
-  }
+  Script(unsigned seed, int g) : Segment_edit_script(seed, g, mix()) {}
   void step() {
     switch (rng() % 20) {
       case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: insert_segment(); break;
@@ -108,10 +53,6 @@ struct Script {
       case 19: if (rng() % 3 == 0) arr.clear(); break;
       default: merge(); break;
     }
-  }
-  void add(const Point& a, const Point& b) {
-    inputs.emplace_back(a, b);
-    Ruvex::insert_curve(arr, Traits::Curve_2(inputs.back(), &inputs.back()));
   }
 };
 
