@@ -235,3 +235,43 @@ TEST(ConicArrangement, RangeInsertionMatchesIncremental) {
   check(arr, cs, ss);
   EXPECT_EQ(arr.number_of_curves(), arcs.size());
 }
+
+// Rotated ellipses and hyperbola arcs: the resultants have irrational roots of degree up to 4.
+TEST(ConicArrangement, RandomEllipsesAndHyperbolaArcsStayValid) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> rs(1, 3), tt(-2, 2), uv(-6, 6), ww(-12, -1);
+  for (int round = 0; round < 3; ++round) {
+    Arr arr;
+    int inserted = 0;
+    while (inserted < 5) {
+      const int r = rs(rng), s = rs(rng), t = tt(rng);
+      if (4 * r * s - t * t <= 0) continue;
+      Arc e(r, s, t, uv(rng), uv(rng), ww(rng));
+      Algebraic_kernel::Point_2 vt[2];
+      if (!e.is_valid() || e._conic_vertical_tangency_points(vt) != 2 || vt[0] == vt[1]) continue;
+      insert_curve(arr, e);
+      ++inserted;
+    }
+    // Arcs of x*y = k on the right branch between rational points, and of x*y = -k.
+    for (int k = 1; k <= 2; ++k) {
+      // The branch bulges toward the origin: clockwise from (4k, 1/4) to (1/4, 4k) on x*y = k,
+      // counterclockwise from (-4k, 1/4) to (-1/4, 4k) on x*y = -k.
+      const Arc h1(0, 0, 1, 0, 0, -k, -1, Traits::Point_2(Expr(4 * k), Expr(1) / Expr(4)),
+                   Traits::Point_2(Expr(1) / Expr(4), Expr(4 * k)));
+      const Arc h2(0, 0, 1, 0, 0, k, 1, Traits::Point_2(Expr(-4 * k), Expr(1) / Expr(4)),
+                   Traits::Point_2(Expr(-1) / Expr(4), Expr(4 * k)));
+      ASSERT_TRUE(h1.is_valid());
+      ASSERT_TRUE(h2.is_valid());
+      insert_curve(arr, h1);
+      insert_curve(arr, h2);
+    }
+    Base_arr& base = arr;
+    Ruvex::testing::Validity_options opt;
+    opt.check_orientation = false;
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(base, opt)) << round;
+    const long V = static_cast<long>(base.number_of_vertices()), E = static_cast<long>(base.number_of_edges()),
+               F = static_cast<long>(base.number_of_faces());
+    EXPECT_EQ(V - E + F, 1 + static_cast<long>(components(base))) << round;
+    EXPECT_GT(V, 10);
+  }
+}
