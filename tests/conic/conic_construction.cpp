@@ -256,3 +256,22 @@ TEST(ConicArc, TextForm) {
   ol << Arc(Rsegment(RP("0", "0"), RP("1", "2")));
   EXPECT_EQ(ol.str(), "{0*x^2 + 0*y^2 + 0*xy + 2*x + -1*y + 0} : (0,0) --l--> (1,2)");
 }
+
+// The only test of this program that cuts arcs, so the program-wide counter starts at 0 here.
+TEST(ConicIds, CountCallsNotPieces) {
+  ASSERT_EQ(internal::conic_id_counter, 0u);
+  Traits tr;
+  std::vector<Object> out;
+  tr.make_x_monotone(Arc(1, 1, 0, 0, 0, -1, 1, P("0", "1"), P("0.6", "0.8")), std::back_inserter(out));
+  ASSERT_EQ(out.size(), 3u);
+  for (const Object& o : out) EXPECT_EQ(object_cast<Xarc>(o).conic_id(), 1u);
+  Object last;
+  tr.make_x_monotone(Arc(Rsegment(RP("0", "0"), RP("1", "0"))), last);
+  EXPECT_EQ(object_cast<Xarc>(last).conic_id(), 2u);
+  // Invalid arcs take an id as well, and their pieces come out valid: validity is read before cutting.
+  Arc bad(RP("0", "0"), RP("1", "1"), RP("2", "2"));
+  ASSERT_FALSE(bad.is_valid());
+  tr.make_x_monotone(bad, last);
+  EXPECT_EQ(internal::conic_id_counter, 3u);
+  EXPECT_TRUE(object_cast<Xarc>(last).is_valid());
+}

@@ -295,6 +295,8 @@ TEST(ConicIntersections, SpecialSegments) {
   r = meet(tr, par, vert);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(object_cast<Ipoint>(r[0]).second, 1u);
+  // Special segments carry id 0 and are never cached.
+  EXPECT_TRUE(tr.intersection_map().empty());
   Xarc p1 = tr.construct_segment(P("0", "0"), P("1", "1"));
   Xarc p2 = tr.construct_segment(P("0", "1"), P("1", "2"));
   EXPECT_TRUE(meet(tr, p1, p2).empty());
@@ -317,6 +319,13 @@ TEST(ConicTraits, SplitAndMerge) {
   EXPECT_EQ(c2.target(), top);
   EXPECT_EQ(c1.source().generating_conics().size(), 1u);
   EXPECT_EQ(c1.info(), up.info());
+  // A split point that does not know the conic yet: both new endpoints learn it, the point does not.
+  Point fresh = P("0.6", "0.8");
+  Xarc d1, d2;
+  tr.split(up, fresh, d1, d2);
+  EXPECT_TRUE(fresh.generating_conics().empty());
+  EXPECT_EQ(d1.source().generating_conics().size(), 1u);
+  EXPECT_EQ(d2.target().generating_conics().size(), 1u);
   Xarc m;
   ASSERT_TRUE(tr.are_mergeable(c1, c2));
   tr.merge(c1, c2, m);
