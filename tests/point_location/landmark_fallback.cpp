@@ -5,6 +5,7 @@
 #include <arrangement/Arrangement_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
+#include <support/pl_helpers.h>
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,11 @@ typedef Ruvex::Arr_walk_along_line_point_location<Arr> Walk;
 using Ruvex::Gmpq;
 using Ruvex::Object;
 
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
-Arr::Vertex_handle vertex_at(Arr& arr, const Point& p) {
-  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
-    if (v->point() == p) return v;
-  return Arr::Vertex_handle();
-}
-void add_point(Arr& arr, long x, long y) { arr.insert_in_face_interior(P(x, y), arr.unbounded_face()); }
-void link(Arr& arr, long x1, long y1, long x2, long y2) {
-  arr.insert_at_vertices(S(x1, y1, x2, y2), vertex_at(arr, P(x1, y1)), vertex_at(arr, P(x2, y2)));
-}
+using Ruvex::test::P;
+using Ruvex::test::S;
+using Ruvex::test::add_point;
+using Ruvex::test::link;
+using Ruvex::test::vertex_at;
 const Arr::Face* as_face(const Object& o) {
   const Arr::Face_const_handle* f = Ruvex::object_cast<Arr::Face_const_handle>(&o);
   return f ? f->ptr() : nullptr;

@@ -8,51 +8,32 @@
 #include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
+#include <support/pl_helpers.h>
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <vector>
 
 namespace {
 
-using Ruvex::Gmpq;
 using Ruvex::Object;
 
 typedef Ruvex::Arr_segment_traits_2 Seg_traits;
 typedef Ruvex::Arr_polyline_traits_2<Seg_traits> Poly_traits;
 typedef Seg_traits::Point_2 Point;
 
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-
-template <class Arr>
-typename Arr::Vertex_handle vertex_at(Arr& arr, const Point& p) {
-  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
-    if (v->point() == p) return v;
-  return typename Arr::Vertex_handle();
-}
-
-// Same kind and same feature (either halfedge of an edge).
-template <class Arr>
-bool same_feature(const Object& a, const Object& b) {
-  if (auto v = Ruvex::object_cast<typename Arr::Vertex_const_handle>(&a)) {
-    auto w = Ruvex::object_cast<typename Arr::Vertex_const_handle>(&b);
-    return w && *v == *w;
-  }
-  if (auto h = Ruvex::object_cast<typename Arr::Halfedge_const_handle>(&a)) {
-    auto g = Ruvex::object_cast<typename Arr::Halfedge_const_handle>(&b);
-    return g && (h->ptr() == g->ptr() || h->ptr() == (*g)->twin());
-  }
-  auto f = Ruvex::object_cast<typename Arr::Face_const_handle>(&a);
-  auto e = Ruvex::object_cast<typename Arr::Face_const_handle>(&b);
-  return f && e && *f == *e;
-}
+using Ruvex::test::P;
+using Ruvex::test::same_feature;
+using Ruvex::test::vertex_at;
 
 template <class Arr>
 void expect_like_naive(Arr& arr, Ruvex::Arr_landmarks_point_location<Arr>& pl, long lo, long hi) {
   Ruvex::Arr_naive_point_location<Arr> naive(arr);
   for (long x = 2 * lo; x <= 2 * hi; ++x)
     for (long y = 2 * lo; y <= 2 * hi; ++y) {
-      Point p(Gmpq(Ruvex::Gmpz(x), Ruvex::Gmpz(2)), Gmpq(Ruvex::Gmpz(y), Ruvex::Gmpz(2)));
+      const Point p = Ruvex::test::H(x, y);
       testing::internal::CaptureStdout();
       Object got = pl.locate(p);
       std::string out = testing::internal::GetCapturedStdout();
@@ -70,20 +51,10 @@ void expect_like_naive(Arr& arr, long lo, long hi) {
 typedef Ruvex::Arrangement_with_history_2<Seg_traits> Seg_arr;
 
 void build_segments(Seg_arr& arr) {
-  typedef Seg_arr::X_monotone_curve_2 Cv;
-  for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {6, 6}, {0, 6}, {3, 3}, {2, 4}, {4, 1}})
-    arr.insert_in_face_interior(P(x, y), arr.unbounded_face());
-  auto link = [&](long a, long b, long c, long d) {
-    arr.insert_at_vertices(Cv(Seg_traits::X_monotone_curve_2(P(a, b), P(c, d))), vertex_at(arr, P(a, b)),
-                           vertex_at(arr, P(c, d)));
-  };
-  link(0, 0, 6, 0);
-  link(6, 0, 6, 6);
-  link(6, 6, 0, 6);
-  link(0, 6, 0, 0);
-  link(3, 3, 2, 4);
-  link(3, 3, 4, 1);
-  link(0, 0, 3, 3);
+  for (auto [x, y] : {std::pair{0, 0}, {6, 0}, {6, 6}, {0, 6}, {3, 3}, {2, 4}, {4, 1}}) Ruvex::test::add_point(arr, x, y);
+  for (auto [a, b, c, d] : {std::array<long, 4>{0, 0, 6, 0}, {6, 0, 6, 6}, {6, 6, 0, 6}, {0, 6, 0, 0}, {3, 3, 2, 4},
+                            {3, 3, 4, 1}, {0, 0, 3, 3}})
+    Ruvex::test::link(arr, a, b, c, d);
 }
 
 TEST(LandmarkFamilies, SegmentsWithHistory) {
@@ -113,11 +84,7 @@ TEST(LandmarkFamilies, PolylinesWithHistory) {
   typedef Ruvex::Arrangement_with_history_2<Poly_traits> Arr;
   typedef Arr::X_monotone_curve_2 Cv;
   typedef Poly_traits::X_monotone_curve_2 Xpoly;
-  auto poly = [](std::initializer_list<std::pair<long, long>> l) {
-    std::vector<Point> v;
-    for (auto [x, y] : l) v.push_back(P(x, y));
-    return Cv(Xpoly(v.begin(), v.end()));
-  };
+  auto poly = [](std::initializer_list<std::pair<long, long>> l) { return Cv(Ruvex::test::polyline<Xpoly>(l)); };
   Arr arr;
   for (auto [x, y] : {std::pair{0, 0}, {8, 0}, {4, 9}, {4, -1}, {4, 0}}) arr.insert_in_face_interior(P(x, y), arr.unbounded_face());
   arr.insert_at_vertices(poly({{0, 0}, {2, 3}, {4, 2}, {6, 4}, {8, 0}}), vertex_at(arr, P(0, 0)), vertex_at(arr, P(8, 0)));
@@ -133,11 +100,7 @@ TEST(LandmarkFamilies, CrossingTestOnOverlappingPolylines) {
   typedef Ruvex::Arrangement_with_history_2<Poly_traits> Arr;
   typedef Arr::X_monotone_curve_2 Cv;
   typedef Poly_traits::X_monotone_curve_2 Xpoly;
-  auto poly = [](std::initializer_list<std::pair<long, long>> l) {
-    std::vector<Point> v;
-    for (auto [x, y] : l) v.push_back(P(x, y));
-    return Cv(Xpoly(v.begin(), v.end()));
-  };
+  auto poly = [](std::initializer_list<std::pair<long, long>> l) { return Cv(Ruvex::test::polyline<Xpoly>(l)); };
   Arr arr;
   Ruvex::Arr_landmarks_point_location<Arr> pl(arr);
   struct Case {

@@ -4,6 +4,7 @@
 #include <arrangement/Arrangement_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
+#include <support/pl_helpers.h>
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,13 @@ typedef Arr::Face_const_handle Fch;
 using Ruvex::Gmpq;
 using Ruvex::Object;
 
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
+using Ruvex::test::add_point;
+using Ruvex::test::link;
+using Ruvex::test::P;
+using Ruvex::test::S;
+using Ruvex::test::vertex_at;
 Point Q(long xn, long xd, long yn, long yd) {
   return Point(Gmpq(Ruvex::Gmpz(xn), Ruvex::Gmpz(xd)), Gmpq(Ruvex::Gmpz(yn), Ruvex::Gmpz(yd)));
-}
-Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
-
-Vh vertex_at(Arr& arr, const Point& p) {
-  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
-    if (v->point() == p) return v;
-  return Vh();
-}
-Vh add_point(Arr& arr, long x, long y) { return arr.insert_in_face_interior(P(x, y), arr.unbounded_face()); }
-// Segment between two existing vertices.
-Hh link(Arr& arr, long x1, long y1, long x2, long y2) {
-  return arr.insert_at_vertices(S(x1, y1, x2, y2), vertex_at(arr, P(x1, y1)), vertex_at(arr, P(x2, y2)));
 }
 
 struct Located {

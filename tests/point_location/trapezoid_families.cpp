@@ -6,6 +6,8 @@
 #include <kernel/Arr_polyline_traits_2.h>
 #include <kernel/Arr_segment_traits_2.h>
 
+#include <support/pl_helpers.h>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -13,30 +15,14 @@
 
 namespace {
 
-using Ruvex::Gmpq;
-using Ruvex::Gmpz;
 using Ruvex::Object;
 
 typedef Ruvex::Arr_segment_traits_2 Seg_traits;
 typedef Ruvex::Arr_polyline_traits_2<Seg_traits> Poly_traits;
 typedef Seg_traits::Point_2 Point;
 
-Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-
-template <class Arr>
-bool same_feature(const Object& a, const Object& b) {
-  if (auto v = Ruvex::object_cast<typename Arr::Vertex_const_handle>(&a)) {
-    auto w = Ruvex::object_cast<typename Arr::Vertex_const_handle>(&b);
-    return w && *v == *w;
-  }
-  if (auto h = Ruvex::object_cast<typename Arr::Halfedge_const_handle>(&a)) {
-    auto g = Ruvex::object_cast<typename Arr::Halfedge_const_handle>(&b);
-    return g && (h->ptr() == g->ptr() || h->ptr() == (*g)->twin());
-  }
-  auto f = Ruvex::object_cast<typename Arr::Face_const_handle>(&a);
-  auto e = Ruvex::object_cast<typename Arr::Face_const_handle>(&b);
-  return f && e && *f == *e;
-}
+using Ruvex::test::P;
+using Ruvex::test::same_feature;
 
 // Locate and both rays at every half-integer point of a square, against the naive scan.
 template <class Arr>
@@ -44,7 +30,7 @@ template <class Arr>
   Ruvex::Arr_naive_point_location<Arr> naive(arr);
   for (long x = 2 * lo; x <= 2 * hi; ++x)
     for (long y = 2 * lo; y <= 2 * hi; ++y) {
-      Point p(Gmpq(Gmpz(x), Gmpz(2)), Gmpq(Gmpz(y), Gmpz(2)));
+      const Point p = Ruvex::test::H(x, y);
       if (!same_feature<Arr>(pl.locate(p), naive.locate(p))) return ::testing::AssertionFailure() << "locate " << p;
       if (!same_feature<Arr>(pl.ray_shoot_up(p), naive.ray_shoot_up(p))) return ::testing::AssertionFailure() << "up " << p;
       if (!same_feature<Arr>(pl.ray_shoot_down(p), naive.ray_shoot_down(p)))
@@ -79,11 +65,7 @@ TEST(TrapezoidFamilies, Polylines) {
   typedef Poly_traits::Curve_2 Poly;
   Arr arr;
   Ruvex::Arr_trapezoid_ric_point_location<Arr> pl(arr);
-  auto poly = [](std::initializer_list<std::pair<long, long>> l) {
-    std::vector<Point> v;
-    for (auto [x, y] : l) v.push_back(P(x, y));
-    return Poly(v.begin(), v.end());
-  };
+  auto poly = Ruvex::test::polyline<Poly>;
   Ruvex::insert_curve(arr, poly({{0, 0}, {2, 3}, {4, 2}, {6, 4}, {8, 0}}));
   Ruvex::insert_curve(arr, poly({{0, 0}, {3, -3}, {5, -2}, {8, 0}}));
   auto third = Ruvex::insert_curve(arr, poly({{1, 5}, {4, -4}, {7, 5}}));
