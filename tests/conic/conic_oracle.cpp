@@ -168,3 +168,37 @@ TEST(ConicOracle, EqualPointsFromDifferentConstructions) {
   EXPECT_EQ(q, Point(Expr(1) / sqrt(Expr(2)), sqrt(Expr(8)) / Expr(4)));
   EXPECT_EQ(tr.compare_y_at_x(q, u[0]), EQUAL);
 }
+
+// Two circles meet in 0, 1 (touching: multiplicity 2) or 2 points, by comparing the squared distance
+// of their centres with (r1 - r2)^2 and (r1 + r2)^2.
+TEST(ConicOracle, CirclePairsAgainstDistanceFormula) {
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> c(-4, 4), rad(1, 4);
+  int touching = 0;
+  for (int round = 0; round < 150; ++round) {
+    Traits tr;
+    const Circle a{c(rng), c(rng), rad(rng)}, b{c(rng), c(rng), rad(rng)};
+    if (a.cx == b.cx && a.cy == b.cy) continue;
+    const int d2 = (a.cx - b.cx) * (a.cx - b.cx) + (a.cy - b.cy) * (a.cy - b.cy);
+    const int lo = (a.r - b.r) * (a.r - b.r), hi = (a.r + b.r) * (a.r + b.r);
+    const std::size_t expected = (d2 < lo || d2 > hi) ? 0 : (d2 == lo || d2 == hi) ? 1 : 2;
+    std::vector<Xarc> ha = cut(tr, Arc(Rational_kernel::Circle_2(Rpoint(a.cx, a.cy), BigRat(a.r * a.r))));
+    std::vector<Xarc> hb = cut(tr, Arc(Rational_kernel::Circle_2(Rpoint(b.cx, b.cy), BigRat(b.r * b.r))));
+    std::vector<Ipoint> pts;
+    for (const Xarc& x : ha)
+      for (const Xarc& y : hb) {
+        std::vector<Object> res;
+        tr.intersect(x, y, std::back_inserter(res));
+        for (const Object& o : res) {
+          const Ipoint ip = object_cast<Ipoint>(o);
+          bool seen = false;
+          for (const Ipoint& q : pts) seen = seen || q.first == ip.first;
+          if (!seen) pts.push_back(ip);
+        }
+      }
+    ASSERT_EQ(pts.size(), expected) << round;
+    for (const Ipoint& ip : pts) EXPECT_EQ(ip.second, expected == 1 ? 2u : 1u) << round;
+    touching += expected == 1;
+  }
+  EXPECT_GT(touching, 3);
+}
