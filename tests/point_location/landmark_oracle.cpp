@@ -203,18 +203,10 @@ void run_queries(Random_graph& g, Landmarks& pl, Trapezoid& trap, std::mt19937& 
 
 TEST(LandmarkOracle, RandomSegmentGraphs) {
   std::mt19937 rng(20261221);
-  int checked = 0;
   for (int round = 0; round < 25; ++round) {
     int grid = 6 + round % 10;
     Random_graph g(rng, grid, 8 + int(rng() % 25), 40 + int(rng() % 60));
-    // A graph the arrangement itself gets wrong says nothing about the locator; the
-    // arrangement's own tests own that fault.
-    std::string invalid = Ruvex::testing::arrangement_validity_error(g.arr);
-    if (!invalid.empty()) {
-      std::cerr << "round " << round << " skipped: arrangement invalid: " << invalid << std::endl;
-      continue;
-    }
-    ++checked;
+    ASSERT_EQ(Ruvex::testing::arrangement_validity_error(g.arr), "") << "round " << round;
     Landmarks pl(g.arr);
     Trapezoid trap(g.arr);
     run_queries(g, pl, trap, rng, grid, 120);
@@ -223,7 +215,6 @@ TEST(LandmarkOracle, RandomSegmentGraphs) {
     ASSERT_EQ(Ruvex::testing::arrangement_validity_error(g.arr), "");
     run_queries(g, pl, trap, rng, grid, 120);
   }
-  EXPECT_GE(checked, 20);
 }
 
 }  // namespace
