@@ -284,7 +284,7 @@ Qt_widget_base_tab* MyWindow::make_tab(TraitsType t, int number, const QColor& c
   switch (t) {
     case SEGMENT_TRAITS: return new Segment_tab(t, this, number, colour);
     case POLYLINE_TRAITS: return new Polyline_tab(t, this, number, colour);
-    default: return nullptr;
+    default: return new Conic_tab(t, this, number, colour);
   }
 }
 
@@ -316,7 +316,10 @@ void MyWindow::add_polyline_tab() {
 }
 
 void MyWindow::add_conic_tab() {
-  QMessageBox::information(this, "Add Conic Tab", "Conic arcs are not available in this build.");
+  Qt_widget_base_tab* t = make_tab(CONIC_TRAITS, next_tab_number,
+                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
+  setup_tab(t);
+  t->redraw();
 }
 
 void MyWindow::remove_tab() {
@@ -352,11 +355,6 @@ void MyWindow::updateTraitsType(QAction* a) {
   if (a == traits_action(t->traits_type)) return;
   TraitsType f = a == segment_traits_action ? SEGMENT_TRAITS : a == polyline_traits_action ? POLYLINE_TRAITS
                                                                                             : CONIC_TRAITS;
-  if (f == CONIC_TRAITS) {
-    statusBar()->showMessage("Conic arcs are not available in this build", 2000);
-    update();
-    return;
-  }
   if (!t->is_empty()) {
     const int answer = QMessageBox::warning(this, "Update Traits Type",
                                             "This action will destroy the current planar map.\nDo you want to continue ?",
@@ -584,10 +582,6 @@ void MyWindow::print() { current_tab()->print_to_ps(); }
 
 void MyWindow::open_curve_file_command(TraitsType f) {
   Qt_widget_base_tab* t = current_tab();
-  if (f == CONIC_TRAITS) {
-    statusBar()->showMessage("Conic arcs are not available in this build", 2000);
-    return;
-  }
   const bool merge_allowed = t->traits_type == f;
   if (t->is_empty()) {
     updateTraitsType(traits_action(f));
@@ -598,7 +592,7 @@ void MyWindow::open_curve_file_command(TraitsType f) {
   if (form.exec() != QDialog::Accepted) return;
   switch (form.checked_id()) {
     case 0:
-      f == SEGMENT_TRAITS ? add_segment_tab() : add_polyline_tab();
+      f == SEGMENT_TRAITS ? add_segment_tab() : f == POLYLINE_TRAITS ? add_polyline_tab() : add_conic_tab();
       fileOpen(false);
       break;
     case 1:
@@ -658,6 +652,24 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
     Curve_file<Demo_polyline_2> f = read_polyline_file(in);
     if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
     error = f.error;
+  } else if (t->traits_type == CONIC_TRAITS) {
+    Curve_file<Conic_curve_record> f = read_conic_file(in);
+    for (const std::string& w : f.warnings) std::cerr << w << std::endl;
+    // Every line is turned into an arc before anything is inserted; unusable arcs are reported and skipped.
+    Curve_file<Demo_conic_arc_2> arcs;
+    arcs.error = f.error;
+    for (const Conic_curve_record& rec : f.curves) {
+      Demo_conic_arc_2 arc;
+      std::string why;
+      if (!build_conic_arc(rec, arc, why)) {
+        std::cerr << "Skipped conic curve: " << why << std::endl;
+        continue;
+      }
+      arcs.box = arcs.curves.empty() ? arc.bbox() : arcs.box + arc.bbox();
+      arcs.curves.push_back(arc);
+    }
+    if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
+    error = arcs.error;
   }
   t->setCursor(old);
   if (!error.empty()) {

@@ -24,8 +24,12 @@ void Qt_layer::draw() {
       tab->lock_painting();
       static_cast<Polyline_tab*>(tab)->draw_tab();
       break;
+    case CONIC_TRAITS:
+      tab->lock_painting();
+      static_cast<Conic_tab*>(tab)->draw_tab();
+      break;
     default:
-      return;  // no conic family in this build
+      return;
   }
   tab->unlock_painting();
 }

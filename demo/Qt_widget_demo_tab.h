@@ -3,6 +3,7 @@
 #define RUVEX_DEMO_QT_WIDGET_DEMO_TAB_H
 
 #include "Qt_widget_base_tab.h"
+#include "Conic_tab_traits.h"
 #include "Tab_traits.h"
 
 #include <point_location/Arr_landmarks_point_location.h>
@@ -340,7 +341,7 @@ private:
       ey = float(up ? y_max() : y_min());
     } else if (assign(h, res)) {
       const double yend = (up ? y_max() : y_min()) * tab_traits.factor;
-      const Point Q(P.x(), Gmpq(yend));
+      const Point Q = Tab_traits::with_y(P, yend);
       Base_x_monotone_curve ray;
       if (tab_traits.curve_through_points(P, Q, ray)) {
         Object o;
@@ -377,7 +378,7 @@ private:
       c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
       if (!c.isValid()) c = default_colour();  // a cleared arrangement's new unbounded face
     } else {
-      tab_traits.face_polygon(f->outer_ccb(), poly);
+      tab_traits.face_polygon(*this, f->outer_ccb(), poly);
       c = f->colour.isValid() ? f->colour : default_colour();
     }
     set_brush_on(true);
@@ -463,7 +464,7 @@ private:
     Halfedge_handle best;
     float best_d = std::numeric_limits<float>::max();
     for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
-      const float d = tab_traits.distance(p, h->curve());
+      const float d = tab_traits.distance(p, h->curve(), this);
       if (best == Halfedge_handle() || d < best_d) {
         best = h;
         best_d = d;
@@ -499,7 +500,7 @@ private:
       float best_d = std::numeric_limits<float>::max();
       for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
         if (h->source()->degree() != 2 && h->target()->degree() != 2) continue;
-        const float d = tab_traits.distance(p, h->curve());
+        const float d = tab_traits.distance(p, h->curve(), this);
         if (merge_first_edge == halfedges_end() || d < best_d) {
           merge_first_edge = h;
           best_d = d;
@@ -525,7 +526,7 @@ private:
     float best_d = std::numeric_limits<float>::max();
     for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h) {
       if (!arrangement->are_mergeable(merge_first_edge, h)) continue;
-      const float d = tab_traits.distance(p, h->curve());
+      const float d = tab_traits.distance(p, h->curve(), this);
       if (merge_second_edge == halfedges_end() || d < best_d) {
         merge_second_edge = h;
         best_d = d;
@@ -575,7 +576,7 @@ private:
       tab_traits.traits.intersect(cv, h->curve(), o);
       Intersection_point ip;
       if (!assign(ip, o)) continue;
-      if (ip.first != h->source()->point() && ip.first != h->target()->point())
+      if (!(ip.first == h->source()->point()) && !(ip.first == h->target()->point()))
         arrangement->split_edge(h, ip.first);
       return;
     }
@@ -584,6 +585,7 @@ private:
 
 typedef Qt_widget_demo_tab<Segment_tab_traits> Segment_tab;
 typedef Qt_widget_demo_tab<Polyline_tab_traits> Polyline_tab;
+typedef Qt_widget_demo_tab<Conic_tab_traits> Conic_tab;
 
 }  // namespace Ruvex
 

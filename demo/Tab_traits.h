@@ -57,19 +57,21 @@ public:
   Float_point band_end{0.0f, 0.0f};
 
   static Point_2 exact_point(float x, float y) { return Point_2(demo_detail::exact(x), demo_detail::exact(y)); }
+  // The point above or below p at the height y (the far end of a drawn ray).
+  static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     w << Segment_2<Cartesian<Gmpq>>(c.source(), c.target());
   }
 
-  float distance(const Float_point& p, const Base_x_monotone_curve_2& c) const {
+  float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* = nullptr) const {
     return demo_detail::segment_distance(p, float(to_double(c.source().x())), float(to_double(c.source().y())),
                                          float(to_double(c.target().x())), float(to_double(c.target().y())));
   }
 
   // Polygon of a bounded face: the source of each boundary halfedge.
   template <class Halfedge>
-  void face_polygon(Halfedge* first, std::vector<Float_point>& poly) const {
+  void face_polygon(Qt_widget&, Halfedge* first, std::vector<Float_point>& poly) const {
     Halfedge* h = first;
     do {
       const Point_2& p = h->source()->point();
@@ -143,6 +145,8 @@ public:
   std::vector<Point_2> points;
 
   static Point_2 exact_point(float x, float y) { return Point_2(demo_detail::exact(x), demo_detail::exact(y)); }
+  // The point above or below p at the height y (the far end of a drawn ray).
+  static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
   static Float_point to_float(const Point_2& p) { return Float_point(float(to_double(p.x())), float(to_double(p.y()))); }
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
@@ -156,7 +160,7 @@ public:
     }
   }
 
-  float distance(const Float_point& p, const Base_x_monotone_curve_2& c) const {
+  float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* = nullptr) const {
     float best = std::numeric_limits<float>::max();
     auto it = c.begin();
     if (it == c.end()) return best;
@@ -170,7 +174,7 @@ public:
   }
 
   template <class Halfedge>
-  void face_polygon(Halfedge* first, std::vector<Float_point>& poly) const {
+  void face_polygon(Qt_widget&, Halfedge* first, std::vector<Float_point>& poly) const {
     Halfedge* h = first;
     do {
       const Base_x_monotone_curve_2& c = h->curve();
