@@ -275,3 +275,26 @@ TEST(ConicArrangement, RandomEllipsesAndHyperbolaArcsStayValid) {
     EXPECT_GT(V, 10);
   }
 }
+
+// One circle inserted twice and an arc of it: the overlaps are shared edges that know all their curves.
+TEST(ConicArrangement, OverlappingCurvesOfOneConic) {
+  Arr arr;
+  const Arc circle(Rational_kernel::Circle_2(Rpoint(0, 0), BigRat(1)));
+  insert_curve(arr, circle);
+  insert_curve(arr, circle);
+  insert_curve(arr, Arc(Rpoint(1, 0), Rpoint(BigRat(3) / BigRat(5), BigRat(4) / BigRat(5)), Rpoint(0, 1)));
+  Base_arr& base = arr;
+  Ruvex::testing::Validity_options opt;
+  opt.check_orientation = false;
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(base, opt));
+  EXPECT_EQ(base.number_of_vertices(), 3u);
+  EXPECT_EQ(base.number_of_edges(), 3u);
+  EXPECT_EQ(base.number_of_faces(), 2u);
+  std::size_t with_three = 0;
+  for (auto e = base.edges_begin(); e != base.edges_end(); ++e) {
+    const std::size_t n = e->curve().data().size();
+    EXPECT_GE(n, 2u);
+    with_three += n == 3;
+  }
+  EXPECT_EQ(with_three, 1u);
+}
