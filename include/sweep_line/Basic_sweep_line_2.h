@@ -10,7 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
-#include <unordered_set>
+#include <vector>
 #include <utility>
 
 namespace Ruvex {
@@ -38,12 +38,6 @@ public:
 protected:
   Sweep_state* sweep = nullptr;
 };
-
-namespace internal {
-// An isolated input point joins an existing event: points that carry features pass them on.
-template <class Point>
-void merge_point_features(Point&, const Point&) {}
-}  // namespace internal
 
 template <class Traits_, class Visitor_, class Subcurve_, class Event_>
 class Basic_sweep_line_2 : public Sweep_line_state<Subcurve_, Event_> {
@@ -84,7 +78,7 @@ public:
 
   virtual ~Basic_sweep_line_2() {
     delete event_queue;
-    free_live_events();
+    free_events();
   }
 
   template <class CurveIterator, class PointIterator>
@@ -115,7 +109,8 @@ public:
   void init_points(PointIterator first, PointIterator last, unsigned char type) {
     for (; first != last; ++first) {
       const std::pair<Event*, bool> r = push_event(*first, type);
-      if (!r.second) internal::merge_point_features(r.first->point, *first);
+      // An isolated input point joining an existing event may hand over what it carries.
+      if (!r.second) visitor->merge_point_features(r.first->point, *first);
     }
   }
 
@@ -137,7 +132,7 @@ public:
     subcurves = nullptr;
     subcurves_capacity = 0;
     number_of_subcurves = 0;
-    free_live_events();
+    free_events();
   }
 
   // (event, is new); an existing event only gains the type.
@@ -149,7 +144,7 @@ public:
       return std::make_pair(pos->object, false);
     }
     Event* e = new Event(template_event);
-    live_events.insert(e);
+    all_events.push_back(e);
     e->point = p;
     e->type = type;
     event_queue->insert_before(pos, e);
@@ -159,12 +154,12 @@ public:
   // Sweep_line_state
   Status_line_iterator status_line_end() override { return status_line.end(); }
   Status_line_iterator status_line_successor(Status_line_iterator p) override { return status_line.successor(p); }
-  void deallocate_event(Event* e) override {
-    live_events.erase(e);
-    delete e;
-  }
+  // A released event is freed with the others when the sweep completes: subcurves keep comparing
+  // their left_event with new events, and a recycled address would pass for the old event.
+  void deallocate_event(Event*) override { ++released_events; }
 
-  std::size_t number_of_live_events() const { return live_events.size(); }
+  std::size_t number_of_events() const { return all_events.size(); }
+  std::size_t number_of_released_events() const { return released_events; }
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
@@ -240,9 +235,9 @@ protected:
     status_line.erase(sc->status_line_position);
   }
 
-  void free_live_events() {
-    for (Event* e : live_events) delete e;
-    live_events.clear();
+  void free_events() {
+    for (Event* e : all_events) delete e;
+    all_events.clear();
   }
 
   const Traits* traits;
@@ -257,8 +252,8 @@ protected:
   unsigned number_of_subcurves = 0;
   Visitor* visitor;
   std::allocator<Subcurve> subcurve_alloc;
-  // Events the visitor never released (edges passed over by the addition sweep) die with the sweep.
-  std::unordered_set<Event*> live_events;
+  std::vector<Event*> all_events;
+  std::size_t released_events = 0;
 };
 
 }  // namespace Ruvex

@@ -158,8 +158,9 @@ protected:
     if (n == 0) return;
     Event* e = current_event;
     std::size_t i = 0;
-    if (c1->left_event == e && c2->left_event == e) i = 1;
-    if (c1->right_event == c2->right_event) --n;
+    // Common ends are events already; an overlap that runs into a common end is kept.
+    if (c1->left_event == e && c2->left_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
+    if (c1->right_event == c2->right_event && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
     if (after_removal) {
       while (i < n && traits->compare_xy(e->point, result_position(intersection_objects[i])) != SMALLER) ++i;
       if (i >= n) return;

@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
 #include <arrangement/Arr_incremental_insertion.h>
+#include <sweep_line/Arr_addition.h>
 #include <sweep_line/Arr_construction.h>
 #include <arrangement/Arr_zone_walker.h>
 #include <kernel/Object.h>
@@ -72,8 +73,10 @@ void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
   if (arr.is_empty()) {
     Arr_construction<Arrangement> construction(arr);
     construction.insert(first, last);
-  } else
-    internal::_insert_curves_by_zone_walk(arr, first, last);
+  } else {
+    Arr_addition<Arrangement> addition(arr);
+    addition.insert(first, last);
+  }
 }
 
 }  // namespace Ruvex

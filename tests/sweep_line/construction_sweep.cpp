@@ -56,6 +56,19 @@ TEST(ConstructionSweep, OverlapPiecesNameBothCurves) {
   EXPECT_EQ(1u, shared);
 }
 
+// Two polylines that come together at an interior vertex and run into a common right end.
+TEST(ConstructionSweep, PolylineOverlapIntoCommonRightEnd) {
+  std::vector<Ruvex::test::Gen_polyline> in;
+  const std::vector<Point> a = {P(1, 4), P(4, 4)}, b = {P(2, 0), P(3, 4), P(4, 4)};
+  in.push_back(Ruvex::test::Gen_polyline(a.begin(), a.end()));
+  in.push_back(Ruvex::test::Gen_polyline(b.begin(), b.end()));
+  Poly_arr arr;
+  arr.insert(in.begin(), in.end());
+  EXPECT_EQ(4u, arr.number_of_vertices());
+  EXPECT_EQ(3u, arr.number_of_edges());
+  expect_same_as_incremental(arr, in);
+}
+
 TEST(ConstructionSweep, RandomSegmentsAgainstIncrementalAndOracle) {
   std::mt19937 rng(20261221);
   for (int round = 0; round < 6; ++round) {
