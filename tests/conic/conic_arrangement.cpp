@@ -10,6 +10,7 @@
 
 #include <arrangement/Arrangement_with_history_2.h>
 #include <conic/Arr_conic_traits_2.h>
+#include <conic/conic_test_helpers.h>
 #include <kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <point_location/Arr_naive_point_location.h>
 #include <point_location/Arr_walk_along_line_point_location.h>
@@ -18,10 +19,7 @@
 using namespace Ruvex;
 
 namespace {
-typedef Arr_conic_traits_2 Traits;
-typedef Traits::Curve_2 Arc;
-typedef Traits::Point_2 Point;
-typedef Rational_kernel::Point_2 Rpoint;
+using namespace conic_test;
 typedef Arr_consolidated_curve_data_traits_2<Traits, Arc*> Data_traits;
 typedef Arrangement_with_history_2<Traits> Arr;
 typedef Arr::Base_arrangement_2 Base_arr;

@@ -6,21 +6,12 @@
 #include <vector>
 
 #include <conic/Arr_conic_traits_2.h>
+#include <conic/conic_test_helpers.h>
 
 using namespace Ruvex;
 
 namespace {
-typedef Arr_conic_traits_2 Traits;
-typedef Traits::Curve_2 Arc;
-typedef Traits::X_monotone_curve_2 Xarc;
-typedef Traits::Point_2 Point;
-typedef Rational_kernel::Point_2 Rpoint;
-typedef Rational_kernel::Segment_2 Rsegment;
-typedef Rational_kernel::Circle_2 Rcircle;
-
-BigRat Q(const char* s) { return BigRat(std::string(s)); }
-Rpoint RP(const char* x, const char* y) { return Rpoint(Q(x), Q(y)); }
-Point P(const char* x, const char* y) { return Point(Expr(x), Expr(y)); }
+using namespace conic_test;
 
 std::vector<int> coeffs(const Arc& a) {
   auto i = [](const BigInt& b) { return static_cast<int>(to_double(Expr(b))); };

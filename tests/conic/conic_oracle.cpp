@@ -8,26 +8,12 @@
 #include <vector>
 
 #include <conic/Arr_conic_traits_2.h>
+#include <conic/conic_test_helpers.h>
 
 using namespace Ruvex;
 
 namespace {
-typedef Arr_conic_traits_2 Traits;
-typedef Traits::Curve_2 Arc;
-typedef Traits::X_monotone_curve_2 Xarc;
-typedef Traits::Point_2 Point;
-typedef Traits::Intersection_point_2 Ipoint;
-typedef Rational_kernel::Point_2 Rpoint;
-
-Point P(const char* x, const char* y) { return Point(Expr(x), Expr(y)); }
-
-std::vector<Xarc> cut(const Traits& tr, const Arc& a) {
-  std::vector<Object> objs;
-  tr.make_x_monotone(a, std::back_inserter(objs));
-  std::vector<Xarc> out;
-  for (const Object& o : objs) out.push_back(object_cast<Xarc>(o));
-  return out;
-}
+using namespace conic_test;
 
 // The piece of cv that starts (right = true) or ends at p.
 Xarc piece_at(const Traits& tr, const Xarc& cv, const Point& p, bool right) {

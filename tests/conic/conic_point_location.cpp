@@ -6,6 +6,7 @@
 
 #include <arrangement/Arrangement_with_history_2.h>
 #include <conic/Arr_conic_traits_2.h>
+#include <conic/conic_test_helpers.h>
 #include <point_location/Arr_landmarks_point_location.h>
 #include <point_location/Arr_naive_point_location.h>
 #include <point_location/Arr_trapezoid_ric_point_location.h>
@@ -14,10 +15,7 @@
 using namespace Ruvex;
 
 namespace {
-typedef Arr_conic_traits_2 Traits;
-typedef Traits::Curve_2 Arc;
-typedef Traits::Point_2 Point;
-typedef Rational_kernel::Point_2 Rpoint;
+using namespace conic_test;
 typedef Arrangement_with_history_2<Traits> Arr;
 typedef Arr::Base_arrangement_2 Base_arr;
 

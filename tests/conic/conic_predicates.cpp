@@ -7,40 +7,12 @@
 #include <vector>
 
 #include <conic/Arr_conic_traits_2.h>
+#include <conic/conic_test_helpers.h>
 
 using namespace Ruvex;
 
 namespace {
-typedef Arr_conic_traits_2 Traits;
-typedef Traits::Curve_2 Arc;
-typedef Traits::X_monotone_curve_2 Xarc;
-typedef Traits::Point_2 Point;
-typedef Traits::Intersection_point_2 Ipoint;
-typedef Rational_kernel::Point_2 Rpoint;
-typedef Rational_kernel::Segment_2 Rsegment;
-typedef Rational_kernel::Circle_2 Rcircle;
-
-BigRat Q(const char* s) { return BigRat(std::string(s)); }
-Rpoint RP(const char* x, const char* y) { return Rpoint(Q(x), Q(y)); }
-Point P(const char* x, const char* y) { return Point(Expr(x), Expr(y)); }
-
-std::vector<Xarc> cut(const Traits& tr, const Arc& a) {
-  std::list<Object> objs;
-  tr.make_x_monotone(a, std::back_inserter(objs));
-  std::vector<Xarc> out;
-  for (const Object& o : objs) {
-    const Xarc* x = object_cast<Xarc>(&o);
-    EXPECT_NE(x, nullptr);
-    if (x) out.push_back(*x);
-  }
-  return out;
-}
-
-Xarc one(const Traits& tr, const Arc& a) {
-  std::vector<Xarc> v = cut(tr, a);
-  EXPECT_EQ(v.size(), 1u);
-  return v.front();
-}
+using namespace conic_test;
 
 std::vector<Object> meet(const Traits& tr, const Xarc& a, const Xarc& b) {
   std::vector<Object> out;
@@ -57,7 +29,7 @@ Arc upper_half(int cx, int r) {
 TEST(ConicXMonotone, IdsAndFullCircle) {
   Traits tr;
   const unsigned before = internal::conic_id_counter;
-  std::vector<Xarc> c = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> c = cut(tr, circle(0, 0, 1));
   ASSERT_EQ(c.size(), 2u);
   EXPECT_EQ(internal::conic_id_counter, before + 1);
   EXPECT_EQ(c[0].conic_id(), before + 1);
@@ -121,7 +93,7 @@ TEST(ConicPredicates, CompareYAtX) {
   EXPECT_EQ(tr.compare_y_at_x(P("0", "3"), v), LARGER);
   EXPECT_EQ(tr.compare_y_at_x(P("0", "-1"), v), SMALLER);
 
-  std::vector<Xarc> c = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> c = cut(tr, circle(0, 0, 1));
   const Xarc& up = c[0];
   Point on = P("0.6", "0.8");
   EXPECT_EQ(tr.compare_y_at_x(on, up), EQUAL);
@@ -135,7 +107,7 @@ TEST(ConicPredicates, CompareYAtX) {
 
 TEST(ConicPredicates, CompareAtCommonEndpointTable) {
   Traits tr;
-  std::vector<Xarc> unit = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> unit = cut(tr, circle(0, 0, 1));
   std::vector<Xarc> big = cut(tr, Arc(1, 1, 0, -2, 0, -3));  // centre (1, 0), radius 2
   const Point m1 = P("-1", "0"), p1 = P("1", "0");
   EXPECT_EQ(tr.compare_y_at_x_right(unit[0], unit[1], m1), LARGER);
@@ -180,8 +152,8 @@ TEST(ConicPredicates, CompareAtCommonEndpointTable) {
 
 TEST(ConicPredicates, SameConicAndEquality) {
   Traits tr;
-  std::vector<Xarc> a = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
-  std::vector<Xarc> b = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> a = cut(tr, circle(0, 0, 1));
+  std::vector<Xarc> b = cut(tr, circle(0, 0, 1));
   EXPECT_NE(a[0].conic_id(), b[0].conic_id());
   EXPECT_TRUE(a[0].has_same_supporting_conic(b[1]));
   Xarc ccw = one(tr, upper_half(0, 1));  // stored negated
@@ -196,7 +168,7 @@ TEST(ConicPredicates, SameConicAndEquality) {
 
 TEST(ConicIntersections, DegenerateTable) {
   Traits tr;
-  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> u = cut(tr, circle(0, 0, 1));
   // Halves of one circle: the two common endpoints, multiplicity 0.
   std::vector<Object> r = meet(tr, u[0], u[1]);
   ASSERT_EQ(r.size(), 2u);
@@ -239,7 +211,7 @@ TEST(ConicIntersections, DegenerateTable) {
   ASSERT_EQ(r.size(), 1u);
   ASSERT_NE(object_cast<Xarc>(&r[0]), nullptr);
   EXPECT_TRUE(object_cast<Xarc>(r[0]).equals(l));
-  std::vector<Xarc> again = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> again = cut(tr, circle(0, 0, 1));
   r = meet(tr, again[0], rr);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_TRUE(object_cast<Xarc>(r[0]).equals(rr));
@@ -260,7 +232,7 @@ TEST(ConicIntersections, DegenerateTable) {
 
 TEST(ConicIntersections, CacheAndSingleObjectOutput) {
   Traits tr;
-  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> u = cut(tr, circle(0, 0, 1));
   std::vector<Xarc> x = cut(tr, Arc(Rcircle(RP("1", "0"), Q("1"))));
   EXPECT_TRUE(tr.intersection_map().empty());
   meet(tr, u[0], x[0]);
@@ -280,7 +252,7 @@ TEST(ConicIntersections, CacheAndSingleObjectOutput) {
 
 TEST(ConicIntersections, SpecialSegments) {
   Traits tr;
-  std::vector<Xarc> u = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> u = cut(tr, circle(0, 0, 1));
   Xarc s = tr.construct_segment(P("-2", "0"), Point(Expr(2), sqrt(Expr(2))));
   std::size_t n = meet(tr, u[0], s).size() + meet(tr, s, u[1]).size();
   EXPECT_EQ(n, 2u);
@@ -334,7 +306,7 @@ TEST(ConicTraits, SplitAndMerge) {
   tr.merge(c2, c1, m);
   EXPECT_EQ(m.source(), P("1", "0"));
   EXPECT_EQ(m.target(), P("-1", "0"));
-  std::vector<Xarc> halves = cut(tr, Arc(Rcircle(RP("0", "0"), Q("1"))));
+  std::vector<Xarc> halves = cut(tr, circle(0, 0, 1));
   EXPECT_FALSE(tr.are_mergeable(halves[0], halves[1]));
   std::vector<Xarc> other = cut(tr, Arc(Rcircle(RP("2", "0"), Q("1"))));
   EXPECT_FALSE(tr.are_mergeable(halves[0], other[0]));
