@@ -41,7 +41,8 @@ QValidator::State MySpinBox::validate(QString& input, int&) const {
 
 DDListBox::DDListBox(QWidget* parent) : QListWidget(parent), drag_armed(false), full_count(0), restore_icons(false) {
   setAcceptDrops(true);
-  setDragEnabled(false);  // the drag is started by hand below
+  viewport()->setAcceptDrops(true);  // drops are delivered to the viewport
+  setDragEnabled(false);             // the drag is started by hand below
 }
 
 QIcon DDListBox::item_icon() {

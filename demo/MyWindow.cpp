@@ -301,26 +301,16 @@ void MyWindow::setup_tab(Qt_widget_base_tab* tab) {
   something_changed();
 }
 
-void MyWindow::add_segment_tab() {
-  Qt_widget_base_tab* t = make_tab(SEGMENT_TRAITS, next_tab_number,
-                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
+void MyWindow::add_tab(TraitsType f) {
+  Qt_widget_base_tab* t =
+      make_tab(f, next_tab_number, colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
   setup_tab(t);
   t->redraw();
 }
 
-void MyWindow::add_polyline_tab() {
-  Qt_widget_base_tab* t = make_tab(POLYLINE_TRAITS, next_tab_number,
-                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
-  setup_tab(t);
-  t->redraw();
-}
-
-void MyWindow::add_conic_tab() {
-  Qt_widget_base_tab* t = make_tab(CONIC_TRAITS, next_tab_number,
-                                   colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
-  setup_tab(t);
-  t->redraw();
-}
+void MyWindow::add_segment_tab() { add_tab(SEGMENT_TRAITS); }
+void MyWindow::add_polyline_tab() { add_tab(POLYLINE_TRAITS); }
+void MyWindow::add_conic_tab() { add_tab(CONIC_TRAITS); }
 
 void MyWindow::remove_tab() {
   if (tab_count > 1) {
@@ -592,7 +582,7 @@ void MyWindow::open_curve_file_command(TraitsType f) {
   if (form.exec() != QDialog::Accepted) return;
   switch (form.checked_id()) {
     case 0:
-      f == SEGMENT_TRAITS ? add_segment_tab() : f == POLYLINE_TRAITS ? add_polyline_tab() : add_conic_tab();
+      add_tab(f);
       fileOpen(false);
       break;
     case 1:
@@ -695,7 +685,7 @@ void MyWindow::open_arrangement_command(TraitsType f) {
     FileOpenOptionsForm form(false);
     if (form.exec() != QDialog::Accepted) return;
     if (form.checked_id() == 0) {
-      f == SEGMENT_TRAITS ? add_segment_tab() : add_polyline_tab();
+      add_tab(f);
     } else {
       updateTraitsType(traits_action(f));
       if (current_tab()->traits_type != f) return;

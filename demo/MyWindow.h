@@ -108,6 +108,7 @@ public slots:
 
 private:
   void setup_tab(Qt_widget_base_tab* tab);
+  void add_tab(TraitsType f);
   Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);
   void open_curve_file_command(TraitsType f);
   void open_arrangement_command(TraitsType f);

@@ -16,6 +16,7 @@
 
 #include <limits>
 #include <list>
+#include <type_traits>
 #include <vector>
 
 namespace Ruvex {
@@ -108,15 +109,7 @@ public:
   }
 
   Object locate(const Point& p) {
-    Walk_pl* w = nullptr;
-    Naive_pl* n = nullptr;
-    Trapezoid_pl* t = nullptr;
-    Landmarks_pl* l = nullptr;
-    if (assign(w, strategy)) return w->locate(p);
-    if (assign(n, strategy)) return n->locate(p);
-    if (assign(t, strategy)) return t->locate(p);
-    if (assign(l, strategy)) return l->locate(p);
-    return Object();
+    return on_strategy([&](auto* pl) { return pl->locate(p); });
   }
   Object ray_shoot_up(const Point& p) { return ray_shoot(p, true); }
   Object ray_shoot_down(const Point& p) { return ray_shoot(p, false); }
@@ -300,26 +293,37 @@ private:
     return tab_traits.exact_point(p.x() * tab_traits.factor, p.y() * tab_traits.factor);
   }
 
-  void destroy_strategy() {
+  // Calls f with the strategy object in the order walk, naive, trapezoid, landmarks; empty when there is none.
+  template <class F>
+  Object on_strategy(F f) {
     Walk_pl* w = nullptr;
     Naive_pl* n = nullptr;
     Trapezoid_pl* t = nullptr;
     Landmarks_pl* l = nullptr;
-    if (assign(w, strategy)) delete w;
-    else if (assign(n, strategy)) delete n;
-    else if (assign(t, strategy)) delete t;
-    else if (assign(l, strategy)) delete l;
+    if (assign(w, strategy)) return f(w);
+    if (assign(n, strategy)) return f(n);
+    if (assign(t, strategy)) return f(t);
+    if (assign(l, strategy)) return f(l);
+    return Object();
+  }
+
+  void destroy_strategy() {
+    on_strategy([](auto* pl) {
+      delete pl;  // a trapezoidal map detaches itself in its destructor
+      return Object();
+    });
     strategy = Object();
   }
 
+  // The landmarks strategy has no ray shooting: its rays give nothing.
   Object ray_shoot(const Point& p, bool up) {
-    Walk_pl* w = nullptr;
-    Naive_pl* n = nullptr;
-    Trapezoid_pl* t = nullptr;
-    if (assign(w, strategy)) return up ? w->ray_shoot_up(p) : w->ray_shoot_down(p);
-    if (assign(n, strategy)) return up ? n->ray_shoot_up(p) : n->ray_shoot_down(p);
-    if (assign(t, strategy)) return up ? t->ray_shoot_up(p) : t->ray_shoot_down(p);
-    return Object();
+    return on_strategy([&](auto* pl) {
+      if constexpr (std::is_same_v<decltype(pl), Landmarks_pl*>) {
+        return Object();
+      } else {
+        return up ? pl->ray_shoot_up(p) : pl->ray_shoot_down(p);
+      }
+    });
   }
 
   void draw_ccb(Halfedge* first) {
