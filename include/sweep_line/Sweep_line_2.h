@@ -227,6 +227,7 @@ protected:
       if (cv == r || r->contains_node(cv)) return false;
       if (cv->contains_node(r)) {
         *it = cv;
+        Event::erase_sharing(e->right_curves, std::next(it), cv);
         return false;
       }
       if (cv->shares_leaf_with(r)) {

@@ -41,12 +41,24 @@ public:
   void add_left_curve(Subcurve* x) {
     for (Subcurve_iterator it = left_curves.begin(); it != left_curves.end(); ++it) {
       if (*it == x || (*it)->contains_node(x)) return;
-      if (x->contains_node(*it)) {
+      // x is on the status line: an element made from the same input curves is a stale stand-in
+      // for it (an origin, or an overlap of the same pieces found at an event further right).
+      if (x->contains_node(*it) || x->shares_leaf_with(*it)) {
         *it = x;
+        erase_sharing(left_curves, std::next(it), x);
         return;
       }
     }
     left_curves.push_back(x);
+  }
+
+  static void erase_sharing(Subcurve_container& l, Subcurve_iterator from, Subcurve* x) {
+    while (from != l.end()) {
+      if (x->contains_node(*from) || x->shares_leaf_with(*from))
+        from = l.erase(from);
+      else
+        ++from;
+    }
   }
 
   // Sorted bottom to top just right of the point; (true, e) when x overlaps the element e there.

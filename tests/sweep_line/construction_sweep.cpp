@@ -69,6 +69,18 @@ TEST(ConstructionSweep, PolylineOverlapIntoCommonRightEnd) {
   expect_same_as_incremental(arr, in);
 }
 
+// Two polylines overlap from an interior vertex on; before the overlap is found, both have met a
+// third curve further right, so stale stand-ins of them wait at later events.
+TEST(ConstructionSweep, OverlapFoundAfterItsPiecesMetOthers) {
+  auto pl = [](std::vector<Point> p) { return Ruvex::test::Gen_polyline(p.begin(), p.end()); };
+  const std::vector<Ruvex::test::Gen_polyline> in = {
+      pl({P(6, -2), P(-9, 2)}), pl({P(-9, -4), P(9, 1), P(0, 4), P(9, -10)}),
+      pl({P(-5, 9), P(-3, -7), P(6, 2), P(2, -2), P(-4, 5)})};
+  Poly_arr arr;
+  arr.insert(in.begin(), in.end());
+  expect_same_as_incremental(arr, in);
+}
+
 TEST(ConstructionSweep, RandomSegmentsAgainstIncrementalAndOracle) {
   std::mt19937 rng(20261221);
   for (int round = 0; round < 6; ++round) {
