@@ -66,9 +66,16 @@ public:
   }
 
   // Cuts at the points of vertical tangency; every call stamps its pieces with a fresh conic id.
+  // Writes x-monotone arcs, or a single Point_2 for an arc of zero length.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
     const unsigned id = ++internal::conic_id_counter;
+    // An arc that starts where it ends (a segment from a point to itself) is that point: as an edge
+    // it would have zero length.
+    if (!cv.is_full_conic() && cv.source() == cv.target()) {
+      *out++ = make_object(cv.source());
+      return out;
+    }
     typename Alg_kernel::Point_2 vt[2];
     const int n = cv.vertical_tangency_points(vt);
     const Point_2 t0 = n > 0 ? Point_2(vt[0]) : Point_2(), t1 = n > 1 ? Point_2(vt[1]) : Point_2();

@@ -56,8 +56,14 @@ TEST(ConicXMonotone, FlagsOfSegmentsAndArcs) {
   Xarc d = one(tr, Arc(Rsegment(RP("0", "0"), RP("1", "-1"))));
   EXPECT_FALSE(d.is_vertical());
   EXPECT_TRUE(d.is_directed_right());
-  Xarc dot = one(tr, Arc(Rsegment(RP("1", "1"), RP("1", "1"))));
+  const Arc dot_arc(Rsegment(RP("1", "1"), RP("1", "1")));
+  Xarc dot(dot_arc, 0);
   EXPECT_FALSE(dot.is_directed_right());
+  // Cut, an arc of zero length is its point (an edge of zero length would corrupt an arrangement).
+  Object o;
+  tr.make_x_monotone(dot_arc, o);
+  ASSERT_NE(object_cast<Point>(&o), nullptr);
+  EXPECT_EQ(object_cast<Point>(o), P("1", "1"));
 
   Xarc up = one(tr, upper_half(0, 1));
   EXPECT_EQ(up.info(), 0xA1);
