@@ -28,6 +28,8 @@
 #include <QToolBar>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 #include <iostream>
 
 namespace Ruvex {
@@ -792,7 +794,78 @@ void MyWindow::fileSaveAs() {
 }
 
 void MyWindow::overlay_pm() {
-  QMessageBox::information(this, "Overlay", "The overlay is not available in this build.");
+  OverlayForm form(tab_widget, this, next_tab_number);
+  if (form.exec() != QDialog::Accepted) return;
+  const int n = form.listBox2->count();
+  if (n < 2) {
+    QMessageBox::information(this, "Overlay", "You need more than one arrangement to perform overlay...");
+    return;
+  }
+  if (n > 12) {
+    QMessageBox::information(this, "Overlay", "Maximal number of arrangements to overlay is 12 !");
+    return;
+  }
+  CheckForm check(&form, this);
+  if (check.exec() != QDialog::Accepted) return;
+  std::list<int> indexes, paint_flags;
+  for (int i = 0; i < n; ++i) {
+    const QString text = form.listBox2->item(i)->text();
+    bool ok = false;
+    const int number = text.split(' ', Qt::SkipEmptyParts).value(1).toInt(&ok);
+    const int index = ok ? tab_index_of_number(number - 1) : -1;
+    // The chosen list takes any dropped text; an item that names no tab cannot be overlaid.
+    if (index < 0) {
+      QMessageBox::information(this, "Overlay", QString("'%1' is not an arrangement of this window").arg(text));
+      return;
+    }
+    indexes.push_back(index);
+    paint_flags.push_back(check.is_checked(i) ? 1 : 0);
+  }
+  const TraitsType t = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(indexes.back()))->traits_type;
+  for (int i : indexes) {
+    if (qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i))->traits_type != t) {
+      QMessageBox::information(this, "Overlay", "The arrangements to overlay must be of one curve family");
+      return;
+    }
+  }
+  FileOpenOptionsForm where(false);
+  if (where.exec() != QDialog::Accepted) return;
+  make_overlay(indexes, paint_flags, t, where.checked_id() == 0);
 }
+
+bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags*/, TraitsType t, bool new_tab) {
+  if (indexes.size() < 2) return false;
+  if (!overlay_available()) {
+    QMessageBox::information(this, "Overlay", "The overlay is not available in this build.");
+    return false;
+  }
+  // The inputs are taken before the destination is made, so a new tab cannot shift them.
+  std::vector<Qt_widget_base_tab*> inputs;
+  for (int i : indexes) inputs.push_back(qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i)));
+  if (new_tab) {
+    add_tab(t);
+  } else {
+    updateTraitsType(traits_action(t));
+    if (current_tab()->traits_type != t) return false;
+    // A replaced current tab may have been one of the inputs.
+    for (int k = 0; k < int(inputs.size()); ++k)
+      inputs[k] = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(*std::next(indexes.begin(), k)));
+  }
+  Qt_widget_base_tab* g = current_tab();
+  const QCursor old = g->cursor();
+  g->setCursor(Qt::WaitCursor);
+  Bbox_2 box = inputs.front()->bounding_box;
+  for (Qt_widget_base_tab* in : inputs) box = box + in->bounding_box;
+  const bool done = overlay_into(g, inputs);
+  if (done) g->bounding_box = box;
+  const Bbox_2& b = g->bounding_box;
+  g->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  g->setCursor(old);
+  return done;
+}
+
+bool MyWindow::overlay_available() { return false; }
+
+bool MyWindow::overlay_into(Qt_widget_base_tab*, const std::vector<Qt_widget_base_tab*>&) { return false; }
 
 }  // namespace Ruvex

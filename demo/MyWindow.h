@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <list>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -91,6 +92,7 @@ public slots:
   void fileOpenPolylinePm();
   void fileOpenConic();
   void overlay_pm();
+  bool make_overlay(std::list<int> indexes, std::list<int> paint_flags, Ruvex::TraitsType t, bool new_tab);
   void fileSave();
   void fileSave_ps();
   void fileSaveAs();
@@ -113,6 +115,9 @@ private:
   void open_curve_file_command(TraitsType f);
   void open_arrangement_command(TraitsType f);
   QAction* traits_action(TraitsType t) const;
+  static bool overlay_available();
+  // Replaces g's arrangement by the overlay of the inputs' arrangements, folded from the first to the last.
+  bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs);
   QAction* make_action(const char* text, const char* menu_text, const char* name, QObject* parent, bool toggle,
                        int icon);
 };
