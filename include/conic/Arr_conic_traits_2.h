@@ -79,6 +79,11 @@ public:
     typename Alg_kernel::Point_2 vt[2];
     const int n = cv.vertical_tangency_points(vt);
     const Point_2 t0 = n > 0 ? Point_2(vt[0]) : Point_2(), t1 = n > 1 ? Point_2(vt[1]) : Point_2();
+    if (cv.is_full_conic() && n < 2) {
+      // A "full conic" that passed as an ellipse but has no extent: a single point or no point.
+      if (n == 1) *out++ = make_object(t0);
+      return out;
+    }
     if (n == 0) {
       *out++ = make_object(X_monotone_curve_2(cv, id));
     } else if (cv.is_full_conic()) {

@@ -297,17 +297,20 @@ TEST(ConicArrangement, OverlappingCurvesOfOneConic) {
   EXPECT_EQ(with_three, 1u);
 }
 
-// A segment from a point to itself becomes an isolated vertex, not an edge of zero length.
+// A segment from a point to itself, or an ellipse shrunk to a point, becomes an isolated vertex, not an
+// edge of zero length.
 TEST(ConicArrangement, ZeroLengthSegmentIsAnIsolatedVertex) {
   Arr arr;
   insert_curve(arr, Arc(Rsegment(Rpoint(-3, 1), Rpoint(3, -1))));
   insert_curve(arr, Arc(Rsegment(Rpoint(1, 1), Rpoint(1, 1))));
   insert_curve(arr, Arc(Rsegment(Rpoint(0, 0), Rpoint(0, 0))));  // on the first segment
+  insert_curve(arr, Arc(1, 1, 0, -4, -4, 8));  // the single point (2, 2)
+  insert_curve(arr, Arc(1, 1, 0, 0, 0, 1));    // no point at all
   Base_arr& base = arr;
   Ruvex::testing::Validity_options opt;
   opt.check_orientation = false;
   ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(base, opt));
-  EXPECT_EQ(base.number_of_vertices(), 4u);
+  EXPECT_EQ(base.number_of_vertices(), 5u);
   EXPECT_EQ(base.number_of_edges(), 2u);
-  EXPECT_EQ(base.number_of_isolated_vertices(), 1u);
+  EXPECT_EQ(base.number_of_isolated_vertices(), 2u);
 }

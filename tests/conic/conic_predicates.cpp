@@ -73,6 +73,24 @@ TEST(ConicXMonotone, FlagsOfSegmentsAndArcs) {
   EXPECT_EQ(Xarc(P("1", "1"), P("1", "1")).info(), 0);
 }
 
+// Ellipses without extent pass the full-conic constructor; cut, they are a point or nothing.
+TEST(ConicXMonotone, FullConicsWithoutExtent) {
+  Traits tr;
+  const Arc dot(1, 1, 0, -2, -2, 2);  // (x - 1)^2 + (y - 1)^2 = 0
+  ASSERT_TRUE(dot.is_valid());
+  std::vector<Object> out;
+  tr.make_x_monotone(dot, std::back_inserter(out));
+  ASSERT_EQ(out.size(), 1u);
+  ASSERT_NE(object_cast<Point>(&out[0]), nullptr);
+  EXPECT_EQ(object_cast<Point>(out[0]), P("1", "1"));
+  const Arc empty(1, 1, 0, 0, 0, 1);
+  ASSERT_TRUE(empty.is_valid());
+  out.clear();
+  tr.make_x_monotone(empty, std::back_inserter(out));
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(empty.bbox(), Bbox_2(0, 0, 0, 0));
+}
+
 TEST(ConicXMonotone, ThreePiecesInMeetingOrder) {
   Traits tr;
   Arc a(1, 1, 0, 0, 0, -1, 1, P("0", "1"), P("0.6", "0.8"));
