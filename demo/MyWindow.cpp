@@ -559,7 +559,12 @@ void MyWindow::about() {
 void MyWindow::aboutQt() { QMessageBox::aboutQt(this, "About Qt"); }
 
 void MyWindow::howto() {
-  Qt_help_window* help = new Qt_help_window("help/index.html", ".", nullptr, "help viewer");
+  // The page is looked for where the program runs, then in the source tree it was built from.
+  QString home = "help/index.html", path = ".";
+#ifdef RUVEX_SOURCE_DIR
+  if (!QFileInfo::exists(home)) path = RUVEX_SOURCE_DIR, home = path + "/help/index.html";
+#endif
+  Qt_help_window* help = new Qt_help_window(home, path, nullptr, "help viewer");
   help->setAttribute(Qt::WA_DeleteOnClose);
   help->resize(400, 400);
   help->setWindowTitle("Demo HowTo");

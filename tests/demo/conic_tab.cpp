@@ -167,6 +167,28 @@ TEST_F(Conic_fixture, ConicFileIntoTheTab) {
   EXPECT_EQ(t->arrangement->number_of_curves(), 3u);
 }
 
+TEST_F(Conic_fixture, StrategiesOverConicArcs) {
+  w->circle_action->setChecked(true);
+  t->set_view_window(-10, 10, -10, 10);
+  click(0, 0);
+  click(3, 0);
+  const auto P = Conic_tab_traits::exact_point(0.5f, 0.5f);
+  for (int code : {NAIVE_STRATEGY, TRAPEZOID_STRATEGY, LANDMARKS_STRATEGY, WALK_STRATEGY}) {
+    t->change_strategy(code);
+    EXPECT_EQ(t->strategy_code(), code);
+    Conic_tab::Face_const_handle f;
+    EXPECT_TRUE(assign(f, t->locate(P))) << code;
+    EXPECT_EQ(t->ray_shoot_up(P).is_empty(), code == LANDMARKS_STRATEGY) << code;
+  }
+  t->change_strategy(TRAPEZOID_STRATEGY);
+  click(-5, -5);  // a circle mode click pair more, followed by the map as an observer
+  click(-4, -5);
+  EXPECT_GE(t->arrangement->number_of_curves(), 2u);
+  w->point_location_action->setChecked(true);
+  click(0.5, 0.5);
+  w->timer_done();
+}
+
 TEST_F(Conic_fixture, ConicTabIsNotSaved) {
   QTemporaryDir dir;
   const QString f = dir.filePath("c.arr");

@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolBar>
+#include <widget/Qt_help_window.h>
 
 #include <fstream>
 #include <iostream>
@@ -439,4 +441,17 @@ TEST_F(Window_fixture, QueryObjectOfAnotherTypeOnlyRequestsRedraw) {
   w->get_new_object(make_object(3));
   EXPECT_EQ(t->query_point.x(), 1.0f);
   EXPECT_EQ(t->redraw_counter, c + 1);
+}
+
+TEST_F(Window_fixture, HowToOpensTheHelpPage) {
+  w->howto();
+  Qt_help_window* help = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* h = qobject_cast<Qt_help_window*>(top)) help = h;
+  ASSERT_NE(help, nullptr);
+  EXPECT_EQ(help->windowTitle(), "Demo HowTo");
+  EXPECT_EQ(help->objectName(), "help viewer");
+  EXPECT_TRUE(help->get_browser()->toPlainText().contains("Arrangement Demo"));
+  help->close();
+  delete help;
 }
