@@ -314,3 +314,33 @@ TEST(ConicArrangement, ZeroLengthSegmentIsAnIsolatedVertex) {
   EXPECT_EQ(base.number_of_edges(), 2u);
   EXPECT_EQ(base.number_of_isolated_vertices(), 2u);
 }
+
+// The aggregated insertion (into an empty arrangement, and added to a non-empty one) gives the same
+// counts as inserting the curves one by one.
+TEST(ConicArrangement, RandomRangeInsertionMatchesIncremental) {
+  std::mt19937 rng(4);
+  std::uniform_int_distribution<int> c(-3, 3), r(1, 3);
+  for (int round = 0; round < 6; ++round) {
+    std::vector<Arc> arcs;
+    for (int i = 0; i < 6; ++i) arcs.push_back(circle(c(rng), c(rng), r(rng)));
+    for (int i = 0; i < 4; ++i) {
+      const Rpoint a(c(rng), c(rng)), b(c(rng), c(rng));
+      if (!(a == b)) arcs.push_back(Arc(Rsegment(a, b)));
+    }
+    Arr one_by_one, range, added;
+    for (const Arc& x : arcs) insert_curve(one_by_one, x);
+    range.insert(arcs.begin(), arcs.end());
+    for (std::size_t i = 0; i < 3; ++i) insert_curve(added, arcs[i]);
+    added.insert(arcs.begin() + 3, arcs.end());
+    Ruvex::testing::Validity_options opt;
+    opt.check_orientation = false;
+    for (Arr* a : {&range, &added}) {
+      Base_arr& b = *a;
+      const Base_arr& ref = one_by_one;
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(b, opt)) << round;
+      EXPECT_EQ(b.number_of_vertices(), ref.number_of_vertices()) << round;
+      EXPECT_EQ(b.number_of_edges(), ref.number_of_edges()) << round;
+      EXPECT_EQ(b.number_of_faces(), ref.number_of_faces()) << round;
+    }
+  }
+}
