@@ -296,6 +296,13 @@ TEST(ConicIntersections, SpecialSegments) {
   Xarc p1 = tr.construct_segment(P("0", "0"), P("1", "1"));
   Xarc p2 = tr.construct_segment(P("0", "1"), P("1", "2"));
   EXPECT_TRUE(meet(tr, p1, p2).empty());
+  // Collinear special segments lie on one line, so their common part is found as an overlap.
+  Xarc p3 = tr.construct_segment(P("2", "2"), P("1/2", "1/2"));
+  r = meet(tr, p1, p3);
+  ASSERT_EQ(r.size(), 1u);
+  ASSERT_NE(object_cast<Xarc>(&r[0]), nullptr);
+  EXPECT_EQ(object_cast<Xarc>(r[0]).left(), P("1/2", "1/2"));
+  EXPECT_EQ(object_cast<Xarc>(r[0]).right(), P("1", "1"));
   Xarc cr = tr.construct_segment(P("0", "1"), P("1", "0"));
   r = meet(tr, p1, cr);
   ASSERT_EQ(r.size(), 1u);
