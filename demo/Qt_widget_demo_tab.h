@@ -56,11 +56,31 @@ public:
   Point split_first_point;
   Halfedge_handle delete_candidate;
 
+  // The edges the tab remembers between events (merge choice, delete highlight) must not outlive their
+  // records: whatever removes or merges edges, or empties the arrangement, makes the tab forget them.
+  class Edge_guard : public Arr_observer<Base_arrangement> {
+  public:
+    Edge_guard(Base_arrangement& a, Qt_widget_demo_tab* t) : Arr_observer<Base_arrangement>(a), tab(t) {}
+    void before_remove_edge(Halfedge_handle e) override { tab->forget_edge(e); }
+    void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve&) override {
+      tab->forget_edge(e1);
+      tab->forget_edge(e2);
+    }
+    void before_clear() override { tab->forget_edges(); }
+    void before_assign(const Base_arrangement&) override { tab->forget_edges(); }
+    void before_global_change() override { tab->forget_edges(); }
+
+  private:
+    Qt_widget_demo_tab* tab;
+  };
+  Edge_guard edge_guard;
+
   Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
       : Qt_widget_base_tab(t, parent, number, colour),
         tab_traits(),
         arrangement(new Arrangement()),
-        observer(arrangement) {
+        observer(arrangement),
+        edge_guard(*arrangement, this) {
     arrangement->unbounded_face()->colour = default_colour();
     strategy = make_object(new Walk_pl(*arrangement));
   }
@@ -68,6 +88,7 @@ public:
   ~Qt_widget_demo_tab() override {
     destroy_strategy();
     observer.detach();
+    edge_guard.detach();
     delete arrangement;
   }
 
@@ -283,6 +304,24 @@ public:
     get_painter().setPen(pen);
     unlock_painting();
     rubber_band_hidden = true;
+  }
+
+  void forget_edge(Halfedge_handle e) {
+    auto same = [&](Halfedge_handle h) {
+      return h != Halfedge_handle() && h != arrangement->halfedges_end() && (h == e || h.ptr() == e->twin());
+    };
+    if (same(merge_first_edge)) {
+      merge_first_edge = arrangement->halfedges_end();
+      merge_second_edge = arrangement->halfedges_end();
+      merge_first_pending = true;
+    }
+    if (same(merge_second_edge)) merge_second_edge = arrangement->halfedges_end();
+    if (same(delete_candidate)) delete_candidate = Halfedge_handle();
+  }
+  void forget_edges() {
+    merge_first_edge = merge_second_edge = arrangement->halfedges_end();
+    merge_first_pending = true;
+    delete_candidate = Halfedge_handle();
   }
 
 private:

@@ -455,3 +455,36 @@ TEST_F(Window_fixture, HowToOpensTheHelpPage) {
   help->close();
   delete help;
 }
+
+// A merge choice left pending while its edge is deleted in another mode must not be used afterwards.
+TEST_F(Window_fixture, RemembersNoEdgeThatWasRemoved) {
+  Segment_tab* t = seg();
+  click(t, -5, 0);
+  click(t, 5, 0);
+  w->split_action->setChecked(true);
+  click(t, 1, -3);
+  click(t, 1, 3);
+  ASSERT_EQ(t->arrangement->number_of_edges(), 2u);
+  w->merge_action->setChecked(true);
+  click(t, -3, 0.5);
+  ASSERT_FALSE(t->merge_first_pending);
+  w->delete_action->setChecked(true);
+  t->remove_org_curve = false;
+  move(t, -3, 0.5);
+  click(t, -3, 0.5);
+  EXPECT_EQ(t->arrangement->number_of_edges(), 1u);
+  EXPECT_TRUE(t->merge_first_pending);
+  w->merge_action->setChecked(true);
+  move(t, 3, 0.5);  // no merge hover over a freed edge
+  // A highlighted edge emptied away by loading a file into the tab is forgotten too.
+  w->delete_action->setChecked(true);
+  move(t, 3, 0.5);
+  ASSERT_TRUE(t->delete_candidate != decltype(t->delete_candidate)());
+  QTemporaryDir dir;
+  const QString f = dir.filePath("one.txt");
+  std::ofstream(f.toStdString()) << "1\n0/1 0/1 1/1 1/1\n";
+  ASSERT_TRUE(w->load_curve_file(f, true));
+  EXPECT_TRUE(t->delete_candidate == decltype(t->delete_candidate)());
+  move(t, 0.5, 0.5);
+  EXPECT_EQ(t->arrangement->number_of_edges(), 1u);
+}
