@@ -65,6 +65,7 @@ public:
 
   void before_handle_event(Event*) {}
   void merge_point_features(Point_2&, const Point_2&) {}
+  void merge_curve_end_features(Point_2&, const Point_2&) {}
   void update_event(Event*, Subcurve*) {}
   void after_sweep() {}
 

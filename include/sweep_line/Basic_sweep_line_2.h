@@ -172,8 +172,12 @@ protected:
   void init_curve(const X_monotone_curve_2& cv, unsigned i) {
     const Point_2 l = traits->min_vertex(cv);
     const Point_2 r = traits->max_vertex(cv);
-    Event* re = push_event(r, EVENT_RIGHT_END).first;
-    Event* le = push_event(l, EVENT_LEFT_END).first;
+    const std::pair<Event*, bool> rp = push_event(r, EVENT_RIGHT_END);
+    const std::pair<Event*, bool> lp = push_event(l, EVENT_LEFT_END);
+    if (!rp.second) visitor->merge_curve_end_features(rp.first->point, r);
+    if (!lp.second) visitor->merge_curve_end_features(lp.first->point, l);
+    Event* re = rp.first;
+    Event* le = lp.first;
     Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
     sc->init(cv, le, re);
     sc->last_event = le;

@@ -95,9 +95,30 @@ protected:
         split_at(sc, e);
         visitor->add_subcurve(split_left, sc);
         sc->curve = split_right;
+        hand_over_right_end(sc);
       }
       remove_from_status_line(sc, for_good);
     }
+  }
+
+  // A subcurve that runs on past the current event but is not among its right curves was superseded
+  // by a stand-in made from the same pieces further right (an overlap found at this event first):
+  // its right end then waits for the stand-in, not for it.
+  void hand_over_right_end(Subcurve* sc) {
+    Event* e = current_event;
+    Subcurve* rep = nullptr;
+    for (Subcurve* r : e->right_curves) {
+      if (r == sc || r->contains_node(sc)) return;
+      if (!rep && r->shares_leaf_with(sc)) rep = r;
+    }
+    if (!rep) return;
+    Event* f = sc->right_event;
+    for (auto it = f->left_curves.begin(); it != f->left_curves.end(); ++it)
+      if (*it == sc) {
+        f->left_curves.erase(it);
+        break;
+      }
+    if (rep->right_event == f) f->add_left_curve(rep);
   }
 
   void remove_from_status_line(Subcurve* sc, bool for_good) {

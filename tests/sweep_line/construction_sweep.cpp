@@ -81,6 +81,17 @@ TEST(ConstructionSweep, OverlapFoundAfterItsPiecesMetOthers) {
   expect_same_as_incremental(arr, in);
 }
 
+// A curve ending on two overlapping curves makes their overlap at its end first; the overlap found
+// later further left hands its right end over to that one.
+TEST(ConstructionSweep, OverlapMadeAheadOfItsStart) {
+  auto pl = [](std::vector<Point> p) { return Ruvex::test::Gen_polyline(p.begin(), p.end()); };
+  const std::vector<Ruvex::test::Gen_polyline> in = {pl({P(1, 0), P(2, 5), P(4, 5)}), pl({P(1, 5), P(4, 5)}),
+                                                      pl({P(1, 1), P(3, 5)})};
+  Poly_arr arr;
+  arr.insert(in.begin(), in.end());
+  expect_same_as_incremental(arr, in);
+}
+
 TEST(ConstructionSweep, RandomSegmentsAgainstIncrementalAndOracle) {
   std::mt19937 rng(20261221);
   for (int round = 0; round < 6; ++round) {
