@@ -4,11 +4,15 @@
 #include "Curve_readers.h"
 #include "Forms.h"
 #include "Qt_layer.h"
+#include "Overlay_functor.h"
 #include "Qt_widget_demo_tab.h"
 
 #include <arrangement/Arrangement_2_reader.h>
 #include <arrangement/Arrangement_2_writer.h>
 #include <widget/Qt_help_window.h>
+#if __has_include(<sweep_line/Overlay_2.h>)
+#include <sweep_line/Overlay_2.h>
+#endif
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,6 +33,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 #include <iostream>
 
@@ -869,8 +874,55 @@ bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags
   return done;
 }
 
+#if __has_include(<sweep_line/Overlay_2.h>)
+
+bool MyWindow::overlay_available() { return true; }
+
+namespace {
+
+// Folds the inputs from the first to the last; a destination that is also read in the last step gets the
+// result through a copy pass, since an overlay clears its result before it reads the inputs.
+template <class Tab>
+void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
+  typedef typename Tab::Arrangement Arr;
+  std::unique_ptr<Arr> acc;
+  const Arr* red = as<Tab>(inputs[0])->arrangement;
+  Overlay_functor<Arr> mean;
+  for (std::size_t k = 1; k < inputs.size(); ++k) {
+    const Arr* blue = as<Tab>(inputs[k])->arrangement;
+    const bool last = k + 1 == inputs.size();
+    if (last && red != g->arrangement && blue != g->arrangement) {
+      overlay_with_history(*red, *blue, *g->arrangement, mean);
+      return;
+    }
+    std::unique_ptr<Arr> next(new Arr());
+    overlay_with_history(*red, *blue, *next, mean);
+    acc = std::move(next);
+    red = acc.get();
+  }
+  Arr empty;
+  empty.unbounded_face()->colour = default_colour();
+  Overlay_copy_functor<Arr> copy;
+  overlay_with_history(*acc, empty, *g->arrangement, copy);
+}
+
+}  // namespace
+
+bool MyWindow::overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
+  switch (g->traits_type) {
+    case SEGMENT_TRAITS: overlay_tabs(as<Segment_tab>(g), inputs); break;
+    case POLYLINE_TRAITS: overlay_tabs(as<Polyline_tab>(g), inputs); break;
+    case CONIC_TRAITS: overlay_tabs(as<Conic_tab>(g), inputs); break;
+  }
+  return true;
+}
+
+#else
+
 bool MyWindow::overlay_available() { return false; }
 
 bool MyWindow::overlay_into(Qt_widget_base_tab*, const std::vector<Qt_widget_base_tab*>&) { return false; }
+
+#endif
 
 }  // namespace Ruvex

@@ -41,6 +41,8 @@ public:
   bool load_arrangement_file(const QString& file_name);
   // Writes the current tab to file_name; false when nothing was written.
   bool save_arrangement_file(const QString& file_name);
+  // Whether this build has the overlay of arrangements.
+  static bool overlay_available();
 
   QTabWidget* tab_widget;
   int last_redraw_count;
@@ -115,7 +117,6 @@ private:
   void open_curve_file_command(TraitsType f);
   void open_arrangement_command(TraitsType f);
   QAction* traits_action(TraitsType t) const;
-  static bool overlay_available();
   // Replaces g's arrangement by the overlay of the inputs' arrangements, folded from the first to the last.
   bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs);
   QAction* make_action(const char* text, const char* menu_text, const char* name, QObject* parent, bool toggle,
