@@ -1,4 +1,5 @@
 // The overlay of two arrangements against inserting both inputs' curves into one, and the faces handed to the face functor.
+#include <point_location/Arr_naive_point_location.h>
 #include <sweep_line/Overlay_2.h>
 
 #include "sweep_helpers.h"
@@ -99,6 +100,46 @@ TEST(Overlay, SharedEdgeNamesBothRecordsAndObserverIsLast) {
   result.insert(more.begin(), more.end());
   std::vector<Segment> all = {S(0, 0, 4, 0), S(0, 0, 4, 0), S(2, -1, 2, 1)};
   expect_same_as_incremental(result, all);
+}
+
+// A point just left of the middle of a boundary edge of f that is not an antenna: inside f.
+Point inside_face(Base::Face_const_handle f) {
+  auto h = f->outer_ccb();
+  while (h->twin()->face() == h->face()) h = h->next();
+  const Point& a = h->source()->point();
+  const Point& b = h->target()->point();
+  const Ruvex::Gmpq eps(1, 1000000000);
+  const Ruvex::Gmpq mx = (a.x() + b.x()) / 2, my = (a.y() + b.y()) / 2;
+  return Point(mx - eps * (b.y() - a.y()), my + eps * (b.x() - a.x()));
+}
+
+// Every bounded face gets the red and blue faces that contain it, found again by locating a point inside it.
+TEST(Overlay, FunctorFacesContainTheNewFace) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    const auto r = Ruvex::test::random_segments(rng, 8, 12);
+    const auto b = Ruvex::test::random_segments(rng, 8, 12);
+    Seg_arr red, blue, result;
+    red.insert(r.begin(), r.end());
+    blue.insert(b.begin(), b.end());
+    Recording_functor f;
+    Ruvex::overlay_with_history(red, blue, result, f);
+    Ruvex::Arr_naive_point_location<Base> red_pl(red), blue_pl(blue);
+    for (auto fit = result.faces_begin(); fit != result.faces_end(); ++fit) {
+      const auto rb = f.faces.at(Base::Face_const_handle(fit));
+      if (fit->is_unbounded()) {
+        EXPECT_TRUE(rb.first->is_unbounded() && rb.second->is_unbounded());
+        continue;
+      }
+      const Point p = inside_face(Base::Face_const_handle(fit));
+      Base::Face_const_handle rf, bf;
+      ASSERT_TRUE(Ruvex::assign(rf, red_pl.locate(p)));
+      ASSERT_TRUE(Ruvex::assign(bf, blue_pl.locate(p)));
+      EXPECT_EQ(rf, rb.first);
+      EXPECT_EQ(bf, rb.second);
+    }
+  }
 }
 
 TEST(Overlay, RandomSegmentsAndPolylines) {
