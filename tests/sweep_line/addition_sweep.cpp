@@ -40,6 +40,8 @@ TEST(AdditionSweep, SmallFixtures) {
       {"duplicate of an edge", {S(0, 0, 4, 0)}, {S(4, 0, 0, 0)}, 2, 1, 1},
       // The existing edge's left event is released before the edge is split twice further right.
       {"two splits of one edge", {S(18, -5, 20, -34)}, {S(22, -18, 4, 30), S(15, -15, 28, 19)}, 9, 9, 2},
+      // The edge is split under an overlap subcurve: its left event's halfedge must follow the split.
+      {"overlap from inside an edge, then a curve from its end", {S(1, 0, 1, 2)}, {S(1, 1, 1, 2), S(1, 0, 4, 0)}, 4, 3, 1},
       {"triangle around an existing triangle", {S(4, 1, 6, 1), S(6, 1, 5, 3), S(5, 3, 4, 1)},
        {S(0, 0, 10, 0), S(10, 0, 5, 8), S(5, 8, 0, 0)}, 6, 6, 3},
   };
