@@ -10,9 +10,7 @@
 #include <arrangement/Arrangement_2_reader.h>
 #include <arrangement/Arrangement_2_writer.h>
 #include <widget/Qt_help_window.h>
-#if __has_include(<sweep_line/Overlay_2.h>)
 #include <sweep_line/Overlay_2.h>
-#endif
 
 #include <QAction>
 #include <QActionGroup>
@@ -845,10 +843,6 @@ void MyWindow::overlay_pm() {
 
 bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags*/, TraitsType t, bool new_tab) {
   if (indexes.size() < 2) return false;
-  if (!overlay_available()) {
-    QMessageBox::information(this, "Overlay", "The overlay is not available in this build.");
-    return false;
-  }
   // The inputs are taken before the destination is made, so a new tab cannot shift them.
   std::vector<Qt_widget_base_tab*> inputs;
   for (int i : indexes) inputs.push_back(qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i)));
@@ -873,10 +867,6 @@ bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags
   g->setCursor(old);
   return done;
 }
-
-#if __has_include(<sweep_line/Overlay_2.h>)
-
-bool MyWindow::overlay_available() { return true; }
 
 namespace {
 
@@ -916,13 +906,5 @@ bool MyWindow::overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_b
   }
   return true;
 }
-
-#else
-
-bool MyWindow::overlay_available() { return false; }
-
-bool MyWindow::overlay_into(Qt_widget_base_tab*, const std::vector<Qt_widget_base_tab*>&) { return false; }
-
-#endif
 
 }  // namespace Ruvex

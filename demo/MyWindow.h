@@ -41,8 +41,6 @@ public:
   bool load_arrangement_file(const QString& file_name);
   // Writes the current tab to file_name; false when nothing was written.
   bool save_arrangement_file(const QString& file_name);
-  // Whether this build has the overlay of arrangements.
-  static bool overlay_available();
 
   QTabWidget* tab_widget;
   int last_redraw_count;

@@ -17,7 +17,6 @@ namespace {
 struct Overlay_fixture : ::testing::Test {
   void SetUp() override {
     Ruvex::test::offscreen_app();
-    if (!MyWindow::overlay_available()) GTEST_SKIP() << "no overlay of arrangements in this build";
     w = std::make_unique<MyWindow>(700, 700);
     w->show();
   }
