@@ -135,6 +135,13 @@ public:
   Curve_halfedges_observer& _history_observer() { return observer; }
   const Curve_halfedges_observer& _history_observer() const { return observer; }
 
+  // Makes this arrangement the overlay of red and blue (include <sweep_line/Overlay_2.h>
+  // to call it); neither input may be this arrangement, since it is cleared first.
+  template <class Functor>
+  void overlay(const Arrangement_with_history_2& red, const Arrangement_with_history_2& blue, Functor& functor) {
+    overlay_with_history(red, blue, *this, functor);
+  }
+
   // ---- Insertion and removal of whole curves. ----
 
   // A new record with an empty set; the arrangement is not touched.

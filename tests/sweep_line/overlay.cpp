@@ -88,7 +88,7 @@ TEST(Overlay, SharedEdgeNamesBothRecordsAndObserverIsLast) {
   std::vector<std::string> log;
   Ruvex::testing::Recording_observer<Base> tab(result, "T", &log);
   Recording_functor f;
-  Ruvex::overlay_with_history(red, blue, result, f);
+  result.overlay(red, blue, f);  // the member form of the overlay with history
   ASSERT_EQ(1u, result.number_of_edges());
   EXPECT_EQ(2u, result.edges_begin()->curve().data().size());
   EXPECT_EQ(2u, result.number_of_curves());
