@@ -18,18 +18,20 @@ typedef Arr::Face_handle Fh;
 inline Point P(long x, long y) { return Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)); }
 inline Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
 
-// The vertex at p, or a null handle.
-inline Vh vertex_at(Arr& arr, const Point& p) {
+// The vertex at p, or a null handle; for any arrangement over segment points.
+template <class Arrangement>
+typename Arrangement::Vertex_handle vertex_at(Arrangement& arr, const Point& p) {
   for (auto it = arr.vertices_begin(); it != arr.vertices_end(); ++it)
     if (it->point() == p) return it;
-  return Vh();
+  return typename Arrangement::Vertex_handle();
 }
 
 // The halfedge from p to q, or a null handle.
-inline Hh halfedge_between(Arr& arr, const Point& p, const Point& q) {
+template <class Arrangement>
+typename Arrangement::Halfedge_handle halfedge_between(Arrangement& arr, const Point& p, const Point& q) {
   for (auto it = arr.halfedges_begin(); it != arr.halfedges_end(); ++it)
     if (it->source()->point() == p && it->target()->point() == q) return it;
-  return Hh();
+  return typename Arrangement::Halfedge_handle();
 }
 
 }  // namespace seg

@@ -9,6 +9,8 @@
 
 #include <deque>
 
+#include "seg_helpers.h"
+
 namespace zone {
 
 typedef Ruvex::Arr_segment_traits_2 Seg_traits;
@@ -35,17 +37,8 @@ struct Inserter {
   }
 };
 
-inline Vh vertex_at(Arr& arr, const Point& p) {
-  for (auto it = arr.vertices_begin(); it != arr.vertices_end(); ++it)
-    if (it->point() == p) return it;
-  return Vh();
-}
-
-inline Hh halfedge_between(Arr& arr, const Point& p, const Point& q) {
-  for (auto it = arr.halfedges_begin(); it != arr.halfedges_end(); ++it)
-    if (it->source()->point() == p && it->target()->point() == q) return it;
-  return Hh();
-}
+using seg::halfedge_between;
+using seg::vertex_at;
 
 }  // namespace zone
 
