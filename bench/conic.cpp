@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include <arrangement/Arrangement_with_history_2.h>
-#include <conic/Arr_conic_traits_2.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
 
 using namespace Ruvex;
 

@@ -1,7 +1,7 @@
 // Per-segment cost of the drawing geometry: clipping to the window and the picking distance.
 #include <benchmark/benchmark.h>
 
-#include <kernel/Drawing_kernel.h>
+#include <ruvex/kernel/Drawing_kernel.h>
 
 #include <random>
 #include <vector>

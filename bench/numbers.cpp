@@ -1,8 +1,8 @@
 // Expr signs on points of circle-circle intersections: the ball filter and the exact proof of zeros.
 #include <benchmark/benchmark.h>
 
-#include <kernel/Cartesian_algebraic.h>
-#include <numbers/Polynomial.h>
+#include <ruvex/kernel/Cartesian_algebraic.h>
+#include <ruvex/numbers/Polynomial.h>
 
 #include <cstdlib>
 #include <vector>

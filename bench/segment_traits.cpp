@@ -1,8 +1,8 @@
 // Segment and polyline traits throughput: intersect, compare_y_at_x and cutting on random integer input.
 #include <benchmark/benchmark.h>
 
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/generators.h>
 
 #include <iterator>

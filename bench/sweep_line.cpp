@@ -1,7 +1,7 @@
 // The construction sweep on random short segments at constant density, against curve-by-curve insertion.
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <sweep_line/Sweep_line_2_algorithms.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // Trapezoidal map: build time, DAG depth and size, and query time against the naive scan and the walk.
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_trapezoid_ric_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
-#include <point_location/PL_X_curve_plus.h>
-#include <point_location/Td_traits.h>
-#include <point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/PL_X_curve_plus.h>
+#include <ruvex/point_location/Td_traits.h>
+#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
 
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <kernel/Arr_traits_basic_adaptor_2.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "Curve_readers.h"
 #include "Tab_traits.h"
 
-#include <conic/Arr_conic_traits_2.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
 
 #include <QMessageBox>
 

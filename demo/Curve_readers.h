@@ -2,10 +2,10 @@
 #ifndef RUVEX_DEMO_CURVE_READERS_H
 #define RUVEX_DEMO_CURVE_READERS_H
 
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <kernel/Bbox_2.h>
-#include <kernel/Gmpq.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/kernel/Gmpq.h>
 
 #include <istream>
 #include <string>

@@ -2,8 +2,8 @@
 #ifndef RUVEX_DEMO_DEMO_TYPES_H
 #define RUVEX_DEMO_DEMO_TYPES_H
 
-#include <arrangement/Arr_observer.h>
-#include <arrangement/Dcel.h>
+#include <ruvex/arrangement/Arr_observer.h>
+#include <ruvex/arrangement/Dcel.h>
 
 #include <QColor>
 

@@ -7,10 +7,10 @@
 #include "Overlay_functor.h"
 #include "Qt_widget_demo_tab.h"
 
-#include <arrangement/Arrangement_2_reader.h>
-#include <arrangement/Arrangement_2_writer.h>
-#include <widget/Qt_help_window.h>
-#include <sweep_line/Overlay_2.h>
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/widget/Qt_help_window.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 
 #include <QAction>
 #include <QActionGroup>

@@ -4,7 +4,7 @@
 
 #include "Demo_types.h"
 
-#include <kernel/Object.h>
+#include <ruvex/kernel/Object.h>
 
 #include <QColor>
 #include <QMainWindow>

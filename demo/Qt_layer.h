@@ -2,7 +2,7 @@
 #ifndef RUVEX_DEMO_QT_LAYER_H
 #define RUVEX_DEMO_QT_LAYER_H
 
-#include <widget/Qt_widget_layer.h>
+#include <ruvex/widget/Qt_widget_layer.h>
 
 class QTabWidget;
 

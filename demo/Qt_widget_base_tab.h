@@ -4,9 +4,9 @@
 
 #include "Demo_types.h"
 
-#include <kernel/Bbox_2.h>
-#include <kernel/Cartesian.h>
-#include <widget/Qt_widget.h>
+#include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/kernel/Cartesian.h>
+#include <ruvex/widget/Qt_widget.h>
 
 #include <QColor>
 #include <QCursor>

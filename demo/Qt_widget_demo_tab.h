@@ -6,10 +6,10 @@
 #include "Conic_tab_traits.h"
 #include "Tab_traits.h"
 
-#include <point_location/Arr_landmarks_point_location.h>
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_trapezoid_ric_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <QApplication>
 #include <QMouseEvent>

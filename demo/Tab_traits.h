@@ -5,9 +5,9 @@
 #include "Curve_readers.h"
 #include "Demo_types.h"
 
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Drawing_kernel.h>
-#include <widget/Qt_widget.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Drawing_kernel.h>
+#include <ruvex/widget/Qt_widget.h>
 
 #include <QMouseEvent>
 

@@ -1,9 +1,9 @@
 // Reads segment and polyline arrangement files from arbitrary bytes; must never crash, hang, leak or keep a half-built arrangement.
-#include <arrangement/Arrangement_2_reader.h>
-#include <arrangement/Arrangement_2_writer.h>
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Reads rationals from arbitrary bytes; must never crash, hang or leak.
-#include <kernel/Gmpq.h>
+#include <ruvex/kernel/Gmpq.h>
 
 #include <cstdint>
 #include <cstdlib>

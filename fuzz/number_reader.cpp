@@ -1,6 +1,6 @@
 // Reads BigRat and Expr texts from arbitrary bytes; must never crash, hang or leak.
-#include <numbers/BigRat.h>
-#include <numbers/Expr.h>
+#include <ruvex/numbers/BigRat.h>
+#include <ruvex/numbers/Expr.h>
 
 #include <cstdint>
 #include <cstdlib>

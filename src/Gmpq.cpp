@@ -1,5 +1,5 @@
 // Gmpq and Gmpz: representation management, interval conversion and text forms.
-#include <kernel/Gmpq.h>
+#include <ruvex/kernel/Gmpq.h>
 
 #include <mpfr.h>
 

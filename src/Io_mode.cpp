@@ -1,5 +1,5 @@
 // The program-wide stream slot of the text mode.
-#include <kernel/Io_mode.h>
+#include <ruvex/kernel/Io_mode.h>
 
 namespace Ruvex {
 

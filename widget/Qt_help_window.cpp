@@ -1,5 +1,5 @@
 // Qt_help_window: menus, tool bar, path box and page-by-page printing of the help browser.
-#include <widget/Qt_help_window.h>
+#include <ruvex/widget/Qt_help_window.h>
 
 #include <QAction>
 #include <QComboBox>

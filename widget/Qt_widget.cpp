@@ -1,6 +1,6 @@
 // Qt_widget: view window, scales, backing pixmap, layers and printing.
-#include <widget/Qt_widget.h>
-#include <widget/Qt_widget_layer.h>
+#include <ruvex/widget/Qt_widget.h>
+#include <ruvex/widget/Qt_widget_layer.h>
 
 #include <QEvent>
 #include <QKeyEvent>

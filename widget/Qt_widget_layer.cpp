@@ -1,5 +1,5 @@
 // Qt_widget_layer: activation and attachment.
-#include <widget/Qt_widget_layer.h>
+#include <ruvex/widget/Qt_widget_layer.h>
 
 namespace Ruvex {
 

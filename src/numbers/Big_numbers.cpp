@@ -1,7 +1,7 @@
 // BigInt, BigRat and BigFloat: exact division, parsing, rounding to double and text forms.
-#include <numbers/BigFloat.h>
-#include <numbers/BigInt.h>
-#include <numbers/BigRat.h>
+#include <ruvex/numbers/BigFloat.h>
+#include <ruvex/numbers/BigInt.h>
+#include <ruvex/numbers/BigRat.h>
 
 #include "Expr_node.h"
 

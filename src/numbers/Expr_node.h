@@ -6,7 +6,7 @@
 
 #include "Qqbar.h"
 
-#include <numbers/Expr.h>
+#include <ruvex/numbers/Expr.h>
 
 namespace Ruvex {
 namespace detail {

@@ -1,6 +1,6 @@
 // Real roots of integer polynomials: FLINT factoring, closed forms for degrees 1 and 2,
 // isolated algebraic numbers for the rest.
-#include <numbers/Polynomial.h>
+#include <ruvex/numbers/Polynomial.h>
 
 #include "Expr_node.h"
 

@@ -1,6 +1,6 @@
 // Cross-checks of the arrangement core: insertion order independence, mixed edit scripts, and walk locate
 // against a brute-force classification of the query point.
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_canonical.h>

@@ -1,5 +1,5 @@
 // DCEL records and lists: counts, pair adjacency, tagged words, degrees, create/destroy cycles.
-#include <arrangement/Dcel.h>
+#include <ruvex/arrangement/Dcel.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>
@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "seg_helpers.h"
+#include <support/seg_helpers.h>
 
 using namespace seg;
 typedef Ruvex::Dcel<Traits> D;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "seg_helpers.h"
+#include <support/seg_helpers.h>
 
 using namespace seg;
 

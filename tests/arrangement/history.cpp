@@ -1,8 +1,8 @@
 // Arrangement with history: the curve records, the observer that keeps their sets, removal, split and merge.
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
-#include <arrangement/history_helpers.h>
+#include <support/history_helpers.h>
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 #include <support/recording_observer.h>

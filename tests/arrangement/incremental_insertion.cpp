@@ -4,7 +4,7 @@
 #include <support/recording_observer.h>
 #include <support/segment_oracle.h>
 
-#include <kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
 
 #include <random>
 #include <stdexcept>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "seg_helpers.h"
+#include <support/seg_helpers.h>
 
 using namespace seg;
 typedef Ruvex::testing::Recording_observer<Arr> Rec;

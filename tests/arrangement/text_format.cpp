@@ -1,11 +1,11 @@
 // The arrangement text format: exact writer output, the reader's leniencies, and clean failure on malformed files.
-#include <arrangement/Arrangement_2_reader.h>
-#include <arrangement/Arrangement_2_writer.h>
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
-#include <arrangement/history_helpers.h>
+#include <support/history_helpers.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 

@@ -1,9 +1,9 @@
 // Round trips of random segment and polyline arrangements through the text format.
-#include <arrangement/Arrangement_2_reader.h>
-#include <arrangement/Arrangement_2_writer.h>
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>

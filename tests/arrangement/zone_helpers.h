@@ -2,14 +2,14 @@
 #ifndef RUVEX_TESTS_ARRANGEMENT_ZONE_HELPERS_H
 #define RUVEX_TESTS_ARRANGEMENT_ZONE_HELPERS_H
 
-#include <arrangement/Arr_incremental_insertion.h>
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <deque>
 
-#include "seg_helpers.h"
+#include <support/seg_helpers.h>
 
 namespace zone {
 

@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
-#include <arrangement/Arrangement_with_history_2.h>
-#include <conic/Arr_conic_traits_2.h>
-#include <conic/conic_test_helpers.h>
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
+#include <support/conic_test_helpers.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <support/arrangement_validity.h>
 
 using namespace Ruvex;

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include <conic/Arr_conic_traits_2.h>
-#include <conic/conic_test_helpers.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
+#include <support/conic_test_helpers.h>
 
 using namespace Ruvex;
 

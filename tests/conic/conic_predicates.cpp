@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include <conic/Arr_conic_traits_2.h>
-#include <conic/conic_test_helpers.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
+#include <support/conic_test_helpers.h>
 
 using namespace Ruvex;
 

@@ -3,7 +3,7 @@
 #include <Qt_widget_demo_tab.h>
 
 #include <gtest/gtest.h>
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,7 +4,7 @@
 #include <Qt_widget_base_tab.h>
 
 #include <gtest/gtest.h>
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <QAbstractButton>
 #include <QDragEnterEvent>

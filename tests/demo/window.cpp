@@ -3,7 +3,7 @@
 #include <Qt_widget_demo_tab.h>
 
 #include <gtest/gtest.h>
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolBar>
-#include <widget/Qt_help_window.h>
+#include <ruvex/widget/Qt_help_window.h>
 
 #include <fstream>
 #include <iostream>

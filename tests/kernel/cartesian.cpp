@@ -1,5 +1,5 @@
 // Cartesian kernel over Gmpq: constructions, predicates, line intersection, boxes and text forms.
-#include <kernel/Cartesian.h>
+#include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The curve-data decorator: the duplicate-free list, the decorated curve, and data carried through cutting, splitting, intersecting and merging.
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drawing side's float and double geometry: point-segment distance, segment-rectangle clipping, float kernel values.
-#include <kernel/Drawing_kernel.h>
+#include <ruvex/kernel/Drawing_kernel.h>
 
 #include <gtest/gtest.h>
 

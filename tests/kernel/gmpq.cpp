@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <kernel/Gmpq.h>
-#include <kernel/Io_mode.h>
+#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/Io_mode.h>
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <kernel/Object.h>
+#include <ruvex/kernel/Object.h>
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 // Polyline traits: construction, point iteration, cutting, locate, split, merge, intersect and text forms.
-#include <kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
 
 #include <gtest/gtest.h>
 #include <support/generators.h>

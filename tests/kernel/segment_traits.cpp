@@ -1,5 +1,5 @@
 // Segment traits: flags, comparisons, cutting, splitting, intersection, merging and text forms.
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <gtest/gtest.h>
 #include <support/generators.h>

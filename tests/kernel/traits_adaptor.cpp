@@ -1,8 +1,8 @@
 // Derived predicates of the traits adaptor over the segment traits, with an exact-angle oracle.
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <kernel/Arr_traits_basic_adaptor_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 
 #include <gtest/gtest.h>
 

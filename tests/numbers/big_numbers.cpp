@@ -1,6 +1,6 @@
 // BigInt and BigRat: exact arithmetic, text forms and the exact reading of doubles and decimals.
-#include <numbers/BigInt.h>
-#include <numbers/BigRat.h>
+#include <ruvex/numbers/BigInt.h>
+#include <ruvex/numbers/BigRat.h>
 
 #include <gtest/gtest.h>
 

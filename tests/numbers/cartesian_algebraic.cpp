@@ -1,5 +1,5 @@
 // The kernel over Expr and BigRat: lines, positions, orientation, equality, midpoints, text.
-#include <kernel/Cartesian_algebraic.h>
+#include <ruvex/kernel/Cartesian_algebraic.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Expr: exact signs and comparisons, genuine zeros, correct rounding, and a randomized check
 // against exact arithmetic in Q(sqrt p, sqrt q).
-#include <numbers/Expr.h>
+#include <ruvex/numbers/Expr.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Integer polynomials: true degree, Sturm counts, and their real roots as exact numbers.
-#include <numbers/Polynomial.h>
+#include <ruvex/numbers/Polynomial.h>
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Landmark location on random edit scripts: curve insertion, points, splits, merges and removals,
 // compared with the vertical walk, the naive scan and the trapezoidal decomposition after every edit.
-#include <point_location/Arr_landmarks_point_location.h>
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_trapezoid_ric_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
-#include <arrangement/Arr_incremental_insertion.h>
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
 #include <support/edit_scripts.h>
 #include <support/pl_helpers.h>

@@ -1,9 +1,9 @@
 // Landmark walks that lose their way (ERROR 9, ERROR 10) answer from the vertical walk.
-#include <point_location/Arr_landmarks_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
 #include <support/pl_helpers.h>
 

@@ -1,12 +1,12 @@
 // Landmark point location over the arrangements with history of segments and polylines.
-#include <point_location/Arr_landmarks_point_location.h>
-#include <point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 
-#include <arrangement/Arrangement_2_reader.h>
-#include <arrangement/Arrangement_2_writer.h>
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <support/pl_helpers.h>
 

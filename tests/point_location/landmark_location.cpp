@@ -1,8 +1,8 @@
 // Landmark point location: the walk from the nearest vertex, its diagnostics, and the rebuild rules.
-#include <point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
 
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
 #include <support/pl_helpers.h>
 

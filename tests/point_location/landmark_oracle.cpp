@@ -1,12 +1,12 @@
 // Landmark point location against an exact brute-force classifier and the other three strategies
 // on random planar segment graphs.
-#include <point_location/Arr_landmarks_point_location.h>
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_trapezoid_ric_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_validity.h>
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Differential test of the point-location strategies: every strategy answers every query as the naive scan does.
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <support/arrangement_validity.h>
 #include <support/generators.h>

@@ -1,7 +1,7 @@
 // Naive point location: the first halfedge of each edge, vertices before edges, isolated vertices on rays.
-#include <point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 
-#include <arrangement/seg_helpers.h>
+#include <support/seg_helpers.h>
 #include <support/arrangement_validity.h>
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The trapezoid strategy over arrangements with history: segments and polylines, whole curves inserted and removed.
-#include <point_location/Arr_naive_point_location.h>
-#include <point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <support/pl_helpers.h>
 

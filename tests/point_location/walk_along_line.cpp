@@ -1,5 +1,5 @@
 // Walk along a vertical line: locate and ray shooting, fixed cases and a brute-force cross-check.
-#include <point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>

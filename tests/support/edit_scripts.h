@@ -6,10 +6,10 @@
 #include <deque>
 #include <random>
 
-#include <arrangement/Arr_incremental_insertion.h>
-#include <arrangement/Arrangement_2.h>
-#include <kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/pl_helpers.h>
 
 namespace Ruvex {

@@ -2,8 +2,8 @@
 #ifndef RUVEX_TESTS_SUPPORT_GENERATORS_H
 #define RUVEX_TESTS_SUPPORT_GENERATORS_H
 
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <random>
 #include <vector>

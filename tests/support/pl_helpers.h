@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include <kernel/Arr_segment_traits_2.h>
-#include <kernel/Gmpq.h>
-#include <kernel/Object.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/Object.h>
 
 namespace Ruvex {
 namespace test {

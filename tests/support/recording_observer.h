@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_SUPPORT_RECORDING_OBSERVER_H
 #define RUVEX_TESTS_SUPPORT_RECORDING_OBSERVER_H
 
-#include <arrangement/Arr_observer.h>
+#include <ruvex/arrangement/Arr_observer.h>
 
 #include <sstream>
 #include <string>

@@ -14,10 +14,10 @@
 #include <sstream>
 #include <vector>
 
-#include <kernel/enum.h>
-#include <point_location/PL_X_curve_plus.h>
-#include <point_location/Td_traits.h>
-#include <point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/kernel/enum.h>
+#include <ruvex/point_location/PL_X_curve_plus.h>
+#include <ruvex/point_location/Td_traits.h>
+#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
 
 namespace td_test {
 

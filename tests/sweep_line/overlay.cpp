@@ -1,6 +1,6 @@
 // The overlay of two arrangements against inserting both inputs' curves into one, and the faces handed to the face functor.
-#include <point_location/Arr_naive_point_location.h>
-#include <sweep_line/Overlay_2.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 
 #include "sweep_helpers.h"
 

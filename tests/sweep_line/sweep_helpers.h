@@ -2,10 +2,10 @@
 #ifndef RUVEX_TESTS_SWEEP_LINE_SWEEP_HELPERS_H
 #define RUVEX_TESTS_SWEEP_LINE_SWEEP_HELPERS_H
 
-#include <arrangement/Arrangement_with_history_2.h>
-#include <kernel/Arr_polyline_traits_2.h>
-#include <kernel/Arr_segment_traits_2.h>
-#include <sweep_line/Sweep_line_2_algorithms.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_canonical.h>

@@ -1,7 +1,7 @@
 // Qt_help_window: pages found through the search path, navigation by combo box and history, menus, printing page by page.
-#include <widget/Qt_help_window.h>
+#include <ruvex/widget/Qt_help_window.h>
 
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <gtest/gtest.h>
 

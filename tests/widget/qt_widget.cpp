@@ -1,7 +1,7 @@
 // Qt_widget: window fitting, world/pixel mapping, zoom and shift, clipped drawing and XOR on the backing pixmap.
-#include <widget/Qt_widget.h>
+#include <ruvex/widget/Qt_widget.h>
 
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Qt_widget_layer: activation, attachment, drawing order on redraw and printing, and event delivery through the widget.
-#include <widget/Qt_widget_layer.h>
+#include <ruvex/widget/Qt_widget_layer.h>
 
-#include <widget/offscreen_app.h>
+#include <support/offscreen_app.h>
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,998 @@
+// Arrangement_2: a planar arrangement of x-monotone curves, its topology operations and observer notifications.
+#ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_2_H
+#define RUVEX_ARRANGEMENT_ARRANGEMENT_2_H
+
+#include <ruvex/arrangement/Arr_observer.h>
+#include <ruvex/arrangement/Dcel.h>
+#include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
+#include <ruvex/kernel/enum.h>
+
+#include <cassert>
+#include <cstddef>
+#include <list>
+
+namespace Ruvex {
+
+template <class Traits_, class Dcel_ = Ruvex::Dcel<Traits_>>
+class Arrangement_2 {
+public:
+  typedef Traits_ Traits_2;
+  typedef Arr_traits_basic_adaptor_2<Traits_2> Traits_adaptor_2;
+  typedef Dcel_ Dcel;
+  typedef Arrangement_2<Traits_2, Dcel> Self;
+  typedef typename Traits_2::Point_2 Point_2;
+  typedef typename Traits_2::X_monotone_curve_2 X_monotone_curve_2;
+
+  typedef typename Dcel::Vertex Vertex;
+  typedef typename Dcel::Halfedge Halfedge;
+  typedef typename Dcel::Face Face;
+  typedef typename Dcel::Hole_record Hole_record;
+  typedef typename Dcel::Isolated_vertex_record Isolated_vertex_record;
+
+  typedef In_place_list_iterator<Vertex> Vertex_handle;
+  typedef In_place_list_iterator<Halfedge> Halfedge_handle;
+  typedef In_place_list_iterator<Face> Face_handle;
+  typedef In_place_list_iterator<const Vertex> Vertex_const_handle;
+  typedef In_place_list_iterator<const Halfedge> Halfedge_const_handle;
+  typedef In_place_list_iterator<const Face> Face_const_handle;
+  typedef Vertex_handle Vertex_iterator;
+  typedef Halfedge_handle Halfedge_iterator;
+  typedef Face_handle Face_iterator;
+  typedef Vertex_const_handle Vertex_const_iterator;
+  typedef Halfedge_const_handle Halfedge_const_iterator;
+  typedef Face_const_handle Face_const_iterator;
+  typedef Ruvex::Edge_iterator<Halfedge> Edge_iterator;
+  typedef Ruvex::Edge_iterator<const Halfedge> Edge_const_iterator;
+  typedef Ccb_circulator<Halfedge> Ccb_halfedge_circulator;
+  typedef Ccb_circulator<const Halfedge> Ccb_halfedge_const_circulator;
+  typedef typename Face::Hole_iterator Hole_iterator;
+  typedef typename Face::Isolated_vertex_iterator Isolated_vertex_iterator;
+
+  typedef Arr_observer<Self> Observer;
+  typedef std::list<Observer*> Observers_list;
+
+  Arrangement_2() : traits(new Traits_adaptor_2()), own_traits(true) { u_face = dcel.new_face(); }
+  Arrangement_2(const Arrangement_2&) = delete;
+  Arrangement_2& operator=(const Arrangement_2&) = delete;
+
+  virtual ~Arrangement_2() {
+    _free_geometry();
+    dcel.delete_all();
+    if (own_traits) delete traits;
+    traits = nullptr;
+    for (auto it = observers.begin(); it != observers.end();) {
+      Observer* o = *it;
+      ++it;
+      if (o->arrangement()) {
+        o->before_detach();
+        _unregister_observer(o);
+        o->_clear_arrangement();
+        o->after_detach();
+      }
+    }
+  }
+
+  // Back to the constructed state with a new unbounded face; observers stay attached.
+  virtual void clear() {
+    _notify_before_clear();
+    _free_geometry();
+    dcel.delete_all();
+    u_face = dcel.new_face();
+    _notify_after_clear(Face_handle(u_face));
+  }
+
+  // ---- Sizes, iteration, access. ----
+
+  bool is_empty() const { return dcel.size_of_vertices() == 0 && dcel.size_of_halfedges() == 0; }
+  std::size_t number_of_vertices() const { return dcel.size_of_vertices(); }
+  std::size_t number_of_isolated_vertices() const { return dcel.size_of_isolated_vertices(); }
+  std::size_t number_of_halfedges() const { return dcel.size_of_halfedges(); }
+  std::size_t number_of_edges() const { return dcel.size_of_halfedges() / 2; }
+  std::size_t number_of_faces() const { return dcel.size_of_faces(); }
+  std::size_t number_of_holes() const { return dcel.size_of_holes(); }
+
+  Vertex_iterator vertices_begin() { return dcel.vertices().begin(); }
+  Vertex_iterator vertices_end() { return dcel.vertices().end(); }
+  Halfedge_iterator halfedges_begin() { return dcel.halfedges().begin(); }
+  Halfedge_iterator halfedges_end() { return dcel.halfedges().end(); }
+  Face_iterator faces_begin() { return dcel.faces().begin(); }
+  Face_iterator faces_end() { return dcel.faces().end(); }
+  Edge_iterator edges_begin() { return Edge_iterator(dcel.halfedges().begin().ptr()); }
+  Edge_iterator edges_end() { return Edge_iterator(dcel.halfedges().end().ptr()); }
+  Vertex_const_iterator vertices_begin() const { return dcel.vertices().begin(); }
+  Vertex_const_iterator vertices_end() const { return dcel.vertices().end(); }
+  Halfedge_const_iterator halfedges_begin() const { return dcel.halfedges().begin(); }
+  Halfedge_const_iterator halfedges_end() const { return dcel.halfedges().end(); }
+  Face_const_iterator faces_begin() const { return dcel.faces().begin(); }
+  Face_const_iterator faces_end() const { return dcel.faces().end(); }
+  Edge_const_iterator edges_begin() const { return Edge_const_iterator(dcel.halfedges().begin().ptr()); }
+  Edge_const_iterator edges_end() const { return Edge_const_iterator(dcel.halfedges().end().ptr()); }
+
+  Face_handle unbounded_face() { return u_face; }
+  Face_const_handle unbounded_face() const { return u_face; }
+
+  Traits_adaptor_2* get_traits() const { return traits; }
+  const Observers_list& get_observers() const { return observers; }
+
+  // For the text reader, which builds records directly.
+  Dcel& _dcel() { return dcel; }
+  const Dcel& _dcel() const { return dcel; }
+  void _set_unbounded_face(Face* f) { u_face = f; }
+
+  // An edge pair holding a heap copy of cv (made from a base curve with no input curves); nothing linked.
+  template <class Curve>
+  Halfedge_handle _new_edge(const Curve& c) {
+    X_monotone_curve_2* copy = new X_monotone_curve_2(c);
+    Halfedge* h = dcel.new_edge();
+    h->set_curve(copy);
+    h->twin()->set_curve(copy);
+    return h;
+  }
+
+  // ---- Observers. ----
+
+  void _register_observer(Observer* o) { observers.push_back(o); }
+  bool _unregister_observer(Observer* o) {
+    for (auto it = observers.begin(); it != observers.end(); ++it)
+      if (*it == o) {
+        observers.erase(it);
+        return true;
+      }
+    return false;
+  }
+
+  // ---- Insertion primitives. ----
+
+  Vertex_handle insert_in_face_interior(const Point_2& p, Face_handle f) {
+    Vertex* v = _create_vertex_ptr(p);
+    _insert_isolated_vertex(f.ptr(), v);
+    return v;
+  }
+
+  Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Face_handle f) {
+    Vertex* u1 = _create_vertex_ptr(traits->min_vertex(cv));
+    Vertex* u2 = _create_vertex_ptr(traits->max_vertex(cv));
+    return _insert_in_face_interior(cv, f.ptr(), u1, u2, SMALLER);
+  }
+
+  Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev) {
+    Vertex* v = _create_vertex_ptr(traits->max_vertex(cv));
+    return _insert_from_vertex(cv, prev.ptr(), v, SMALLER);
+  }
+  Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev) {
+    Vertex* v = _create_vertex_ptr(traits->min_vertex(cv));
+    return _insert_from_vertex(cv, prev.ptr(), v, LARGER);
+  }
+
+  Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Vertex_handle vh) {
+    Vertex* v = vh.ptr();
+    Vertex* w = _create_vertex_ptr(traits->max_vertex(cv));
+    if (v->is_isolated()) {
+      Face* f = _drop_isolated_record(v);
+      return _insert_in_face_interior(cv, f, v, w, SMALLER);
+    }
+    return _insert_from_vertex(cv, _checked(_locate_around_vertex(v, cv)), w, SMALLER);
+  }
+  Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Vertex_handle vh) {
+    Vertex* v = vh.ptr();
+    Vertex* w = _create_vertex_ptr(traits->min_vertex(cv));
+    if (v->is_isolated()) {
+      Face* f = _drop_isolated_record(v);
+      return _insert_in_face_interior(cv, f, w, v, SMALLER)->twin();
+    }
+    return _insert_from_vertex(cv, _checked(_locate_around_vertex(v, cv)), w, LARGER);
+  }
+
+  Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1, Vertex_handle u2h) {
+    Vertex* u2 = u2h.ptr();
+    if (u2->is_isolated()) {
+      _drop_isolated_record(u2);
+      return _insert_from_vertex(cv, prev1.ptr(), u2,
+                                 traits->compare_xy(prev1->target()->point(), u2->point()));
+    }
+    return insert_at_vertices(cv, prev1, Halfedge_handle(_checked(_locate_around_vertex(u2, cv))));
+  }
+
+  Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Vertex_handle u1h, Vertex_handle u2h) {
+    Vertex* u1 = u1h.ptr();
+    Vertex* u2 = u2h.ptr();
+    if (u1->is_isolated() && u2->is_isolated()) {
+      Face* f = _drop_isolated_record(u1);
+      _drop_isolated_record(u2);
+      return _insert_in_face_interior(cv, f, u1, u2, traits->compare_xy(u1->point(), u2->point()));
+    }
+    if (u1->is_isolated()) {
+      _drop_isolated_record(u1);
+      Halfedge* h = _insert_from_vertex(cv, _checked(_locate_around_vertex(u2, cv)), u1,
+                                        traits->compare_xy(u2->point(), u1->point())).ptr();
+      return h->twin();
+    }
+    if (u2->is_isolated()) {
+      _drop_isolated_record(u2);
+      return _insert_from_vertex(cv, _checked(_locate_around_vertex(u1, cv)), u2,
+                                 traits->compare_xy(u1->point(), u2->point()));
+    }
+    return insert_at_vertices(cv, Halfedge_handle(_checked(_locate_around_vertex(u1, cv))),
+                              Halfedge_handle(_checked(_locate_around_vertex(u2, cv))));
+  }
+
+  // Decides which side of the new edge becomes the new face when a cycle is closed.
+  Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1h, Halfedge_handle prev2h) {
+    Halfedge* prev1 = _checked(prev1h.ptr());
+    Halfedge* prev2 = _checked(prev2h.ptr());
+    bool d = true;
+    if (prev1->hole() == prev2->hole()) {
+      // Test the orientation along the shorter path.
+      if (_second_path_shorter(prev1, prev2))
+        d = _is_inside_new_face(prev1, prev2, cv);
+      else
+        d = !_is_inside_new_face(prev2, prev1, cv);
+    }
+    Halfedge* pA = d ? prev1 : prev2;
+    Halfedge* pB = d ? prev2 : prev1;
+    Comparison_result res = traits->compare_xy(pA->target()->point(), pB->target()->point());
+    bool new_face = false;
+    Halfedge* h = _insert_at_vertices(cv, pA, pB, res, new_face).ptr();
+    if (new_face) {
+      _relocate_holes_in_new_face(h);
+      _relocate_isolated_vertices_in_new_face(h);
+    }
+    return d ? h : h->twin();
+  }
+
+  // ---- Split, merge, modification, removal. ----
+
+  Halfedge_handle split_edge(Halfedge_handle e, const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) {
+    const X_monotone_curve_2* left = &cv1;
+    const X_monotone_curve_2* right = &cv2;
+    Point_2 p = traits->max_vertex(cv1);
+    if (!traits->equal(p, traits->min_vertex(cv2))) {
+      p = traits->min_vertex(cv1);
+      left = &cv2;
+      right = &cv1;
+    }
+    bool left_at_source = traits->equal(e->source()->point(), traits->min_vertex(*left));
+    Vertex* v = _create_vertex_ptr(p);
+    return left_at_source ? _split_edge(e.ptr(), v, *left, *right) : _split_edge(e.ptr(), v, *right, *left);
+  }
+
+  // e keeps its records and c1 and ends at v; the new pair carries c2.
+  Halfedge_handle _split_edge(Halfedge_handle eh, Vertex_handle vh, const X_monotone_curve_2& c1,
+                              const X_monotone_curve_2& c2) {
+    Halfedge* e = eh.ptr();
+    Vertex* v = vh.ptr();
+    Halfedge* t = e->twin();
+    assert(!v->halfedge() && !v->is_isolated() && "the split vertex must be new");
+    _notify_before_split_edge(e, v, c1, c2);
+    Halfedge* h3 = dcel.new_edge();
+    Halfedge* h4 = h3->twin();
+    v->set_halfedge(h4);
+    Vertex* old_target = e->target();
+    if (e->next() == t) {
+      h3->set_next(h4);
+    } else {
+      Halfedge* en = e->next();
+      Halfedge* tp = t->prev();
+      h3->set_next(en);
+      tp->set_next(h4);
+    }
+    h4->set_next(t);
+    e->set_next(h3);
+    h3->set_face_word(e->face_word());
+    h3->set_target(old_target);
+    h4->set_face_word(t->face_word());
+    h4->set_target(v);
+    if (old_target->halfedge() == e) old_target->set_halfedge(h3);
+    e->set_target(v);
+    h3->set_flag(e->direction());
+    h4->set_flag(!e->direction());
+    X_monotone_curve_2* c2_copy = new X_monotone_curve_2(c2);
+    h3->set_curve(c2_copy);
+    h4->set_curve(c2_copy);
+    *e->curve_ptr() = c1;
+    _notify_after_split_edge(e, h3);
+    return e;
+  }
+
+  // e1's pair survives whatever the argument order; null when the edges share no vertex.
+  Halfedge_handle merge_edge(Halfedge_handle e1h, Halfedge_handle e2h, const X_monotone_curve_2& cv) {
+    Halfedge* e1 = e1h.ptr();
+    Halfedge* e2 = e2h.ptr();
+    assert(e1 != e2 && e1 != e2->twin() && "an edge cannot be merged with itself");
+    Vertex* x = nullptr;
+    if (e1->target() == e2->source())
+      x = e1->target();
+    else if (e1->source() == e2->source())
+      x = e1->source();
+    else if (e1->target() == e2->target())
+      x = e1->target();
+    else if (e1->source() == e2->target())
+      x = e1->source();
+    else
+      return Halfedge_handle();
+    assert(x->degree() == 2 && "merged edges must meet at a vertex of degree 2");
+    Halfedge* s_in = e1->target() == x ? e1 : e1->twin();
+    Halfedge* s_out = s_in->twin();
+    Halfedge* d_out = e2->source() == x ? e2 : e2->twin();
+    Halfedge* d_in = d_out->twin();
+
+    _notify_before_merge_edge(e1, e2, cv);
+    _replace_representative(d_out, s_in);
+    _replace_representative(d_in, s_out);
+    Vertex* far = d_out->target();
+    if (far->halfedge() == d_out) far->set_halfedge(s_in);
+    if (d_out->next() == d_in) {
+      s_in->set_next(s_out);
+    } else {
+      Halfedge* nx = d_out->next();
+      Halfedge* pv = d_in->prev();
+      s_in->set_next(nx);
+      pv->set_next(s_out);
+    }
+    *s_in->curve_ptr() = cv;
+    delete d_out->curve_ptr();
+    s_in->set_target(far);
+    _remove_vertex(x);
+    dcel.delete_halfedge(d_out);
+    dcel.delete_halfedge(d_in);
+    _notify_after_merge_edge(s_in);
+    return s_in;
+  }
+
+  Halfedge_handle modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
+    _modify_edge(e, cv);
+    return e;
+  }
+  void _modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
+    _notify_before_modify_edge(e, cv);
+    *e->curve_ptr() = cv;
+    _notify_after_modify_edge(e);
+  }
+  void modify_vertex(Vertex_handle v, const Point_2& p) {
+    _notify_before_modify_vertex(v, p);
+    *v->point_ptr() = p;
+    _notify_after_modify_vertex(v);
+  }
+
+  // Returns the face that holds the removed edge's place afterwards.
+  Face_handle remove_edge(Halfedge_handle eh, bool remove_source = true, bool remove_target = true) {
+    Halfedge* e = eh.ptr();
+    Halfedge* t = e->twin();
+    if (e->face() != t->face() || e->next() == t || t->next() == e)
+      return _remove_edge(e, remove_source, remove_target);
+    // One cycle is cut in two: hand on the halfedge whose source side holds the leftmost vertex.
+    const Point_2& m_t = _cycle_part_minimum(e, t);
+    const Point_2& m_s = _cycle_part_minimum(t, e);
+    if (traits->compare_x(m_s, m_t) == SMALLER) return _remove_edge(e, remove_source, remove_target);
+    return _remove_edge(t, remove_target, remove_source);
+  }
+
+  Face_handle _remove_edge(Halfedge_handle heh, bool rs, bool rt) {
+    Halfedge* he = heh.ptr();
+    Halfedge* t = he->twin();
+    Face* f = he->face();
+    Face* g = t->face();
+    _notify_before_remove_edge(he);
+    Face* result = f;
+    if (f == g && he->next() == t && t->next() == he) {
+      // The edge forms a hole by itself.
+      Hole_record* rec = he->hole();
+      _notify_before_remove_hole(f, he);
+      f->erase_hole(rec->position);
+      dcel.delete_hole_record(rec);
+      _notify_after_remove_hole(f);
+      _release_end(he->target(), rt, f);
+      _release_end(t->target(), rs, f);
+    } else if (f == g && (he->next() == t) != (t->next() == he)) {
+      // An antenna: a is the halfedge into the dangling end.
+      Halfedge* a = he->next() == t ? he : t;
+      bool remove_dangling = a == he ? rt : rs;
+      Halfedge* b = a->twin();
+      Halfedge* pa = a->prev();
+      Halfedge* nb = b->next();
+      pa->set_next(nb);
+      if (!a->is_on_hole()) {
+        if (f->outer_ccb() == a || f->outer_ccb() == b) f->set_outer_ccb(pa);
+      } else {
+        Hole_record* rec = a->hole();
+        Halfedge* rep = static_cast<Halfedge*>(*rec->position);
+        if (rep == a || rep == b) {
+          f->erase_hole(rec->position);
+          rec->position = f->add_hole(pa);
+        }
+      }
+      if (b->target()->halfedge() == b) b->target()->set_halfedge(pa);
+      _release_end(a->target(), remove_dangling, f);
+    } else if (f == g) {
+      // One cycle cut in two: the part at he's target becomes a hole of its own.
+      Halfedge* nh = he->next();
+      Halfedge* ph = he->prev();
+      Halfedge* nt = t->next();
+      Halfedge* pt = t->prev();
+      if (!he->is_on_hole()) {
+        _notify_before_add_hole(f, nh);
+        Hole_record* rec = dcel.new_hole_record();
+        rec->face = f;
+        rec->position = f->add_hole(nh);
+        for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(rec);
+        f->set_outer_ccb(ph);
+        _notify_after_add_hole(nh);
+      } else {
+        Hole_record* r = he->hole();
+        _notify_before_split_hole(f, static_cast<Halfedge*>(*r->position), he);
+        f->erase_hole(r->position);
+        r->position = f->add_hole(ph);
+        Hole_record* r2 = dcel.new_hole_record();
+        r2->face = f;
+        r2->position = f->add_hole(pt);
+        for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(r2);
+        _notify_after_split_hole(f, ph, pt);
+      }
+      ph->set_next(nt);
+      pt->set_next(nh);
+      if (he->target()->halfedge() == he) he->target()->set_halfedge(pt);
+      if (t->target()->halfedge() == t) t->target()->set_halfedge(ph);
+    } else {
+      // Two faces merge; the face that contains a hole survives.
+      _notify_before_merge_face(f, g, he);
+      Halfedge* H = he;
+      Halfedge* T = t;
+      Face* F = f;
+      Face* G = g;
+      if (!he->is_on_hole() && t->is_on_hole()) {
+        H = t;
+        T = he;
+        F = g;
+        G = f;
+      }
+      if (!H->is_on_hole()) {
+        for (Halfedge* h = T->next(); h != T; h = h->next()) h->set_face(F);
+        _move_all_holes(G, F);
+        if (F->outer_ccb() == H) F->set_outer_ccb(H->prev());
+        _move_all_isolated_vertices(G, F);
+      } else {
+        Hole_record* r = H->hole();
+        for (Halfedge* h = T->next(); h != T; h = h->next()) h->set_hole(r);
+        _move_all_holes(G, F);
+        _move_all_isolated_vertices(G, F);
+        if (static_cast<Halfedge*>(*r->position) == H) {
+          F->erase_hole(r->position);
+          r->position = F->add_hole(H->prev());
+        }
+      }
+      Halfedge* pH = H->prev();
+      Halfedge* pT = T->prev();
+      Halfedge* nH = H->next();
+      Halfedge* nT = T->next();
+      if (H->target()->halfedge() == H) H->target()->set_halfedge(pT);
+      if (T->target()->halfedge() == T) T->target()->set_halfedge(pH);
+      pH->set_next(nT);
+      pT->set_next(nH);
+      delete he->curve_ptr();
+      dcel.delete_face(G);
+      dcel.delete_halfedge(he);
+      dcel.delete_halfedge(t);
+      _notify_after_merge_face(F);
+      _notify_after_remove_edge();
+      return F;
+    }
+    delete he->curve_ptr();
+    dcel.delete_halfedge(he);
+    dcel.delete_halfedge(t);
+    _notify_after_remove_edge();
+    return result;
+  }
+
+  // ---- Internal primitives (used by insertion, the sweep visitors and the history). ----
+
+  Vertex_handle _create_vertex(const Point_2& p) { return _create_vertex_ptr(p); }
+  Vertex* _create_vertex_ptr(const Point_2& p) {
+    Point_2* copy = new Point_2(p);
+    _notify_before_create_vertex(*copy);
+    Vertex* v = dcel.new_vertex();
+    v->set_point(copy);
+    _notify_after_create_vertex(v);
+    return v;
+  }
+
+  void _insert_isolated_vertex(Face_handle fh, Vertex_handle vh) {
+    Face* f = fh.ptr();
+    Vertex* v = vh.ptr();
+    _notify_before_add_isolated_vertex(f, v);
+    Isolated_vertex_record* rec = dcel.new_isolated_vertex_record();
+    rec->face = f;
+    rec->position = f->add_isolated_vertex(v);
+    v->set_isolated_record(rec);
+    _notify_after_add_isolated_vertex(v);
+  }
+
+  // The new edge forms a new hole of f by itself.
+  Halfedge_handle _insert_in_face_interior(const X_monotone_curve_2& cv, Face_handle fh, Vertex_handle u1h,
+                                           Vertex_handle u2h, Comparison_result res) {
+    Face* f = fh.ptr();
+    Vertex* u1 = u1h.ptr();
+    Vertex* u2 = u2h.ptr();
+    _notify_before_create_edge(cv, u1, u2);
+    Halfedge* h1 = _new_edge_pair(cv);
+    Halfedge* h2 = h1->twin();
+    Hole_record* rec = dcel.new_hole_record();
+    rec->face = f;
+    h1->set_target(u1);
+    h2->set_target(u2);
+    h1->set_next(h2);
+    h2->set_next(h1);
+    h1->set_hole(rec);
+    h2->set_hole(rec);
+    u1->set_halfedge(h1);
+    u2->set_halfedge(h2);
+    h2->set_direction(res);
+    _notify_after_create_edge(h2);
+    _notify_before_add_hole(f, h2);
+    rec->position = f->add_hole(h2);
+    _notify_after_add_hole(h2);
+    return h2;
+  }
+
+  // An antenna from target(prev) to v in prev's face.
+  Halfedge_handle _insert_from_vertex(const X_monotone_curve_2& cv, Halfedge_handle prevh, Vertex_handle vh,
+                                      Comparison_result res) {
+    Halfedge* prev = _checked(prevh.ptr());
+    Vertex* v = vh.ptr();
+    Vertex* u = prev->target();
+    _notify_before_create_edge(cv, u, v);
+    Halfedge* h1 = _new_edge_pair(cv);
+    Halfedge* h2 = h1->twin();
+    h1->set_target(u);
+    h2->set_target(v);
+    h1->set_face_word(prev->face_word());
+    h2->set_face_word(prev->face_word());
+    v->set_halfedge(h2);
+    Halfedge* old_next = prev->next();
+    h2->set_next(h1);
+    h1->set_next(old_next);
+    prev->set_next(h2);
+    h2->set_direction(res);
+    _notify_after_create_edge(h2);
+    return h2;
+  }
+
+  // Connects target(prev1) to target(prev2) without a geometric test.
+  Halfedge_handle _insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1h, Halfedge_handle prev2h,
+                                      Comparison_result res, bool& new_face) {
+    Halfedge* prev1 = _checked(prev1h.ptr());
+    Halfedge* prev2 = _checked(prev2h.ptr());
+    Vertex* u1 = prev1->target();
+    Vertex* u2 = prev2->target();
+    Hole_record* r1 = prev1->hole();
+    Hole_record* r2 = prev2->hole();
+    Face* f = prev1->face();
+    new_face = false;
+    _notify_before_create_edge(cv, u1, u2);
+    Halfedge* ha = _new_edge_pair(cv);
+    Halfedge* hb = ha->twin();
+    ha->set_target(u1);
+    hb->set_target(u2);
+    Halfedge* n1 = prev1->next();
+    Halfedge* n2 = prev2->next();
+    ha->set_next(n1);
+    hb->set_next(n2);
+    prev1->set_next(hb);
+    prev2->set_next(ha);
+    hb->set_direction(res);
+
+    if (r1 == r2) {
+      _notify_before_split_face(f, ha);
+      Face* nf = dcel.new_face();
+      new_face = true;
+      nf->set_outer_ccb(hb);
+      Halfedge* h = hb;
+      do {
+        h->set_face(nf);
+        h = h->next();
+      } while (h != hb);
+      bool is_hole = false;
+      if (r1) {
+        ha->set_hole(r1);
+        Halfedge* rep = static_cast<Halfedge*>(*r1->position);
+        if (!rep->is_on_hole()) {
+          f->erase_hole(r1->position);
+          r1->position = f->add_hole(ha);
+        }
+        is_hole = true;
+      } else {
+        ha->set_face(f);
+        f->set_outer_ccb(ha);
+      }
+      _notify_after_split_face(f, nf, is_hole);
+    } else if (r1 && r2) {
+      _notify_before_merge_hole(f, prev1, prev2, ha);
+      f->erase_hole(r2->position);
+      ha->set_hole(r1);
+      hb->set_hole(r1);
+      for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
+      dcel.delete_hole_record(r2);
+      _notify_after_merge_hole(f, ha);
+    } else {
+      ha->set_face(f);
+      hb->set_face(f);
+      Hole_record* r = r1 ? r1 : r2;
+      Halfedge* first = r1 ? ha->next() : hb->next();
+      Halfedge* stop = r1 ? hb : ha;
+      _notify_before_remove_hole(f, first);
+      f->erase_hole(r->position);
+      for (Halfedge* h = first; h != stop; h = h->next()) h->set_face(f);
+      dcel.delete_hole_record(r);
+      _notify_after_remove_hole(f);
+    }
+    _notify_after_create_edge(hb);
+    return hb;
+  }
+
+  // The halfedge into v after which cv fits clockwise; null when cv overlaps an edge at v.
+  Halfedge* _locate_around_vertex(Vertex_handle vh, const X_monotone_curve_2& cv) const {
+    Vertex* v = vh.ptr();
+    Halfedge* first = v->halfedge();
+    if (!first) return nullptr;
+    Halfedge* h = first;
+    Halfedge* g = first->next()->twin();
+    if (g == first) return first;
+    bool eq1 = false, eq2 = false;
+    if (traits->is_between_cw(cv, h->curve(), g->curve(), v->point(), eq1, eq2)) return h;
+    while (!eq1 && !eq2 && g != first) {
+      h = g;
+      g = h->next()->twin();
+      if (traits->is_between_cw(cv, h->curve(), g->curve(), v->point(), eq1, eq2)) return h;
+    }
+    return nullptr;
+  }
+
+  // Whether the cycle of a new halfedge target(prev1) -> target(prev2) then next(prev2) .. prev1 runs
+  // counter-clockwise: decided by the two curves at its xy-smallest vertex.
+  bool _is_inside_new_face(Halfedge* prev1, Halfedge* prev2, const X_monotone_curve_2& cv) const {
+    Vertex* m = prev2->target();
+    bool taken = true;
+    for (Halfedge* s = prev2->next();; s = s->next()) {
+      if (s->direction()) {
+        taken = false;  // a left-to-right halfedge cannot reach a new minimum
+      } else if (taken || s->target() == m ||
+                 traits->compare_xy(s->target()->point(), m->point()) == SMALLER) {
+        m = s->target();
+        taken = true;
+      } else {
+        taken = false;
+      }
+      if (s == prev1) break;
+    }
+    // The cycle may pass its leftmost vertex more than once (an antenna or a
+    // pinch there). It runs counter-clockwise exactly when at every pass the
+    // incoming curve lies above the outgoing one just right of m; a single
+    // pass with the wedge opening to the left means the enclosed region is
+    // on the right of the walk. Testing only the last pass misreads a cycle
+    // with an antenna at its leftmost vertex.
+    const Point_2& pm = m->point();
+    if (prev2->target() == m &&
+        traits->compare_y_at_x_right(cv, prev2->next()->curve(), pm) != LARGER)
+      return false;
+    for (Halfedge* s = prev2->next();; s = s->next()) {
+      if (s->target() == m) {
+        const X_monotone_curve_2& c_out = s == prev1 ? cv : s->next()->curve();
+        if (traits->compare_y_at_x_right(s->curve(), c_out, pm) != LARGER) return false;
+      }
+      if (s == prev1) break;
+    }
+    return true;
+  }
+
+  // Parity of the boundary curves above p over the cycle of he; on a curve counts as outside.
+  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
+    if (v && he->source() == v) return false;
+    Comparison_result k_prev = traits->compare_xy(he->source()->point(), p);
+    std::size_t count = 0;
+    const Halfedge* h = he;
+    while (h->target() != v) {
+      Comparison_result k = traits->compare_xy(h->target()->point(), p);
+      const Halfedge* tw = h->twin();
+      // An antenna inside the face is not part of its border.
+      if ((tw->is_on_hole() || tw->face() != h->face()) && k_prev != k) {
+        Comparison_result r = traits->compare_y_at_x(p, h->curve());
+        if (r == SMALLER)
+          ++count;
+        else if (r == EQUAL)
+          return false;
+      }
+      h = h->next();
+      if (h == he) return count % 2 == 1;
+      k_prev = k;
+    }
+    return false;
+  }
+
+  // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
+  // find no curve over it), so the walk is spent only on probes within that extent.
+  void _relocate_holes_in_new_face(Halfedge_handle hh) {
+    Halfedge* h = hh.ptr();
+    Face* nf = h->face();
+    Face* of = h->twin()->face();
+    const X_extent ext = _x_extent(h);
+    for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
+      Hole_iterator cur = it++;
+      Halfedge* rep = *cur;
+      if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
+          _point_is_in(rep->target()->point(), rep->target(), h))
+        _move_hole(of, nf, cur.position());
+    }
+  }
+
+  void _relocate_isolated_vertices_in_new_face(Halfedge_handle hh) {
+    Halfedge* h = hh.ptr();
+    Face* nf = h->face();
+    Face* of = h->twin()->face();
+    const X_extent ext = _x_extent(h);
+    for (Isolated_vertex_iterator it = of->isolated_vertices_begin(); it != of->isolated_vertices_end();) {
+      Isolated_vertex_iterator cur = it++;
+      if (ext.holds(*traits, (*cur)->point()) && _point_is_in((*cur)->point(), nullptr, h))
+        _move_isolated_vertex(of, nf, cur.position());
+    }
+  }
+
+  void _move_hole(Face_handle fromh, Face_handle toh, typename Face::Position pos) {
+    Face* from = fromh.ptr();
+    Face* to = toh.ptr();
+    Halfedge* rep = static_cast<Halfedge*>(*pos);
+    _notify_before_move_hole(from, to, rep);
+    from->erase_hole(pos);
+    Hole_record* rec = rep->hole();
+    rec->face = to;
+    rec->position = to->add_hole(rep);
+    _notify_after_move_hole(rep);
+  }
+
+  void _move_isolated_vertex(Face_handle fromh, Face_handle toh, typename Face::Position pos) {
+    Face* from = fromh.ptr();
+    Face* to = toh.ptr();
+    Vertex* v = static_cast<Vertex*>(*pos);
+    _notify_before_move_isolated_vertex(from, to, v);
+    Isolated_vertex_record* rec = v->isolated_record();
+    rec->face = to;
+    from->erase_isolated_vertex(pos);
+    rec->position = to->add_isolated_vertex(v);
+    _notify_after_move_isolated_vertex(v);
+  }
+
+  // ---- Sending operations: before in attachment order, after in reverse. ----
+
+  void _notify_before_clear() { _before([&](Observer* o) { o->before_clear(); }); }
+  void _notify_after_clear(Face_handle f) { _after([&](Observer* o) { o->after_clear(f); }); }
+  void _notify_before_global_change() { _before([&](Observer* o) { o->before_global_change(); }); }
+  void _notify_after_global_change() { _after([&](Observer* o) { o->after_global_change(); }); }
+  void _notify_before_create_vertex(const Point_2& p) { _before([&](Observer* o) { o->before_create_vertex(p); }); }
+  void _notify_after_create_vertex(Vertex_handle v) { _after([&](Observer* o) { o->after_create_vertex(v); }); }
+  void _notify_before_create_edge(const X_monotone_curve_2& c, Vertex_handle v1, Vertex_handle v2) {
+    _before([&](Observer* o) { o->before_create_edge(c, v1, v2); });
+  }
+  void _notify_after_create_edge(Halfedge_handle e) { _after([&](Observer* o) { o->after_create_edge(e); }); }
+  void _notify_before_modify_vertex(Vertex_handle v, const Point_2& p) {
+    _before([&](Observer* o) { o->before_modify_vertex(v, p); });
+  }
+  void _notify_after_modify_vertex(Vertex_handle v) { _after([&](Observer* o) { o->after_modify_vertex(v); }); }
+  void _notify_before_modify_edge(Halfedge_handle e, const X_monotone_curve_2& c) {
+    _before([&](Observer* o) { o->before_modify_edge(e, c); });
+  }
+  void _notify_after_modify_edge(Halfedge_handle e) { _after([&](Observer* o) { o->after_modify_edge(e); }); }
+  void _notify_before_split_edge(Halfedge_handle e, Vertex_handle v, const X_monotone_curve_2& c1,
+                                 const X_monotone_curve_2& c2) {
+    _before([&](Observer* o) { o->before_split_edge(e, v, c1, c2); });
+  }
+  void _notify_after_split_edge(Halfedge_handle e1, Halfedge_handle e2) {
+    _after([&](Observer* o) { o->after_split_edge(e1, e2); });
+  }
+  void _notify_before_split_face(Face_handle f, Halfedge_handle e) {
+    _before([&](Observer* o) { o->before_split_face(f, e); });
+  }
+  void _notify_after_split_face(Face_handle f, Face_handle nf, bool is_hole) {
+    _after([&](Observer* o) { o->after_split_face(f, nf, is_hole); });
+  }
+  void _notify_before_split_hole(Face_handle f, Ccb_halfedge_circulator h, Halfedge_handle e) {
+    _before([&](Observer* o) { o->before_split_hole(f, h, e); });
+  }
+  void _notify_after_split_hole(Face_handle f, Ccb_halfedge_circulator h1, Ccb_halfedge_circulator h2) {
+    _after([&](Observer* o) { o->after_split_hole(f, h1, h2); });
+  }
+  void _notify_before_add_hole(Face_handle f, Halfedge_handle e) {
+    _before([&](Observer* o) { o->before_add_hole(f, e); });
+  }
+  void _notify_after_add_hole(Ccb_halfedge_circulator h) { _after([&](Observer* o) { o->after_add_hole(h); }); }
+  void _notify_before_add_isolated_vertex(Face_handle f, Vertex_handle v) {
+    _before([&](Observer* o) { o->before_add_isolated_vertex(f, v); });
+  }
+  void _notify_after_add_isolated_vertex(Vertex_handle v) {
+    _after([&](Observer* o) { o->after_add_isolated_vertex(v); });
+  }
+  void _notify_before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve_2& c) {
+    _before([&](Observer* o) { o->before_merge_edge(e1, e2, c); });
+  }
+  void _notify_after_merge_edge(Halfedge_handle e) { _after([&](Observer* o) { o->after_merge_edge(e); }); }
+  void _notify_before_merge_face(Face_handle f1, Face_handle f2, Halfedge_handle e) {
+    _before([&](Observer* o) { o->before_merge_face(f1, f2, e); });
+  }
+  void _notify_after_merge_face(Face_handle f) { _after([&](Observer* o) { o->after_merge_face(f); }); }
+  void _notify_before_merge_hole(Face_handle f, Ccb_halfedge_circulator h1, Ccb_halfedge_circulator h2,
+                                 Halfedge_handle e) {
+    _before([&](Observer* o) { o->before_merge_hole(f, h1, h2, e); });
+  }
+  void _notify_after_merge_hole(Face_handle f, Ccb_halfedge_circulator h) {
+    _after([&](Observer* o) { o->after_merge_hole(f, h); });
+  }
+  void _notify_before_move_hole(Face_handle from, Face_handle to, Ccb_halfedge_circulator h) {
+    _before([&](Observer* o) { o->before_move_hole(from, to, h); });
+  }
+  void _notify_after_move_hole(Ccb_halfedge_circulator h) { _after([&](Observer* o) { o->after_move_hole(h); }); }
+  void _notify_before_move_isolated_vertex(Face_handle from, Face_handle to, Vertex_handle v) {
+    _before([&](Observer* o) { o->before_move_isolated_vertex(from, to, v); });
+  }
+  void _notify_after_move_isolated_vertex(Vertex_handle v) {
+    _after([&](Observer* o) { o->after_move_isolated_vertex(v); });
+  }
+  void _notify_before_remove_vertex(Vertex_handle v) { _before([&](Observer* o) { o->before_remove_vertex(v); }); }
+  void _notify_after_remove_vertex() { _after([&](Observer* o) { o->after_remove_vertex(); }); }
+  void _notify_before_remove_edge(Halfedge_handle e) { _before([&](Observer* o) { o->before_remove_edge(e); }); }
+  void _notify_after_remove_edge() { _after([&](Observer* o) { o->after_remove_edge(); }); }
+  void _notify_before_remove_hole(Face_handle f, Ccb_halfedge_circulator h) {
+    _before([&](Observer* o) { o->before_remove_hole(f, h); });
+  }
+  void _notify_after_remove_hole(Face_handle f) { _after([&](Observer* o) { o->after_remove_hole(f); }); }
+
+private:
+  // The next entry is read after each call returns.
+  template <class Call>
+  void _before(Call call) {
+    for (auto it = observers.begin(); it != observers.end(); ++it) call(*it);
+  }
+  template <class Call>
+  void _after(Call call) {
+    for (auto it = observers.rbegin(); it != observers.rend(); ++it) call(*it);
+  }
+
+  // Preconditions left to the callers are asserted instead of dereferencing null.
+  static Halfedge* _checked(Halfedge* prev) {
+    assert(prev && "no predecessor around the vertex: the curve overlaps an edge there");
+    return prev;
+  }
+
+  Halfedge* _new_edge_pair(const X_monotone_curve_2& cv) {
+    X_monotone_curve_2* copy = new X_monotone_curve_2(cv);
+    Halfedge* h = dcel.new_edge();
+    h->set_curve(copy);
+    h->twin()->set_curve(copy);
+    return h;
+  }
+
+  void _free_geometry() {
+    for (auto it = dcel.vertices().begin(); it != dcel.vertices().end(); ++it) delete it->point_ptr();
+    for (auto it = dcel.halfedges().begin(); it != dcel.halfedges().end(); ++it, ++it) delete it->curve_ptr();
+  }
+
+  // Drops an isolated vertex's record silently; returns the face that held it.
+  Face* _drop_isolated_record(Vertex* v) {
+    Isolated_vertex_record* rec = v->isolated_record();
+    assert(rec && "the vertex is not isolated");
+    Face* f = rec->face;
+    f->erase_isolated_vertex(rec->position);
+    dcel.delete_isolated_vertex_record(rec);
+    v->clear_incident();
+    return f;
+  }
+
+  void _remove_vertex(Vertex* v) {
+    _notify_before_remove_vertex(v);
+    delete v->point_ptr();
+    dcel.delete_vertex(v);
+    _notify_after_remove_vertex();
+  }
+
+  // An end that a removal leaves without edges: deleted, or kept as an isolated vertex of f.
+  void _release_end(Vertex* v, bool remove, Face* f) {
+    if (remove) {
+      _remove_vertex(v);
+    } else {
+      v->clear_incident();
+      _insert_isolated_vertex(f, v);
+    }
+  }
+
+  // When d represents its cycle (hole node or outer_ccb), s takes its place.
+  void _replace_representative(Halfedge* d, Halfedge* s) {
+    if (d->is_on_hole()) {
+      Hole_record* rec = d->hole();
+      if (static_cast<Halfedge*>(*rec->position) == d) {
+        rec->face->erase_hole(rec->position);
+        rec->position = rec->face->add_hole(s);
+      }
+    } else {
+      Face* f = d->face();
+      if (f->outer_ccb() == d) f->set_outer_ccb(s);
+    }
+  }
+
+  void _move_all_holes(Face* from, Face* to) {
+    for (Hole_iterator it = from->holes_begin(); it != from->holes_end();) {
+      Hole_iterator cur = it++;
+      _move_hole(from, to, cur.position());
+    }
+  }
+  void _move_all_isolated_vertices(Face* from, Face* to) {
+    for (Isolated_vertex_iterator it = from->isolated_vertices_begin(); it != from->isolated_vertices_end();) {
+      Isolated_vertex_iterator cur = it++;
+      _move_isolated_vertex(from, to, cur.position());
+    }
+  }
+
+  // The leftmost and rightmost vertex points of a boundary cycle.
+  struct X_extent {
+    const Point_2* lo;
+    const Point_2* hi;
+    bool holds(const Traits_adaptor_2& tr, const Point_2& p) const {
+      return tr.compare_x(p, *lo) != SMALLER && tr.compare_x(p, *hi) != LARGER;
+    }
+  };
+  X_extent _x_extent(const Halfedge* start) const {
+    X_extent e{&start->target()->point(), &start->target()->point()};
+    for (const Halfedge* h = start->next(); h != start; h = h->next()) {
+      const Point_2& q = h->target()->point();
+      if (traits->compare_x(q, *e.lo) == SMALLER) e.lo = &q;
+      else if (traits->compare_x(q, *e.hi) == LARGER) e.hi = &q;
+    }
+    return e;
+  }
+
+  // Whether b < a, with a the halfedges from next(prev1) to prev2 inclusive and b those from next(prev2) to
+  // prev1 (0 for a walk that returns first, or when prev1 = prev2). Both paths are stepped at once, so the
+  // cost is that of the shorter one, not of the whole cycle.
+  static bool _second_path_shorter(Halfedge* prev1, Halfedge* prev2) {
+    if (prev1 == prev2) return false;
+    Halfedge* const a_start = prev1->next();
+    Halfedge* const b_start = prev2->next();
+    Halfedge* a = a_start;
+    Halfedge* b = b_start;
+    for (;;) {
+      if (a == prev2) return false;  // a <= b, ties included
+      if (b == prev1) return true;
+      a = a->next();
+      b = b->next();
+      if (a == a_start) return false;  // a = 0
+      if (b == b_start) return _path_length(prev1, prev2) > 0;  // b = 0
+    }
+  }
+
+  // Halfedges from next(from) to `to` inclusive; 0 when the walk returns first or from == to.
+  static std::size_t _path_length(Halfedge* from, Halfedge* to) {
+    if (from == to) return 0;
+    Halfedge* start = from->next();
+    std::size_t n = 0;
+    Halfedge* h = start;
+    do {
+      ++n;
+      if (h == to) return n;
+      h = h->next();
+    } while (h != start);
+    return 0;
+  }
+
+  // The xy-smallest of target(e) and the targets of next(e), .. up to stop (exclusive).
+  const Point_2& _cycle_part_minimum(Halfedge* e, Halfedge* stop) const {
+    const Point_2* m = &e->target()->point();
+    for (Halfedge* h = e->next(); h != stop; h = h->next())
+      if (traits->compare_xy(h->target()->point(), *m) == SMALLER) m = &h->target()->point();
+    return *m;
+  }
+
+  Dcel dcel;
+  Face* u_face;
+  Observers_list observers;
+  Traits_adaptor_2* traits;
+  bool own_traits;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,250 @@
+// Arrangement_with_history_2: an arrangement that keeps its input curves and the edges each of them induced.
+#ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
+#define RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
+
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arr_observer.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+
+#include <cassert>
+#include <cstddef>
+#include <list>
+#include <set>
+
+namespace Ruvex {
+
+template <class Traits_, class Dcel_ = Dcel<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>>>
+class Arrangement_with_history_2
+    : public Arrangement_2<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>, Dcel_> {
+public:
+  typedef Traits_ Base_traits_2;
+  typedef typename Base_traits_2::Curve_2 Base_curve_2;
+  typedef Arr_consolidated_curve_data_traits_2<Base_traits_2, Base_curve_2*> Data_traits_2;
+  typedef Arrangement_2<Data_traits_2, Dcel_> Base_arrangement_2;
+  typedef Arrangement_with_history_2<Traits_, Dcel_> Self;
+
+  typedef typename Base_arrangement_2::Point_2 Point_2;
+  typedef typename Base_arrangement_2::X_monotone_curve_2 X_monotone_curve_2;  // with its list of input curves
+  typedef typename Data_traits_2::Curve_2 Data_curve_2;                       // an input curve and its record
+  typedef Base_curve_2 Curve_2;
+  typedef typename Base_arrangement_2::Halfedge Halfedge;
+  typedef typename Base_arrangement_2::Vertex Vertex;
+  typedef typename Base_arrangement_2::Halfedge_handle Halfedge_handle;
+  typedef typename Base_arrangement_2::Halfedge_const_handle Halfedge_const_handle;
+  typedef typename Base_arrangement_2::Vertex_handle Vertex_handle;
+  typedef typename Base_arrangement_2::Face_handle Face_handle;
+
+  // One input curve and one halfedge of every edge that it induced; the record's address is the
+  // curve pointer held by the edges' lists.
+  class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
+  public:
+    typedef std::set<Halfedge_handle> Halfedge_set;  // ordered by record address
+    typedef typename Halfedge_set::const_iterator Halfedge_iterator;
+
+    Curve_halfedges() : Base_curve_2() {}
+    explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
+
+    const Base_curve_2& curve() const { return *this; }
+    std::size_t number_of_induced_edges() const { return halfedges.size(); }
+    Halfedge_iterator induced_edges_begin() const { return halfedges.begin(); }
+    Halfedge_iterator induced_edges_end() const { return halfedges.end(); }
+
+    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin.
+    void _insert(Halfedge_handle h) {
+      if (halfedges.count(Halfedge_handle(h->twin())) == 0) halfedges.insert(h);
+    }
+    void _erase(Halfedge_handle h) {
+      if (halfedges.erase(h) == 0) halfedges.erase(Halfedge_handle(h->twin()));
+    }
+    bool _holds(Halfedge_handle h) const { return halfedges.count(h) != 0; }
+    bool _contains_edge(Halfedge_handle h) const {
+      return halfedges.count(h) != 0 || halfedges.count(Halfedge_handle(h->twin())) != 0;
+    }
+
+  private:
+    friend class Arrangement_with_history_2;
+    Halfedge_set halfedges;
+  };
+
+  typedef In_place_list<Curve_halfedges> Curve_list;
+  typedef typename Curve_list::iterator Curve_handle;
+  typedef typename Curve_list::iterator Curve_iterator;
+  typedef typename Curve_list::const_iterator Curve_const_iterator;
+
+  static Curve_halfedges* _record_of(Base_curve_2* p) { return static_cast<Curve_halfedges*>(p); }
+
+  // Keeps every record's set equal to one halfedge of each edge whose list names the record.
+  class Curve_halfedges_observer : public Arr_observer<Base_arrangement_2> {
+  public:
+    typedef Arr_observer<Base_arrangement_2> Observer_base;
+
+    void after_create_edge(Halfedge_handle e) override { _add(e); }
+    void before_modify_edge(Halfedge_handle e, const X_monotone_curve_2&) override { _remove(e); }
+    void after_modify_edge(Halfedge_handle e) override { _add(e); }
+    void before_split_edge(Halfedge_handle e, Vertex_handle, const X_monotone_curve_2&,
+                           const X_monotone_curve_2&) override {
+      _remove(e);
+    }
+    void after_split_edge(Halfedge_handle e1, Halfedge_handle e2) override {
+      _add(e1);
+      _add(e2);
+    }
+    void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve_2&) override {
+      _remove(e1);
+      _remove(e2);
+    }
+    void after_merge_edge(Halfedge_handle e) override { _add(e); }
+    void before_remove_edge(Halfedge_handle e) override { _remove(e); }
+
+  private:
+    // The list read is always the edge's current one.
+    static void _add(Halfedge_handle e) {
+      for (Base_curve_2* c : e->curve().data()) _record_of(c)->_insert(e);
+    }
+    static void _remove(Halfedge_handle e) {
+      for (Base_curve_2* c : e->curve().data()) _record_of(c)->_erase(e);
+    }
+  };
+
+  Arrangement_with_history_2() : Base_arrangement_2() { observer.attach(*this); }
+  Arrangement_with_history_2(const Arrangement_with_history_2&) = delete;
+  Arrangement_with_history_2& operator=(const Arrangement_with_history_2&) = delete;
+
+  // Observers still attached hear the clear; the history observer leaves silently with its member.
+  ~Arrangement_with_history_2() override { clear(); }
+
+  void clear() override {
+    curves.destroy();
+    Base_arrangement_2::clear();
+  }
+
+  // ---- The curve list. ----
+
+  std::size_t number_of_curves() const { return curves.size(); }
+  Curve_iterator curves_begin() { return curves.begin(); }
+  Curve_iterator curves_end() { return curves.end(); }
+  Curve_const_iterator curves_begin() const { return curves.begin(); }
+  Curve_const_iterator curves_end() const { return curves.end(); }
+
+  // The overlay detaches it while it keeps the records itself.
+  Curve_halfedges_observer& _history_observer() { return observer; }
+  const Curve_halfedges_observer& _history_observer() const { return observer; }
+
+  // Makes this arrangement the overlay of red and blue (include <sweep_line/Overlay_2.h>
+  // to call it); neither input may be this arrangement, since it is cleared first.
+  template <class Functor>
+  void overlay(const Arrangement_with_history_2& red, const Arrangement_with_history_2& blue, Functor& functor) {
+    overlay_with_history(red, blue, *this, functor);
+  }
+
+  // ---- Insertion and removal of whole curves. ----
+
+  // A new record with an empty set; the arrangement is not touched.
+  Curve_handle _new_curve_record(const Base_curve_2& cv) {
+    Curve_halfedges* rec = new Curve_halfedges(cv);
+    curves.push_back(rec);
+    return Curve_handle(rec);
+  }
+
+  // The decorated form handed to insertion: the curve followed by its record's pointer.
+  static Data_curve_2 _data_curve(Curve_handle ch) {
+    return Data_curve_2(ch->curve(), static_cast<Base_curve_2*>(ch.ptr()));
+  }
+
+  // A new record, then the curve through the zone walk; the observer fills the record's set.
+  Curve_handle _insert_curve(const Base_curve_2& cv) {
+    Curve_handle ch = _new_curve_record(cv);
+    Base_arrangement_2& base = *this;
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    Ruvex::insert_curve(base, _data_curve(ch), pl);
+    return --curves_end();
+  }
+
+  // One record per curve, then all of them in one aggregated insertion.
+  template <class InputIterator>
+  void _insert_curves(InputIterator first, InputIterator last) {
+    std::list<Data_curve_2> data_curves;
+    for (; first != last; ++first) data_curves.push_back(_data_curve(_new_curve_record(*first)));
+    Base_arrangement_2& base = *this;
+    Ruvex::insert_curves(base, data_curves.begin(), data_curves.end());
+  }
+
+  // The range entry that loading a curve file uses.
+  template <class InputIterator>
+  void insert(InputIterator first, InputIterator last) {
+    _insert_curves(first, last);
+  }
+
+  int _remove_curve(Curve_handle ch) {
+    Curve_halfedges* rec = ch.ptr();
+    Base_curve_2* key = static_cast<Base_curve_2*>(rec);
+    int count = 0;
+    for (auto it = rec->halfedges.begin(); it != rec->halfedges.end();) {
+      Halfedge_handle e = *it;
+      ++it;  // handling e may erase it from the set
+      typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
+      if (list.size() == 1) {
+        this->remove_edge(e, true, true);
+        ++count;
+      } else {
+        // The edge stays, silently; equal neighbours are not merged.
+        list.erase(key);
+      }
+    }
+    curves.erase(rec);
+    delete rec;
+    return count;
+  }
+
+  // ---- Edge operations in terms of the curve records. ----
+
+  using Base_arrangement_2::split_edge;
+  using Base_arrangement_2::merge_edge;
+
+  // p lies in the interior of e's edge; both halves keep the edge's list.
+  Halfedge_handle split_edge(Halfedge_handle e, const Point_2& p) {
+    X_monotone_curve_2 c1, c2;
+    this->get_traits()->split(e->curve(), p, c1, c2);
+    if (e->direction()) return Base_arrangement_2::split_edge(e, c1, c2);
+    return Base_arrangement_2::split_edge(e, c2, c1);
+  }
+
+  bool are_mergeable(Halfedge_handle e1, Halfedge_handle e2) const {
+    Vertex* v = nullptr;
+    if (e1->target() == e2->source() || e1->target() == e2->target())
+      v = e1->target();
+    else if (e1->source() == e2->source() || e1->source() == e2->target())
+      v = e1->source();
+    else
+      return false;
+    if (v->degree() != 2) return false;
+    return this->get_traits()->are_mergeable(e1->curve(), e2->curve());
+  }
+
+  // The caller asks are_mergeable first; the merged edge keeps e1's list.
+  Halfedge_handle merge_edge(Halfedge_handle e1, Halfedge_handle e2) {
+    assert(are_mergeable(e1, e2) && "merge_edge of edges that are not mergeable");
+    X_monotone_curve_2 m;
+    this->get_traits()->merge(e1->curve(), e2->curve(), m);
+    return Base_arrangement_2::merge_edge(e1, e2, m);
+  }
+
+private:
+  Curve_list curves;
+  Curve_halfedges_observer observer;
+};
+
+template <class Traits, class Dcel>
+typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
+    Arrangement_with_history_2<Traits, Dcel>& arr, const typename Traits::Curve_2& cv) {
+  return arr._insert_curve(cv);
+}
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,398 @@
+// Dcel: the vertex, halfedge, face, hole and isolated-vertex records of an arrangement in intrusive lists.
+#ifndef RUVEX_ARRANGEMENT_DCEL_H
+#define RUVEX_ARRANGEMENT_DCEL_H
+
+#include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/kernel/enum.h>
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <list>
+
+namespace Ruvex {
+
+// ---- Bases: the geometric part of each record. ----
+
+template <class Point>
+class Arr_vertex_base {
+public:
+  typedef Point Point_2;
+  Arr_vertex_base() = default;
+  Arr_vertex_base(const Arr_vertex_base&) = default;
+  Arr_vertex_base& operator=(const Arr_vertex_base&) = default;
+  virtual ~Arr_vertex_base() {}  // the point belongs to the arrangement
+  virtual void assign(const Arr_vertex_base& o) { pt = o.pt; }
+
+  const Point& point() const { return *pt; }
+  Point* point_ptr() const { return pt; }
+  void set_point(Point* p) { pt = p; }
+
+protected:
+  std::uintptr_t incident_word = 0;
+  Point* pt = nullptr;
+};
+
+template <class Curve>
+class Arr_halfedge_base {
+public:
+  typedef Curve X_monotone_curve_2;
+  Arr_halfedge_base() = default;
+  Arr_halfedge_base(const Arr_halfedge_base&) = default;
+  Arr_halfedge_base& operator=(const Arr_halfedge_base&) = default;
+  virtual ~Arr_halfedge_base() {}  // the curve belongs to the arrangement
+  virtual void assign(const Arr_halfedge_base& o) { cv = o.cv; }
+
+  const Curve& curve() const { return *cv; }
+  Curve* curve_ptr() const { return cv; }
+  void set_curve(Curve* c) { cv = c; }
+
+protected:
+  void* opp = nullptr;
+  void* prv = nullptr;
+  void* nxt = nullptr;
+  std::uintptr_t target_tag = 0;
+  std::uintptr_t face_tag = 0;
+  Curve* cv = nullptr;
+};
+
+// The face data: untyped so that application face classes need no template parameters.
+class Arr_face_base {
+public:
+  typedef std::list<void*> Void_list;
+  Arr_face_base() = default;
+  Arr_face_base(const Arr_face_base&) = default;
+  Arr_face_base& operator=(const Arr_face_base&) = default;
+  virtual ~Arr_face_base() {
+    isolated.clear();  // isolated vertices first, then holes
+    holes.clear();
+  }
+  virtual void assign(const Arr_face_base&) {}
+
+protected:
+  void* outer = nullptr;
+  Void_list holes;
+  Void_list isolated;
+};
+
+template <class V, class H, class F> class Arr_vertex;
+template <class V, class H, class F> class Arr_halfedge;
+template <class V, class H, class F> class Arr_face;
+
+// The face that contains a hole or an isolated vertex, and the vertex's or hole's node in its list.
+template <class V, class H, class F>
+class Arr_hole_record : public In_place_list_base<Arr_hole_record<V, H, F>> {
+public:
+  Arr_face<V, H, F>* face = nullptr;
+  Arr_face_base::Void_list::iterator position{};
+};
+template <class V, class H, class F>
+class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
+public:
+  Arr_face<V, H, F>* face = nullptr;
+  Arr_face_base::Void_list::iterator position{};
+};
+
+// Iterates a list of untyped pointers as typed pointers.
+template <class T>
+class Void_cast_iterator {
+public:
+  typedef std::bidirectional_iterator_tag iterator_category;
+  typedef T* value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef T* const* pointer;
+  typedef T* reference;
+  typedef Arr_face_base::Void_list::iterator Base;
+
+  Void_cast_iterator() = default;
+  explicit Void_cast_iterator(Base b) : it(b) {}
+  T* operator*() const { return static_cast<T*>(*it); }
+  Void_cast_iterator& operator++() { ++it; return *this; }
+  Void_cast_iterator operator++(int) { Void_cast_iterator t = *this; ++it; return t; }
+  Void_cast_iterator& operator--() { --it; return *this; }
+  bool operator==(const Void_cast_iterator& o) const { return it == o.it; }
+  bool operator!=(const Void_cast_iterator& o) const { return it != o.it; }
+  Base position() const { return it; }
+
+private:
+  Base it{};
+};
+
+// ---- Records. ----
+
+template <class V, class H, class F>
+class Arr_vertex : public V, public In_place_list_base<Arr_vertex<V, H, F>> {
+public:
+  typedef Arr_halfedge<V, H, F> Halfedge;
+  typedef Arr_face<V, H, F> Face;
+  typedef Arr_isolated_vertex_record<V, H, F> Isolated_vertex_record;
+
+  bool is_isolated() const { return (this->incident_word & 1u) != 0; }
+  // A halfedge whose target is this vertex; null for an isolated or unconnected vertex.
+  Halfedge* halfedge() const {
+    return is_isolated() ? nullptr : reinterpret_cast<Halfedge*>(this->incident_word);
+  }
+  Isolated_vertex_record* isolated_record() const {
+    return is_isolated() ? reinterpret_cast<Isolated_vertex_record*>(this->incident_word & ~std::uintptr_t(1))
+                         : nullptr;
+  }
+  // The face that contains an isolated vertex.
+  Face* face() const {
+    Isolated_vertex_record* r = isolated_record();
+    return r ? r->face : nullptr;
+  }
+  void set_halfedge(Halfedge* h) { this->incident_word = reinterpret_cast<std::uintptr_t>(h); }
+  void set_isolated_record(Isolated_vertex_record* r) {
+    this->incident_word = reinterpret_cast<std::uintptr_t>(r) | 1u;
+  }
+  void clear_incident() { this->incident_word = 0; }
+
+  std::size_t degree() const {
+    Halfedge* first = halfedge();
+    if (!first) return 0;
+    std::size_t n = 0;
+    Halfedge* h = first;
+    do {
+      ++n;
+      h = h->next()->twin();
+    } while (h != first);
+    return n;
+  }
+};
+
+template <class V, class H, class F>
+class Arr_halfedge : public H, public In_place_list_base<Arr_halfedge<V, H, F>> {
+public:
+  typedef Arr_vertex<V, H, F> Vertex;
+  typedef Arr_face<V, H, F> Face;
+  typedef Arr_hole_record<V, H, F> Hole_record;
+
+  Arr_halfedge* twin() const { return static_cast<Arr_halfedge*>(this->opp); }
+  Arr_halfedge* next() const { return static_cast<Arr_halfedge*>(this->nxt); }
+  Arr_halfedge* prev() const { return static_cast<Arr_halfedge*>(this->prv); }
+  Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~std::uintptr_t(1)); }
+  Vertex* source() const { return twin()->target(); }
+  // True when the halfedge runs from the xy-smaller end of its curve to the larger one.
+  bool direction() const { return (this->target_tag & 1u) != 0; }
+  bool is_on_hole() const { return (this->face_tag & 1u) != 0; }
+  Hole_record* hole() const {
+    return is_on_hole() ? reinterpret_cast<Hole_record*>(this->face_tag & ~std::uintptr_t(1)) : nullptr;
+  }
+  Face* face() const {
+    Hole_record* r = hole();
+    if (r) return r->face;
+    return reinterpret_cast<Face*>(this->face_tag & ~std::uintptr_t(1));
+  }
+  std::uintptr_t face_word() const { return this->face_tag; }
+
+  void set_twin(Arr_halfedge* t) { this->opp = t; }
+  // Links h after this halfedge along the boundary cycle (both directions).
+  void set_next(Arr_halfedge* h) {
+    this->nxt = h;
+    h->prv = this;
+  }
+  void set_target(Vertex* v) {
+    this->target_tag = reinterpret_cast<std::uintptr_t>(v) | (this->target_tag & 1u);
+  }
+  void set_flag(bool left_to_right) {
+    this->target_tag = (this->target_tag & ~std::uintptr_t(1)) | (left_to_right ? 1u : 0u);
+  }
+  // res compares this halfedge's source with its target.
+  void set_direction(Comparison_result res) {
+    set_flag(res == SMALLER);
+    twin()->set_flag(res != SMALLER);
+  }
+  void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
+  void set_hole(Hole_record* r) { this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u; }
+  void set_face_word(std::uintptr_t w) { this->face_tag = w; }
+};
+
+template <class V, class H, class F>
+class Arr_face : public F, public In_place_list_base<Arr_face<V, H, F>> {
+public:
+  typedef Arr_vertex<V, H, F> Vertex;
+  typedef Arr_halfedge<V, H, F> Halfedge;
+  typedef Void_cast_iterator<Halfedge> Hole_iterator;
+  typedef Void_cast_iterator<Vertex> Isolated_vertex_iterator;
+  typedef Arr_face_base::Void_list::iterator Position;
+
+  Arr_face() = default;
+  explicit Arr_face(const F& data) : F(data) {}
+
+  Halfedge* outer_ccb() const { return static_cast<Halfedge*>(this->outer); }
+  void set_outer_ccb(Halfedge* h) { this->outer = h; }
+  bool is_unbounded() const { return this->outer == nullptr; }
+
+  Hole_iterator holes_begin() { return Hole_iterator(this->holes.begin()); }
+  Hole_iterator holes_end() { return Hole_iterator(this->holes.end()); }
+  Hole_iterator holes_begin() const { return const_cast<Arr_face*>(this)->holes_begin(); }
+  Hole_iterator holes_end() const { return const_cast<Arr_face*>(this)->holes_end(); }
+  std::size_t number_of_holes() const { return this->holes.size(); }
+  Position add_hole(Halfedge* h) { return this->holes.insert(this->holes.end(), h); }
+  void erase_hole(Position p) { this->holes.erase(p); }
+
+  Isolated_vertex_iterator isolated_vertices_begin() { return Isolated_vertex_iterator(this->isolated.begin()); }
+  Isolated_vertex_iterator isolated_vertices_end() { return Isolated_vertex_iterator(this->isolated.end()); }
+  Isolated_vertex_iterator isolated_vertices_begin() const {
+    return const_cast<Arr_face*>(this)->isolated_vertices_begin();
+  }
+  Isolated_vertex_iterator isolated_vertices_end() const {
+    return const_cast<Arr_face*>(this)->isolated_vertices_end();
+  }
+  std::size_t number_of_isolated_vertices() const { return this->isolated.size(); }
+  Position add_isolated_vertex(Vertex* v) { return this->isolated.insert(this->isolated.end(), v); }
+  void erase_isolated_vertex(Position p) { this->isolated.erase(p); }
+};
+
+// One halfedge; incrementing follows the boundary link next.
+template <class Halfedge>
+class Ccb_circulator {
+public:
+  typedef std::forward_iterator_tag iterator_category;
+  typedef Halfedge value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef Halfedge* pointer;
+  typedef Halfedge& reference;
+
+  Ccb_circulator() : h(nullptr) {}
+  Ccb_circulator(Halfedge* e) : h(e) {}
+  template <class U>
+  Ccb_circulator(const In_place_list_iterator<U>& e) : h(e.ptr()) {}
+  Halfedge* ptr() const { return h; }
+  Halfedge& operator*() const { return *h; }
+  Halfedge* operator->() const { return h; }
+  Ccb_circulator& operator++() { h = h->next(); return *this; }
+  Ccb_circulator operator++(int) { Ccb_circulator t = *this; h = h->next(); return t; }
+  Ccb_circulator& operator--() { h = h->prev(); return *this; }
+  bool operator==(const Ccb_circulator& o) const { return h == o.h; }
+  bool operator!=(const Ccb_circulator& o) const { return h != o.h; }
+  operator In_place_list_iterator<Halfedge>() const { return In_place_list_iterator<Halfedge>(h); }
+
+private:
+  Halfedge* h;
+};
+
+// Steps through the halfedge list two records at a time: one halfedge per edge.
+template <class Halfedge>
+class Edge_iterator {
+public:
+  typedef std::forward_iterator_tag iterator_category;
+  typedef Halfedge value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef Halfedge* pointer;
+  typedef Halfedge& reference;
+
+  Edge_iterator() : h(nullptr) {}
+  explicit Edge_iterator(Halfedge* e) : h(e) {}
+  Halfedge* ptr() const { return h; }
+  Halfedge& operator*() const { return *h; }
+  Halfedge* operator->() const { return h; }
+  Edge_iterator& operator++() { h = h->next_link->next_link; return *this; }
+  Edge_iterator operator++(int) { Edge_iterator t = *this; ++*this; return t; }
+  bool operator==(const Edge_iterator& o) const { return h == o.h; }
+  bool operator!=(const Edge_iterator& o) const { return h != o.h; }
+  operator In_place_list_iterator<Halfedge>() const { return In_place_list_iterator<Halfedge>(h); }
+
+private:
+  Halfedge* h;
+};
+
+// The records of one arrangement. FaceData is the face's data part (derived from Arr_face_base).
+template <class Traits, class FaceData = Arr_face_base>
+class Dcel {
+public:
+  typedef typename Traits::Point_2 Point_2;
+  typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
+  typedef Arr_vertex_base<Point_2> Vertex_base;
+  typedef Arr_halfedge_base<X_monotone_curve_2> Halfedge_base;
+  typedef FaceData Face_base;
+
+  typedef Arr_vertex<Vertex_base, Halfedge_base, Face_base> Vertex;
+  typedef Arr_halfedge<Vertex_base, Halfedge_base, Face_base> Halfedge;
+  typedef Arr_face<Vertex_base, Halfedge_base, Face_base> Face;
+  typedef Arr_hole_record<Vertex_base, Halfedge_base, Face_base> Hole_record;
+  typedef Arr_isolated_vertex_record<Vertex_base, Halfedge_base, Face_base> Isolated_vertex_record;
+
+  // The tag bit lives in bit 0 of pointer-width words.
+  static_assert(alignof(Vertex) >= 2 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
+                    alignof(Hole_record) >= 2 && alignof(Isolated_vertex_record) >= 2,
+                "DCEL records must be aligned to at least 2 for tagged words");
+
+  typedef In_place_list<Vertex> Vertex_list;
+  typedef In_place_list<Halfedge> Halfedge_list;
+  typedef In_place_list<Face> Face_list;
+  typedef In_place_list<Hole_record> Hole_record_list;
+  typedef In_place_list<Isolated_vertex_record> Isolated_vertex_record_list;
+
+  Dcel() = default;
+  Dcel(const Dcel&) = delete;
+  Dcel& operator=(const Dcel&) = delete;
+  ~Dcel() { delete_all(); }
+
+  Vertex_list& vertices() { return vertex_list; }
+  Halfedge_list& halfedges() { return halfedge_list; }
+  Face_list& faces() { return face_list; }
+  const Vertex_list& vertices() const { return vertex_list; }
+  const Halfedge_list& halfedges() const { return halfedge_list; }
+  const Face_list& faces() const { return face_list; }
+  const Hole_record_list& hole_records() const { return hole_list; }
+  const Isolated_vertex_record_list& isolated_vertex_records() const { return iso_list; }
+
+  std::size_t size_of_vertices() const { return vertex_list.size(); }
+  std::size_t size_of_halfedges() const { return halfedge_list.size(); }
+  std::size_t size_of_faces() const { return face_list.size(); }
+  std::size_t size_of_holes() const { return hole_list.size(); }
+  std::size_t size_of_isolated_vertices() const { return iso_list.size(); }
+
+  Vertex* new_vertex() { return append(vertex_list, new Vertex()); }
+  Halfedge* new_halfedge() { return append(halfedge_list, new Halfedge()); }
+  // The twin follows the returned halfedge in the list.
+  Halfedge* new_edge() {
+    Halfedge* h1 = new_halfedge();
+    Halfedge* h2 = new_halfedge();
+    h1->set_twin(h2);
+    h2->set_twin(h1);
+    return h1;
+  }
+  Face* new_face() { return append(face_list, new Face(FaceData())); }
+  Hole_record* new_hole_record() { return append(hole_list, new Hole_record()); }
+  Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
+
+  void delete_vertex(Vertex* v) { remove(vertex_list, v); }
+  void delete_halfedge(Halfedge* h) { remove(halfedge_list, h); }
+  void delete_face(Face* f) { remove(face_list, f); }
+  void delete_hole_record(Hole_record* r) { remove(hole_list, r); }
+  void delete_isolated_vertex_record(Isolated_vertex_record* r) { remove(iso_list, r); }
+
+  void delete_all() {
+    vertex_list.destroy();
+    halfedge_list.destroy();
+    face_list.destroy();
+    hole_list.destroy();
+    iso_list.destroy();
+  }
+
+private:
+  template <class List, class T>
+  static T* append(List& l, T* x) {
+    l.push_back(x);
+    return x;
+  }
+  template <class List, class T>
+  static void remove(List& l, T* x) {
+    l.erase(x);
+    delete x;
+  }
+
+  // Destroyed in reverse: isolated-vertex, hole, face, halfedge, vertex sentinels.
+  Vertex_list vertex_list;
+  Halfedge_list halfedge_list;
+  Face_list face_list;
+  Hole_record_list hole_list;
+  Isolated_vertex_record_list iso_list;
+};
+
+}  // namespace Ruvex
+
+#endif

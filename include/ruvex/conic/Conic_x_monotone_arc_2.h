@@ -1,0 +1,591 @@
+// _Conic_x_monotone_arc_2: an x-monotone conic arc with its conic id, predicates,
+// intersections (with multiplicities, cached per pair of conics), split and merge.
+#ifndef RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
+#define RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include <ruvex/conic/Conic_arc_2.h>
+#include <ruvex/kernel/Object.h>
+
+namespace Ruvex {
+
+namespace internal {
+// One program-wide counter: each make_x_monotone call takes the next id (the first is 1).
+inline unsigned conic_id_counter = 0;
+
+// A derivative value num / den with den >= 0 (den = 0: the tangent is parallel to the other axis).
+struct Conic_derivative {
+  Expr num, den;
+};
+// Integer polynomials as coefficient vectors (lowest first), for the resultants.
+typedef std::vector<BigInt> Int_poly;
+inline Int_poly poly_scale(const Int_poly& p, const BigInt& k) {
+  Int_poly r(p);
+  for (BigInt& c : r) c = c * k;
+  return r;
+}
+inline Int_poly poly_sub(const Int_poly& p, const Int_poly& q) {
+  Int_poly r(std::max(p.size(), q.size()), BigInt(0));
+  for (std::size_t i = 0; i < p.size(); ++i) r[i] = r[i] + p[i];
+  for (std::size_t i = 0; i < q.size(); ++i) r[i] = r[i] - q[i];
+  return r;
+}
+inline Int_poly poly_mul(const Int_poly& p, const Int_poly& q) {
+  Int_poly r(p.size() + q.size() - 1, BigInt(0));
+  for (std::size_t i = 0; i < p.size(); ++i)
+    for (std::size_t j = 0; j < q.size(); ++j) r[i + j] = r[i + j] + p[i] * q[j];
+  return r;
+}
+
+inline int compare_derivatives(const Conic_derivative& d1, const Conic_derivative& d2) {
+  return static_cast<int>(compare(d1.num * d2.den, d2.num * d1.den));
+}
+}  // namespace internal
+
+template <class Conic_arc_>
+class _Conic_x_monotone_arc_2 : public Conic_arc_ {
+public:
+  typedef Conic_arc_ Base;
+  typedef _Conic_x_monotone_arc_2<Conic_arc_> Self;
+  typedef typename Base::Alg_kernel Alg_kernel;
+  typedef typename Base::Nt_traits Nt_traits;
+  typedef typename Base::Integer Integer;
+  typedef typename Base::Algebraic Algebraic;
+  typedef typename Base::Point_2 Point_2;
+  typedef typename Base::Alg_point_2 Alg_point_2;
+  typedef std::pair<unsigned, unsigned> Conic_id_pair;
+  typedef std::pair<Point_2, unsigned int> Intersection_point_2;
+  typedef std::list<Intersection_point_2> Intersection_point_list;
+  typedef std::map<Conic_id_pair, Intersection_point_list> Intersection_map;
+  typedef internal::Conic_derivative Derivative;
+
+  using Base::DEGREE_1;
+  using Base::DEGREE_2;
+  using Base::FACING_DOWN;
+  using Base::FACING_UP;
+  using Base::IS_DIRECTED_RIGHT;
+  using Base::IS_FULL_CONIC;
+  using Base::IS_SPECIAL_SEGMENT;
+  using Base::IS_VALID;
+  using Base::IS_VERTICAL_SEGMENT;
+  using Base::PLUS_SQRT_DISC_ROOT;
+
+  _Conic_x_monotone_arc_2() : Base(), alg_r(0), alg_s(0), alg_t(0), alg_u(0), alg_v(0), alg_w(0), _conic_id(0) {}
+
+  _Conic_x_monotone_arc_2(const Base& arc, unsigned id)
+      : Base(arc), alg_r(0), alg_s(0), alg_t(0), alg_u(0), alg_v(0), alg_w(0), _conic_id(id) {
+    _set();
+  }
+
+  _Conic_x_monotone_arc_2(const Base& arc, const Point_2& source, const Point_2& target, unsigned id)
+      : Base(arc), alg_r(0), alg_s(0), alg_t(0), alg_u(0), alg_v(0), alg_w(0), _conic_id(id) {
+    this->_source = Point_2(static_cast<const Alg_point_2&>(source));
+    this->_target = Point_2(static_cast<const Alg_point_2&>(target));
+    _set();
+  }
+
+  // The special segment from p to q (a line with algebraic coefficients, no conic id).
+  _Conic_x_monotone_arc_2(const Point_2& p, const Point_2& q)
+      : Base(), alg_r(0), alg_s(0), alg_t(0), alg_u(0), alg_v(0), alg_w(0), _conic_id(0) {
+    this->_source = Point_2(static_cast<const Alg_point_2&>(p));
+    this->_target = Point_2(static_cast<const Alg_point_2&>(q));
+    if (p.x() == q.x() && p.y() == q.y()) return;
+    this->_info = IS_VALID | DEGREE_1;
+    if (Alg_kernel::compare_xy(p, q) == SMALLER) this->_info |= IS_DIRECTED_RIGHT;
+    Conic_arc_extra_data* ed = new Conic_arc_extra_data;
+    ed->a = q.y() - p.y();
+    ed->b = p.x() - q.x();
+    ed->c = q.x() * p.y() - p.x() * q.y();
+    ed->side = 0;
+    this->_extra_data.reset(ed);
+    if (is_zero(ed->b)) this->_info |= IS_VERTICAL_SEGMENT;
+    this->_info |= IS_SPECIAL_SEGMENT;
+  }
+
+  _Conic_x_monotone_arc_2(const _Conic_x_monotone_arc_2&) = default;
+  _Conic_x_monotone_arc_2& operator=(const _Conic_x_monotone_arc_2&) = default;
+  ~_Conic_x_monotone_arc_2() override {}
+
+  unsigned conic_id() const { return _conic_id; }
+  bool is_vertical() const { return (this->_info & IS_VERTICAL_SEGMENT) != 0; }
+  bool is_directed_right() const { return (this->_info & IS_DIRECTED_RIGHT) != 0; }
+  bool is_special_segment() const { return (this->_info & IS_SPECIAL_SEGMENT) != 0; }
+  bool is_facing_up() const { return (this->_info & FACING_UP) != 0; }
+  bool is_facing_down() const { return (this->_info & FACING_DOWN) != 0; }
+  const Point_2& left() const { return is_directed_right() ? this->_source : this->_target; }
+  const Point_2& right() const { return is_directed_right() ? this->_target : this->_source; }
+
+  // ---- sampling for drawing ----
+  // Writes n + 1 points (2 for a straight arc or n <= 1) left to right; out has room for them.
+  template <class Out>
+  Out sample_points(unsigned n, Out out) const {
+    const Point_2& l = left();
+    const Point_2& rt = right();
+    const double xl = Base::approx(l.x()), yl = Base::approx(l.y());
+    const double xr = Base::approx(rt.x()), yr = Base::approx(rt.y());
+    *out++ = std::make_pair(xl, yl);
+    if (this->_orient != 0) {
+      const double r = to_double(Expr(this->_r)), s = to_double(Expr(this->_s)), t = to_double(Expr(this->_t)),
+                   u = to_double(Expr(this->_u)), v = to_double(Expr(this->_v)), w = to_double(Expr(this->_w));
+      const double dx = n > 0 ? (xr - xl) / n : 0.0;
+      for (unsigned i = 1; i < n; ++i) {
+        const double x = xl + i * dx;
+        const double beta = t * x + v, gamma = w + x * (u + r * x);
+        double y;
+        if (!is_zero(this->_s)) {
+          double disc = beta * beta - 4 * s * gamma;
+          if (disc < 0) disc = 0;  // rounding near a vertical tangency
+          y = (this->_info & PLUS_SQRT_DISC_ROOT) ? (std::sqrt(disc) - beta) / (2 * s)
+                                                  : -(beta + std::sqrt(disc)) / (2 * s);
+        } else {
+          y = -gamma / beta;
+        }
+        *out++ = std::make_pair(x, y);
+      }
+    }
+    *out++ = std::make_pair(xr, yr);
+    return out;
+  }
+
+  // ---- predicates ----
+  bool _is_on_supporting_conic(const Algebraic& x, const Algebraic& y) const {
+    if (this->_info & IS_SPECIAL_SEGMENT) return this->_sign_of_extra_data(x, y) == 0;
+    return is_zero(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
+  }
+
+  bool contains_point(const Point_2& p) const {
+    if (!p.is_generating_conic(_conic_id)) {
+      if (!_is_on_supporting_conic(p.x(), p.y())) return false;
+      p.set_generating_conic(_conic_id);
+    }
+    return this->_is_between_endpoints(p);
+  }
+
+  Alg_point_2 point_at_x(const Alg_point_2& p) const {
+    const Algebraic x = p.x();
+    Algebraic y;
+    const Conic_arc_extra_data* ed = this->_extra_data.get();
+    if (this->_info & IS_SPECIAL_SEGMENT) {
+      y = -(ed->a * x + ed->c) / ed->b;
+    } else if (this->_info & DEGREE_1) {
+      y = -(alg_u * x + alg_w) / alg_v;
+    } else if (this->_orient == 0) {
+      y = -(ed->a * x + ed->c) / ed->b;
+    } else {
+      const Algebraic A = alg_s, B = alg_t * x + alg_v, C = (alg_r * x + alg_u) * x + alg_w;
+      if (!is_zero(this->_s)) {
+        const Algebraic D = B * B - Algebraic(4) * A * C;
+        y = (this->_info & PLUS_SQRT_DISC_ROOT) ? (sqrt(D) - B) / (Algebraic(2) * A)
+                                                : -(B + sqrt(D)) / (Algebraic(2) * A);
+      } else {
+        y = -C / B;
+      }
+    }
+    return Alg_point_2(x, y);
+  }
+
+  // d^n y / dx^n at p on the curve, n in 1..4.
+  Derivative _y_derivative_at(const Alg_point_2& p, int n) const { return _derivative_at(p, n, false); }
+  // d^n x / dy^n at p on the curve, n in 1..4.
+  Derivative _x_derivative_at(const Alg_point_2& p, int n) const { return _derivative_at(p, n, true); }
+
+  int compare_to_right(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, true); }
+  int compare_to_left(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, false); }
+
+  bool has_same_supporting_conic(const Self& cv2) const {
+    if (_conic_id != 0 && _conic_id == cv2._conic_id) return true;
+    if (this->_orient == 0 || cv2._orient == 0) {
+      if (this->_orient != 0 || cv2._orient != 0) return false;
+      const typename Alg_kernel::Line_2 l1 = Alg_kernel::construct_line(this->_source, this->_target);
+      const typename Alg_kernel::Line_2 l2 = Alg_kernel::construct_line(cv2._source, cv2._target);
+      const typename Alg_kernel::Line_2 l2r = Alg_kernel::construct_line(cv2._target, cv2._source);
+      return l1 == l2 || l1 == l2r;
+    }
+    const Integer c1[6] = {this->_r, this->_s, this->_t, this->_u, this->_v, this->_w};
+    const Integer c2[6] = {cv2._r, cv2._s, cv2._t, cv2._u, cv2._v, cv2._w};
+    Integer k1(0), k2(0);
+    for (int i = 0; i < 6 && is_zero(k1); ++i) k1 = c1[i];
+    for (int i = 0; i < 6 && is_zero(k2); ++i) k2 = c2[i];
+    for (int i = 0; i < 6; ++i)
+      if (c1[i] * k2 != c2[i] * k1) return false;
+    return true;
+  }
+
+  bool equals(const Self& cv2) const {
+    if (!has_same_supporting_conic(cv2)) return false;
+    const bool same = this->_source == cv2._source && this->_target == cv2._target;
+    const bool reversed = this->_source == cv2._target && this->_target == cv2._source;
+    if (this->_orient != 0) return this->_orient == cv2._orient ? same : reversed;
+    return same || reversed;
+  }
+
+  // ---- intersection ----
+  template <class Out>
+  Out intersect(const Self& cv2, Intersection_map& cache, Out out) const {
+    if (has_same_supporting_conic(cv2)) {
+      Self overlap;
+      if (_compute_overlap(cv2, overlap)) {
+        *out++ = make_object(overlap);
+        return out;
+      }
+      if (left() == cv2.left()) *out++ = make_object(Intersection_point_2(left(), 0u));
+      if (right() == cv2.right()) *out++ = make_object(Intersection_point_2(right(), 0u));
+      return out;
+    }
+    Intersection_point_list list;
+    const bool cached = _conic_id != 0 && cv2._conic_id != 0;
+    if (cached) {
+      const Conic_id_pair key(std::min(_conic_id, cv2._conic_id), std::max(_conic_id, cv2._conic_id));
+      typename Intersection_map::const_iterator it = cache.find(key);
+      if (it != cache.end()) {
+        list = it->second;
+      } else {
+        _intersect_supporting_conics(cv2, list);
+        cache[key] = list;
+      }
+    } else {
+      _intersect_supporting_conics(cv2, list);
+    }
+    for (const Intersection_point_2& ip : list)
+      if (this->_is_between_endpoints(ip.first) && cv2._is_between_endpoints(ip.first)) *out++ = make_object(ip);
+    return out;
+  }
+
+  bool _compute_overlap(const Self& cv2, Self& overlap) const {
+    if (equals(cv2)) {
+      overlap = cv2;
+      return true;
+    }
+    if (this->_is_strictly_between_endpoints(cv2.left())) {
+      if (this->_is_strictly_between_endpoints(cv2.right())) {
+        overlap = cv2;
+      } else {
+        overlap = *this;
+        overlap._left_ref() = cv2.left();
+      }
+      return true;
+    }
+    if (this->_is_strictly_between_endpoints(cv2.right())) {
+      overlap = *this;
+      overlap._right_ref() = cv2.right();
+      return true;
+    }
+    if (cv2._is_between_endpoints(this->_source) && cv2._is_between_endpoints(this->_target) &&
+        (cv2._is_strictly_between_endpoints(this->_source) || cv2._is_strictly_between_endpoints(this->_target))) {
+      overlap = *this;
+      return true;
+    }
+    return false;
+  }
+
+  void _intersect_supporting_conics(const Self& cv2, Intersection_point_list& list) const {
+    if (is_special_segment() && !cv2.is_special_segment()) {
+      cv2._intersect_supporting_conics(*this, list);
+      return;
+    }
+    const int deg1 = _degree(), deg2 = cv2._degree();
+    std::vector<Algebraic> xs, ys;
+    if (is_special_segment()) {
+      const Conic_arc_extra_data& l1 = *this->_extra_data;
+      const Conic_arc_extra_data& l2 = *cv2._extra_data;
+      const Algebraic d = l1.a * l2.b - l1.b * l2.a;
+      if (!is_zero(d)) {
+        xs.push_back((l1.b * l2.c - l1.c * l2.b) / d);
+        ys.push_back((l1.c * l2.a - l1.a * l2.c) / d);
+      }
+    } else if (cv2.is_special_segment()) {
+      const Conic_arc_extra_data& l = *cv2._extra_data;
+      _resultant_roots_with_line(alg_r, alg_s, alg_t, alg_u, alg_v, alg_w, deg1, l.a, l.b, l.c, xs);
+      _resultant_roots_with_line(alg_s, alg_r, alg_t, alg_v, alg_u, alg_w, deg1, l.b, l.a, l.c, ys);
+    } else {
+      _resultant_roots(this->_r, this->_s, this->_t, this->_u, this->_v, this->_w, deg1, cv2._r, cv2._s, cv2._t,
+                       cv2._u, cv2._v, cv2._w, deg2, xs);
+      _resultant_roots(this->_s, this->_r, this->_t, this->_v, this->_u, this->_w, deg1, cv2._s, cv2._r, cv2._t,
+                       cv2._v, cv2._u, cv2._w, deg2, ys);
+    }
+    if (cv2.is_special_segment()) {
+      if (xs.empty() || ys.empty()) return;
+      std::vector<Point_2> pts;
+      if (xs.size() == 1 && ys.size() == 1) {
+        pts.push_back(Point_2(xs[0], ys[0]));
+      } else if (xs.size() == 1) {
+        pts.push_back(Point_2(xs[0], ys[0]));
+        pts.push_back(Point_2(xs[0], ys[1]));
+      } else if (ys.size() == 1) {
+        pts.push_back(Point_2(xs[0], ys[0]));
+        pts.push_back(Point_2(xs[1], ys[0]));
+      } else {
+        const Conic_arc_extra_data& l = *cv2._extra_data;
+        if (sign(l.a) == sign(l.b)) {
+          pts.push_back(Point_2(xs[0], ys[1]));
+          pts.push_back(Point_2(xs[1], ys[0]));
+        } else {
+          pts.push_back(Point_2(xs[0], ys[0]));
+          pts.push_back(Point_2(xs[1], ys[1]));
+        }
+      }
+      for (Point_2& p : pts) {
+        p.set_generating_conic(_conic_id);
+        p.set_generating_conic(cv2._conic_id);
+        // A single common point of a line and a curve is a tangency only when the derivatives say so
+        // (a line parallel to a parabola's axis or to an asymptote crosses once).
+        unsigned m = 1;
+        if (pts.size() == 1 && deg1 == 2) m = _intersection_multiplicity(cv2, p);
+        list.push_back(Intersection_point_2(p, m));
+      }
+      return;
+    }
+    for (const Algebraic& x : xs)
+      for (const Algebraic& y : ys) {
+        if (!_is_on_supporting_conic(x, y) || !cv2._is_on_supporting_conic(x, y)) continue;
+        Point_2 p(x, y);
+        p.set_generating_conic(_conic_id);
+        p.set_generating_conic(cv2._conic_id);
+        const unsigned m = (deg1 == 1 && deg2 == 1) ? 1u : _intersection_multiplicity(cv2, p);
+        list.push_back(Intersection_point_2(p, m));
+      }
+  }
+
+  // The order of contact at a common point: 1 crossing tangents, 2 equal tangents, ... up to 4.
+  unsigned _intersection_multiplicity(const Self& cv2, const Alg_point_2& p) const {
+    const Derivative d1 = _y_derivative_at(p, 1), d2 = cv2._y_derivative_at(p, 1);
+    if (internal::compare_derivatives(d1, d2) != 0) return 1;
+    const bool vertical = is_zero(d1.den);
+    if (vertical != is_zero(d2.den)) return 1;
+    for (int n = 2; n <= 3; ++n) {
+      const Derivative e1 = vertical ? _x_derivative_at(p, n) : _y_derivative_at(p, n);
+      const Derivative e2 = vertical ? cv2._x_derivative_at(p, n) : cv2._y_derivative_at(p, n);
+      if (internal::compare_derivatives(e1, e2) != 0) return static_cast<unsigned>(n);
+    }
+    // Equal up to the third derivative: contact of order 4, which two distinct conics can reach
+    // (an even order, so the curves touch without crossing).
+    return 4;
+  }
+
+  static int _resultant_roots(const Integer& r1, const Integer& s1, const Integer& t1, const Integer& u1,
+                              const Integer& v1, const Integer& w1, int deg1, const Integer& r2, const Integer& s2,
+                              const Integer& t2, const Integer& u2, const Integer& v2, const Integer& w2, int deg2,
+                              std::vector<Algebraic>& xs) {
+    if (deg1 == 2 && deg2 == 1) return _resultant_roots(r2, s2, t2, u2, v2, w2, deg2, r1, s1, t1, u1, v1, w1, deg1, xs);
+    const Nt_traits nt;
+    const std::size_t before = xs.size();
+    Algebraic buf[4];
+    if (deg1 == 1) {
+      if (is_zero(v1)) {
+        xs.push_back(-Algebraic(w1) / Algebraic(u1));
+      } else if (deg2 == 1) {
+        const Integer k1 = v1 * u2 - u1 * v2, k0 = v1 * w2 - w1 * v2;
+        if (!is_zero(k1)) xs.push_back(-Algebraic(k0) / Algebraic(k1));
+      } else {
+        const Integer q2 = u1 * u1 * s2 - u1 * v1 * t2 + v1 * v1 * r2;
+        const Integer q1 = Integer(2) * u1 * w1 * s2 - u1 * v1 * v2 - v1 * w1 * t2 + v1 * v1 * u2;
+        const Integer q0 = w1 * w1 * s2 - v1 * w1 * v2 + v1 * v1 * w2;
+        Algebraic* e = nt.solve_quadratic_equation(q2, q1, q0, buf);
+        xs.insert(xs.end(), buf, e);
+      }
+      return static_cast<int>(xs.size() - before);
+    }
+    // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
+    using internal::poly_mul;
+    using internal::poly_scale;
+    using internal::poly_sub;
+    typedef internal::Int_poly P;
+    const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
+    P R;
+    if (!is_zero(s1) || !is_zero(s2)) {
+      const P a = poly_sub(poly_scale(C2, s1), poly_scale(C1, s2));
+      const P b = poly_sub(poly_scale(B2, s1), poly_scale(B1, s2));
+      const P c = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
+      R = poly_sub(poly_mul(a, a), poly_mul(b, c));
+    } else {
+      R = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
+    }
+    R.resize(5, Integer(0));
+    const typename Nt_traits::Polynomial poly = nt.construct_polynomial(R.data(), 4);
+    Algebraic* e = nt.compute_polynomial_roots(poly, buf);
+    xs.insert(xs.end(), buf, e);
+    return static_cast<int>(xs.size() - before);
+  }
+
+  static int _resultant_roots_with_line(const Algebraic& r, const Algebraic& s, const Algebraic& t,
+                                        const Algebraic& u, const Algebraic& v, const Algebraic& w, int deg,
+                                        const Algebraic& a, const Algebraic& b, const Algebraic& c,
+                                        std::vector<Algebraic>& xs) {
+    const std::size_t before = xs.size();
+    if (deg == 1) {
+      const Algebraic d = a * v - b * u;
+      if (!is_zero(d)) xs.push_back((b * w - c * v) / d);
+    } else if (!is_zero(b)) {
+      const Algebraic A2 = b * b * r - a * b * t + a * a * s;
+      const Algebraic A1 = b * b * u - a * b * v - b * c * t + Algebraic(2) * a * c * s;
+      const Algebraic A0 = b * b * w - b * c * v + c * c * s;
+      Algebraic buf[2];
+      Algebraic* e = Nt_traits().solve_quadratic_equation(A2, A1, A0, buf);
+      xs.insert(xs.end(), buf, e);
+    } else {
+      xs.push_back(-c / a);
+    }
+    return static_cast<int>(xs.size() - before);
+  }
+
+  // ---- split and merge ----
+  void split(const Point_2& p, Self& c1, Self& c2) const {
+    c1 = *this;
+    c2 = *this;
+    if (is_directed_right()) {
+      c1._target = p;
+      c2._source = p;
+    } else {
+      c1._source = p;
+      c2._target = p;
+    }
+    if (_conic_id != 0 && !p.is_generating_conic(_conic_id)) {
+      c1._right_ref().set_generating_conic(_conic_id);
+      c2._left_ref().set_generating_conic(_conic_id);
+    }
+  }
+
+  bool can_merge_with(const Self& cv2) const {
+    if (!has_same_supporting_conic(cv2)) return false;
+    return right() == cv2.left() || left() == cv2.right();
+  }
+
+  void merge(const Self& cv2) {
+    if (right() == cv2.left())
+      _right_ref() = cv2.right();
+    else
+      _left_ref() = cv2.left();
+  }
+
+  Algebraic alg_r, alg_s, alg_t, alg_u, alg_v, alg_w;
+
+protected:
+  Point_2& _left_ref() { return is_directed_right() ? this->_source : this->_target; }
+  Point_2& _right_ref() { return is_directed_right() ? this->_target : this->_source; }
+
+  int _degree() const { return (this->_info & (DEGREE_1 | DEGREE_2)) == DEGREE_1 ? 1 : 2; }
+
+  void _set() {
+    alg_r = Algebraic(this->_r), alg_s = Algebraic(this->_s), alg_t = Algebraic(this->_t);
+    alg_u = Algebraic(this->_u), alg_v = Algebraic(this->_v), alg_w = Algebraic(this->_w);
+    if (_conic_id != 0) {
+      this->_source.set_generating_conic(_conic_id);
+      this->_target.set_generating_conic(_conic_id);
+    }
+    this->_info = IS_VALID;
+    if (Alg_kernel::compare_xy(this->_source, this->_target) == SMALLER) this->_info |= IS_DIRECTED_RIGHT;
+    if (is_zero(this->_r) && is_zero(this->_s) && is_zero(this->_t)) {
+      if (is_zero(this->_v)) this->_info |= IS_VERTICAL_SEGMENT;
+      this->_info |= DEGREE_1;
+      return;
+    }
+    if (this->_orient == 0 && this->_source.x() == this->_target.x()) {
+      this->_info |= IS_VERTICAL_SEGMENT;
+      return;
+    }
+    this->_info |= DEGREE_2;
+    if (this->_orient == 0) return;
+    const Alg_point_2 m = Alg_kernel::construct_midpoint(this->_source, this->_target);
+    Algebraic ys[2];
+    const int n = this->_conic_get_y_coordinates(m.x(), ys);
+    if (n == 0) return;  // cannot happen for an arc between its endpoints
+    Alg_point_2 q(m.x(), ys[0]);
+    if (!this->_is_strictly_between_endpoints(q)) {
+      q = Alg_point_2(m.x(), ys[n - 1]);
+      this->_info |= PLUS_SQRT_DISC_ROOT;
+    }
+    const Comparison_result c = compare(q.y(), m.y());
+    if (c == LARGER) this->_info |= FACING_UP;
+    if (c == SMALLER) this->_info |= FACING_DOWN;
+  }
+
+  Derivative _derivative_at(const Alg_point_2& p, int n, bool by_y) const {
+    Derivative d;
+    if (this->_info & IS_SPECIAL_SEGMENT) {
+      const Conic_arc_extra_data& l = *this->_extra_data;
+      if (n == 1) {
+        d.num = by_y ? -l.b : -l.a;
+        d.den = by_y ? l.a : l.b;
+      } else {
+        d.num = 0;
+        d.den = 1;
+      }
+    } else {
+      // With the variables exchanged, x as a function of y is the same computation.
+      const Algebraic r = by_y ? alg_s : alg_r, s = by_y ? alg_r : alg_s, t = alg_t;
+      const Algebraic u = by_y ? alg_v : alg_u, v = by_y ? alg_u : alg_v;
+      const Algebraic x = by_y ? p.y() : p.x(), y = by_y ? p.x() : p.y();
+      const Algebraic Fx = Algebraic(2) * r * x + t * y + u;
+      const Algebraic Fy = Algebraic(2) * s * y + t * x + v;
+      const Algebraic N = r * Fy * Fy - t * Fx * Fy + s * Fx * Fx;
+      const Algebraic G = Algebraic(2) * s * Fx - t * Fy;
+      switch (n) {
+        case 1:
+          d.num = -Fx, d.den = Fy;
+          break;
+        case 2:
+          d.num = Algebraic(-2) * N, d.den = Fy * Fy * Fy;
+          break;
+        case 3:
+          d.num = Algebraic(-6) * G * N, d.den = Fy * Fy * Fy * Fy * Fy;
+          break;
+        default: {
+          const Algebraic det = Algebraic(4) * r * s - t * t;
+          const Algebraic Fy2 = Fy * Fy;
+          d.num = Algebraic(-6) * N * (det * Fy2 + Algebraic(5) * G * G);
+          d.den = Fy2 * Fy2 * Fy2 * Fy;
+        }
+      }
+    }
+    if (sign(d.den) == NEGATIVE) d.num = -d.num, d.den = -d.den;
+    return d;
+  }
+
+  // The vertical order of two arcs sharing p, just right (or left) of it.
+  int _compare_near(const Self& cv2, const Alg_point_2& p, bool to_right) const {
+    if (has_same_supporting_conic(cv2)) {
+      if (is_facing_up() && cv2.is_facing_down()) return 1;
+      if (is_facing_down() && cv2.is_facing_up()) return -1;
+      return 0;
+    }
+    const Derivative d1 = _y_derivative_at(p, 1), d2 = cv2._y_derivative_at(p, 1);
+    const bool v1 = is_zero(d1.den), v2 = is_zero(d2.den);
+    if (!v1 && !v2) {
+      // y(p.x + h) expands in h; to the left h < 0 flips the odd orders.
+      for (int n = 1; n <= 4; ++n) {
+        const int res = internal::compare_derivatives(_y_derivative_at(p, n), cv2._y_derivative_at(p, n));
+        if (res != 0) return (to_right || n % 2 == 0) ? res : -res;
+      }
+      return 0;
+    }
+    if (v1 && !v2) return is_facing_up() ? 1 : -1;
+    if (!v1 && v2) return cv2.is_facing_up() ? -1 : 1;
+    if (is_facing_up() && cv2.is_facing_down()) return 1;
+    if (is_facing_down() && cv2.is_facing_up()) return -1;
+    // Both leave p along the vertical tangent on the same side: x(p.y + h) expands in h, with h > 0
+    // for arcs facing up, h < 0 for arcs facing down. Nearer to the vertical (smaller x offset) is
+    // further from p's y: right of p that is above for facing up.
+    for (int n = 2; n <= 4; ++n) {
+      int res = internal::compare_derivatives(_x_derivative_at(p, n), cv2._x_derivative_at(p, n));
+      if (res == 0) continue;
+      const bool up = is_facing_up();
+      if (!up && n % 2 == 1) res = -res;  // the sign of h^n for h < 0
+      // res > 0: this arc lies further right at equal distance from p's y.
+      if (to_right) return up ? -res : res;
+      return up ? res : -res;
+    }
+    return 0;
+  }
+
+  unsigned _conic_id;
+};
+
+}  // namespace Ruvex
+
+#endif

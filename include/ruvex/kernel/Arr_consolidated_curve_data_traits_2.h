@@ -1,0 +1,203 @@
+// Arr_consolidated_curve_data_traits_2: decorates any curve traits so every curve carries the list of input curves it came from.
+#ifndef RUVEX_KERNEL_ARR_CONSOLIDATED_CURVE_DATA_TRAITS_2_H
+#define RUVEX_KERNEL_ARR_CONSOLIDATED_CURVE_DATA_TRAITS_2_H
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <list>
+#include <new>
+#include <vector>
+
+#include <ruvex/kernel/Object.h>
+
+namespace Ruvex {
+
+// An ordered list without duplicates (when filled through insert_unique/merge).
+// It owns its nodes, never what the elements point to.
+template <class D>
+class _Unique_list {
+  typedef std::list<D> List;
+
+public:
+  typedef D value_type;
+  typedef typename List::const_iterator const_iterator;
+  typedef const_iterator iterator;
+
+  _Unique_list() {}
+
+  // Appends without a test; meant for an empty list.
+  void push_back(const D& d) { items.push_back(d); }
+
+  bool insert_unique(const D& d) {
+    if (contains(d)) return false;
+    items.push_back(d);
+    return true;
+  }
+
+  // A copy of l1, then the elements of l2 (in l2's order) not held yet.
+  static _Unique_list merge(const _Unique_list& l1, const _Unique_list& l2) {
+    _Unique_list m(l1);
+    for (const D& d : l2.items) m.insert_unique(d);
+    return m;
+  }
+
+  // Unlinks the first element equal to d.
+  bool erase(const D& d) {
+    const typename List::iterator it = std::find(items.begin(), items.end(), d);
+    if (it == items.end()) return false;
+    items.erase(it);
+    return true;
+  }
+
+  bool contains(const D& d) const { return std::find(items.begin(), items.end(), d) != items.end(); }
+
+  // Set equality: same size and each side holds every element of the other.
+  bool operator==(const _Unique_list& l) const {
+    if (items.size() != l.items.size()) return false;
+    for (const D& d : items)
+      if (!l.contains(d)) return false;
+    for (const D& d : l.items)
+      if (!contains(d)) return false;
+    return true;
+  }
+  bool operator!=(const _Unique_list& l) const { return !(*this == l); }
+
+  std::size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+  const_iterator begin() const { return items.begin(); }
+  const_iterator end() const { return items.end(); }
+  const D& front() const { return items.front(); }
+  void clear() { items.clear(); }
+
+private:
+  List items;
+};
+
+// A curve followed by one data member; usable wherever the plain curve is.
+template <class Curve_, class Data_>
+class _Curve_data_ex : public Curve_ {
+public:
+  typedef Curve_ Curve;
+  typedef Data_ Data;
+
+  _Curve_data_ex() : Curve_(), m_data() {}
+  _Curve_data_ex(const Curve_& cv) : Curve_(cv), m_data() {}
+  _Curve_data_ex(const Curve_& cv, const Data_& d) : Curve_(cv), m_data(d) {}
+  _Curve_data_ex(const _Curve_data_ex& cv) : Curve_(cv), m_data(cv.m_data) {}
+
+  _Curve_data_ex& operator=(const _Curve_data_ex& cv) {
+    Curve_::operator=(cv);
+    if (this != &cv) m_data = cv.m_data;
+    return *this;
+  }
+
+  // Copy-constructs into storage the caller provides; null storage does nothing.
+  static _Curve_data_ex* construct_copy(void* storage, const _Curve_data_ex& cv) {
+    if (storage == nullptr) return nullptr;
+    return ::new (storage) _Curve_data_ex(cv);
+  }
+
+  const Curve_& curve() const { return *this; }
+  const Data_& data() const { return m_data; }
+  Data_& data() { return m_data; }
+  void set_data(const Data_& d) { m_data = d; }
+
+private:
+  Data_ m_data;
+};
+
+// Adds no geometry: every predicate is the base family's; only the operations
+// that build curves are redefined so that the data travels with the pieces.
+template <class Traits_, class Data_ = typename Traits_::Curve_2*>
+class Arr_consolidated_curve_data_traits_2 : public Traits_ {
+public:
+  typedef Traits_ Base_traits_2;
+  typedef typename Traits_::Point_2 Point_2;
+  typedef typename Traits_::Curve_2 Base_curve_2;
+  typedef typename Traits_::X_monotone_curve_2 Base_x_monotone_curve_2;
+  typedef Data_ Data;
+  typedef _Unique_list<Data_> Data_container;
+  typedef _Curve_data_ex<Base_curve_2, Data_> Curve_2;
+  typedef _Curve_data_ex<Base_x_monotone_curve_2, Data_container> X_monotone_curve_2;
+
+  Arr_consolidated_curve_data_traits_2() : Traits_() {}
+  explicit Arr_consolidated_curve_data_traits_2(const Traits_& t) : Traits_(t) {}
+
+  // Each piece carries a one-element list of cv's data; isolated points pass unchanged.
+  template <class OutputIterator>
+  OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
+    std::list<Object> parts;
+    Traits_::make_x_monotone(static_cast<const Base_curve_2&>(cv), std::back_inserter(parts));
+    Data_container one;
+    one.push_back(cv.data());
+    for (const Object& o : parts) {
+      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
+        *out = make_object(X_monotone_curve_2(*x, one));
+      else
+        *out = o;
+      ++out;
+    }
+    return out;
+  }
+  // The single-Object form: every write replaces the last, so the last result stays.
+  Object& make_x_monotone(const Curve_2& cv, Object& out) const {
+    std::vector<Object> all;
+    make_x_monotone(cv, std::back_inserter(all));
+    if (!all.empty()) out = all.back();
+    return out;
+  }
+
+  // Both halves keep cv's list.
+  void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
+             X_monotone_curve_2& c2) const {
+    const Data_container list = cv.data();  // c1 or c2 may alias cv
+    Base_x_monotone_curve_2 h1, h2;
+    Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, h1, h2);
+    c1 = X_monotone_curve_2(h1, list);
+    c2 = X_monotone_curve_2(h2, list);
+  }
+
+  // An overlap carries cv1's list followed by what cv2's adds; points pass unchanged.
+  template <class OutputIterator>
+  OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
+                           OutputIterator out) const {
+    std::list<Object> parts;
+    Traits_::intersect(static_cast<const Base_x_monotone_curve_2&>(cv1),
+                       static_cast<const Base_x_monotone_curve_2&>(cv2), std::back_inserter(parts));
+    for (const Object& o : parts) {
+      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
+        *out = make_object(X_monotone_curve_2(*x, Data_container::merge(cv1.data(), cv2.data())));
+      else
+        *out = o;
+      ++out;
+    }
+    return out;
+  }
+  Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
+    std::vector<Object> all;
+    intersect(cv1, cv2, std::back_inserter(all));
+    if (!all.empty()) out = all.back();
+    return out;
+  }
+
+  // Pieces induced by different sets of input curves never merge.
+  bool are_mergeable(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) const {
+    return Traits_::are_mergeable(static_cast<const Base_x_monotone_curve_2&>(cv1),
+                                  static_cast<const Base_x_monotone_curve_2&>(cv2)) &&
+           cv1.data() == cv2.data();
+  }
+
+  // The lists are already equal as sets (are_mergeable): cv1's is kept.
+  void merge(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, X_monotone_curve_2& m) const {
+    const Data_container list = cv1.data();  // m may alias cv1 or cv2
+    Base_x_monotone_curve_2 joined;
+    Traits_::merge(static_cast<const Base_x_monotone_curve_2&>(cv1),
+                   static_cast<const Base_x_monotone_curve_2&>(cv2), joined);
+    m = X_monotone_curve_2(joined, list);
+  }
+};
+
+}  // namespace Ruvex
+
+#endif

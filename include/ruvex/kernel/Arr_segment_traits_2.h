@@ -1,0 +1,255 @@
+// Arr_segment_2 and Arr_segment_traits_2: the curve family of line segments over Cartesian<Gmpq>.
+#ifndef RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
+#define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
+
+#include <iostream>
+#include <utility>
+
+#include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/kernel/Cartesian.h>
+#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/enum.h>
+
+namespace Ruvex {
+
+namespace internal {
+
+// Output position of the single-Object forms: every write replaces the last one.
+class Object_overwriter {
+public:
+  explicit Object_overwriter(Object& o) : obj(&o) {}
+  Object_overwriter& operator*() { return *this; }
+  Object_overwriter& operator++() { return *this; }
+  Object_overwriter& operator++(int) { return *this; }
+  Object_overwriter& operator=(const Object& o) {
+    *obj = o;
+    return *this;
+  }
+
+private:
+  Object* obj;
+};
+
+}  // namespace internal
+
+class Arr_segment_traits_2;
+
+// An x-monotone segment: its supporting line, the endpoints in the order given, and flags.
+class Arr_segment_2 {
+public:
+  typedef Cartesian<Gmpq> Kernel;
+  typedef Kernel::Point_2 Point_2;
+  typedef Kernel::Line_2 Line_2;
+  typedef Kernel::Segment_2 Segment_2;
+
+  Arr_segment_2() : directed_right(false), vertical(false), degenerate(true) {}
+
+  Arr_segment_2(const Point_2& p, const Point_2& q)
+      : ps(p), pt(q), directed_right(false), vertical(false), degenerate(false) {
+    const Comparison_result r = Kernel::compare_xy(p, q);
+    degenerate = (r == EQUAL);
+    directed_right = (r == SMALLER);
+    // A single point has no line of its own and is neither vertical nor directed.
+    if (!degenerate) {
+      l = Kernel::construct_line(p, q);
+      vertical = l.is_vertical();
+    }
+  }
+
+  explicit Arr_segment_2(const Segment_2& s) : Arr_segment_2(s.source(), s.target()) {}
+
+  // Shares line; p and q are distinct points on it (the overlaps of intersect).
+  Arr_segment_2(const Line_2& line, const Point_2& p, const Point_2& q)
+      : l(line), ps(p), pt(q), directed_right(Kernel::compare_xy(p, q) == SMALLER),
+        vertical(line.is_vertical()), degenerate(false) {}
+
+  const Line_2& line() const { return l; }
+  const Point_2& source() const { return ps; }
+  const Point_2& target() const { return pt; }
+  const Point_2& left() const { return directed_right ? ps : pt; }
+  const Point_2& right() const { return directed_right ? pt : ps; }
+  bool is_directed_right() const { return directed_right; }
+  bool is_vertical() const { return vertical; }
+  bool is_degenerate() const { return degenerate; }
+
+  Segment_2 segment() const { return Segment_2(ps, pt); }
+  explicit operator Segment_2() const { return segment(); }
+  Bbox_2 bbox() const { return segment().bbox(); }
+
+private:
+  friend class Arr_segment_traits_2;
+  void set_left(const Point_2& p) { (directed_right ? ps : pt) = p; }
+  void set_right(const Point_2& p) { (directed_right ? pt : ps) = p; }
+
+  Line_2 l;
+  Point_2 ps;
+  Point_2 pt;
+  bool directed_right;
+  bool vertical;
+  bool degenerate;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Arr_segment_2& cv) {
+  return os << cv.segment();
+}
+
+// On a failed read the curve becomes the reader's default (a point at the origin)
+// and the stream stays failed for the caller to test.
+inline std::istream& operator>>(std::istream& is, Arr_segment_2& cv) {
+  Arr_segment_2::Segment_2 s;
+  is >> s;
+  cv = Arr_segment_2(s);
+  return is;
+}
+
+// The stateless traits of line segments.
+class Arr_segment_traits_2 {
+public:
+  typedef Cartesian<Gmpq> Kernel;
+  typedef Kernel::Point_2 Point_2;
+  typedef Kernel::Line_2 Line_2;
+  typedef Arr_segment_2 Curve_2;
+  typedef Arr_segment_2 X_monotone_curve_2;
+  // The isolated-point form of an intersection: the point and its multiplicity.
+  typedef std::pair<Point_2, unsigned int> Intersection_point_2;
+
+  Comparison_result compare_x(const Point_2& p, const Point_2& q) const {
+    return Kernel::compare_x(p, q);
+  }
+  Comparison_result compare_xy(const Point_2& p, const Point_2& q) const {
+    return Kernel::compare_xy(p, q);
+  }
+  bool equal(const Point_2& p, const Point_2& q) const { return p == q; }
+
+  const Point_2& min_vertex(const X_monotone_curve_2& cv) const { return cv.left(); }
+  const Point_2& max_vertex(const X_monotone_curve_2& cv) const { return cv.right(); }
+  bool is_vertical(const X_monotone_curve_2& cv) const { return cv.is_vertical(); }
+
+  // p.x lies in the x-range of cv.
+  Comparison_result compare_y_at_x(const Point_2& p, const X_monotone_curve_2& cv) const {
+    if (!cv.is_vertical()) return Kernel::compare_y_at_x(p, cv.line());
+    const Comparison_result r1 = Kernel::compare_y(p, cv.left());
+    const Comparison_result r2 = Kernel::compare_y(p, cv.right());
+    return r1 == r2 ? r1 : EQUAL;
+  }
+
+  // Both curves leave p to the right; slopes decide, a vertical one is steepest.
+  Comparison_result compare_y_at_x_right(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
+                                         const Point_2& /*p*/) const {
+    return Kernel::compare_slope(cv1.line(), cv2.line());
+  }
+
+  // Both curves reach p from the left: the steeper one is the lower one there.
+  Comparison_result compare_y_at_x_left(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
+                                        const Point_2& /*p*/) const {
+    return Kernel::compare_slope(cv2.line(), cv1.line());
+  }
+
+  // Same point set: direction and line orientation do not matter.
+  bool equal(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) const {
+    return cv1.left() == cv2.left() && cv1.right() == cv2.right();
+  }
+
+  template <class OutputIterator>
+  OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
+    if (cv.is_degenerate())
+      *out = make_object(cv.source());
+    else
+      *out = make_object(cv);
+    ++out;
+    return out;
+  }
+  Object& make_x_monotone(const Curve_2& cv, Object& out) const {
+    make_x_monotone(cv, internal::Object_overwriter(out));
+    return out;
+  }
+
+  // p lies in the interior of cv; both halves keep cv's line and direction.
+  void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
+             X_monotone_curve_2& c2) const {
+    c1 = cv;
+    c2 = cv;
+    c1.set_right(p);
+    c2.set_left(p);
+  }
+
+  template <class OutputIterator>
+  OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
+                           OutputIterator out) const {
+    // Cheap rejection: one curve wholly on one side of the other's line.
+    if (strictly_one_side(cv1.line(), cv2) || strictly_one_side(cv2.line(), cv1)) return out;
+    const Object res = Kernel::intersection(cv1.line(), cv2.line());
+    if (const Point_2* x = object_cast<Point_2>(&res)) {
+      if (in_range(*x, cv1) && in_range(*x, cv2)) {
+        *out = make_object(Intersection_point_2(*x, 1u));
+        ++out;
+      }
+      return out;
+    }
+    if (res.is_empty()) return out;
+
+    // One supporting line: the common part runs from the later left end to the earlier right end.
+    const Point_2& p = Kernel::compare_xy(cv2.left(), cv1.left()) == LARGER ? cv2.left() : cv1.left();
+    const Point_2& q = Kernel::compare_xy(cv1.right(), cv2.right()) == SMALLER ? cv1.right() : cv2.right();
+    switch (Kernel::compare_xy(p, q)) {
+      case SMALLER:
+        if (!cv1.is_directed_right() && !cv2.is_directed_right())
+          *out = make_object(Arr_segment_2(cv1.line(), q, p));
+        else
+          *out = make_object(Arr_segment_2(cv1.line(), p, q));
+        ++out;
+        break;
+      case EQUAL:
+        // Collinear pieces that only touch: no multiplicity is known.
+        *out = make_object(Intersection_point_2(p, 0u));
+        ++out;
+        break;
+      case LARGER:
+        break;
+    }
+    return out;
+  }
+  Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
+    intersect(cv1, cv2, internal::Object_overwriter(out));
+    return out;
+  }
+
+  // Adjacent pieces of one geometric line, in either direction.
+  bool are_mergeable(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) const {
+    if (!(cv1.line() == cv2.line()) && !(cv1.line().opposite() == cv2.line())) return false;
+    return cv1.right() == cv2.left() || cv2.right() == cv1.left();
+  }
+
+  // The result keeps the line, direction and flags of the left piece.
+  void merge(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, X_monotone_curve_2& m) const {
+    if (cv1.right() == cv2.left()) {
+      const Point_2 r = cv2.right();  // m may alias cv2
+      m = cv1;
+      m.set_right(r);
+    } else {
+      const Point_2 r = cv1.right();
+      m = cv2;
+      m.set_right(r);
+    }
+  }
+
+  X_monotone_curve_2 construct_x_monotone_curve(const Point_2& p, const Point_2& q) const {
+    return X_monotone_curve_2(p, q);
+  }
+
+private:
+  static bool strictly_one_side(const Line_2& l, const X_monotone_curve_2& cv) {
+    return Kernel::oriented_side(l, cv.source()) * Kernel::oriented_side(l, cv.target()) > 0;
+  }
+  // Inclusive at both ends; a vertical curve is tested on y.
+  static bool in_range(const Point_2& x, const X_monotone_curve_2& cv) {
+    if (cv.is_vertical())
+      return Kernel::compare_y(cv.left(), x) != LARGER && Kernel::compare_y(x, cv.right()) != LARGER;
+    return Kernel::compare_x(cv.left(), x) != LARGER && Kernel::compare_x(x, cv.right()) != LARGER;
+  }
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,661 @@
+// Cartesian<FT>: the generic planar kernel (points, vectors, lines, segments, circles as counted handles) and its predicates.
+#ifndef RUVEX_KERNEL_CARTESIAN_H
+#define RUVEX_KERNEL_CARTESIAN_H
+
+#include <initializer_list>
+#include <iostream>
+#include <utility>
+
+#include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/Io_mode.h>
+#include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/enum.h>
+
+namespace Ruvex {
+
+template <class K> class Point_2;
+template <class K> class Vector_2;
+template <class K> class Line_2;
+template <class K> class Segment_2;
+template <class K> class Circle_2;
+
+namespace internal {
+
+// GCC 12 cannot see that a count still held by another handle keeps the record
+// alive and reports the next count change as a use after free.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#define RUVEX_COUNTED_HANDLE_PRAGMA
+#endif
+
+// One shared record of fields with a plain count; copies share it, the last
+// release frees it (members go in reverse order).
+template <class Fields>
+class Counted_handle {
+public:
+  Counted_handle(const Counted_handle& h) : rep(h.rep) { ++rep->count; }
+  Counted_handle& operator=(const Counted_handle& h) {
+    Rep* incoming = h.rep;
+    ++incoming->count;  // first, so self-assignment is harmless
+    release();
+    rep = incoming;
+    return *this;
+  }
+  // Trades records, so both sides stay valid and no count changes.
+  Counted_handle& operator=(Counted_handle&& h) noexcept {
+    Rep* r = rep;
+    rep = h.rep;
+    h.rep = r;
+    return *this;
+  }
+  ~Counted_handle() { release(); }
+
+  bool is_shared() const { return rep->count > 1; }
+  unsigned int refs() const { return rep->count; }
+  bool identical(const Counted_handle& h) const { return rep == h.rep; }
+
+protected:
+  struct Make {};
+  // The record is built in place from the field values.
+  template <class... A>
+  Counted_handle(Make, const A&... a) : rep(new Rep{Fields{a...}, 1u}) {}
+  const Fields& fields() const { return rep->f; }
+  // Rewrites the record in place when nobody else sees it, else takes a fresh one.
+  template <class... A>
+  void reset(const A&... a) {
+    if (rep->count < 2) {
+      rep->f = Fields{a...};
+    } else {
+      Rep* r = new Rep{Fields{a...}, 1u};
+      release();
+      rep = r;
+    }
+  }
+
+private:
+  struct Rep {
+    Fields f;
+    unsigned int count;
+  };
+  void release() {
+    if (--rep->count == 0) delete rep;
+  }
+  Rep* rep;
+};
+
+#ifdef RUVEX_COUNTED_HANDLE_PRAGMA
+#pragma GCC diagnostic pop
+#undef RUVEX_COUNTED_HANDLE_PRAGMA
+#endif
+
+// Number helpers: generic over any ordered field, with GMP shortcuts.
+template <class FT>
+inline int ft_sign(const FT& a) {
+  const FT zero(0);
+  return zero < a ? 1 : (a < zero ? -1 : 0);
+}
+inline int ft_sign(const Gmpq& a) { return mpq_sgn(a.mpq()); }
+
+template <class FT>
+inline Comparison_result ft_compare(const FT& a, const FT& b) {
+  return a < b ? SMALLER : (b < a ? LARGER : EQUAL);
+}
+inline Comparison_result ft_compare(const Gmpq& a, const Gmpq& b) {
+  return static_cast<Comparison_result>(compare(a, b));
+}
+
+template <class FT>
+inline bool ft_is_zero(const FT& a) { return ft_sign(a) == 0; }
+
+template <class FT>
+inline FT ft_abs(const FT& a) { return ft_sign(a) < 0 ? FT(-a) : a; }
+
+// The enclosing interval of a coordinate; exact numbers supply to_interval.
+template <class FT>
+inline std::pair<double, double> ft_interval(const FT& a) { return to_interval(a); }
+inline std::pair<double, double> ft_interval(double a) { return {a, a}; }
+inline std::pair<double, double> ft_interval(float a) { return {a, a}; }
+
+template <class FT> struct Point_fields { FT x, y; };
+template <class FT> struct Line_fields { FT a, b, c; };
+template <class K> struct Segment_fields { Point_2<K> source, target; };
+template <class K> struct Circle_fields {
+  Point_2<K> center;
+  typename K::FT squared_radius;
+  Orientation orientation;
+};
+
+}  // namespace internal
+
+// The kernel: stateless, every operation a pure function of its handles.
+template <class FT_>
+class Cartesian {
+public:
+  typedef FT_ FT;
+  typedef FT_ RT;
+  typedef Ruvex::Point_2<Cartesian> Point_2;
+  typedef Ruvex::Vector_2<Cartesian> Vector_2;
+  typedef Ruvex::Line_2<Cartesian> Line_2;
+  typedef Ruvex::Segment_2<Cartesian> Segment_2;
+  typedef Ruvex::Circle_2<Cartesian> Circle_2;
+
+  static Point_2 construct_point(const FT& x, const FT& y);
+  static Vector_2 construct_vector(const Point_2& p, const Point_2& q);
+  static Line_2 construct_line(const Point_2& p, const Point_2& q);
+  static Segment_2 construct_segment(const Point_2& p, const Point_2& q);
+  static Circle_2 construct_circle(const Point_2& center, const FT& squared_radius,
+                                   Orientation o = COUNTERCLOCKWISE);
+  static Point_2 construct_midpoint(const Point_2& p, const Point_2& q);
+
+  static Comparison_result compare_x(const Point_2& p, const Point_2& q);
+  static Comparison_result compare_y(const Point_2& p, const Point_2& q);
+  static Comparison_result compare_xy(const Point_2& p, const Point_2& q);
+  static bool equal(const Point_2& p, const Point_2& q);
+  static Comparison_result compare_y_at_x(const Point_2& p, const Line_2& l);
+  // sign(a*px + b*py + c): positive on the left of l, negative on its right.
+  static Sign oriented_side(const Line_2& l, const Point_2& p);
+  static Comparison_result compare_slope(const Line_2& l1, const Line_2& l2);
+  static Orientation orientation(const Point_2& p, const Point_2& q, const Point_2& r);
+  static FT squared_distance(const Point_2& p, const Point_2& q);
+  // The point, the line l1 (coincident lines), or an empty Object (parallel).
+  static Object intersection(const Line_2& l1, const Line_2& l2);
+};
+
+template <class K>
+class Point_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
+  typedef internal::Point_fields<typename K::FT> Fields;
+  typedef internal::Counted_handle<Fields> Base;
+
+public:
+  typedef K R;
+  typedef typename K::FT FT;
+
+  Point_2() : Base(typename Base::Make(), FT(0), FT(0)) {}
+  Point_2(const FT& x, const FT& y) : Base(typename Base::Make(), x, y) {}
+
+  FT x() const { return this->fields().x; }
+  FT y() const { return this->fields().y; }
+  FT cartesian(int i) const { return i == 0 ? x() : y(); }
+  FT operator[](int i) const { return cartesian(i); }
+
+  Bbox_2 bbox() const {
+    std::pair<double, double> ix = internal::ft_interval(this->fields().x);
+    std::pair<double, double> iy = internal::ft_interval(this->fields().y);
+    return Bbox_2(ix.first, iy.first, ix.second, iy.second);
+  }
+
+  bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
+  bool operator!=(const Point_2& q) const { return !(*this == q); }
+  // Equality without the shared-record shortcut.
+  bool equal_coordinates(const Point_2& q) const {
+    return this->fields().x == q.fields().x && this->fields().y == q.fields().y;
+  }
+};
+
+template <class K>
+class Vector_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
+  typedef internal::Point_fields<typename K::FT> Fields;
+  typedef internal::Counted_handle<Fields> Base;
+
+public:
+  typedef K R;
+  typedef typename K::FT FT;
+
+  Vector_2() : Base(typename Base::Make(), FT(0), FT(0)) {}
+  Vector_2(const FT& x, const FT& y) : Base(typename Base::Make(), x, y) {}
+  // The vector from p to q.
+  Vector_2(const Point_2<K>& p, const Point_2<K>& q)
+      : Base(typename Base::Make(), q.x() - p.x(), q.y() - p.y()) {}
+
+  FT x() const { return this->fields().x; }
+  FT y() const { return this->fields().y; }
+  FT squared_length() const { return x() * x() + y() * y(); }
+
+  bool operator==(const Vector_2& v) const {
+    return this->identical(v) || (x() == v.x() && y() == v.y());
+  }
+  bool operator!=(const Vector_2& v) const { return !(*this == v); }
+};
+
+template <class K>
+inline typename K::FT operator*(const Vector_2<K>& u, const Vector_2<K>& v) {
+  return u.x() * v.x() + u.y() * v.y();
+}
+
+template <class K>
+inline Vector_2<K> operator-(const Point_2<K>& q, const Point_2<K>& p) {
+  return Vector_2<K>(p, q);
+}
+
+// The oriented line a*x + b*y + c = 0, positive on its left.
+template <class K>
+class Line_2 : public internal::Counted_handle<internal::Line_fields<typename K::FT>> {
+  typedef internal::Line_fields<typename K::FT> Fields;
+  typedef internal::Counted_handle<Fields> Base;
+
+public:
+  typedef K R;
+  typedef typename K::FT FT;
+
+  Line_2() : Base(typename Base::Make(), FT(0), FT(0), FT(0)) {}
+  Line_2(const FT& a, const FT& b, const FT& c) : Base(typename Base::Make(), a, b, c) {}
+  Line_2(const Point_2<K>& p, const Point_2<K>& q) : Line_2(K::construct_line(p, q)) {}
+
+  FT a() const { return this->fields().a; }
+  FT b() const { return this->fields().b; }
+  FT c() const { return this->fields().c; }
+
+  Line_2 opposite() const { return Line_2(-this->fields().a, -this->fields().b, -this->fields().c); }
+  bool is_vertical() const { return internal::ft_is_zero(this->fields().b); }
+  bool is_horizontal() const { return internal::ft_is_zero(this->fields().a); }
+  bool is_degenerate() const { return is_vertical() && is_horizontal(); }
+  // For a non-vertical line.
+  FT y_at_x(const FT& x) const { return (-a() * x - c()) / b(); }
+  // For a non-horizontal line.
+  FT x_at_y(const FT& y) const { return (-b() * y - c()) / a(); }
+
+  // Same point set and same orientation: positive multiples of each other.
+  bool operator==(const Line_2& l) const {
+    if (this->identical(l)) return true;
+    const Fields& f = this->fields();
+    const Fields& g = l.fields();
+    if (!(f.a * g.b == g.a * f.b)) return false;
+    if (!internal::ft_is_zero(f.a))
+      return internal::ft_sign(f.a) == internal::ft_sign(g.a) && f.a * g.c == g.a * f.c;
+    return internal::ft_sign(f.b) == internal::ft_sign(g.b) && f.b * g.c == g.b * f.c;
+  }
+  bool operator!=(const Line_2& l) const { return !(*this == l); }
+};
+
+template <class K>
+class Segment_2 : public internal::Counted_handle<internal::Segment_fields<K>> {
+  typedef internal::Segment_fields<K> Fields;
+  typedef internal::Counted_handle<Fields> Base;
+
+public:
+  typedef K R;
+  typedef typename K::FT FT;
+
+  Segment_2() : Base(typename Base::Make(), Point_2<K>(), Point_2<K>()) {}
+  Segment_2(const Point_2<K>& s, const Point_2<K>& t) : Base(typename Base::Make(), s, t) {}
+
+  Point_2<K> source() const { return this->fields().source; }
+  Point_2<K> target() const { return this->fields().target; }
+  // Even i (negative ones too) is the source, odd i the target.
+  Point_2<K> vertex(int i) const { return i % 2 == 0 ? source() : target(); }
+  Point_2<K> operator[](int i) const { return vertex(i); }
+  Point_2<K> min() const {
+    return K::compare_xy(this->fields().source, this->fields().target) == LARGER ? target() : source();
+  }
+  Point_2<K> max() const {
+    return K::compare_xy(this->fields().source, this->fields().target) == LARGER ? source() : target();
+  }
+
+  bool is_degenerate() const { return this->fields().source == this->fields().target; }
+  bool is_vertical() const { return this->fields().source.x() == this->fields().target.x(); }
+  bool is_horizontal() const { return this->fields().source.y() == this->fields().target.y(); }
+  Line_2<K> supporting_line() const { return K::construct_line(vertex(0), vertex(1)); }
+  Segment_2 opposite() const { return Segment_2(target(), source()); }
+  Bbox_2 bbox() const { return this->fields().target.bbox() + this->fields().source.bbox(); }
+
+  bool operator==(const Segment_2& s) const {
+    return this->identical(s) ||
+           (this->fields().source == s.fields().source && this->fields().target == s.fields().target);
+  }
+  bool operator!=(const Segment_2& s) const { return !(*this == s); }
+};
+
+template <class K>
+class Circle_2 : public internal::Counted_handle<internal::Circle_fields<K>> {
+  typedef internal::Circle_fields<K> Fields;
+  typedef internal::Counted_handle<Fields> Base;
+
+public:
+  typedef K R;
+  typedef typename K::FT FT;
+
+  Circle_2() : Base(typename Base::Make(), Point_2<K>(), FT(0), COUNTERCLOCKWISE) {}
+  Circle_2(const Point_2<K>& center, const FT& squared_radius, Orientation o = COUNTERCLOCKWISE)
+      : Base(typename Base::Make(), center, squared_radius, o) {}
+
+  Point_2<K> center() const { return this->fields().center; }
+  FT squared_radius() const { return this->fields().squared_radius; }
+  Orientation orientation() const { return this->fields().orientation; }
+
+  // In place when unshared, else a fresh record; other copies keep the old value.
+  void set(const Point_2<K>& center, const FT& squared_radius, Orientation o = COUNTERCLOCKWISE) {
+    this->reset(center, squared_radius, o);
+  }
+
+  bool operator==(const Circle_2& c) const {
+    return this->identical(c) || (center() == c.center() && squared_radius() == c.squared_radius() &&
+                                  orientation() == c.orientation());
+  }
+  bool operator!=(const Circle_2& c) const { return !(*this == c); }
+};
+
+// ---- kernel operations ----
+
+template <class FT>
+inline typename Cartesian<FT>::Point_2 Cartesian<FT>::construct_point(const FT& x, const FT& y) {
+  return Point_2(x, y);
+}
+
+template <class FT>
+inline typename Cartesian<FT>::Vector_2 Cartesian<FT>::construct_vector(const Point_2& p,
+                                                                        const Point_2& q) {
+  return Vector_2(p, q);
+}
+
+template <class FT>
+inline typename Cartesian<FT>::Line_2 Cartesian<FT>::construct_line(const Point_2& p,
+                                                                    const Point_2& q) {
+  const FT px = p.x(), py = p.y(), qx = q.x(), qy = q.y();
+  if (py == qy) {
+    switch (internal::ft_compare(px, qx)) {
+      case SMALLER: return Line_2(FT(0), FT(1), -py);
+      case LARGER: return Line_2(FT(0), FT(-1), py);
+      default: return Line_2(FT(0), FT(0), FT(0));
+    }
+  }
+  if (px == qx) {
+    if (py < qy) return Line_2(FT(-1), FT(0), px);
+    return Line_2(FT(1), FT(0), -px);
+  }
+  const FT a = py - qy;
+  const FT b = qx - px;
+  return Line_2(a, b, -px * a - py * b);
+}
+
+template <class FT>
+inline typename Cartesian<FT>::Segment_2 Cartesian<FT>::construct_segment(const Point_2& p,
+                                                                          const Point_2& q) {
+  return Segment_2(p, q);
+}
+
+template <class FT>
+inline typename Cartesian<FT>::Circle_2 Cartesian<FT>::construct_circle(const Point_2& center,
+                                                                        const FT& squared_radius,
+                                                                        Orientation o) {
+  return Circle_2(center, squared_radius, o);
+}
+
+template <class FT>
+inline typename Cartesian<FT>::Point_2 Cartesian<FT>::construct_midpoint(const Point_2& p,
+                                                                         const Point_2& q) {
+  const FT two(2);
+  return Point_2((p.x() + q.x()) / two, (p.y() + q.y()) / two);
+}
+
+template <class FT>
+inline Comparison_result Cartesian<FT>::compare_x(const Point_2& p, const Point_2& q) {
+  return internal::ft_compare(p.x(), q.x());
+}
+
+template <class FT>
+inline Comparison_result Cartesian<FT>::compare_y(const Point_2& p, const Point_2& q) {
+  return internal::ft_compare(p.y(), q.y());
+}
+
+template <class FT>
+inline Comparison_result Cartesian<FT>::compare_xy(const Point_2& p, const Point_2& q) {
+  if (p.identical(q)) return EQUAL;
+  Comparison_result r = compare_x(p, q);
+  return r != EQUAL ? r : compare_y(p, q);
+}
+
+template <class FT>
+inline bool Cartesian<FT>::equal(const Point_2& p, const Point_2& q) {
+  return p == q;
+}
+
+template <class FT>
+inline Sign Cartesian<FT>::oriented_side(const Line_2& l, const Point_2& p) {
+  return static_cast<Sign>(internal::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
+}
+
+template <class FT>
+inline Comparison_result Cartesian<FT>::compare_y_at_x(const Point_2& p, const Line_2& l) {
+  // sign(b) turns "left of the line" into "above it" whatever the orientation.
+  const int s1 = internal::ft_sign(l.b());
+  if (s1 == 0) return EQUAL;
+  return static_cast<Comparison_result>(s1 * oriented_side(l, p));
+}
+
+template <class FT>
+inline Comparison_result Cartesian<FT>::compare_slope(const Line_2& l1, const Line_2& l2) {
+  using internal::ft_abs;
+  using internal::ft_is_zero;
+  using internal::ft_sign;
+  const FT a1 = l1.a(), b1 = l1.b(), a2 = l2.a(), b2 = l2.b();
+  // A vertical line is steeper than every other line.
+  if (ft_is_zero(a1)) return ft_is_zero(b2) ? SMALLER : Comparison_result(ft_sign(a2) * ft_sign(b2));
+  if (ft_is_zero(a2)) return ft_is_zero(b1) ? LARGER : Comparison_result(-(ft_sign(a1) * ft_sign(b1)));
+  if (ft_is_zero(b1)) return ft_is_zero(b2) ? EQUAL : LARGER;
+  if (ft_is_zero(b2)) return SMALLER;
+  const int s1 = -(ft_sign(a1) * ft_sign(b1));
+  const int s2 = -(ft_sign(a2) * ft_sign(b2));
+  if (s1 < s2) return SMALLER;
+  if (s1 > s2) return LARGER;
+  if (s1 > 0) return internal::ft_compare(ft_abs(FT(a1 * b2)), ft_abs(FT(a2 * b1)));
+  return internal::ft_compare(ft_abs(FT(a2 * b1)), ft_abs(FT(a1 * b2)));
+}
+
+template <class FT>
+inline Orientation Cartesian<FT>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
+  // Compares the two products instead of forming their difference.
+  const FT px = p.x(), py = p.y();
+  return static_cast<Orientation>(internal::ft_compare(FT((q.x() - px) * (r.y() - py)),
+                                                       FT((q.y() - py) * (r.x() - px))));
+}
+
+template <class FT>
+inline FT Cartesian<FT>::squared_distance(const Point_2& p, const Point_2& q) {
+  const FT dx = p.x() - q.x(), dy = p.y() - q.y();
+  return dx * dx + dy * dy;
+}
+
+template <class FT>
+inline Object Cartesian<FT>::intersection(const Line_2& l1, const Line_2& l2) {
+  const FT a1 = l1.a(), b1 = l1.b(), c1 = l1.c();
+  const FT a2 = l2.a(), b2 = l2.b(), c2 = l2.c();
+  const FT denom = a1 * b2 - a2 * b1;
+  if (internal::ft_is_zero(denom)) {
+    // Coincidence ignores orientation: opposite lines give l1 as well.
+    if (internal::ft_is_zero(FT(a1 * c2 - a2 * c1)) && internal::ft_is_zero(FT(b1 * c2 - b2 * c1)))
+      return make_object(l1);
+    return Object();
+  }
+  return make_object(Point_2((b1 * c2 - b2 * c1) / denom, (a2 * c1 - a1 * c2) / denom));
+}
+
+// ---- GMP fast paths: the same formulas on scratch rationals, no new handles ----
+
+namespace internal {
+// A rational for intermediate results only; never shared.
+struct Mpq_scratch {
+  Mpq_scratch() { mpq_init(q); }
+  ~Mpq_scratch() { mpq_clear(q); }
+  Mpq_scratch(const Mpq_scratch&) = delete;
+  Mpq_scratch& operator=(const Mpq_scratch&) = delete;
+  mpq_t q;
+};
+inline Comparison_result mpq_compare(mpq_srcptr a, mpq_srcptr b) {
+  const int c = mpq_cmp(a, b);
+  return c < 0 ? SMALLER : (c > 0 ? LARGER : EQUAL);
+}
+
+// Integer-valued inputs (the common case: integer input points and the lines
+// through them) stay in integers, which skips the gcds of rational arithmetic.
+inline bool mpq_all_integers(std::initializer_list<mpq_srcptr> qs) {
+  for (mpq_srcptr q : qs)
+    if (mpz_cmp_ui(mpq_denref(q), 1) != 0) return false;
+  return true;
+}
+struct Mpz_scratch {
+  Mpz_scratch() { mpz_init(z); }
+  ~Mpz_scratch() { mpz_clear(z); }
+  Mpz_scratch(const Mpz_scratch&) = delete;
+  Mpz_scratch& operator=(const Mpz_scratch&) = delete;
+  mpz_t z;
+};
+}  // namespace internal
+
+template <>
+inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
+  const Gmpq a = l.a(), b = l.b(), c = l.c(), px = p.x(), py = p.y();
+  if (internal::mpq_all_integers({a.mpq(), b.mpq(), c.mpq(), px.mpq(), py.mpq()})) {
+    internal::Mpz_scratch t;
+    mpz_mul(t.z, mpq_numref(a.mpq()), mpq_numref(px.mpq()));
+    mpz_addmul(t.z, mpq_numref(b.mpq()), mpq_numref(py.mpq()));
+    mpz_add(t.z, t.z, mpq_numref(c.mpq()));
+    return static_cast<Sign>(mpz_sgn(t.z));
+  }
+  internal::Mpq_scratch t, u;
+  mpq_mul(t.q, a.mpq(), px.mpq());
+  mpq_mul(u.q, b.mpq(), py.mpq());
+  mpq_add(t.q, t.q, u.q);
+  mpq_add(t.q, t.q, c.mpq());
+  return static_cast<Sign>(mpq_sgn(t.q));
+}
+
+template <>
+inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
+  const Gmpq px = p.x(), py = p.y(), qx = q.x(), qy = q.y(), rx = r.x(), ry = r.y();
+  if (internal::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq(), rx.mpq(), ry.mpq()})) {
+    internal::Mpz_scratch a, b, c, d;
+    mpz_sub(a.z, mpq_numref(qx.mpq()), mpq_numref(px.mpq()));
+    mpz_sub(b.z, mpq_numref(ry.mpq()), mpq_numref(py.mpq()));
+    mpz_mul(a.z, a.z, b.z);
+    mpz_sub(c.z, mpq_numref(qy.mpq()), mpq_numref(py.mpq()));
+    mpz_sub(d.z, mpq_numref(rx.mpq()), mpq_numref(px.mpq()));
+    mpz_mul(c.z, c.z, d.z);
+    const int cmp = mpz_cmp(a.z, c.z);
+    return cmp < 0 ? CLOCKWISE : (cmp > 0 ? COUNTERCLOCKWISE : COLLINEAR);
+  }
+  internal::Mpq_scratch a, b, c, d;
+  mpq_sub(a.q, qx.mpq(), px.mpq());
+  mpq_sub(b.q, ry.mpq(), py.mpq());
+  mpq_mul(a.q, a.q, b.q);
+  mpq_sub(c.q, qy.mpq(), py.mpq());
+  mpq_sub(d.q, rx.mpq(), px.mpq());
+  mpq_mul(c.q, c.q, d.q);
+  return static_cast<Orientation>(internal::mpq_compare(a.q, c.q));
+}
+
+// ---- free forms of the kernel operations ----
+
+template <class K>
+inline Comparison_result compare_x(const Point_2<K>& p, const Point_2<K>& q) { return K::compare_x(p, q); }
+template <class K>
+inline Comparison_result compare_y(const Point_2<K>& p, const Point_2<K>& q) { return K::compare_y(p, q); }
+template <class K>
+inline Comparison_result compare_xy(const Point_2<K>& p, const Point_2<K>& q) { return K::compare_xy(p, q); }
+template <class K>
+inline Comparison_result compare_y_at_x(const Point_2<K>& p, const Line_2<K>& l) {
+  return K::compare_y_at_x(p, l);
+}
+template <class K>
+inline Comparison_result compare_slope(const Line_2<K>& l1, const Line_2<K>& l2) {
+  return K::compare_slope(l1, l2);
+}
+template <class K>
+inline Orientation orientation(const Point_2<K>& p, const Point_2<K>& q, const Point_2<K>& r) {
+  return K::orientation(p, q, r);
+}
+template <class K>
+inline bool collinear(const Point_2<K>& p, const Point_2<K>& q, const Point_2<K>& r) {
+  return K::orientation(p, q, r) == COLLINEAR;
+}
+template <class K>
+inline Point_2<K> midpoint(const Point_2<K>& p, const Point_2<K>& q) { return K::construct_midpoint(p, q); }
+template <class K>
+inline typename K::FT squared_distance(const Point_2<K>& p, const Point_2<K>& q) {
+  return K::squared_distance(p, q);
+}
+template <class K>
+inline Object intersection(const Line_2<K>& l1, const Line_2<K>& l2) { return K::intersection(l1, l2); }
+
+// ---- text forms, by the stream's Io_mode ----
+
+template <class K>
+std::ostream& operator<<(std::ostream& os, const Point_2<K>& p) {
+  switch (get_mode(os)) {
+    case IO::ASCII: return os << p.x() << ' ' << p.y();
+    case IO::BINARY: return os << p.x() << p.y();
+    default: return os << "PointC2(" << p.x() << ", " << p.y() << ")";
+  }
+}
+
+// Reads only in ASCII and BINARY mode; the point changes only on a good read.
+template <class K>
+std::istream& operator>>(std::istream& is, Point_2<K>& p) {
+  typename K::FT x(0), y(0);
+  switch (get_mode(is)) {
+    case IO::ASCII:
+    case IO::BINARY:
+      is >> x >> y;
+      if (!is.fail()) p = Point_2<K>(x, y);
+      break;
+    default:
+      std::cerr << '\n' << "Stream must be in ascii or binary mode" << std::endl;
+      // Report the refusal instead of handing back a made-up origin.
+      is.setstate(std::ios::failbit);
+      break;
+  }
+  return is;
+}
+
+template <class K>
+std::ostream& operator<<(std::ostream& os, const Vector_2<K>& v) {
+  switch (get_mode(os)) {
+    case IO::ASCII: return os << v.x() << ' ' << v.y();
+    case IO::BINARY: return os << v.x() << v.y();
+    default: return os << "VectorC2(" << v.x() << ", " << v.y() << ")";
+  }
+}
+
+template <class K>
+std::ostream& operator<<(std::ostream& os, const Line_2<K>& l) {
+  switch (get_mode(os)) {
+    case IO::ASCII: return os << l.a() << ' ' << l.b() << ' ' << l.c();
+    case IO::BINARY: return os << l.a() << l.b() << l.c();
+    default: return os << "LineC2(" << l.a() << ", " << l.b() << ", " << l.c() << ")";
+  }
+}
+
+template <class K>
+std::ostream& operator<<(std::ostream& os, const Segment_2<K>& s) {
+  switch (get_mode(os)) {
+    case IO::ASCII: return os << s.source() << ' ' << s.target();
+    case IO::BINARY: return os << s.source() << s.target();
+    default: return os << "SegmentC2(" << s.source() << ", " << s.target() << ")";
+  }
+}
+
+template <class K>
+std::istream& operator>>(std::istream& is, Segment_2<K>& s) {
+  Point_2<K> p, q;
+  is >> p >> q;
+  if (!is.fail()) s = Segment_2<K>(p, q);
+  return is;
+}
+
+template <class K>
+std::ostream& operator<<(std::ostream& os, const Circle_2<K>& c) {
+  switch (get_mode(os)) {
+    case IO::ASCII:
+      return os << c.center() << ' ' << c.squared_radius() << ' ' << static_cast<int>(c.orientation());
+    case IO::BINARY:
+      return os << c.center() << c.squared_radius() << static_cast<int>(c.orientation());
+    default:
+      return os << "CircleC2(" << c.center() << ", " << c.squared_radius() << ", "
+                << static_cast<int>(c.orientation()) << ")";
+  }
+}
+
+}  // namespace Ruvex
+
+#endif

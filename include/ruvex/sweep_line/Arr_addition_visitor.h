@@ -1,0 +1,181 @@
+// Arr_basic_addition_visitor and Arr_addition_visitor: insert new pieces among existing edges, splitting edges the new curves meet.
+#ifndef RUVEX_SWEEP_LINE_ARR_ADDITION_VISITOR_H
+#define RUVEX_SWEEP_LINE_ARR_ADDITION_VISITOR_H
+
+#include <ruvex/sweep_line/Arr_addition_traits.h>
+#include <ruvex/sweep_line/Arr_construction_visitor.h>
+
+#include <list>
+
+namespace Ruvex {
+
+template <class Traits_, class Arrangement_>
+class Arr_basic_addition_visitor : public Arr_construction_visitor<Traits_, Arrangement_> {
+  typedef Arr_construction_visitor<Traits_, Arrangement_> Base;
+
+public:
+  typedef typename Base::Subcurve Subcurve;
+  typedef typename Base::Event Event;
+  typedef typename Base::Point_2 Point_2;
+  typedef typename Base::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Base::Halfedge_handle Halfedge_handle;
+  typedef typename Base::Vertex_handle Vertex_handle;
+  typedef typename Base::Status_line_iterator Status_line_iterator;
+  typedef typename Arrangement_::Face_handle Face_handle;
+
+  explicit Arr_basic_addition_visitor(Arrangement_* arr) : Base(arr) {}
+
+  virtual Halfedge_handle split_edge(Halfedge_handle, Subcurve*, Event*) { return Halfedge_handle(); }
+  virtual bool is_split_event(Subcurve*, Event*) { return false; }
+
+  void merge_point_features(Point_2& event_point, const Point_2& input) {
+    if (event_point.vertex() == Vertex_handle()) event_point.set_vertex(input.vertex());
+  }
+
+  // Gives the event the incoming halfedge that precedes its lowest new left curve.
+  void before_handle_event(Event* e) {
+    const Halfedge_handle null;
+    e->right_curves_inserted.resize(e->right_curves.size(), false);
+    if (!e->has_right_curves()) {
+      for (auto it = e->left_curves.rbegin(); it != e->left_curves.rend(); ++it)
+        if ((*it)->curve.halfedge() != null) {
+          e->halfedge = (*it)->curve.halfedge()->twin();
+          return;
+        }
+    }
+    if (!e->has_left_curves()) {
+      std::size_t k = 0;
+      for (auto it = e->right_curves.rbegin(); it != e->right_curves.rend(); ++it, ++k) {
+        const Halfedge_handle h = (*it)->curve.halfedge();
+        if (h == null) continue;
+        e->right_curves_inserted[k] = true;
+        if (e->halfedge == null) e->halfedge = h;
+      }
+      return;
+    }
+    bool found = false;
+    std::size_t k = 0;
+    for (auto it = e->right_curves.rbegin(); it != e->right_curves.rend(); ++it, ++k) {
+      Subcurve* sc = *it;
+      const Halfedge_handle h = sc->curve.halfedge();
+      if (h == null) continue;
+      e->right_curves_inserted[k] = true;
+      found = true;
+      if (is_split_event(sc, e)) {
+        const Halfedge_handle res = split_edge(h, sc, e);
+        e->halfedge = res;
+        sc->curve.set_halfedge(res);
+        return;
+      }
+      e->halfedge = h;
+    }
+    if (found) return;
+    for (auto it = e->left_curves.rbegin(); it != e->left_curves.rend(); ++it)
+      if ((*it)->curve.halfedge() != null) {
+        e->halfedge = (*it)->curve.halfedge()->twin();
+        return;
+      }
+  }
+
+  void add_subcurve(const X_monotone_curve_2& cv, Subcurve* sc) {
+    if (cv.halfedge() == Halfedge_handle()) {
+      Base::add_subcurve(cv, sc);
+      return;
+    }
+    // A piece of an existing edge: already in place, passed over clockwise.
+    Event* P = this->sweep->current_event;
+    if (sc->is_overlap()) this->arrangement->_modify_edge(P->halfedge->next()->twin(), cv);
+    P->halfedge = P->halfedge->next()->twin();
+    this->release_left_event(sc->last_event);
+  }
+
+  Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Subcurve* sc) override {
+    const Vertex_handle p = this->sweep->current_event->point.vertex();
+    const Vertex_handle q = sc->last_event->point.vertex();
+    const Vertex_handle null;
+    if (q != null && p != null) return this->arrangement->insert_at_vertices(cv, q, p);
+    if (q != null) return this->arrangement->insert_from_left_vertex(cv, q);
+    if (p != null) return this->arrangement->insert_from_right_vertex(cv, p)->twin();
+    const Halfedge_handle h = find_halfedge_above(sc->status_line_position);
+    return this->arrangement->insert_in_face_interior(
+        cv, h != Halfedge_handle() ? Face_handle(h->face()) : this->arrangement->unbounded_face());
+  }
+  Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1, Halfedge_handle prev2,
+                                     Subcurve*, bool&) override {
+    return this->arrangement->insert_at_vertices(cv, prev1, prev2);
+  }
+  Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev, Subcurve* sc) override {
+    const Vertex_handle q = sc->last_event->point.vertex();
+    if (q != Vertex_handle()) return this->arrangement->insert_at_vertices(cv, prev, q);
+    return this->arrangement->insert_from_right_vertex(cv, prev);
+  }
+  Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev, Subcurve*) override {
+    const Vertex_handle p = this->sweep->current_event->point.vertex();
+    if (p != Vertex_handle()) return this->arrangement->insert_at_vertices(cv, prev, p);
+    return this->arrangement->insert_from_left_vertex(cv, prev);
+  }
+  Vertex_handle insert_isolated_vertex(const Point_2& pt, Status_line_iterator pos) override {
+    if (pt.vertex() != Vertex_handle()) return Vertex_handle();
+    const Halfedge_handle h =
+        pos != this->sweep->status_line_end() ? find_halfedge_above(pos) : Halfedge_handle();
+    const Vertex_handle v = this->arrangement->_create_vertex(pt);
+    this->arrangement->_insert_isolated_vertex(
+        h != Halfedge_handle() ? Face_handle(h->face()) : this->arrangement->unbounded_face(), v);
+    return v;
+  }
+
+protected:
+  // The right-to-left halfedge of the nearest existing edge at or above the position.
+  Halfedge_handle find_halfedge_above(Status_line_iterator pos) {
+    for (Status_line_iterator p = pos; p != this->sweep->status_line_end(); p = this->sweep->status_line_successor(p))
+      if (p->object->curve.halfedge() != Halfedge_handle()) return p->object->curve.halfedge();
+    return Halfedge_handle();
+  }
+
+  X_monotone_curve_2 sub_cv1, sub_cv2;
+};
+
+template <class Traits_, class Arrangement_>
+class Arr_addition_visitor : public Arr_basic_addition_visitor<Traits_, Arrangement_> {
+  typedef Arr_basic_addition_visitor<Traits_, Arrangement_> Base;
+
+public:
+  typedef typename Base::Subcurve Subcurve;
+  typedef typename Base::Event Event;
+  typedef typename Base::Halfedge_handle Halfedge_handle;
+  typedef typename Base::X_monotone_curve_2 X_monotone_curve_2;
+
+  Arr_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base) : Base(arr), base_traits(base) {}
+
+  bool is_split_event(Subcurve* sc, Event* e) override {
+    if (sc->curve.halfedge() == Halfedge_handle()) return false;
+    if (sc->is_overlap()) return is_split_event(sc->first_origin, e) || is_split_event(sc->second_origin, e);
+    return this->sweep->current_event != sc->left_event;
+  }
+
+  // he keeps the right part and ends at the new vertex; next(he) carries the left part.
+  Halfedge_handle split_edge(Halfedge_handle he, Subcurve* sc, Event* e) override {
+    typename Traits_::Base_x_monotone_curve_2 left, right;
+    const typename Traits_::Base_x_monotone_curve_2 copy = he->curve();
+    base_traits->split(copy, e->point.base(), left, right);
+    this->sub_cv1 = X_monotone_curve_2(right);
+    this->sub_cv2 = X_monotone_curve_2(left);
+    const typename Base::Vertex_handle v = this->arrangement->_create_vertex(e->point);
+    const Halfedge_handle res = this->arrangement->_split_edge(he, v, this->sub_cv1, this->sub_cv2);
+    // The event at the edge's left end held he, which now ends at v. With an overlap subcurve that
+    // event belongs to the origin carrying the edge, not to sc.
+    std::list<const Subcurve*> leaves;
+    sc->collect_leaves(leaves);
+    leaves.push_back(sc);
+    for (const Subcurve* l : leaves)
+      if (l->last_event && l->last_event->halfedge == he) l->last_event->halfedge = res->next();
+    return res;
+  }
+
+private:
+  const typename Traits_::Base_traits* base_traits;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,61 @@
+// Arr_construction: builds an empty arrangement from a range of curves in one construction sweep.
+#ifndef RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_H
+#define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_H
+
+#include <ruvex/kernel/Object.h>
+#include <ruvex/sweep_line/Arr_construction_visitor.h>
+#include <ruvex/sweep_line/Sweep_line_2.h>
+
+#include <iterator>
+#include <list>
+#include <vector>
+
+namespace Ruvex {
+
+// Cuts every curve into x-monotone curves and isolated points.
+template <class InputIterator, class Traits, class CurveList, class PointList>
+void make_x_monotone(InputIterator first, InputIterator last, CurveList& curves, PointList& points,
+                     const Traits& traits) {
+  typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Traits::Point_2 Point_2;
+  std::vector<Object> objs;
+  objs.reserve(static_cast<std::size_t>(std::distance(first, last)));
+  for (; first != last; ++first) traits.make_x_monotone(*first, std::back_inserter(objs));
+  for (const Object& o : objs) {
+    if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o))
+      curves.push_back(*c);
+    else if (const Point_2* p = object_cast<Point_2>(&o))
+      points.push_back(*p);
+  }
+}
+
+template <class Arrangement>
+class Arr_construction {
+public:
+  typedef typename Arrangement::Traits_adaptor_2 Traits;
+  typedef Arr_construction_visitor<Traits, Arrangement> Visitor;
+  typedef typename Visitor::Subcurve Subcurve;
+  typedef typename Visitor::Event Event;
+  typedef Sweep_line_2<Traits, Visitor, Subcurve, Event> Sweep;
+
+  explicit Arr_construction(Arrangement& arr) : arrangement(&arr), traits(arr.get_traits()), visitor(&arr),
+                                                sweep(traits, &visitor) {}
+
+  template <class InputIterator>
+  void insert(InputIterator first, InputIterator last) {
+    std::list<typename Traits::X_monotone_curve_2> curves;
+    std::list<typename Traits::Point_2> points;
+    make_x_monotone(first, last, curves, points, *traits);
+    sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
+  }
+
+private:
+  Arrangement* arrangement;
+  const Traits* traits;
+  Visitor visitor;
+  Sweep sweep;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,170 @@
+// Arr_construction_visitor: builds an empty arrangement from the sweep's finished pieces without searching it.
+#ifndef RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
+#define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
+
+#include <ruvex/kernel/enum.h>
+#include <ruvex/sweep_line/Basic_sweep_line_2.h>
+#include <ruvex/sweep_line/Handle_hash_map.h>
+#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+
+#include <list>
+#include <vector>
+
+namespace Ruvex {
+
+template <class Traits_, class Arrangement_,
+          class Subcurve_ = Arr_construction_curve<Traits_, typename Arrangement_::Halfedge_handle>>
+class Arr_construction_visitor : public Empty_visitor<Subcurve_, typename Subcurve_::Event> {
+public:
+  typedef Traits_ Traits;
+  typedef Arrangement_ Arrangement;
+  typedef Subcurve_ Subcurve;
+  typedef typename Subcurve::Event Event;
+  typedef typename Traits::Point_2 Point_2;
+  typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Arrangement::Halfedge_handle Halfedge_handle;
+  typedef typename Arrangement::Vertex_handle Vertex_handle;
+  typedef typename Arrangement::Face_handle Face_handle;
+  typedef typename Arrangement::Halfedge Halfedge;
+  typedef typename Subcurve::Status_line_iterator Status_line_iterator;
+
+  explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), halfedge_table(1) {}
+  virtual ~Arr_construction_visitor() {}
+
+  virtual Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Subcurve* sc) {
+    Halfedge_handle res = arrangement->insert_in_face_interior(cv, arrangement->unbounded_face());
+    file_indices(res->twin(), sc);
+    return res;
+  }
+  virtual Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1,
+                                             Halfedge_handle prev2, Subcurve* sc, bool& new_face) {
+    // prev1 ends at the right end: the new halfedge runs from the larger end to the smaller one.
+    Halfedge_handle res = arrangement->_insert_at_vertices(cv, prev1, prev2, LARGER, new_face);
+    file_indices(res, sc);
+    if (new_face) {
+      relocate_in_new_face(res);
+      arrangement->_relocate_isolated_vertices_in_new_face(res);
+    }
+    return res;
+  }
+  virtual Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev, Subcurve* sc) {
+    Halfedge_handle res = arrangement->insert_from_right_vertex(cv, prev);
+    file_indices(res, sc);
+    return res;
+  }
+  virtual Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev, Subcurve* sc) {
+    Halfedge_handle res = arrangement->insert_from_left_vertex(cv, prev);
+    file_indices(res->twin(), sc);
+    return res;
+  }
+  virtual Vertex_handle insert_isolated_vertex(const Point_2& p, Status_line_iterator) {
+    Vertex_handle v = arrangement->_create_vertex(p);
+    arrangement->_insert_isolated_vertex(arrangement->unbounded_face(), v);
+    return v;
+  }
+
+  void before_handle_event(Event*) {}
+  void merge_point_features(Point_2&, const Point_2&) {}
+  void merge_curve_end_features(Point_2&, const Point_2&) {}
+  void update_event(Event*, Subcurve*) {}
+  void after_sweep() {}
+
+  bool after_handle_event(Event* e, Status_line_iterator pos, bool) {
+    if (!e->has_left_curves()) {
+      if (!e->has_right_curves()) {
+        insert_isolated_vertex(e->point, pos);
+        return true;
+      }
+      ++subcurve_counter;
+      e->right_curves.back()->index = subcurve_counter;
+      if (pos != this->sweep->status_line_end()) pos->object->push_halfedge_index(subcurve_counter);
+    }
+    for (Subcurve* sc : e->left_curves) sc->last_event = e;
+    if (!e->has_right_curves()) return true;
+    e->right_curves_inserted.resize(e->right_curves.size(), false);
+    for (Subcurve* sc : e->right_curves) sc->last_event = e;
+    return false;
+  }
+
+  void add_subcurve(const X_monotone_curve_2& cv, Subcurve* sc) {
+    Event* L = sc->last_event;
+    Event* P = this->sweep->current_event;
+    const int j = L->compute_halfedge_jump_count(sc);
+    Halfedge_handle r = L->halfedge;
+    const Halfedge_handle p = P->halfedge;
+    if (r != Halfedge_handle())
+      for (int k = 0; k < j; ++k) r = r->next()->twin();
+    Halfedge_handle he;
+    if (r == Halfedge_handle()) {
+      if (p == Halfedge_handle())
+        he = insert_in_face_interior(cv, sc);
+      else
+        he = insert_from_right_vertex(cv, p, sc)->twin();
+    } else if (p == Halfedge_handle()) {
+      he = insert_from_left_vertex(cv, r, sc);
+    } else {
+      bool new_face = false;
+      he = insert_at_vertices(cv, p, r, sc, new_face)->twin();
+    }
+    if (!L->has_left_curves() && L->is_curve_largest(sc)) {
+      L->halfedge = he->twin();
+      if (sc->index != 0) set_table_halfedge(sc->index, he->twin());
+    }
+    P->halfedge = he;
+    release_left_event(L);
+    sc->halfedge_indices.clear();
+  }
+
+  unsigned number_of_indices() const { return subcurve_counter; }
+
+protected:
+  void release_left_event(Event* L) {
+    if (L->ref_count > 0 && --L->ref_count == 0) this->sweep->deallocate_event(L);
+  }
+
+  // The indices of the components below the new edge follow its right-to-left halfedge.
+  void file_indices(Halfedge_handle right_to_left, Subcurve* sc) {
+    if (sc->halfedge_indices.empty()) return;
+    std::list<unsigned>& l = index_map.access(right_to_left);
+    l.clear();
+    l.splice(l.end(), sc->halfedge_indices);
+  }
+
+  void set_table_halfedge(unsigned index, Halfedge_handle h) {
+    if (halfedge_table.empty() || index >= halfedge_table.size()) halfedge_table.resize(2 * index);
+    halfedge_table[index] = h;
+  }
+
+  // Moves into the new face of h every component recorded below its boundary, recursively.
+  void relocate_in_new_face(Halfedge_handle h) {
+    Halfedge* F_rep = h.ptr();
+    auto F = F_rep->face();
+    Halfedge* g0 = F_rep;
+    Halfedge* c = g0;
+    do {
+      if (!c->direction()) {
+        const std::list<unsigned>* l = index_map.find(Halfedge_handle(c));
+        if (l) {
+          const std::list<unsigned> indices = *l;
+          for (unsigned i : indices) {
+            if (i >= halfedge_table.size() || halfedge_table[i] == Halfedge_handle()) continue;
+            Halfedge* t = halfedge_table[i]->twin();
+            if (t->face() == F || !t->is_on_hole()) continue;
+            arrangement->_move_hole(t->face(), F, t->hole()->position);
+            relocate_in_new_face(t);
+          }
+        }
+      }
+      c = c->next();
+    } while (c != g0);
+  }
+
+  Arrangement* arrangement;
+  unsigned subcurve_counter = 0;
+  std::vector<Halfedge_handle> halfedge_table;
+  Handle_hash_map<Halfedge_handle, std::list<unsigned>> index_map;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,324 @@
+// Sweep_line_2: the plane sweep whose curves may cross, touch and overlap; each neighbouring pair is intersected once.
+#ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_2_H
+#define RUVEX_SWEEP_LINE_SWEEP_LINE_2_H
+
+#include <ruvex/kernel/Object.h>
+#include <ruvex/sweep_line/Basic_sweep_line_2.h>
+#include <ruvex/sweep_line/Open_hash.h>
+
+#include <iterator>
+#include <list>
+#include <utility>
+#include <vector>
+
+namespace Ruvex {
+
+template <class Traits_, class Visitor_, class Subcurve_, class Event_>
+class Sweep_line_2 : public Basic_sweep_line_2<Traits_, Visitor_, Subcurve_, Event_> {
+  typedef Basic_sweep_line_2<Traits_, Visitor_, Subcurve_, Event_> Base;
+
+public:
+  typedef typename Base::Traits Traits;
+  typedef typename Base::Visitor Visitor;
+  typedef typename Base::Subcurve Subcurve;
+  typedef typename Base::Event Event;
+  typedef typename Base::Point_2 Point_2;
+  typedef typename Base::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Base::Status_line_iterator Status_line_iterator;
+  typedef typename Base::Subcurve_iterator Subcurve_iterator;
+  typedef std::pair<Point_2, unsigned int> Intersection_point;
+  typedef Curves_pair<Subcurve> Pair;
+  typedef Open_hash<Pair, Curves_pair_hash_functor, Curves_pair_equal_functor> Curves_pair_set;
+
+  Sweep_line_2(const Traits* tr, Visitor* v) : Base(tr, v) {}
+  ~Sweep_line_2() override { free_overlap_subcurves(); }
+
+  void complete_sweep() override {
+    Base::complete_sweep();
+    curve_pairs.clear();
+    free_overlap_subcurves();
+  }
+
+  std::size_t number_of_curve_pairs() const { return curve_pairs.size(); }
+  unsigned number_of_pair_buckets() const { return curve_pairs.number_of_buckets(); }
+
+protected:
+  using Base::current_event;
+  using Base::is_event_on_curve;
+  using Base::push_event;
+  using Base::status_line;
+  using Base::status_line_insert_position;
+  using Base::traits;
+  using Base::visitor;
+
+  void allocate_subcurves() override {
+    Base::allocate_subcurves();
+    curve_pairs.resize(2 * this->number_of_subcurves);
+  }
+
+  void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
+
+  void handle_left_curves() override {
+    is_event_on_curve = false;
+    Event* e = current_event;
+    if (!e->has_left_curves()) {
+      status_line_insert_position = status_line.find_lower(e, is_event_on_curve);
+      if (!is_event_on_curve) {
+        visitor->before_handle_event(e);
+        return;
+      }
+      // The point lies inside the lowest subcurve through it: that one is split here.
+      Subcurve* sc = status_line_insert_position->object;
+      e->set_flag(EVENT_INTERSECTION_AT_END);
+      visitor->update_event(e, sc);
+      e->add_left_curve(sc);
+      const bool overlap = insert_right_curve(e, sc, false);
+      status_line_insert_position = status_line.successor(sc->status_line_position);
+      if (overlap) {
+        split_at(sc, e);
+        visitor->before_handle_event(e);
+        visitor->add_subcurve(split_left, sc);
+        status_line.erase(sc->status_line_position);
+        return;
+      }
+    }
+    release_overlap_origins();
+    this->sort_left_curves();
+    visitor->before_handle_event(e);
+    bool for_good = false;
+    for (Subcurve_iterator it = e->left_curves.begin(); it != e->left_curves.end(); ++it) {
+      Subcurve* sc = *it;
+      if (sc->right_event == e) {
+        visitor->add_subcurve(sc->curve, sc);
+        for_good = true;
+      } else {
+        split_at(sc, e);
+        visitor->add_subcurve(split_left, sc);
+        sc->curve = split_right;
+        hand_over_right_end(sc);
+      }
+      remove_from_status_line(sc, for_good);
+    }
+  }
+
+  // A subcurve that runs on past the current event but is not among its right curves was superseded
+  // by a stand-in made from the same pieces further right (an overlap found at this event first):
+  // its right end then waits for the stand-in, not for it.
+  void hand_over_right_end(Subcurve* sc) {
+    Event* e = current_event;
+    Subcurve* rep = nullptr;
+    for (Subcurve* r : e->right_curves) {
+      if (r == sc || r->contains_node(sc)) return;
+      if (!rep && r->shares_leaf_with(sc)) rep = r;
+    }
+    if (!rep) return;
+    Event* f = sc->right_event;
+    for (auto it = f->left_curves.begin(); it != f->left_curves.end(); ++it)
+      if (*it == sc) {
+        f->left_curves.erase(it);
+        break;
+      }
+    if (rep->right_event == f) f->add_left_curve(rep);
+  }
+
+  void remove_from_status_line(Subcurve* sc, bool for_good) {
+    const Status_line_iterator pos = sc->status_line_position;
+    status_line_insert_position = status_line.successor(pos);
+    if (for_good && pos != status_line.begin() && status_line_insert_position != status_line.end())
+      intersect_once(status_line.predecessor(pos)->object, status_line_insert_position->object, true);
+    status_line.erase(pos);
+  }
+
+  void release_overlap_origins() {
+    Event* e = current_event;
+    for (Subcurve* o : e->left_curves)
+      if (o->right_event == e && o->first_origin) {
+        release_origin(o->first_origin);
+        release_origin(o->second_origin);
+      }
+  }
+  void release_origin(Subcurve* s) {
+    Event* e = current_event;
+    while (s->right_event == e) {
+      if (!s->first_origin) return;
+      release_origin(s->first_origin);
+      s = s->second_origin;
+    }
+    split_at(s, e);
+    s->curve = split_right;
+    e->set_flag(EVENT_INTERSECTION_AT_END);
+  }
+
+  void handle_right_curves() override {
+    Event* e = current_event;
+    if (!e->has_right_curves()) return;
+    Subcurve_iterator it = e->right_curves.begin();
+    Subcurve* prev = *it;
+    prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
+    if (prev->status_line_position != status_line.begin())
+      intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
+    for (++it; it != e->right_curves.end(); ++it) {
+      Subcurve* c = *it;
+      c->status_line_position = status_line.insert_before(status_line_insert_position, c);
+      if (c->left_event == e || prev->left_event == e) intersect_once(prev, c, false);
+      prev = c;
+    }
+    const Status_line_iterator next = status_line.successor(prev->status_line_position);
+    if (next != status_line.end()) intersect_once(prev, next->object, false);
+  }
+
+  void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
+    const Pair key = c1 < c2 ? Pair(c1, c2) : Pair(c2, c1);
+    if (curve_pairs.number_of_buckets() == 0) curve_pairs.resize(2);
+    if (!curve_pairs.insert(key).second) return;
+    if (double(curve_pairs.size()) / double(curve_pairs.number_of_buckets()) > 6.0)
+      curve_pairs.resize(6 * curve_pairs.size());
+    intersection_objects.clear();
+    traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
+    std::size_t n = intersection_objects.size();
+    if (n == 0) return;
+    Event* e = current_event;
+    std::size_t i = 0;
+    // Common ends are events already; an overlap that runs into a common end is kept.
+    if (c1->left_event == e && c2->left_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
+    if (c1->right_event == c2->right_event && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
+    if (after_removal) {
+      while (i < n && traits->compare_xy(e->point, result_position(intersection_objects[i])) != SMALLER) ++i;
+      if (i >= n) return;
+    }
+    for (; i < n; ++i) {
+      const Object& o = intersection_objects[i];
+      if (const Intersection_point* ip = object_cast<Intersection_point>(&o)) {
+        record_intersection(ip->first, ip->second, c1, c2, false);
+      } else if (const X_monotone_curve_2* ov = object_cast<X_monotone_curve_2>(&o)) {
+        split_left = *ov;
+        const Point_2 r = traits->max_vertex(*ov);
+        const Point_2 l = traits->min_vertex(*ov);
+        record_intersection(r, 0, c1, c2, false);
+        record_intersection(l, 0, c1, c2, true);
+      }
+    }
+  }
+
+  // An overlap counts by its right end when results left of the event are dropped.
+  Point_2 result_position(const Object& o) const {
+    if (const Intersection_point* ip = object_cast<Intersection_point>(&o)) return ip->first;
+    return traits->max_vertex(object_cast<X_monotone_curve_2>(o));
+  }
+
+  void record_intersection(const Point_2& p, unsigned m, Subcurve*& c1, Subcurve*& c2, bool overlap_mode) {
+    const std::pair<Event*, bool> pe = push_event(p, 0);
+    Event* ev = pe.first;
+    if (pe.second) {
+      ev->set_flag(EVENT_INTERSECTION);
+      ev->left_curves.push_back(c1);
+      ev->left_curves.push_back(c2);
+      if (m != 0) {
+        if (m % 2 == 1) std::swap(c1, c2);
+        ev->push_right_curve_pair(c1, c2);
+        ev->ref_count += 2;
+        return;
+      }
+      insert_right_curve(ev, c1, overlap_mode);
+      insert_right_curve(ev, c2, overlap_mode);
+      if (overlap_mode) return;
+    } else {
+      if (ev == current_event) return;
+      ev->add_left_curve(c1);
+      ev->add_left_curve(c2);
+      const bool end1 = c1->right_event == ev, end2 = c2->right_event == ev;
+      if (!end1 && !end2) {
+        insert_right_curve(ev, c1, overlap_mode);
+        insert_right_curve(ev, c2, overlap_mode);
+        ev->set_flag(EVENT_INTERSECTION);
+      } else if (end1 != end2) {
+        Subcurve* other = end1 ? c2 : c1;
+        insert_right_curve(ev, other, overlap_mode);
+        ev->set_flag(EVENT_INTERSECTION_AT_END);
+        visitor->update_event(ev, other);
+      }
+      if (overlap_mode) return;
+    }
+    if (ev->is_first_above(c1, c2)) std::swap(c1, c2);
+  }
+
+  bool insert_right_curve(Event* e, Subcurve* cv, bool overlap_mode) override {
+    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end(); ++it) {
+      Subcurve* r = *it;
+      if (cv == r || r->contains_node(cv)) return false;
+      if (cv->contains_node(r)) {
+        *it = cv;
+        Event::erase_sharing(e->right_curves, std::next(it), cv);
+        return false;
+      }
+      if (cv->shares_leaf_with(r)) {
+        std::list<Subcurve*> outside;
+        cv->nodes_outside(r, outside);
+        for (Subcurve* d : outside) insert_right_curve(e, d, false);
+        return true;
+      }
+    }
+    const std::pair<bool, Subcurve_iterator> res = e->add_right_curve(cv, *traits);
+    if (!res.first) return false;
+    make_overlap_subcurve(e, cv, res.second, overlap_mode);
+    return true;
+  }
+
+  void make_overlap_subcurve(Event* e, Subcurve* cv, Subcurve_iterator q, bool overlap_mode) {
+    Subcurve* r = *q;
+    X_monotone_curve_2 ov;
+    if (overlap_mode) {
+      ov = split_left;
+    } else {
+      std::vector<Object> res;
+      traits->intersect(cv->curve, r->curve, std::back_inserter(res));
+      // The common part is the first curve among the results (a touching point may come first).
+      bool found = false;
+      for (const Object& o : res)
+        if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o)) {
+          ov = *c;
+          found = true;
+          break;
+        }
+      if (!found) return;
+    }
+    const Point_2 L = traits->min_vertex(ov);
+    const Point_2 R = traits->max_vertex(ov);
+    Event* f = push_event(R, EVENT_OVERLAP).first;
+    if (traits->compare_xy(e->point, L) != EQUAL) {
+      X_monotone_curve_2 a, b;
+      traits->split(ov, e->point, a, b);
+      ov = b;
+    }
+    Subcurve* o = new Subcurve(this->template_subcurve);
+    o->curve = ov;
+    o->left_event = e;
+    o->right_event = f;
+    o->last_event = e;
+    overlap_subcurves.push_back(o);
+    e->set_flag(EVENT_OVERLAP);
+    f->drop_left_curve_sharing_leaf(cv);
+    f->drop_left_curve_sharing_leaf(r);
+    f->add_left_curve(o);
+    o->first_origin = r;
+    o->second_origin = cv;
+    if (cv->right_event != f) insert_right_curve(f, cv, false);
+    if (r->right_event != f) insert_right_curve(f, r, false);
+    *q = o;
+  }
+
+  void free_overlap_subcurves() {
+    for (Subcurve* o : overlap_subcurves) delete o;
+    overlap_subcurves.clear();
+  }
+
+  std::list<Subcurve*> overlap_subcurves;
+  Curves_pair_set curve_pairs;
+  std::vector<Object> intersection_objects;
+  X_monotone_curve_2 split_left;
+  X_monotone_curve_2 split_right;
+};
+
+}  // namespace Ruvex
+
+#endif
