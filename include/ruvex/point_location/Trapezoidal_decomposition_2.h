@@ -441,12 +441,13 @@ public:
   }
 
   // ---- edge split and merge ----
-  void split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
+  // True when cv was in the map and is split.
+  bool split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
     if (td_traits && auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
-    if (!td_traits) return;
+    if (!td_traits) return false;
     const Traits& tr = *td_traits;
-    if (!tr.are_mergeable(cv1, cv2)) return;
+    if (!tr.are_mergeable(cv1, cv2)) return false;
     const Point p = tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2)) ? tr.max_vertex(cv1) : tr.max_vertex(cv2);
     const X_curve& lp = tr.equal(tr.min_vertex(cv2), p) ? cv1 : cv2;
     const X_curve& rp = &lp == &cv1 ? cv2 : cv1;
@@ -457,7 +458,7 @@ public:
     X_trapezoid* tp = &locate(p, kp);
     // Leave a map that does not hold cv, or has p as a vertex, as it is.
     last_located = previous_located = nullptr;
-    if (kl != POINT || kr != POINT || kp != CURVE || !tr.equal(tp->top(), cv)) return;
+    if (kl != POINT || kr != POINT || kp != CURVE || !tr.equal(tp->top(), cv)) return false;
     const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
     Curve_walk below = start_curve_walk(tl_node, cv, SMALLER);
     Curve_walk on = start_curve_walk(tl_node, cv, EQUAL);
@@ -475,7 +476,7 @@ public:
     while (x && tr.compare_xy(x->right(), p) == SMALLER) x = x->rb();
     X_trapezoid* y = below.current();
     while (y && tr.compare_xy(y->right(), p) == SMALLER) y = y->rt();
-    if (!x || !y) return;
+    if (!x || !y) return false;
     const Search_structure x_node(x->dag_node()), y_node(y->dag_node());
 
     replace_vertex_curve(cv, lp, tl);
@@ -562,14 +563,16 @@ public:
 
     tp->retire(Pn);
     if (number_of_curves != std::numeric_limits<std::uint32_t>::max()) ++number_of_curves;
+    return true;
   }
 
-  void merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
+  // True when both pieces were in the map and are merged.
+  bool merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
     if (td_traits && auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
-    if (!td_traits) return;
+    if (!td_traits) return false;
     const Traits& tr = *td_traits;
-    if (!tr.are_mergeable(cv1, cv2)) return;
+    if (!tr.are_mergeable(cv1, cv2)) return false;
     Point p;
     if (tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2))) p = tr.max_vertex(cv1);
     else if (tr.equal(tr.min_vertex(cv1), tr.max_vertex(cv2))) p = tr.min_vertex(cv1);
@@ -583,7 +586,7 @@ public:
     X_trapezoid* tr_ = &locate(tr.max_vertex(cv), kr);
     X_trapezoid* tp = &locate(p, kp);
     last_located = previous_located = nullptr;
-    if (kl != POINT || kr != POINT || kp != POINT) return;
+    if (kl != POINT || kr != POINT || kp != POINT) return false;
     const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
     Curve_walk below_l = start_curve_walk(tl_node, lp, SMALLER);
     Curve_walk on_l = start_curve_walk(tl_node, lp, EQUAL);
@@ -599,7 +602,7 @@ public:
     if (!g || !first_on_left || !first_above_right || !first_below_right || !below_l.current() ||
         !above_l.current() || !tr.is_degenerate_curve(*g) || !tr.equal(g->top(), rp) ||
         !tr.is_degenerate_curve(*first_on_left) || !tr.equal(first_on_left->top(), lp))
-      return;
+      return false;
 
     X_trapezoid *last_on_left, *last_on_right, *last_above_left, *last_below_left, *unused;
     replace_curve_along(on_l, lp, cv, last_on_left);
@@ -636,10 +639,36 @@ public:
     if (k != CURVE) {
       const bool keep = auto_rebuild;
       auto_rebuild = false;
-      remove(cv);
-      insert(cv);
+      const bool held = remove(cv) && !insert(cv).is_unbounded();
       auto_rebuild = keep;
+      return held;
     }
+    return true;
+  }
+
+  // The edge of old_cv now carries new_cv, which covers the same points between the same endpoints
+  // (a polyline may list other vertices). The map is relabelled in place; true when old_cv was in it.
+  bool modify_edge(const X_curve& old_cv, const X_curve& new_cv) {
+    last_located = previous_located = nullptr;
+    if (!td_traits) return false;
+    const Traits& tr = *td_traits;
+    Locate_type kl, kr;
+    X_trapezoid* tl = &locate(tr.min_vertex(old_cv), kl);
+    X_trapezoid* tr_ = &locate(tr.max_vertex(old_cv), kr);
+    last_located = previous_located = nullptr;
+    if (kl != POINT || kr != POINT) return false;
+    const Search_structure tl_node(tl->dag_node());
+    Curve_walk on = start_curve_walk(tl_node, old_cv, EQUAL);
+    if (!on.current() || !tr.is_degenerate_curve(*on) || !tr.equal(on->top(), old_cv)) return false;
+    Curve_walk below = start_curve_walk(tl_node, old_cv, SMALLER);
+    Curve_walk above = start_curve_walk(tl_node, old_cv, LARGER);
+    X_trapezoid* last;
+    replace_curve_along(on, old_cv, new_cv, last);
+    replace_curve_along(below, old_cv, new_cv, last);
+    replace_curve_along(above, old_cv, new_cv, last);
+    replace_vertex_curve(old_cv, new_cv, tl);
+    replace_vertex_curve(old_cv, new_cv, tr_);
+    return true;
   }
 
   void replace_vertex_curve(const X_curve& old_cv, const X_curve& new_cv, X_trapezoid* P) const {
@@ -679,7 +708,8 @@ public:
   }
 
   // ---- removal ----
-  void remove(const X_curve& cv) {
+  // True when cv was in the map and is removed.
+  bool remove(const X_curve& cv) {
     if (auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
     const Traits& tr = *td_traits;
@@ -688,7 +718,7 @@ public:
     X_trapezoid* tp = &locate(p, kp);
     X_trapezoid* tq = &locate(q, kq);
     last_located = previous_located = nullptr;
-    if (kp != POINT || kq != POINT) return;
+    if (kp != POINT || kq != POINT) return false;
     const Search_structure tp_node(tp->dag_node()), tq_node(tq->dag_node());
     Curve_walk below = start_curve_walk(tp_node, cv, SMALLER);
     Curve_walk on = start_curve_walk(tp_node, cv, EQUAL);
@@ -696,7 +726,7 @@ public:
     // A curve that is not in the map leaves it untouched.
     if (!on.current() || !tr.is_degenerate_curve(*on) || !tr.equal(on->top(), cv) || !below.current() ||
         !above.current())
-      return;
+      return false;
 
     unlink_curve_at_vertex(on.current(), tp);
 
@@ -771,6 +801,7 @@ public:
     if (!tp->rt() && !tp->lb()) remove_point(tp_node, p);
     if (!tq->rt() && !tq->lb()) remove_point(tq_node, q);
     if (number_of_curves) --number_of_curves;
+    return true;
   }
 
   Search_structure build_search_tree(std::map<int, Search_structure>& made, int lo, int hi) const {
@@ -838,9 +869,11 @@ public:
     const Traits& tr = *td_traits;
     X_trapezoid& P = *node;
     if (!P.is_active() || !tr.is_degenerate_point(P) || !tr.equal(P.left(), p)) return;
+    // A vertex made by an edge split sits in several nodes: the searches pass its other nodes
+    // by going just left and just right of p, and end beside p's wall.
     Search_structure l(node.left_child()), r(node.right_child());
-    search_dag(l, p, nullptr, EQUAL);
-    search_dag(r, p, nullptr, EQUAL);
+    search_dag(l, p, nullptr, SMALLER);
+    search_dag(r, p, nullptr, LARGER);
     if (try_merge(&*l, &*r)) r->retire(l);
     P.retire();
   }
