@@ -498,8 +498,9 @@ public:
       last_left = T;
       ++on;
     }
+    bool held = true;
     if (last_left) last_left->set_rb(L);
-    else relink_curve_at_vertex(L, tl, true);
+    else held = relink_curve_at_vertex(L, tl, true);
     if (tl->rt() == tp) tl->set_rt(L);
     if (tl->lb() == tp) tl->set_lb(L);
 
@@ -515,7 +516,7 @@ public:
       ++on;
     }
     if (any_right) R->set_rb(tp->rb());
-    else relink_curve_at_vertex(R, tr_, false);
+    else held = relink_curve_at_vertex(R, tr_, false) && held;
     if (tr_->rt() == tp) tr_->set_rt(R);
     if (tr_->lb() == tp) tr_->set_lb(R);
 
@@ -563,7 +564,7 @@ public:
 
     tp->retire(Pn);
     if (number_of_curves != std::numeric_limits<std::uint32_t>::max()) ++number_of_curves;
-    return true;
+    return held;
   }
 
   // True when both pieces were in the map and are merged.
@@ -626,8 +627,7 @@ public:
 
     replace_vertex_curve(lp, cv, tl);
     replace_vertex_curve(rp, cv, tr_);
-    relink_curve_at_vertex(first_on_left, tl, true);
-    relink_curve_at_vertex(last_on_right, tr_, false);
+    const bool relinked = relink_curve_at_vertex(first_on_left, tl, true) & relink_curve_at_vertex(last_on_right, tr_, false);
     if (number_of_curves) --number_of_curves;
 
     // The retired vertex sends p to its left part, which need not hold the
@@ -641,9 +641,9 @@ public:
       auto_rebuild = false;
       const bool held = remove(cv) && !insert(cv).is_unbounded();
       auto_rebuild = keep;
-      return held;
+      return relinked && held;
     }
-    return true;
+    return relinked;
   }
 
   // The edge of old_cv now carries new_cv, which covers the same points between the same endpoints
@@ -677,22 +677,23 @@ public:
     if (!P->is_bottom_unbounded() && tr.equal(P->bottom(), old_cv)) P->set_bottom(new_cv);
   }
 
-  void relink_curve_at_vertex(X_trapezoid* x, X_trapezoid* P, bool from_right_top) const {
+  // False, with the ring unchanged, when no member runs the way x does (after one turn).
+  bool relink_curve_at_vertex(X_trapezoid* x, X_trapezoid* P, bool from_right_top) const {
     const Traits& tr = *td_traits;
     const Point v = P->left();
     X_trapezoid* start = from_right_top ? P->rt() : P->lb();
     Vertex_ring k(td_traits, start, &v);
-    if (!k.next()) return;
-    // one turn at most: a ring without a matching member is left unchanged
+    if (!k.next()) return false;
     for (;;) {
       X_trapezoid* nx = k.next();
-      if (!nx) return;
+      if (!nx) return false;
       const X_curve& t = from_right_top ? nx->top() : nx->bottom();
       if (tr.compare_cw_around_point(t, x->top(), v, from_right_top) == EQUAL) break;
       ++k;
-      if (k.current() == start) return;
+      if (k.current() == start) return false;
     }
     k.replace_next(x);
+    return true;
   }
 
   void replace_curve_along(Curve_walk& walk, const X_curve& old_cv, const X_curve& new_cv, X_trapezoid*& last) const {
@@ -728,7 +729,7 @@ public:
         !above.current())
       return false;
 
-    unlink_curve_at_vertex(on.current(), tp);
+    if (!unlink_curve_at_vertex(on.current(), tp)) return false;
 
     std::map<int, Search_structure> made;
     Point H = below->left();
@@ -791,17 +792,18 @@ public:
       }
     }
 
+    bool held = true;
     for (;;) {
       X_trapezoid* piece = on.current();
       if (!piece) break;
       ++on;
-      if (!on.current()) unlink_curve_at_vertex(piece, tq);
+      if (!on.current()) held = unlink_curve_at_vertex(piece, tq);
       piece->retire();
     }
     if (!tp->rt() && !tp->lb()) remove_point(tp_node, p);
     if (!tq->rt() && !tq->lb()) remove_point(tq_node, q);
     if (number_of_curves) --number_of_curves;
-    return true;
+    return held;
   }
 
   Search_structure build_search_tree(std::map<int, Search_structure>& made, int lo, int hi) const {
@@ -818,13 +820,25 @@ public:
     return made[lo];
   }
 
-  void unlink_curve_at_vertex(X_trapezoid* piece, X_trapezoid* vertex) {
+  // False, with nothing changed, when the piece is not in the vertex's ring.
+  bool unlink_curve_at_vertex(X_trapezoid* piece, X_trapezoid* vertex) {
     const Traits& tr = *td_traits;
     const Point v = vertex->left();
     const X_curve cv = piece->top();
     X_trapezoid* const rt = vertex->rt();
     X_trapezoid* const lb = vertex->lb();
-    if (!rt && !lb) return;
+    if (!rt && !lb) return false;
+    X_trapezoid* start = tr.compare_xy(v, piece->right()) == SMALLER ? rt : lb;
+    if (!start) start = rt ? rt : lb;
+    Vertex_ring k(td_traits, start, &v);
+    // one turn at most
+    bool found = k.next() == piece;
+    while (!found) {
+      ++k;
+      if (!k.current() || k.current() == start) break;
+      found = k.next() == piece;
+    }
+    if (!found) return false;
     if (!vertex->is_bottom_unbounded() && tr.equal(vertex->bottom(), cv)) {
       X_trapezoid* m = Vertex_ring(td_traits, lb ? lb : rt, &v).ahead(2);
       if (!m || m->is_bottom_unbounded()) vertex->set_bottom_unbounded();
@@ -835,22 +849,11 @@ public:
       if (!m || m->is_top_unbounded()) vertex->set_top_unbounded();
       else vertex->set_top(m->top());
     }
-    X_trapezoid* start = tr.compare_xy(v, piece->right()) == SMALLER ? rt : lb;
-    if (!start) start = rt ? rt : lb;
-    Vertex_ring k(td_traits, start, &v);
-    // one turn at most: a piece missing from the ring is left alone
-    bool found = k.next() == piece;
-    while (!found) {
-      ++k;
-      if (!k.current() || k.current() == start) break;
-      found = k.next() == piece;
-    }
-    if (!found) return;
     k.erase_next();
     if (!k.current()) {
       vertex->set_rt(nullptr);
       vertex->set_lb(nullptr);
-      return;
+      return true;
     }
     X_trapezoid* u = k.current();
     if (rt == piece) vertex->set_rt(u);
@@ -863,6 +866,7 @@ public:
       X_trapezoid* s = Vertex_ring(td_traits, vertex->lb(), &v).next();
       if (!s || !k.ends_at_right(s)) vertex->set_lb(nullptr);
     }
+    return true;
   }
 
   void remove_point(const Search_structure& node, const Point& p) {
