@@ -8,6 +8,7 @@
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <support/arrangement_validity.h>
+#include <support/generators.h>
 #include <support/pl_helpers.h>
 #include <support/td_checker.h>
 
@@ -166,30 +167,6 @@ struct Script {
       default: merge(); break;
     }
   }
-
-  // The map holds exactly the edges, and locate and both rays agree with the naive scan at
-  // half-integer points and at every vertex.
-  ::testing::AssertionResult right() {
-    ::testing::AssertionResult held = td_test::check_strategy(arr, pl);
-    if (!held) return held;
-    Ruvex::Arr_naive_point_location<Arr> naive(arr);
-    std::vector<Point> pts;
-    for (long x = -1; x <= 2 * grid + 1; ++x)
-      for (long y = -1; y <= 2 * grid + 1; ++y) pts.push_back(H(x, y));
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) pts.push_back(v->point());
-    for (const Point& p : pts) {
-      const Object queries[3][2] = {{pl.locate(p), naive.locate(p)},
-                                    {pl.ray_shoot_up(p), naive.ray_shoot_up(p)},
-                                    {pl.ray_shoot_down(p), naive.ray_shoot_down(p)}};
-      const char* names[3] = {"locate", "up", "down"};
-      for (int q = 0; q < 3; ++q)
-        if (!Ruvex::test::same_feature<Arr>(queries[q][0], queries[q][1]))
-          return ::testing::AssertionFailure() << names[q] << " from " << p << ": "
-                                               << Ruvex::test::feature<Arr>(queries[q][0]) << " vs "
-                                               << Ruvex::test::feature<Arr>(queries[q][1]);
-    }
-    return ::testing::AssertionSuccess();
-  }
 };
 
 // Scripts over many seeds of the strategy's random source; with zero thresholds every change
@@ -208,7 +185,7 @@ void run_scripts(unsigned seeds, int steps) {
     for (int k = 0; k < steps; ++k) {
       s.step();
       ASSERT_EQ(Ruvex::testing::arrangement_validity_error(s.arr, straight_only), "") << "seed " << seed << ": " << s.log;
-      ASSERT_TRUE(s.right()) << "seed " << seed << ": " << s.log;
+      ASSERT_TRUE(td_test::agrees_with_naive(s.arr, s.pl, 0, s.grid)) << "seed " << seed << ": " << s.log;
     }
   }
 }
@@ -216,5 +193,96 @@ void run_scripts(unsigned seeds, int steps) {
 TEST(TrapezoidEditScripts, Segments) { run_scripts<Segments>(60, 30); }
 
 TEST(TrapezoidEditScripts, Polylines) { run_scripts<Polylines>(60, 30); }
+
+// Files of segments of one of five kinds: a small grid with overlaps, duplicates and points; a star;
+// T-junctions; collinear overlapping runs; the small grid at 2^60.
+std::vector<Segments::Curve> segment_file(unsigned k, std::mt19937& rng, Gmpq& scale) {
+  typedef Segments::Curve S;
+  std::vector<S> out;
+  scale = Gmpq(1);
+  const int n = 5 + int(rng() % 8);
+  switch (k % 5) {
+    case 1:  // a star: every segment through the centre, some ending there
+      for (int i = 0; i < n; ++i) {
+        const long dx = long(rng() % 5) - 2, dy = long(rng() % 5) - 2;
+        if (dx || dy) out.push_back(i % 2 ? S(P(3 - dx, 3 - dy), P(3 + dx, 3 + dy)) : S(P(3, 3), P(3 + dx, 3 + dy)));
+      }
+      break;
+    case 2:  // T-junctions: each segment starts inside an earlier one
+      out.push_back(S(P(0, 2), P(6, 2)));
+      for (int i = 1; i < n; ++i) {
+        const S& o = out[rng() % out.size()];
+        const Point m = mid(o.source(), o.target());
+        out.push_back(S(m, P(long(rng() % 7), long(rng() % 7))));
+      }
+      break;
+    case 3:  // collinear runs on a few lines
+      for (int i = 0; i < n; ++i) {
+        const long a = long(rng() % 7), b = long(rng() % 7), c = long(rng() % 3);
+        out.push_back(i % 2 ? S(P(a, c), P(b, c)) : S(P(a, a), P(b, b)));
+      }
+      break;
+    default: {
+      Ruvex::test::Degenerate_mix mix;
+      mix.grid = 5;
+      for (const S& s : Ruvex::test::degenerate_segments(rng, n, mix)) out.push_back(s);
+      if (k % 5 == 4) {
+        scale = Gmpq(long(1) << 60);
+        for (S& s : out)
+          s = S(Point(s.source().x() * scale, s.source().y() * scale), Point(s.target().x() * scale, s.target().y() * scale));
+      }
+    }
+  }
+  return out;
+}
+
+// Insert a file (one by one or by range), remove every third curve with history, then put them back
+// by range insertion; every step checked, over many seeds of the random source.
+TEST(TrapezoidEditScripts, SegmentFilesRemovedAndRangeReinserted) {
+  for (unsigned k = 0; k < 210; ++k) {
+    std::mt19937 rng(k);
+    Gmpq scale;
+    const std::vector<Segments::Curve> file = segment_file(k, rng, scale);
+    Segments::Arr arr;
+    Ruvex::Arr_trapezoid_ric_point_location<Segments::Arr> pl(arr, seeded(k));
+    if (k % 2)
+      arr.insert(file.begin(), file.end());
+    else
+      for (const auto& c : file) Ruvex::insert_curve(arr, c);
+    ASSERT_TRUE(td_test::agrees_with_naive(arr, pl, 0, 7, scale)) << "file " << k << " inserted";
+    std::vector<Segments::Curve> removed;
+    std::vector<Segments::Arr::Curve_handle> doomed;
+    int i = 0;
+    for (auto c = arr.curves_begin(); c != arr.curves_end(); ++c, ++i)
+      if (i % 3 == 0) doomed.push_back(c);
+    for (auto c : doomed) {
+      removed.push_back(c->curve());
+      arr._remove_curve(c);
+      ASSERT_TRUE(td_test::agrees_with_naive(arr, pl, 0, 7, scale)) << "file " << k << " removal";
+    }
+    arr.insert(removed.begin(), removed.end());
+    ASSERT_TRUE(td_test::agrees_with_naive(arr, pl, 0, 7, scale)) << "file " << k << " put back";
+  }
+}
+
+// Polylines that overlap, double back and share points, inserted one by one with the strategy attached.
+TEST(TrapezoidEditScripts, OverlappingPolylineFilesInsertedOneByOne) {
+  for (unsigned k = 0; k < 102; ++k) {
+    std::mt19937 rng(k);
+    std::vector<Polylines::Curve> file = Ruvex::test::degenerate_polylines(rng, 4 + int(k % 5), 5, 4);
+    // and copies of earlier ones with a vertex added on a segment, which overlap them exactly
+    for (std::size_t j = 0; j + 1 < file.size(); j += 2) {
+      std::vector<Point> pts(file[j].begin(), file[j].end());
+      if (pts.size() >= 2 && !(pts[0] == pts[1])) pts.insert(pts.begin() + 1, mid(pts[0], pts[1]));
+      file.push_back(Polylines::make(pts));
+    }
+    Polylines::Arr arr;
+    Ruvex::Arr_trapezoid_ric_point_location<Polylines::Arr> pl(arr, seeded(k));
+    for (const auto& c : file) {
+      Ruvex::insert_curve(arr, c);
+      ASSERT_TRUE(td_test::agrees_with_naive(arr, pl, 0, 4)) << "file " << k;
+    }
+  }
+}
 
 }  // namespace

@@ -32,32 +32,6 @@ using Ruvex::test::H;
 using Ruvex::test::P;
 using Ruvex::test::same_feature;
 
-// The map holds exactly the edges; locate and both rays at every half-integer point of a square and at every
-// vertex agree with the naive scan.
-template <class Arr>
-::testing::AssertionResult like_naive(Arr& arr, const Ruvex::Arr_trapezoid_ric_point_location<Arr>& pl, long lo,
-                                      long hi) {
-  ::testing::AssertionResult held = td_test::check_strategy(arr, pl);
-  if (!held) return held;
-  Ruvex::Arr_naive_point_location<Arr> naive(arr);
-  std::vector<Point> pts;
-  for (long x = 2 * lo; x <= 2 * hi; ++x)
-    for (long y = 2 * lo; y <= 2 * hi; ++y) pts.push_back(H(x, y));
-  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) pts.push_back(v->point());
-  for (const Point& p : pts) {
-    if (!same_feature<Arr>(pl.locate(p), naive.locate(p)))
-      return ::testing::AssertionFailure() << "locate " << p << ": " << Ruvex::test::feature<Arr>(pl.locate(p))
-                                           << " vs " << Ruvex::test::feature<Arr>(naive.locate(p));
-    if (!same_feature<Arr>(pl.ray_shoot_up(p), naive.ray_shoot_up(p)))
-      return ::testing::AssertionFailure() << "up " << p << ": " << Ruvex::test::feature<Arr>(pl.ray_shoot_up(p))
-                                           << " vs " << Ruvex::test::feature<Arr>(naive.ray_shoot_up(p));
-    if (!same_feature<Arr>(pl.ray_shoot_down(p), naive.ray_shoot_down(p)))
-      return ::testing::AssertionFailure() << "down " << p << ": " << Ruvex::test::feature<Arr>(pl.ray_shoot_down(p))
-                                           << " vs " << Ruvex::test::feature<Arr>(naive.ray_shoot_down(p));
-  }
-  return ::testing::AssertionSuccess();
-}
-
 template <class Arr>
 bool is_face(const Arr& arr, const Object& o) {
   auto f = Ruvex::object_cast<typename Arr::Face_const_handle>(&o);
@@ -78,11 +52,11 @@ TEST(TrapezoidEdits, CurveReplacedByAnOverlapThenEdgeRemoved) {
   Ruvex::insert_curve(arr, poly({{0, 0}, {2, 0}}));
   Ruvex::insert_curve(arr, poly({{0, 0}, {1, 0}, {2, 0}}));
   ASSERT_EQ(arr.number_of_edges(), 1u);
-  EXPECT_TRUE(like_naive(arr, pl, -1, 3));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 3));
   arr.remove_edge(Poly_arr::Halfedge_handle(arr.edges_begin().ptr()), true, true);
   EXPECT_EQ(pl.decomposition().size_of_curves(), 0u);
   EXPECT_TRUE(is_face(arr, pl.locate(P(1, 0))));
-  EXPECT_TRUE(like_naive(arr, pl, -1, 3));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 3));
 }
 
 TEST(TrapezoidEdits, CurveReplacedByAnOverlapThenEdgeSplit) {
@@ -93,7 +67,7 @@ TEST(TrapezoidEdits, CurveReplacedByAnOverlapThenEdgeSplit) {
   arr.split_edge(Poly_arr::Halfedge_handle(arr.edges_begin().ptr()), P(1, 0));
   ASSERT_EQ(arr.number_of_edges(), 2u);
   EXPECT_TRUE(is_vertex_at<Poly_arr>(pl.locate(P(1, 0)), P(1, 0)));
-  EXPECT_TRUE(like_naive(arr, pl, -1, 3));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 3));
 }
 
 // Overlapping polylines inserted one by one: the overlap replaces curves.
@@ -104,7 +78,7 @@ TEST(TrapezoidEdits, OverlappingPolylinesInsertedOneByOne) {
   Ruvex::insert_curve(arr, poly({{0, 0}, {2, 0}, {4, 0}}));
   Ruvex::insert_curve(arr, poly({{2, -1}, {2, 1}}));
   for (const Point& p : {P(0, 0), P(2, -1), P(2, 0)}) EXPECT_TRUE(is_vertex_at<Poly_arr>(pl.locate(p), p)) << p;
-  EXPECT_TRUE(like_naive(arr, pl, -1, 5));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 5));
 }
 
 // Removal with history, then re-insertion of the removed curves one by one.
@@ -117,12 +91,12 @@ TEST(TrapezoidEdits, SegmentsRemovedAndInsertedAgain) {
   for (const auto& s : segs) ch.push_back(Ruvex::insert_curve(arr, s));
   arr._remove_curve(ch[0]);
   arr._remove_curve(ch[3]);
-  EXPECT_TRUE(like_naive(arr, pl, -1, 7));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 7));
   Ruvex::insert_curve(arr, segs[0]);
-  EXPECT_TRUE(like_naive(arr, pl, -1, 7));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 7));
   Ruvex::insert_curve(arr, segs[3]);
   EXPECT_EQ(pl.decomposition().size_of_curves(), arr.number_of_edges());
-  EXPECT_TRUE(like_naive(arr, pl, -1, 7));
+  EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 7));
 }
 
 // Removal with history, under the runtime generator seeded as a user would.
@@ -145,7 +119,7 @@ TEST(TrapezoidEdits, RayAfterRemovalMeetsTheVertex) {
     Ruvex::Arr_naive_point_location<Seg_arr> naive(arr);
     EXPECT_TRUE(same_feature<Seg_arr>(pl.ray_shoot_up(P(2, 1)), naive.ray_shoot_up(P(2, 1))))
         << (by_range ? "range" : "one by one") << ": " << Ruvex::test::feature<Seg_arr>(pl.ray_shoot_up(P(2, 1)));
-    EXPECT_TRUE(like_naive(arr, pl, -1, 5)) << (by_range ? "range" : "one by one");
+    EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 5)) << (by_range ? "range" : "one by one");
   }
 }
 

@@ -17,9 +17,11 @@
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/enum.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/PL_X_curve_plus.h>
 #include <ruvex/point_location/Td_traits.h>
 #include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <support/pl_helpers.h>
 
 namespace td_test {
 
@@ -498,6 +500,34 @@ template <class Arr, class Strategy>
     if (!h || !live.count(h)) return ::testing::AssertionFailure() << "piece of " << t.top() << " names no live halfedge";
     if (!td.traits()->equal(Curve(h->curve()), t.top()))
       return ::testing::AssertionFailure() << "piece of " << t.top() << " names the edge of " << Curve(h->curve());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// check_strategy, then locate and both rays against the naive scan at every vertex and at the
+// half-integer points of [lo, hi]^2, all times scale.
+template <class Arr, class Strategy>
+::testing::AssertionResult agrees_with_naive(const Arr& arr, const Strategy& pl, long lo, long hi,
+                                             const Ruvex::Gmpq& scale = Ruvex::Gmpq(1)) {
+  typedef typename Arr::Point_2 Point;
+  ::testing::AssertionResult held = check_strategy(arr, pl);
+  if (!held) return held;
+  Ruvex::Arr_naive_point_location<Arr> naive(arr);
+  std::vector<Point> pts;
+  for (long x = 2 * lo; x <= 2 * hi; ++x)
+    for (long y = 2 * lo; y <= 2 * hi; ++y)
+      pts.push_back(Point(Ruvex::Gmpq(Ruvex::Gmpz(x), Ruvex::Gmpz(2)) * scale, Ruvex::Gmpq(Ruvex::Gmpz(y), Ruvex::Gmpz(2)) * scale));
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) pts.push_back(v->point());
+  const char* names[3] = {"locate", "up", "down"};
+  for (const Point& p : pts) {
+    const Ruvex::Object answers[3][2] = {{pl.locate(p), naive.locate(p)},
+                                         {pl.ray_shoot_up(p), naive.ray_shoot_up(p)},
+                                         {pl.ray_shoot_down(p), naive.ray_shoot_down(p)}};
+    for (int q = 0; q < 3; ++q)
+      if (!Ruvex::test::same_feature<Arr>(answers[q][0], answers[q][1]))
+        return ::testing::AssertionFailure() << names[q] << " from " << p << ": "
+                                             << Ruvex::test::feature<Arr>(answers[q][0]) << " vs "
+                                             << Ruvex::test::feature<Arr>(answers[q][1]);
   }
   return ::testing::AssertionSuccess();
 }
