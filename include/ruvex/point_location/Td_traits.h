@@ -45,24 +45,33 @@ public:
     return *curve_storage();
   }
 
+  enum Kind { PROPER = 0, POINT_KIND = 1, CURVE_KIND = 2 };
+
+  // Point trapezoid: both points finite and equal. Curve trapezoid: both curves finite and equal,
+  // and a point at infinity or two different points. Worked out once per change of the boundaries.
   template <class Trapezoid>
-  bool is_degenerate_point(const Trapezoid& t) const {
-    return !t.is_left_unbounded() && !t.is_right_unbounded() &&
-           this->equal(t.left(), t.right());
+  int kind(const Trapezoid& t) const {
+    int k = t.cached_kind();
+    if (k >= 0) return k;
+    if (!t.is_left_unbounded() && !t.is_right_unbounded() && this->equal(t.left(), t.right()))
+      k = POINT_KIND;
+    else if (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top()))
+      k = CURVE_KIND;
+    else
+      k = PROPER;
+    t.cache_kind(static_cast<signed char>(k));
+    return k;
   }
 
   template <class Trapezoid>
-  bool is_degenerate_curve(const Trapezoid& t) const {
-    if (t.is_bottom_unbounded() || t.is_top_unbounded()) return false;
-    if (!this->equal(t.bottom(), t.top())) return false;
-    return t.is_left_unbounded() || t.is_right_unbounded() || !this->equal(t.left(), t.right());
-  }
+  bool is_degenerate_point(const Trapezoid& t) const { return kind(t) == POINT_KIND; }
 
   template <class Trapezoid>
-  bool is_degenerate(const Trapezoid& t) const {
-    return is_degenerate_point(t) ||
-           (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top()));
-  }
+  bool is_degenerate_curve(const Trapezoid& t) const { return kind(t) == CURVE_KIND; }
+
+  // A point or a curve trapezoid.
+  template <class Trapezoid>
+  bool is_degenerate(const Trapezoid& t) const { return kind(t) != PROPER; }
 
   template <class Trapezoid>
   bool is_strictly_inside(const Trapezoid& t, const Point& p) const {

@@ -126,60 +126,80 @@ public:
                          Comparison_result up) const {
     const Traits& tr = *td_traits;
     ++searches;
+    // Plain node pointers on the way down (the DAG keeps every node alive); the handle is set once.
+    Dag_node* n = curr.get_node();
+    Locate_type found;
     for (;;) {
-      X_trapezoid& t = *curr;
-      if (tr.is_degenerate_point(t)) {
-        const Point& q = t.left();
-        if (tr.compare_xy(p, q) == SMALLER) {
-          curr = Search_structure(curr.left_child());
-        } else if (tr.compare_xy(q, p) == SMALLER) {
-          curr = Search_structure(curr.right_child());
+      const X_trapezoid& t = n->data;
+      Dag_node* const left = n->left_child.get_node();
+      Dag_node* const right = n->right_child.get_node();
+      const int kind = tr.kind(t);
+      if (kind == Traits::POINT_KIND) {
+        const Comparison_result c = tr.compare_xy(p, t.left());
+        if (c == SMALLER) {
+          n = left;
+        } else if (c == LARGER) {
+          n = right;
         } else if (cv) {
-          curr = Search_structure(tr.equal(p, tr.min_vertex(*cv)) ? curr.right_child() : curr.left_child());
+          n = tr.equal(p, tr.min_vertex(*cv)) ? right : left;
         } else if (up == EQUAL) {
-          if (t.is_active()) return POINT;
-          curr = Search_structure(curr.left_child());
+          if (t.is_active()) {
+            found = POINT;
+            break;
+          }
+          n = left;
         } else {
-          curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+          n = up == LARGER ? right : left;
         }
-      } else if (tr.is_degenerate_curve(t)) {
+      } else if (kind == Traits::CURVE_KIND) {
         const X_curve& nc = t.top();
         const Comparison_result r = tr.compare_y_at_x(p, nc);
         if (r == SMALLER) {
-          curr = Search_structure(curr.left_child());
+          n = left;
         } else if (r == LARGER) {
-          curr = Search_structure(curr.right_child());
+          n = right;
         } else if (cv) {
           const Comparison_result order = tr.equal(tr.min_vertex(nc), tr.min_vertex(*cv))
                                               ? tr.compare_cw_around_point(nc, *cv, p, true)
                                               : tr.compare_cw_around_point(*cv, nc, p, false);
           if (order == SMALLER) {
-            curr = Search_structure(curr.left_child());
+            n = left;
           } else if (order == LARGER) {
-            curr = Search_structure(curr.right_child());
+            n = right;
           } else if (up == SMALLER) {
-            curr = Search_structure(curr.left_child());
+            n = left;
           } else if (up == LARGER) {
-            curr = Search_structure(curr.right_child());
+            n = right;
           } else {
-            if (t.is_active()) return CURVE;
-            curr = Search_structure(curr.left_child());
+            if (t.is_active()) {
+              found = CURVE;
+              break;
+            }
+            n = left;
           }
         } else {
           const bool vertical = !t.is_left_unbounded() && !t.is_right_unbounded() &&
                                 tr.compare_x(t.left(), t.right()) == EQUAL;
           if (up == EQUAL || vertical) {
-            if (t.is_active()) return CURVE;
-            curr = Search_structure(curr.left_child());
+            if (t.is_active()) {
+              found = CURVE;
+              break;
+            }
+            n = left;
           } else {
-            curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+            n = up == LARGER ? right : left;
           }
         }
       } else {
-        if (t.is_active()) return t.is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID;
-        curr = Search_structure(curr.left_child());
+        if (t.is_active()) {
+          found = t.is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID;
+          break;
+        }
+        n = left;
       }
     }
+    if (n != curr.get_node()) curr = Search_structure(n);
+    return found;
   }
 
   X_trapezoid& locate(const Point& p, Locate_type& kind) {
