@@ -123,4 +123,29 @@ TEST(TrapezoidEdits, RayAfterRemovalMeetsTheVertex) {
   }
 }
 
+// Coordinates closer than doubles resolve, and points a hair off a segment's line: the search's
+// double filters must pass these to the exact comparisons.
+TEST(TrapezoidEdits, CloseCoordinatesAreDecidedExactly) {
+  const Ruvex::Gmpq e = Ruvex::Gmpq(Ruvex::Gmpz(1), Ruvex::Gmpz(1)) / Ruvex::Gmpq(long(1) << 60);
+  auto Q = [](const Ruvex::Gmpq& x, const Ruvex::Gmpq& y) { return Point(x, y); };
+  const Ruvex::Gmpq one(1), two(2), three(3);
+  const Seg_traits::Curve_2 segs[] = {{Q(0, 0), Q(one, one)},          {Q(one + e, one), Q(two, 0)},
+                                      {Q(0, three), Q(three, three + e)}, {Q(one, two), Q(one + e, two - e)},
+                                      {Q(one, -one), Q(one, one - e)}};
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    std::srand(seed);
+    Seg_arr arr;
+    Ruvex::Arr_trapezoid_ric_point_location<Seg_arr> pl(arr);
+    for (const auto& s : segs) Ruvex::insert_curve(arr, s);
+    EXPECT_TRUE(td_test::agrees_with_naive(arr, pl, -1, 4));
+    Ruvex::Arr_naive_point_location<Seg_arr> naive(arr);
+    for (const Point& p : {Q(one + e / 2, one), Q(one + e / 2, 0), Q(two, three + e / 2), Q(two, three + e),
+                           Q(one + e / 2, two - e / 2), Q(one, one - e / 2), Q(one, one - e - e), Q(one - e, one)}) {
+      EXPECT_TRUE(same_feature<Seg_arr>(pl.locate(p), naive.locate(p))) << p;
+      EXPECT_TRUE(same_feature<Seg_arr>(pl.ray_shoot_up(p), naive.ray_shoot_up(p))) << p;
+      EXPECT_TRUE(same_feature<Seg_arr>(pl.ray_shoot_down(p), naive.ray_shoot_down(p))) << p;
+    }
+  }
+}
+
 }  // namespace

@@ -36,6 +36,10 @@ public:
   // Which kind the boundaries make it (proper, point or curve), worked out once per change of
   // the boundaries: every search step asks, and the answer takes exact comparisons.
   mutable signed char kind = -1;
+  // With the kind: doubles near the vertex of a point trapezoid, or near the two ends of a straight
+  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters; approximate false when none.
+  mutable bool approximate = false;
+  mutable double approx[4] = {0, 0, 0, 0};
 };
 
 template <class Td_traits_>
@@ -116,6 +120,13 @@ public:
   // The kind last worked out for these boundaries (-1: not known); kept by the traits.
   signed char cached_kind() const { return body()->kind; }
   void cache_kind(signed char k) const { body()->kind = k; }
+  // The doubles cached with the kind, or null.
+  const double* approximation() const { return body()->approximate ? body()->approx : nullptr; }
+  void cache_approximation(const double* a) const {
+    body()->approximate = a != nullptr;
+    if (a)
+      for (int i = 0; i < 4; ++i) body()->approx[i] = a[i];
+  }
 
   // Inactive from now on; n (when given) becomes the holding node's left
   // child, so searches that reach this trapezoid go on into n.

@@ -129,13 +129,15 @@ public:
     // Plain node pointers on the way down (the DAG keeps every node alive); the handle is set once.
     Dag_node* n = curr.get_node();
     Locate_type found;
+    double approx[2];
+    const double* pa = Traits::approximate(p, approx) ? approx : nullptr;
     for (;;) {
       const X_trapezoid& t = n->data;
       Dag_node* const left = n->left_child.get_node();
       Dag_node* const right = n->right_child.get_node();
       const int kind = tr.kind(t);
       if (kind == Traits::POINT_KIND) {
-        const Comparison_result c = tr.compare_xy(p, t.left());
+        const Comparison_result c = tr.compare_xy_filtered(p, pa, t);
         if (c == SMALLER) {
           n = left;
         } else if (c == LARGER) {
@@ -153,7 +155,7 @@ public:
         }
       } else if (kind == Traits::CURVE_KIND) {
         const X_curve& nc = t.top();
-        const Comparison_result r = tr.compare_y_at_x(p, nc);
+        const Comparison_result r = tr.compare_y_at_x_filtered(p, pa, t);
         if (r == SMALLER) {
           n = left;
         } else if (r == LARGER) {
