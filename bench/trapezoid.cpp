@@ -58,7 +58,7 @@ std::vector<Point> query_points(int n, int count, unsigned seed = 11) {
   return q;
 }
 
-void build(benchmark::State& state, bool sorted) {
+void build(benchmark::State& state, bool sorted, bool auto_rebuild = true) {
   const int n = int(state.range(0));
   const std::vector<Segment> segs = disjoint_segments(n, sorted);
   double depth = 0, size = 0, nodes = 0;
@@ -67,6 +67,7 @@ void build(benchmark::State& state, bool sorted) {
     Td td;
     td.set_traits(&tr);
     td.init();
+    td.set_auto_rebuild(auto_rebuild);
     for (const Segment& s : segs) td.insert(Curve(s));
     state.PauseTiming();
     depth = double(td.depth());
@@ -84,8 +85,11 @@ void build(benchmark::State& state, bool sorted) {
 }
 void BM_TdBuildRandom(benchmark::State& s) { build(s, false); }
 void BM_TdBuildSorted(benchmark::State& s) { build(s, true); }
+// The same random order without the rebuild policy: what the rebuilds add.
+void BM_TdBuildRandomNoRebuild(benchmark::State& s) { build(s, false, false); }
 BENCHMARK(BM_TdBuildRandom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TdBuildSorted)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TdBuildRandomNoRebuild)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One arrangement per n, kept for all query benchmarks.
 Arr& arrangement(int n) {

@@ -14,10 +14,14 @@
 #include <sstream>
 #include <vector>
 
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/enum.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/PL_X_curve_plus.h>
 #include <ruvex/point_location/Td_traits.h>
 #include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <support/pl_helpers.h>
 
 namespace td_test {
 
@@ -278,18 +282,27 @@ inline Ruvex::Td_random counted_draws(unsigned value, int* count) {
   });
 }
 
-// Checks the map's invariants; `expected` are the curves that should be in it.
-inline ::testing::AssertionResult check_td(const Td& td, const std::vector<Seg>& expected) {
-  const Traits& tr = *td.traits();
-  std::vector<X_trapezoid> all;
+// Checks the map's invariants over any family; `expected` are the curves that should be in it.
+template <class Td_, class Curve_>
+::testing::AssertionResult check_structure(const Td_& td, const std::vector<Curve_>& expected) {
+  typedef typename Td_::X_trapezoid Trap;
+  typedef typename Td_::Point Point;
+  typedef typename Td_::Traits Tr;
+  const Tr& tr = *td.traits();
+  auto fail = [] { return ::testing::AssertionFailure(); };
+  struct Xy_less {
+    const Tr* tr;
+    bool operator()(const Point& a, const Point& b) const { return tr->compare_xy(a, b) == SMALLER; }
+  };
+  std::vector<Trap> all;
   td.root().clear_visited();
-  td.root().collect_matching(all, [](const X_trapezoid& t) { return t.is_active(); });
-  std::set<const X_trapezoid*> active;
-  std::vector<X_trapezoid*> proper, curves, points;
+  td.root().collect_matching(all, [](const Trap& t) { return t.is_active(); });
+  std::set<const Trap*> active;
+  std::vector<Trap*> proper, curves, points;
   std::set<const void*> bodies;  // a vertex's point trapezoid may sit in several nodes
-  for (X_trapezoid& t : all) {
-    X_trapezoid* held = &t.dag_node()->data;
-    if (!held->same_body(t)) return ::testing::AssertionFailure() << "trapezoid not held by its node";
+  for (Trap& t : all) {
+    Trap* held = &t.dag_node()->data;
+    if (!held->same_body(t)) return fail() << "trapezoid not held by its node";
     active.insert(held);
     if (!bodies.insert(held->body()).second) continue;
     if (tr.is_degenerate_point(*held)) points.push_back(held);
@@ -297,108 +310,230 @@ inline ::testing::AssertionResult check_td(const Td& td, const std::vector<Seg>&
     else proper.push_back(held);
   }
   // Neighbour links of proper trapezoids are symmetric and lead to active proper trapezoids.
-  for (X_trapezoid* x : proper) {
-    struct L { X_trapezoid* to; X_trapezoid* back; } links[4] = {
+  for (Trap* x : proper) {
+    struct L { Trap* to; Trap* back; } links[4] = {
         {x->lb(), x->lb() ? x->lb()->rb() : nullptr}, {x->lt(), x->lt() ? x->lt()->rt() : nullptr},
         {x->rb(), x->rb() ? x->rb()->lb() : nullptr}, {x->rt(), x->rt() ? x->rt()->lt() : nullptr}};
     for (const L& l : links) {
       if (!l.to) continue;
-      if (!active.count(l.to)) return ::testing::AssertionFailure() << "link to an inactive trapezoid";
-      if (tr.is_degenerate(*l.to)) return ::testing::AssertionFailure() << "proper trapezoid linked to a degenerate one";
-      if (l.back != x) return ::testing::AssertionFailure() << "asymmetric neighbour link";
+      if (!active.count(l.to)) return fail() << "link to an inactive trapezoid";
+      if (tr.is_degenerate(*l.to)) return fail() << "proper trapezoid linked to a degenerate one";
+      if (l.back != x) return fail() << "asymmetric neighbour link";
     }
   }
   // Curve pieces: grouped by curve, chained left to right, one chain end each.
-  std::map<std::pair<Pt, Pt>, std::vector<X_trapezoid*>> by_curve;
-  for (X_trapezoid* c : curves) by_curve[{c->top().l, c->top().r}].push_back(c);
-  if (by_curve.size() != expected.size())
-    return ::testing::AssertionFailure() << by_curve.size() << " curves in the map, expected " << expected.size();
+  std::vector<std::vector<Trap*>> by_curve(expected.size());
+  for (Trap* c : curves) {
+    std::size_t i = 0;
+    while (i < expected.size() && !tr.equal(c->top(), expected[i])) ++i;
+    if (i == expected.size()) return fail() << "a curve in the map that the arrangement lacks: " << c->top();
+    by_curve[i].push_back(c);
+  }
   if (td.size_of_curves() != expected.size())
-    return ::testing::AssertionFailure() << "number_of_curves " << td.size_of_curves() << ", expected " << expected.size();
-  std::map<std::pair<Pt, Pt>, X_trapezoid*> leftmost, rightmost;
-  for (const Seg& s : expected) {
-    auto it = by_curve.find({s.l, s.r});
-    if (it == by_curve.end()) return ::testing::AssertionFailure() << "missing curve " << str(s);
-    const std::vector<X_trapezoid*>& pieces = it->second;
-    std::set<X_trapezoid*> successors;
+    return fail() << "number_of_curves " << td.size_of_curves() << ", expected " << expected.size();
+  std::vector<Trap*> leftmost(expected.size()), rightmost(expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::vector<Trap*>& pieces = by_curve[i];
+    if (pieces.empty()) return fail() << "missing curve " << expected[i];
+    std::set<Trap*> successors;
     int ends = 0;
-    for (X_trapezoid* c : pieces) {
+    for (Trap* c : pieces) {
       if (c->rb()) {
         if (std::find(pieces.begin(), pieces.end(), c->rb()) == pieces.end())
-          return ::testing::AssertionFailure() << "chain of " << str(s) << " leaves the curve";
+          return fail() << "chain of " << expected[i] << " leaves the curve";
         successors.insert(c->rb());
       } else {
         ++ends;
-        rightmost[it->first] = c;
+        rightmost[i] = c;
       }
     }
-    if (ends != 1) return ::testing::AssertionFailure() << str(s) << " has " << ends << " chain ends";
-    X_trapezoid* first = nullptr;
-    for (X_trapezoid* c : pieces)
+    if (ends != 1) return fail() << expected[i] << " has " << ends << " chain ends";
+    Trap* first = nullptr;
+    for (Trap* c : pieces)
       if (!successors.count(c)) first = c;
     std::size_t n = 0;
-    for (X_trapezoid* c = first; c && n <= pieces.size(); c = c->rb()) ++n;
-    if (!first || n != pieces.size()) return ::testing::AssertionFailure() << "broken chain of " << str(s);
-    leftmost[it->first] = first;
+    for (Trap* c = first; c && n <= pieces.size(); c = c->rb()) ++n;
+    if (!first || n != pieces.size()) return fail() << "broken chain of " << expected[i];
+    leftmost[i] = first;
   }
   // Rings: one member per incident curve, in clockwise order from the top.
-  std::set<Pt> vertices;
-  for (const Seg& s : expected) {
-    vertices.insert(s.l);
-    vertices.insert(s.r);
+  std::set<Point, Xy_less> vertices(Xy_less{&tr});
+  for (const Curve_& s : expected) {
+    vertices.insert(tr.min_vertex(s));
+    vertices.insert(tr.max_vertex(s));
   }
-  std::map<Pt, X_trapezoid*> point_of;
-  for (X_trapezoid* p : points) {
-    if (point_of.count(p->left())) return ::testing::AssertionFailure() << "vertex " << p->left() << " twice";
+  std::map<Point, Trap*, Xy_less> point_of(Xy_less{&tr});
+  for (Trap* p : points) {
+    if (point_of.count(p->left())) return fail() << "vertex " << p->left() << " twice";
     point_of[p->left()] = p;
   }
-  for (const Pt& v : vertices) {
+  for (const Point& v : vertices) {
     auto pit = point_of.find(v);
-    if (pit == point_of.end()) return ::testing::AssertionFailure() << "vertex " << v << " missing";
-    X_trapezoid* P = pit->second;
-    std::vector<X_trapezoid*> members;  // in clockwise order from the top
-    for (const Seg& s : expected)
-      if (s.l == v) members.push_back(leftmost[{s.l, s.r}]);
-    for (const Seg& s : expected)
-      if (s.r == v) members.push_back(rightmost[{s.l, s.r}]);
-    std::sort(members.begin(), members.end(), [&](X_trapezoid* a, X_trapezoid* b) {
+    if (pit == point_of.end()) return fail() << "vertex " << v << " missing";
+    Trap* P = pit->second;
+    std::vector<Trap*> members;  // in clockwise order from the top
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (tr.equal(tr.min_vertex(expected[i]), v)) members.push_back(leftmost[i]);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (tr.equal(tr.max_vertex(expected[i]), v)) members.push_back(rightmost[i]);
+    std::sort(members.begin(), members.end(), [&](Trap* a, Trap* b) {
       return tr.compare_cw_around_point(a->top(), b->top(), v, true) == SMALLER;
     });
-    X_trapezoid* start = P->rt() ? P->rt() : P->lb();
-    if (!start) return ::testing::AssertionFailure() << "vertex " << v << " has no ring entry";
-    Td::Vertex_ring ring(&tr, start, &v);
-    std::vector<X_trapezoid*> seen;
+    Trap* start = P->rt() ? P->rt() : P->lb();
+    if (!start) return fail() << "vertex " << v << " has no ring entry";
+    typename Td_::Vertex_ring ring(&tr, start, &v);
+    std::vector<Trap*> seen;
     for (std::size_t i = 0; i < members.size(); ++i) {
       ++ring;
       seen.push_back(ring.current());
     }
-    if (ring.current() != start) return ::testing::AssertionFailure() << "ring of " << v << " does not close";
+    if (ring.current() != start) return fail() << "ring of " << v << " does not close";
     // seen is a rotation of members
     auto at = std::find(seen.begin(), seen.end(), members.front());
-    if (at == seen.end()) return ::testing::AssertionFailure() << "ring of " << v << " lacks its first curve";
+    if (at == seen.end()) return fail() << "ring of " << v << " lacks its first curve";
     std::rotate(seen.begin(), at, seen.end());
-    if (seen != members) return ::testing::AssertionFailure() << "ring of " << v << " out of order";
-    const bool any_right = members.front()->top().l == v;
-    const bool any_left = members.back()->top().r == v;
-    if (any_right != (P->rt() != nullptr)) return ::testing::AssertionFailure() << "right entry of " << v;
-    if (any_left != (P->lb() != nullptr)) return ::testing::AssertionFailure() << "left entry of " << v;
-    if (any_right && Td::Vertex_ring(&tr, P->rt(), &v).next() != members.front())
-      return ::testing::AssertionFailure() << "right entry of " << v << " misses the top curve";
+    if (seen != members) return fail() << "ring of " << v << " out of order";
+    const bool any_right = tr.equal(tr.min_vertex(members.front()->top()), v);
+    const bool any_left = tr.equal(tr.max_vertex(members.back()->top()), v);
+    if (any_right != (P->rt() != nullptr)) return fail() << "right entry of " << v;
+    if (any_left != (P->lb() != nullptr)) return fail() << "left entry of " << v;
+    if (any_right && typename Td_::Vertex_ring(&tr, P->rt(), &v).next() != members.front())
+      return fail() << "right entry of " << v << " misses the top curve";
     if (any_left) {
-      X_trapezoid* lowest = nullptr;
-      for (X_trapezoid* m : members)
-        if (m->top().r == v) { lowest = m; break; }
-      if (Td::Vertex_ring(&tr, P->lb(), &v).next() != lowest)
-        return ::testing::AssertionFailure() << "left entry of " << v << " misses the lowest curve";
+      Trap* lowest = nullptr;
+      for (Trap* m : members)
+        if (tr.equal(tr.max_vertex(m->top()), v)) {
+          lowest = m;
+          break;
+        }
+      if (typename Td_::Vertex_ring(&tr, P->lb(), &v).next() != lowest)
+        return fail() << "left entry of " << v << " misses the lowest curve";
     }
-    if (!tr.equal(P->top(), members.front()->top())) return ::testing::AssertionFailure() << "top curve of " << v;
-    X_trapezoid* first_bottom = *std::min_element(members.begin(), members.end(), [&](X_trapezoid* a, X_trapezoid* b) {
+    if (P->is_top_unbounded() || !tr.equal(P->top(), members.front()->top())) return fail() << "top curve of " << v;
+    Trap* first_bottom = *std::min_element(members.begin(), members.end(), [&](Trap* a, Trap* b) {
       return tr.compare_cw_around_point(a->top(), b->top(), v, false) == SMALLER;
     });
-    if (!tr.equal(P->bottom(), first_bottom->top())) return ::testing::AssertionFailure() << "bottom curve of " << v;
+    if (P->is_bottom_unbounded() || !tr.equal(P->bottom(), first_bottom->top()))
+      return fail() << "bottom curve of " << v;
   }
-  if (point_of.size() != vertices.size()) return ::testing::AssertionFailure() << "stray vertices";
+  if (point_of.size() != vertices.size()) return fail() << "stray vertices";
+  // Walls stand only on vertices.
+  for (Trap* x : proper)
+    for (const Point* w : {x->left_or_null(), x->right_or_null()})
+      if (w && !vertices.count(*w)) return fail() << "a wall through " << *w << ", which is no vertex";
   return ::testing::AssertionSuccess();
+}
+
+// Heights of the exact families, for sample points inside trapezoids.
+inline Ruvex::Gmpq y_at(const Ruvex::Arr_segment_2& s, const Ruvex::Gmpq& x) {
+  const auto& l = s.left();
+  const auto& r = s.right();
+  return l.y() + (x - l.x()) * (r.y() - l.y()) / (r.x() - l.x());
+}
+template <class Segment_traits>
+Ruvex::Gmpq y_at(const Ruvex::_X_monotone_polyline_2<Segment_traits>& cv, const Ruvex::Gmpq& x) {
+  std::size_t k = 0;
+  while (k + 1 < cv.size() && cv[k].right().x() < x) ++k;
+  return y_at(cv[k], x);
+}
+
+// Every active proper trapezoid of positive width is where the search takes a point inside it:
+// two active trapezoids over one place, or one the search cannot reach, fail.
+template <class Td_>
+::testing::AssertionResult check_coverage(const Td_& td) {
+  typedef typename Td_::X_trapezoid Trap;
+  typedef typename Td_::Point Point;
+  const auto& tr = *td.traits();
+  std::vector<Trap> all;
+  td.root().clear_visited();
+  td.root().collect_matching(all, [&](const Trap& t) { return t.is_active() && !tr.is_degenerate(t); });
+  for (const Trap& t : all) {
+    for (int i = 1; i < 8; i += 2) {
+      const Ruvex::Gmpq f(Ruvex::Gmpz(i), Ruvex::Gmpz(8));
+      Ruvex::Gmpq x;
+      if (t.is_left_unbounded() && t.is_right_unbounded()) x = Ruvex::Gmpq(i);
+      else if (t.is_left_unbounded()) x = t.right().x() - Ruvex::Gmpq(i);
+      else if (t.is_right_unbounded()) x = t.left().x() + Ruvex::Gmpq(i);
+      else if (t.left().x() < t.right().x()) x = t.left().x() + f * (t.right().x() - t.left().x());
+      else break;  // zero width: between two points on one vertical line
+      for (int j = 1; j < 4; ++j) {
+        Ruvex::Gmpq y;
+        if (t.is_bottom_unbounded() && t.is_top_unbounded()) y = Ruvex::Gmpq(j);
+        else if (t.is_bottom_unbounded()) y = y_at(t.top(), x) - Ruvex::Gmpq(j);
+        else if (t.is_top_unbounded()) y = y_at(t.bottom(), x) + Ruvex::Gmpq(j);
+        else y = y_at(t.bottom(), x) + Ruvex::Gmpq(Ruvex::Gmpz(j), Ruvex::Gmpz(4)) * (y_at(t.top(), x) - y_at(t.bottom(), x));
+        const Point p(x, y);
+        typename Td_::Search_structure n(td.root());
+        td.search_dag(n, p, nullptr, EQUAL);
+        if (!n->same_body(t))
+          return ::testing::AssertionFailure() << "the search takes " << p << " out of the trapezoid [" << t.left()
+                                               << " | " << t.right() << "] that holds it";
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A trapezoid strategy's map against its arrangement: exactly the edges' curves, each piece naming a live
+// halfedge of its own edge.
+template <class Arr, class Strategy>
+::testing::AssertionResult check_strategy(const Arr& arr, const Strategy& pl) {
+  typedef typename Strategy::Family_curve_2 Curve;
+  typedef typename Strategy::X_trapezoid Trap;
+  const auto& td = pl.decomposition();
+  std::vector<Curve> expected;
+  std::set<const void*> live;
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    expected.push_back(Curve(e->curve()));
+    live.insert(&*e);
+    live.insert(&*e->twin());
+  }
+  ::testing::AssertionResult r = check_structure(td, expected);
+  if (!r) return r;
+  r = check_coverage(td);
+  if (!r) return r;
+  std::vector<Trap> all;
+  td.root().clear_visited();
+  td.root().collect_matching(all, [&](const Trap& t) { return t.is_active() && td.traits()->is_degenerate_curve(t); });
+  for (const Trap& t : all) {
+    const auto* h = t.top().halfedge().ptr();
+    if (!h || !live.count(h)) return ::testing::AssertionFailure() << "piece of " << t.top() << " names no live halfedge";
+    if (!td.traits()->equal(Curve(h->curve()), t.top()))
+      return ::testing::AssertionFailure() << "piece of " << t.top() << " names the edge of " << Curve(h->curve());
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// check_strategy, then locate and both rays against the naive scan at every vertex and at the
+// half-integer points of [lo, hi]^2, all times scale.
+template <class Arr, class Strategy>
+::testing::AssertionResult agrees_with_naive(const Arr& arr, const Strategy& pl, long lo, long hi,
+                                             const Ruvex::Gmpq& scale = Ruvex::Gmpq(1)) {
+  typedef typename Arr::Point_2 Point;
+  ::testing::AssertionResult held = check_strategy(arr, pl);
+  if (!held) return held;
+  Ruvex::Arr_naive_point_location<Arr> naive(arr);
+  std::vector<Point> pts;
+  for (long x = 2 * lo; x <= 2 * hi; ++x)
+    for (long y = 2 * lo; y <= 2 * hi; ++y)
+      pts.push_back(Point(Ruvex::Gmpq(Ruvex::Gmpz(x), Ruvex::Gmpz(2)) * scale, Ruvex::Gmpq(Ruvex::Gmpz(y), Ruvex::Gmpz(2)) * scale));
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) pts.push_back(v->point());
+  const char* names[3] = {"locate", "up", "down"};
+  for (const Point& p : pts) {
+    const Ruvex::Object answers[3][2] = {{pl.locate(p), naive.locate(p)},
+                                         {pl.ray_shoot_up(p), naive.ray_shoot_up(p)},
+                                         {pl.ray_shoot_down(p), naive.ray_shoot_down(p)}};
+    for (int q = 0; q < 3; ++q)
+      if (!Ruvex::test::same_feature<Arr>(answers[q][0], answers[q][1]))
+        return ::testing::AssertionFailure() << names[q] << " from " << p << ": "
+                                             << Ruvex::test::feature<Arr>(answers[q][0]) << " vs "
+                                             << Ruvex::test::feature<Arr>(answers[q][1]);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult check_td(const Td& td, const std::vector<Seg>& expected) {
+  return check_structure(td, expected);
 }
 
 // Locates every grid point (twice as fine as the curve grid) and compares with the oracle.

@@ -2,6 +2,7 @@
 #ifndef RUVEX_POINT_LOCATION_ARR_TRAPEZOID_RIC_POINT_LOCATION_H
 #define RUVEX_POINT_LOCATION_ARR_TRAPEZOID_RIC_POINT_LOCATION_H
 
+#include <cassert>
 #include <iostream>
 #include <type_traits>
 #include <vector>
@@ -79,19 +80,10 @@ public:
   Trapezoidal_decomposition& decomposition() { return td; }
 
   // Rebuilds from the arrangement's edges in random order.
-  void rebuild() {
-    td.clear();
-    std::vector<const Halfedge*> edges;
-    const Observed_arrangement_2* arr = this->arrangement();
-    if (!arr) return;
-    bool first = true;
-    for (auto it = arr->halfedges_begin(); it != arr->halfedges_end(); ++it, first = !first)
-      if (first) edges.push_back(&*it);
-    if (!edges.empty()) td.random_source().shuffle(edges);
-    for (const Halfedge* h : edges) td.insert(curve_of(h));
-  }
+  void rebuild() { rebuild_from_arrangement(); }
 
   Object locate(const Point_2& p) const {
+    ensure_current();
     Locate_type kind;
     const X_trapezoid& t = td.locate(p, kind);
     const X_curve_plus& cv = t.top();
@@ -122,6 +114,7 @@ public:
 
   // The first vertex or halfedge that the vertical ray from p meets, else the unbounded face.
   Object _vertical_ray_shoot(const Point_2& p, bool up) const {
+    ensure_current();
     typename Trapezoidal_decomposition::Search_structure n(td.root());
     const Locate_type kind = td.search_dag(n, p, nullptr, up ? LARGER : SMALLER);
     const X_trapezoid& t = *n;
@@ -173,28 +166,61 @@ public:
   }
   void after_attach() override { rebuild(); }
   void before_detach() override { td.clear(); }
-  void after_create_edge(Halfedge_handle e) override { td.insert(curve_of(e.ptr())); }
+  void after_create_edge(Halfedge_handle e) override {
+    if (!stale) followed(!td.insert(curve_of(e.ptr())).is_unbounded());
+  }
+  void before_modify_edge(Halfedge_handle e, const X_monotone_curve_2&) override {
+    modify_curve = Family_curve_2(e->curve());
+  }
+  void after_modify_edge(Halfedge_handle e) override {
+    if (!stale) followed(td.modify_edge(X_curve_plus(modify_curve), curve_of(e.ptr())));
+  }
   void before_split_edge(Halfedge_handle e, Vertex_handle, const X_monotone_curve_2&,
                          const X_monotone_curve_2&) override {
     split_curve = Family_curve_2(e->curve());
   }
   void after_split_edge(Halfedge_handle e1, Halfedge_handle e2) override {
-    td.split_edge(X_curve_plus(split_curve), curve_of(e1.ptr()), curve_of(e2.ptr()));
+    if (!stale) followed(td.split_edge(X_curve_plus(split_curve), curve_of(e1.ptr()), curve_of(e2.ptr())));
   }
   void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve_2&) override {
     merge_curve1 = Family_curve_2(e1->curve());
     merge_curve2 = Family_curve_2(e2->curve());
   }
   void after_merge_edge(Halfedge_handle e) override {
-    td.merge_edge(X_curve_plus(merge_curve1), X_curve_plus(merge_curve2), curve_of(e.ptr()));
+    if (!stale) followed(td.merge_edge(X_curve_plus(merge_curve1), X_curve_plus(merge_curve2), curve_of(e.ptr())));
   }
-  void before_remove_edge(Halfedge_handle e) override { td.remove(curve_of(e.ptr())); }
+  void before_remove_edge(Halfedge_handle e) override {
+    if (!stale) followed(td.remove(curve_of(e.ptr())));
+  }
 
   Object _nearest_isolated_vertex(const Face* f, const Vertex* hit, const Point_2& p, bool up) const {
     return nearest(f ? f : unbounded_face(), hit, nullptr, p, up);
   }
 
 private:
+  // Every change reaches a map that holds the edge it names; one that does not means the map has
+  // drifted from the arrangement. That is a fault: caught here when assertions are on, and otherwise
+  // answered by a rebuild from the arrangement before the next query.
+  void followed(bool held) const {
+    assert(held && "the trapezoidal map lost track of the arrangement");
+    if (!held) stale = true;
+  }
+  void ensure_current() const {
+    if (stale) rebuild_from_arrangement();
+  }
+  void rebuild_from_arrangement() const {
+    td.clear();
+    stale = false;
+    std::vector<const Halfedge*> edges;
+    const Observed_arrangement_2* arr = this->arrangement();
+    if (!arr) return;
+    bool first = true;
+    for (auto it = arr->halfedges_begin(); it != arr->halfedges_end(); ++it, first = !first)
+      if (first) edges.push_back(&*it);
+    if (!edges.empty()) td.random_source().shuffle(edges);
+    for (const Halfedge* h : edges) followed(!td.insert(curve_of(h)).is_unbounded());
+  }
+
   Object _nearest_isolated_halfedge(const Face* f, const Halfedge* he, const Point_2& p, bool up) const {
     return nearest(f, nullptr, he, p, up);
   }
@@ -262,6 +288,8 @@ private:
   Family_curve_2 split_curve;
   Family_curve_2 merge_curve1;
   Family_curve_2 merge_curve2;
+  Family_curve_2 modify_curve;
+  mutable bool stale = false;
 };
 
 }  // namespace Ruvex

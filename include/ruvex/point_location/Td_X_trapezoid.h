@@ -33,6 +33,13 @@ public:
   X_trapezoid* left_top_neighbour;
   X_trapezoid* right_bottom_neighbour;
   X_trapezoid* right_top_neighbour;
+  // Which kind the boundaries make it (proper, point or curve), worked out once per change of
+  // the boundaries: every search step asks, and the answer takes exact comparisons.
+  mutable signed char kind = -1;
+  // With the kind: doubles near the vertex of a point trapezoid, or near the two ends of a straight
+  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters; approximate false when none.
+  mutable bool approximate = false;
+  mutable double approx[4] = {0, 0, 0, 0};
 };
 
 template <class Td_traits_>
@@ -91,10 +98,10 @@ public:
   bool is_top_unbounded() const { return (body()->boundary_flags & TOP_UNBOUNDED) != 0; }
   bool is_unbounded() const { return body()->boundary_flags != 0; }
 
-  void set_left(const Point& p) { body()->left_point = p; body()->boundary_flags &= ~LEFT_UNBOUNDED; }
-  void set_right(const Point& p) { body()->right_point = p; body()->boundary_flags &= ~RIGHT_UNBOUNDED; }
-  void set_bottom(const X_curve& c) { body()->bottom_curve = c; body()->boundary_flags &= ~BOTTOM_UNBOUNDED; }
-  void set_top(const X_curve& c) { body()->top_curve = c; body()->boundary_flags &= ~TOP_UNBOUNDED; }
+  void set_left(const Point& p) { body()->left_point = p; body()->boundary_flags &= ~LEFT_UNBOUNDED; body()->kind = -1; }
+  void set_right(const Point& p) { body()->right_point = p; body()->boundary_flags &= ~RIGHT_UNBOUNDED; body()->kind = -1; }
+  void set_bottom(const X_curve& c) { body()->bottom_curve = c; body()->boundary_flags &= ~BOTTOM_UNBOUNDED; body()->kind = -1; }
+  void set_top(const X_curve& c) { body()->top_curve = c; body()->boundary_flags &= ~TOP_UNBOUNDED; body()->kind = -1; }
 
   // Neighbour links (read the right-bottom one only through rb(), which hides the sentinel).
   Td_X_trapezoid* lb() const { return body()->left_bottom_neighbour; }
@@ -107,8 +114,19 @@ public:
   void set_rb(Td_X_trapezoid* t) { if (is_active()) body()->right_bottom_neighbour = t; }
   void set_rt(Td_X_trapezoid* t) { body()->right_top_neighbour = t; }
 
-  void set_bottom_unbounded() { body()->boundary_flags |= BOTTOM_UNBOUNDED; }
-  void set_top_unbounded() { body()->boundary_flags |= TOP_UNBOUNDED; }
+  void set_bottom_unbounded() { body()->boundary_flags |= BOTTOM_UNBOUNDED; body()->kind = -1; }
+  void set_top_unbounded() { body()->boundary_flags |= TOP_UNBOUNDED; body()->kind = -1; }
+
+  // The kind last worked out for these boundaries (-1: not known); kept by the traits.
+  signed char cached_kind() const { return body()->kind; }
+  void cache_kind(signed char k) const { body()->kind = k; }
+  // The doubles cached with the kind, or null.
+  const double* approximation() const { return body()->approximate ? body()->approx : nullptr; }
+  void cache_approximation(const double* a) const {
+    body()->approximate = a != nullptr;
+    if (a)
+      for (int i = 0; i < 4; ++i) body()->approx[i] = a[i];
+  }
 
   // Inactive from now on; n (when given) becomes the holding node's left
   // child, so searches that reach this trapezoid go on into n.

@@ -2,9 +2,33 @@
 #ifndef RUVEX_POINT_LOCATION_TD_TRAITS_H
 #define RUVEX_POINT_LOCATION_TD_TRAITS_H
 
+#include <cmath>
+#include <type_traits>
+
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Cartesian.h>
+#include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/enum.h>
 
 namespace Ruvex {
+
+namespace internal {
+// Doubles near a point's coordinates, within a relative 2^-52 each (or exact), and small and large
+// enough that the filters' products stay normal; false for points with no such approximation.
+inline bool td_approximate(double d, double& out) {
+  const double a = std::fabs(d);
+  if (!(a == 0 || (a >= 0x1p-400 && a <= 0x1p400))) return false;
+  out = d;
+  return true;
+}
+inline bool td_approximate(const Point_2<Cartesian<Gmpq>>& p, double* xy) {
+  return td_approximate(to_double(p.x()), xy[0]) && td_approximate(to_double(p.y()), xy[1]);
+}
+template <class Point>
+bool td_approximate(const Point&, double*) {
+  return false;
+}
+}  // namespace internal
 
 // Base_traits is the family's traits with the derived predicates of the
 // adaptor (compare_cw_around_point, is_in_x_range).
@@ -45,24 +69,73 @@ public:
     return *curve_storage();
   }
 
+  enum Kind { PROPER = 0, POINT_KIND = 1, CURVE_KIND = 2 };
+  // Curves that are segments: a curve trapezoid's line runs through its curve's two ends.
+  static constexpr bool straight = std::is_base_of<Arr_segment_2, X_curve_plus_>::value;
+
+  // Point trapezoid: both points finite and equal. Curve trapezoid: both curves finite and equal,
+  // and a point at infinity or two different points. Worked out once per change of the boundaries,
+  // with the doubles of the filters below.
   template <class Trapezoid>
-  bool is_degenerate_point(const Trapezoid& t) const {
-    return !t.is_left_unbounded() && !t.is_right_unbounded() &&
-           this->equal(t.left(), t.right());
+  int kind(const Trapezoid& t) const {
+    int k = t.cached_kind();
+    if (k >= 0) return k;
+    double a[4];
+    bool approximate = false;
+    if (!t.is_left_unbounded() && !t.is_right_unbounded() && this->equal(t.left(), t.right())) {
+      k = POINT_KIND;
+      approximate = internal::td_approximate(t.left(), a);
+    } else if (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top())) {
+      k = CURVE_KIND;
+      approximate = straight && internal::td_approximate(this->min_vertex(t.top()), a) &&
+                    internal::td_approximate(this->max_vertex(t.top()), a + 2) && a[0] < a[2];
+    } else {
+      k = PROPER;
+    }
+    t.cache_approximation(approximate ? a : nullptr);
+    t.cache_kind(static_cast<signed char>(k));
+    return k;
   }
 
+  // compare_xy(p, vertex of the point trapezoid t); pa: p's doubles or null.
   template <class Trapezoid>
-  bool is_degenerate_curve(const Trapezoid& t) const {
-    if (t.is_bottom_unbounded() || t.is_top_unbounded()) return false;
-    if (!this->equal(t.bottom(), t.top())) return false;
-    return t.is_left_unbounded() || t.is_right_unbounded() || !this->equal(t.left(), t.right());
+  Comparison_result compare_xy_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
+    if (const double* a = pa ? t.approximation() : nullptr) {
+      const double d = pa[0] - a[0];
+      const double bound = 0x1p-50 * (std::fabs(pa[0]) + std::fabs(a[0]));
+      if (d > bound) return LARGER;
+      if (d < -bound) return SMALLER;
+    }
+    return this->compare_xy(p, t.left());
   }
 
+  // compare_y_at_x(p, curve of the curve trapezoid t), p in the curve's x-range: the side of the
+  // line through a straight curve's ends, when the doubles decide it.
   template <class Trapezoid>
-  bool is_degenerate(const Trapezoid& t) const {
-    return is_degenerate_point(t) ||
-           (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top()));
+  Comparison_result compare_y_at_x_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
+    if (const double* a = pa ? t.approximation() : nullptr) {
+      const double d1 = a[2] - a[0], d2 = pa[1] - a[1], d3 = a[3] - a[1], d4 = pa[0] - a[0];
+      const double det = d1 * d2 - d3 * d4;
+      const double bound = 0x1p-46 * ((std::fabs(a[2]) + std::fabs(a[0])) * (std::fabs(pa[1]) + std::fabs(a[1])) +
+                                      (std::fabs(a[3]) + std::fabs(a[1])) * (std::fabs(pa[0]) + std::fabs(a[0])));
+      if (det > bound) return LARGER;
+      if (det < -bound) return SMALLER;
+    }
+    return this->compare_y_at_x(p, t.top());
   }
+
+  // Doubles near p, or false.
+  static bool approximate(const Point& p, double* xy) { return internal::td_approximate(p, xy); }
+
+  template <class Trapezoid>
+  bool is_degenerate_point(const Trapezoid& t) const { return kind(t) == POINT_KIND; }
+
+  template <class Trapezoid>
+  bool is_degenerate_curve(const Trapezoid& t) const { return kind(t) == CURVE_KIND; }
+
+  // A point or a curve trapezoid.
+  template <class Trapezoid>
+  bool is_degenerate(const Trapezoid& t) const { return kind(t) != PROPER; }
 
   template <class Trapezoid>
   bool is_strictly_inside(const Trapezoid& t, const Point& p) const {

@@ -126,60 +126,82 @@ public:
                          Comparison_result up) const {
     const Traits& tr = *td_traits;
     ++searches;
+    // Plain node pointers on the way down (the DAG keeps every node alive); the handle is set once.
+    Dag_node* n = curr.get_node();
+    Locate_type found;
+    double approx[2];
+    const double* pa = Traits::approximate(p, approx) ? approx : nullptr;
     for (;;) {
-      X_trapezoid& t = *curr;
-      if (tr.is_degenerate_point(t)) {
-        const Point& q = t.left();
-        if (tr.compare_xy(p, q) == SMALLER) {
-          curr = Search_structure(curr.left_child());
-        } else if (tr.compare_xy(q, p) == SMALLER) {
-          curr = Search_structure(curr.right_child());
+      const X_trapezoid& t = n->data;
+      Dag_node* const left = n->left_child.get_node();
+      Dag_node* const right = n->right_child.get_node();
+      const int kind = tr.kind(t);
+      if (kind == Traits::POINT_KIND) {
+        const Comparison_result c = tr.compare_xy_filtered(p, pa, t);
+        if (c == SMALLER) {
+          n = left;
+        } else if (c == LARGER) {
+          n = right;
         } else if (cv) {
-          curr = Search_structure(tr.equal(p, tr.min_vertex(*cv)) ? curr.right_child() : curr.left_child());
+          n = tr.equal(p, tr.min_vertex(*cv)) ? right : left;
         } else if (up == EQUAL) {
-          if (t.is_active()) return POINT;
-          curr = Search_structure(curr.left_child());
+          if (t.is_active()) {
+            found = POINT;
+            break;
+          }
+          n = left;
         } else {
-          curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+          n = up == LARGER ? right : left;
         }
-      } else if (tr.is_degenerate_curve(t)) {
+      } else if (kind == Traits::CURVE_KIND) {
         const X_curve& nc = t.top();
-        const Comparison_result r = tr.compare_y_at_x(p, nc);
+        const Comparison_result r = tr.compare_y_at_x_filtered(p, pa, t);
         if (r == SMALLER) {
-          curr = Search_structure(curr.left_child());
+          n = left;
         } else if (r == LARGER) {
-          curr = Search_structure(curr.right_child());
+          n = right;
         } else if (cv) {
           const Comparison_result order = tr.equal(tr.min_vertex(nc), tr.min_vertex(*cv))
                                               ? tr.compare_cw_around_point(nc, *cv, p, true)
                                               : tr.compare_cw_around_point(*cv, nc, p, false);
           if (order == SMALLER) {
-            curr = Search_structure(curr.left_child());
+            n = left;
           } else if (order == LARGER) {
-            curr = Search_structure(curr.right_child());
+            n = right;
           } else if (up == SMALLER) {
-            curr = Search_structure(curr.left_child());
+            n = left;
           } else if (up == LARGER) {
-            curr = Search_structure(curr.right_child());
+            n = right;
           } else {
-            if (t.is_active()) return CURVE;
-            curr = Search_structure(curr.left_child());
+            if (t.is_active()) {
+              found = CURVE;
+              break;
+            }
+            n = left;
           }
         } else {
           const bool vertical = !t.is_left_unbounded() && !t.is_right_unbounded() &&
                                 tr.compare_x(t.left(), t.right()) == EQUAL;
           if (up == EQUAL || vertical) {
-            if (t.is_active()) return CURVE;
-            curr = Search_structure(curr.left_child());
+            if (t.is_active()) {
+              found = CURVE;
+              break;
+            }
+            n = left;
           } else {
-            curr = Search_structure(up == LARGER ? curr.right_child() : curr.left_child());
+            n = up == LARGER ? right : left;
           }
         }
       } else {
-        if (t.is_active()) return t.is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID;
-        curr = Search_structure(curr.left_child());
+        if (t.is_active()) {
+          found = t.is_unbounded() ? UNBOUNDED_TRAPEZOID : TRAPEZOID;
+          break;
+        }
+        n = left;
       }
     }
+    if (n != curr.get_node()) curr = Search_structure(n);
+    return found;
   }
 
   X_trapezoid& locate(const Point& p, Locate_type& kind) {
@@ -441,12 +463,13 @@ public:
   }
 
   // ---- edge split and merge ----
-  void split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
+  // True when cv was in the map and is split.
+  bool split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
     if (td_traits && auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
-    if (!td_traits) return;
+    if (!td_traits) return false;
     const Traits& tr = *td_traits;
-    if (!tr.are_mergeable(cv1, cv2)) return;
+    if (!tr.are_mergeable(cv1, cv2)) return false;
     const Point p = tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2)) ? tr.max_vertex(cv1) : tr.max_vertex(cv2);
     const X_curve& lp = tr.equal(tr.min_vertex(cv2), p) ? cv1 : cv2;
     const X_curve& rp = &lp == &cv1 ? cv2 : cv1;
@@ -457,7 +480,7 @@ public:
     X_trapezoid* tp = &locate(p, kp);
     // Leave a map that does not hold cv, or has p as a vertex, as it is.
     last_located = previous_located = nullptr;
-    if (kl != POINT || kr != POINT || kp != CURVE || !tr.equal(tp->top(), cv)) return;
+    if (kl != POINT || kr != POINT || kp != CURVE || !tr.equal(tp->top(), cv)) return false;
     const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
     Curve_walk below = start_curve_walk(tl_node, cv, SMALLER);
     Curve_walk on = start_curve_walk(tl_node, cv, EQUAL);
@@ -475,7 +498,7 @@ public:
     while (x && tr.compare_xy(x->right(), p) == SMALLER) x = x->rb();
     X_trapezoid* y = below.current();
     while (y && tr.compare_xy(y->right(), p) == SMALLER) y = y->rt();
-    if (!x || !y) return;
+    if (!x || !y) return false;
     const Search_structure x_node(x->dag_node()), y_node(y->dag_node());
 
     replace_vertex_curve(cv, lp, tl);
@@ -497,8 +520,9 @@ public:
       last_left = T;
       ++on;
     }
+    bool held = true;
     if (last_left) last_left->set_rb(L);
-    else relink_curve_at_vertex(L, tl, true);
+    else held = relink_curve_at_vertex(L, tl, true);
     if (tl->rt() == tp) tl->set_rt(L);
     if (tl->lb() == tp) tl->set_lb(L);
 
@@ -514,7 +538,7 @@ public:
       ++on;
     }
     if (any_right) R->set_rb(tp->rb());
-    else relink_curve_at_vertex(R, tr_, false);
+    else held = relink_curve_at_vertex(R, tr_, false) && held;
     if (tr_->rt() == tp) tr_->set_rt(R);
     if (tr_->lb() == tp) tr_->set_lb(R);
 
@@ -562,14 +586,16 @@ public:
 
     tp->retire(Pn);
     if (number_of_curves != std::numeric_limits<std::uint32_t>::max()) ++number_of_curves;
+    return held;
   }
 
-  void merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
+  // True when both pieces were in the map and are merged.
+  bool merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
     if (td_traits && auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
-    if (!td_traits) return;
+    if (!td_traits) return false;
     const Traits& tr = *td_traits;
-    if (!tr.are_mergeable(cv1, cv2)) return;
+    if (!tr.are_mergeable(cv1, cv2)) return false;
     Point p;
     if (tr.equal(tr.max_vertex(cv1), tr.min_vertex(cv2))) p = tr.max_vertex(cv1);
     else if (tr.equal(tr.min_vertex(cv1), tr.max_vertex(cv2))) p = tr.min_vertex(cv1);
@@ -583,7 +609,7 @@ public:
     X_trapezoid* tr_ = &locate(tr.max_vertex(cv), kr);
     X_trapezoid* tp = &locate(p, kp);
     last_located = previous_located = nullptr;
-    if (kl != POINT || kr != POINT || kp != POINT) return;
+    if (kl != POINT || kr != POINT || kp != POINT) return false;
     const Search_structure tl_node(tl->dag_node()), tr_node(tr_->dag_node()), tp_node(tp->dag_node());
     Curve_walk below_l = start_curve_walk(tl_node, lp, SMALLER);
     Curve_walk on_l = start_curve_walk(tl_node, lp, EQUAL);
@@ -599,7 +625,7 @@ public:
     if (!g || !first_on_left || !first_above_right || !first_below_right || !below_l.current() ||
         !above_l.current() || !tr.is_degenerate_curve(*g) || !tr.equal(g->top(), rp) ||
         !tr.is_degenerate_curve(*first_on_left) || !tr.equal(first_on_left->top(), lp))
-      return;
+      return false;
 
     X_trapezoid *last_on_left, *last_on_right, *last_above_left, *last_below_left, *unused;
     replace_curve_along(on_l, lp, cv, last_on_left);
@@ -623,8 +649,7 @@ public:
 
     replace_vertex_curve(lp, cv, tl);
     replace_vertex_curve(rp, cv, tr_);
-    relink_curve_at_vertex(first_on_left, tl, true);
-    relink_curve_at_vertex(last_on_right, tr_, false);
+    const bool relinked = relink_curve_at_vertex(first_on_left, tl, true) & relink_curve_at_vertex(last_on_right, tr_, false);
     if (number_of_curves) --number_of_curves;
 
     // The retired vertex sends p to its left part, which need not hold the
@@ -636,10 +661,36 @@ public:
     if (k != CURVE) {
       const bool keep = auto_rebuild;
       auto_rebuild = false;
-      remove(cv);
-      insert(cv);
+      const bool held = remove(cv) && !insert(cv).is_unbounded();
       auto_rebuild = keep;
+      return relinked && held;
     }
+    return relinked;
+  }
+
+  // The edge of old_cv now carries new_cv, which covers the same points between the same endpoints
+  // (a polyline may list other vertices). The map is relabelled in place; true when old_cv was in it.
+  bool modify_edge(const X_curve& old_cv, const X_curve& new_cv) {
+    last_located = previous_located = nullptr;
+    if (!td_traits) return false;
+    const Traits& tr = *td_traits;
+    Locate_type kl, kr;
+    X_trapezoid* tl = &locate(tr.min_vertex(old_cv), kl);
+    X_trapezoid* tr_ = &locate(tr.max_vertex(old_cv), kr);
+    last_located = previous_located = nullptr;
+    if (kl != POINT || kr != POINT) return false;
+    const Search_structure tl_node(tl->dag_node());
+    Curve_walk on = start_curve_walk(tl_node, old_cv, EQUAL);
+    if (!on.current() || !tr.is_degenerate_curve(*on) || !tr.equal(on->top(), old_cv)) return false;
+    Curve_walk below = start_curve_walk(tl_node, old_cv, SMALLER);
+    Curve_walk above = start_curve_walk(tl_node, old_cv, LARGER);
+    X_trapezoid* last;
+    replace_curve_along(on, old_cv, new_cv, last);
+    replace_curve_along(below, old_cv, new_cv, last);
+    replace_curve_along(above, old_cv, new_cv, last);
+    replace_vertex_curve(old_cv, new_cv, tl);
+    replace_vertex_curve(old_cv, new_cv, tr_);
+    return true;
   }
 
   void replace_vertex_curve(const X_curve& old_cv, const X_curve& new_cv, X_trapezoid* P) const {
@@ -648,22 +699,23 @@ public:
     if (!P->is_bottom_unbounded() && tr.equal(P->bottom(), old_cv)) P->set_bottom(new_cv);
   }
 
-  void relink_curve_at_vertex(X_trapezoid* x, X_trapezoid* P, bool from_right_top) const {
+  // False, with the ring unchanged, when no member runs the way x does (after one turn).
+  bool relink_curve_at_vertex(X_trapezoid* x, X_trapezoid* P, bool from_right_top) const {
     const Traits& tr = *td_traits;
     const Point v = P->left();
     X_trapezoid* start = from_right_top ? P->rt() : P->lb();
     Vertex_ring k(td_traits, start, &v);
-    if (!k.next()) return;
-    // one turn at most: a ring without a matching member is left unchanged
+    if (!k.next()) return false;
     for (;;) {
       X_trapezoid* nx = k.next();
-      if (!nx) return;
+      if (!nx) return false;
       const X_curve& t = from_right_top ? nx->top() : nx->bottom();
       if (tr.compare_cw_around_point(t, x->top(), v, from_right_top) == EQUAL) break;
       ++k;
-      if (k.current() == start) return;
+      if (k.current() == start) return false;
     }
     k.replace_next(x);
+    return true;
   }
 
   void replace_curve_along(Curve_walk& walk, const X_curve& old_cv, const X_curve& new_cv, X_trapezoid*& last) const {
@@ -679,7 +731,8 @@ public:
   }
 
   // ---- removal ----
-  void remove(const X_curve& cv) {
+  // True when cv was in the map and is removed.
+  bool remove(const X_curve& cv) {
     if (auto_rebuild && needs_update()) rebuild();
     last_located = previous_located = nullptr;
     const Traits& tr = *td_traits;
@@ -688,7 +741,7 @@ public:
     X_trapezoid* tp = &locate(p, kp);
     X_trapezoid* tq = &locate(q, kq);
     last_located = previous_located = nullptr;
-    if (kp != POINT || kq != POINT) return;
+    if (kp != POINT || kq != POINT) return false;
     const Search_structure tp_node(tp->dag_node()), tq_node(tq->dag_node());
     Curve_walk below = start_curve_walk(tp_node, cv, SMALLER);
     Curve_walk on = start_curve_walk(tp_node, cv, EQUAL);
@@ -696,9 +749,9 @@ public:
     // A curve that is not in the map leaves it untouched.
     if (!on.current() || !tr.is_degenerate_curve(*on) || !tr.equal(on->top(), cv) || !below.current() ||
         !above.current())
-      return;
+      return false;
 
-    unlink_curve_at_vertex(on.current(), tp);
+    if (!unlink_curve_at_vertex(on.current(), tp)) return false;
 
     std::map<int, Search_structure> made;
     Point H = below->left();
@@ -761,16 +814,18 @@ public:
       }
     }
 
+    bool held = true;
     for (;;) {
       X_trapezoid* piece = on.current();
       if (!piece) break;
       ++on;
-      if (!on.current()) unlink_curve_at_vertex(piece, tq);
+      if (!on.current()) held = unlink_curve_at_vertex(piece, tq);
       piece->retire();
     }
     if (!tp->rt() && !tp->lb()) remove_point(tp_node, p);
     if (!tq->rt() && !tq->lb()) remove_point(tq_node, q);
     if (number_of_curves) --number_of_curves;
+    return held;
   }
 
   Search_structure build_search_tree(std::map<int, Search_structure>& made, int lo, int hi) const {
@@ -787,13 +842,25 @@ public:
     return made[lo];
   }
 
-  void unlink_curve_at_vertex(X_trapezoid* piece, X_trapezoid* vertex) {
+  // False, with nothing changed, when the piece is not in the vertex's ring.
+  bool unlink_curve_at_vertex(X_trapezoid* piece, X_trapezoid* vertex) {
     const Traits& tr = *td_traits;
     const Point v = vertex->left();
     const X_curve cv = piece->top();
     X_trapezoid* const rt = vertex->rt();
     X_trapezoid* const lb = vertex->lb();
-    if (!rt && !lb) return;
+    if (!rt && !lb) return false;
+    X_trapezoid* start = tr.compare_xy(v, piece->right()) == SMALLER ? rt : lb;
+    if (!start) start = rt ? rt : lb;
+    Vertex_ring k(td_traits, start, &v);
+    // one turn at most
+    bool found = k.next() == piece;
+    while (!found) {
+      ++k;
+      if (!k.current() || k.current() == start) break;
+      found = k.next() == piece;
+    }
+    if (!found) return false;
     if (!vertex->is_bottom_unbounded() && tr.equal(vertex->bottom(), cv)) {
       X_trapezoid* m = Vertex_ring(td_traits, lb ? lb : rt, &v).ahead(2);
       if (!m || m->is_bottom_unbounded()) vertex->set_bottom_unbounded();
@@ -804,22 +871,11 @@ public:
       if (!m || m->is_top_unbounded()) vertex->set_top_unbounded();
       else vertex->set_top(m->top());
     }
-    X_trapezoid* start = tr.compare_xy(v, piece->right()) == SMALLER ? rt : lb;
-    if (!start) start = rt ? rt : lb;
-    Vertex_ring k(td_traits, start, &v);
-    // one turn at most: a piece missing from the ring is left alone
-    bool found = k.next() == piece;
-    while (!found) {
-      ++k;
-      if (!k.current() || k.current() == start) break;
-      found = k.next() == piece;
-    }
-    if (!found) return;
     k.erase_next();
     if (!k.current()) {
       vertex->set_rt(nullptr);
       vertex->set_lb(nullptr);
-      return;
+      return true;
     }
     X_trapezoid* u = k.current();
     if (rt == piece) vertex->set_rt(u);
@@ -832,15 +888,18 @@ public:
       X_trapezoid* s = Vertex_ring(td_traits, vertex->lb(), &v).next();
       if (!s || !k.ends_at_right(s)) vertex->set_lb(nullptr);
     }
+    return true;
   }
 
   void remove_point(const Search_structure& node, const Point& p) {
     const Traits& tr = *td_traits;
     X_trapezoid& P = *node;
     if (!P.is_active() || !tr.is_degenerate_point(P) || !tr.equal(P.left(), p)) return;
+    // A vertex made by an edge split sits in several nodes: the searches pass its other nodes
+    // by going just left and just right of p, and end beside p's wall.
     Search_structure l(node.left_child()), r(node.right_child());
-    search_dag(l, p, nullptr, EQUAL);
-    search_dag(r, p, nullptr, EQUAL);
+    search_dag(l, p, nullptr, SMALLER);
+    search_dag(r, p, nullptr, LARGER);
     if (try_merge(&*l, &*r)) r->retire(l);
     P.retire();
   }
