@@ -413,6 +413,11 @@ TEST(HistoryInsertion, CurvesCanBeHandedOverByMove) {
   Poly_arr::Curve_handle r = arr._new_curve_record(poly({{5, 5}, {6, 6}}));
   EXPECT_EQ(1u, r->curve().size());
   EXPECT_EQ(0u, r->number_of_induced_edges());
+  std::vector<Polyline> range = {poly({{0, 4}, {4, 4}}), poly({{2, 3}, {2, 5}, {3, 5}})};
+  arr.insert(std::make_move_iterator(range.begin()), std::make_move_iterator(range.end()));
+  ASSERT_EQ(4u, arr.number_of_curves());
+  EXPECT_EQ(2u, (--arr.curves_end())->curve().size());
+  EXPECT_EQ(3u, (--arr.curves_end())->number_of_induced_edges());  // the vertical piece is crossed
 }
 
 }  // namespace

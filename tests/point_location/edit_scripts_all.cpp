@@ -170,9 +170,9 @@ void scripts_over_seeds(const char* family, unsigned seeds, bool with_trapezoid,
   }
 }
 
-void segment_scripts(bool with_trapezoid) { scripts_over_seeds<Seg_arr>("segments", 40, with_trapezoid, segments_for_seed); }
+void segment_scripts(bool with_trapezoid) { scripts_over_seeds<Seg_arr>("segments", 100, with_trapezoid, segments_for_seed); }
 void polyline_scripts(bool with_trapezoid) {
-  scripts_over_seeds<Poly_arr>("polylines", 30, with_trapezoid, polylines_for_seed);
+  scripts_over_seeds<Poly_arr>("polylines", 40, with_trapezoid, polylines_for_seed);
 }
 
 TEST(EditScriptsAll, SegmentsWithNaiveWalkAndLandmarks) { segment_scripts(false); }
