@@ -56,6 +56,10 @@ struct Strategies {
 
   Strategies(Arr& arr, bool with_trapezoid, unsigned random_seed) : naive(arr), walk(arr), landmarks(arr) {
     if (!with_trapezoid) return;
+    if (random_seed == 0) {  // the runtime's own generator, as the application runs it
+      trapezoid.reset(new Ruvex::Arr_trapezoid_ric_point_location<Arr>(arr));
+      return;
+    }
     auto gen = std::make_shared<std::mt19937>(random_seed);
     trapezoid.reset(new Ruvex::Arr_trapezoid_ric_point_location<Arr>(
         arr, Ruvex::Td_random([gen] { return unsigned((*gen)() & 0x7fff); })));
@@ -89,7 +93,7 @@ struct Strategies {
 
 struct Run_options {
   bool with_trapezoid = false;
-  unsigned random_seed = 1;  // of the trapezoid strategy's random source
+  unsigned random_seed = 1;  // of the trapezoid strategy's random source; 0 for the runtime's
   int grid = 5;
   Gmpq scale = Gmpq(1);
   int sample = 24;  // random half-grid queries per step
@@ -211,7 +215,7 @@ void fixed_segment_scripts(bool with_trapezoid) {
   for (const Fixed_segment_script& f : fixed_scripts) {
     std::vector<Seg_arr::Curve_2> curves;
     for (const auto& c : f.segments) curves.push_back(Seg_arr::Curve_2(Ruvex::test::P(c[0], c[1]), Ruvex::test::P(c[2], c[3])));
-    for (unsigned seed = 1; seed <= (with_trapezoid ? 12u : 1u); ++seed) {
+    for (unsigned seed = with_trapezoid ? 0 : 1; seed <= (with_trapezoid ? 12u : 1u); ++seed) {
       Run_options o;
       o.with_trapezoid = with_trapezoid;
       o.random_seed = seed;
@@ -234,7 +238,7 @@ TEST(EditScriptsAll, FixedPolylineScriptsWithAllFourStrategies) {
   auto poly = Ruvex::test::polyline<Poly_arr::Curve_2>;
   const std::vector<Poly_arr::Curve_2> curves = {poly({{0, 0}, {4, 0}}), poly({{0, 0}, {2, 0}, {4, 0}}),
                                                  poly({{2, -1}, {2, 1}})};
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 0; seed <= 12; ++seed) {
     Run_options o;
     o.with_trapezoid = true;
     o.random_seed = seed;
