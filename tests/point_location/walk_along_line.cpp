@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -277,10 +278,15 @@ TEST(WalkAlongLine, VerticalAntennaLeftByACurveRemovalEndsTheWalk) {
   const long c[][4] = {{5, 7, 3, 0}, {2, 1, 2, 5}, {6, 3, 1, 8}, {4, 6, 4, 4}, {0, 5, 7, 2}, {3, 0, 1, 8}, {2, 1, 2, 8}};
   Harr::Curve_handle last;
   for (const auto& s : c) last = insert_curve(arr, Harr::Curve_2(P(s[0], s[1]), P(s[2], s[3])));
-  // The removal by its edges alone, as the history did it: what it leaves does not depend on how the
-  // history tidies up afterwards.
-  for (auto it = last->induced_edges_begin(); it != last->induced_edges_end();) {
-    Harr::Halfedge_handle e = *it++;
+  // The last curve's removal by its edges alone, left to right, so that what it leaves depends
+  // neither on record addresses nor on how the history tidies up afterwards.
+  std::vector<Harr::Halfedge_handle> edges(last->induced_edges_begin(), last->induced_edges_end());
+  Harr::Traits_adaptor_2 tr;
+  auto left_end = [](Harr::Halfedge_handle e) { return e->direction() ? e->source()->point() : e->target()->point(); };
+  std::sort(edges.begin(), edges.end(), [&](Harr::Halfedge_handle a, Harr::Halfedge_handle b) {
+    return tr.compare_xy(left_end(a), left_end(b)) == Ruvex::SMALLER;
+  });
+  for (Harr::Halfedge_handle e : edges) {
     if (e->curve().data().size() == 1)
       arr.remove_edge(e, true, true);
     else
