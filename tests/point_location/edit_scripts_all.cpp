@@ -136,7 +136,7 @@ void run_script(const std::vector<typename Arr::Curve_2>& curves, const std::str
 }
 
 // Every script kind over the curves: every third out and back by range (from one-by-one and from
-// range insertion), and two random mixes.
+// range insertion), and a random mix of single insertions, removals and range insertions.
 template <class Arr>
 void run_all_scripts(const std::vector<typename Arr::Curve_2>& curves, const Run_options& o, const std::string& name) {
   std::mt19937 rng(o.random_seed * 7919u);
