@@ -1,8 +1,10 @@
 // Arrangement with history: the curve records, the observer that keeps their sets, removal, split and merge.
 #include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <support/history_helpers.h>
+#include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 #include <support/recording_observer.h>
@@ -213,9 +215,10 @@ TEST(HistoryInsertion, RemovingOneOfTwoCrossingSegmentsRemovesTwoEdges) {
   EXPECT_EQ(2u, b->number_of_induced_edges());
   EXPECT_EQ(2, arr._remove_curve(a));
   EXPECT_ARR_VALID(arr);
-  EXPECT_EQ(2u, arr.number_of_edges());
-  EXPECT_EQ(3u, arr.number_of_vertices());  // the other one stays split at the crossing
-  EXPECT_EQ(2u, b->number_of_induced_edges());
+  // No curve makes the crossing any more: the other segment is one edge again, as when built alone.
+  EXPECT_EQ(1u, arr.number_of_edges());
+  EXPECT_EQ(2u, arr.number_of_vertices());
+  EXPECT_EQ(1u, b->number_of_induced_edges());
   EXPECT_EQ(1u, arr.number_of_curves());
 }
 
@@ -265,9 +268,8 @@ TEST(HistoryInsertion, RangeInsertionInducesWhatOneByOneInsertionDoes) {
   for (; c1 != one.curves_end(); ++c1, ++c2) EXPECT_EQ(c1->number_of_induced_edges(), c2->number_of_induced_edges());
 }
 
-// Removing every curve in random order ends with one empty face; the structure and the
-// record invariant hold after each step. Single points induce no edge, so their isolated
-// vertices are all that stays when they are mixed in.
+// Removing every curve in random order ends with one empty face, single points included; the
+// structure and the record invariant hold after each step.
 TEST(HistoryInsertion, RemovingEveryCurveInRandomOrderEmptiesTheArrangement) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
@@ -297,10 +299,125 @@ TEST(HistoryInsertion, RemovingEveryCurveInRandomOrderEmptiesTheArrangement) {
       }
     }
     EXPECT_EQ(0u, arr.number_of_curves());
-    EXPECT_EQ(mix.allow_points ? arr.number_of_isolated_vertices() : 0u, arr.number_of_vertices());
+    EXPECT_EQ(0u, arr.number_of_vertices());
     EXPECT_EQ(0u, arr.number_of_edges());
     EXPECT_EQ(1u, arr.number_of_faces());
   }
+}
+
+// ---- Removal leaves what a fresh build of the remaining curves gives ----
+
+template <class A>
+Ruvex::testing::Arrangement_canonical built(const std::vector<typename A::Curve_2>& curves, bool by_range) {
+  A arr;
+  if (by_range)
+    arr.insert(curves.begin(), curves.end());
+  else
+    for (const auto& c : curves) insert_curve(arr, c);
+  return Ruvex::testing::canonical_form(arr);
+}
+
+// Inserts the curves, removes curve k and compares with a fresh build of the others, each way of
+// inserting; returns the canonical text of the result.
+template <class A>
+std::string remove_and_compare(const std::vector<typename A::Curve_2>& curves, std::size_t k, bool by_range) {
+  A arr;
+  std::vector<typename A::Curve_handle> handles;
+  if (by_range) {
+    arr.insert(curves.begin(), curves.end());
+    for (auto it = arr.curves_begin(); it != arr.curves_end(); ++it) handles.push_back(it);
+  } else {
+    for (const auto& c : curves) handles.push_back(insert_curve(arr, c));
+  }
+  arr._remove_curve(handles[k]);
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr, Ruvex::testing::Validity_options{false}));
+  std::vector<typename A::Curve_2> rest = curves;
+  rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(k));
+  const Ruvex::testing::Arrangement_canonical got = Ruvex::testing::canonical_form(arr);
+  EXPECT_EQ(built<A>(rest, by_range).text(), got.text());
+  return got.text();
+}
+
+struct Removal_case {
+  const char* name;
+  std::vector<Segment> curves;
+  std::size_t removed;
+  std::size_t vertices, edges;  // expected after the removal
+};
+
+// Points that other curves still make stay; a vertex that no curve makes any more goes, whether
+// it was isolated or between two edges of the same curves.
+TEST(HistoryRemoval, LeavesWhatAFreshBuildOfTheRemainingCurvesGives) {
+  const Removal_case cases[] = {
+      {"segment under a point on it", {S(0, 0, 2, 0), S(1, 0, 1, 0)}, 0, 1, 0},
+      {"point on a segment", {S(0, 0, 2, 0), S(1, 0, 1, 0)}, 1, 2, 1},
+      {"point on a segment's end", {S(0, 0, 2, 0), S(0, 0, 0, 0)}, 0, 1, 0},
+      {"isolated point", {S(3, 3, 3, 3), S(0, 0, 2, 0)}, 0, 2, 1},
+      {"one of two equal points", {S(1, 1, 1, 1), S(1, 1, 1, 1)}, 0, 1, 0},
+      {"crossing segment", {S(0, 0, 4, 4), S(0, 4, 4, 0)}, 1, 2, 1},
+      {"overlapping segment", {S(0, 0, 4, 0), S(2, 0, 6, 0)}, 1, 2, 1},
+      {"overlap that covers the other", {S(0, 0, 6, 0), S(2, 0, 4, 0)}, 1, 2, 1},
+      {"end to end", {S(0, 0, 2, 0), S(2, 0, 4, 0)}, 1, 2, 1},
+      {"T-junction stem", {S(0, 0, 4, 0), S(2, 0, 2, 3)}, 1, 2, 1},
+      {"T-junction bar", {S(0, 0, 4, 0), S(2, 0, 2, 3)}, 0, 2, 1},
+      {"vertical through a point", {S(2, -1, 2, 3), S(2, 1, 2, 1), S(0, 1, 4, 1)}, 2, 3, 2},
+  };
+  for (const Removal_case& c : cases) {
+    for (bool by_range : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (by_range ? ", by range" : ", one by one"));
+      const std::string got = remove_and_compare<Arr>(c.curves, c.removed, by_range);
+      EXPECT_EQ(0u, got.find("V " + std::to_string(c.vertices) + " E " + std::to_string(c.edges) + " ")) << got;
+    }
+  }
+}
+
+typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_polyline_traits_2<Ruvex::Arr_segment_traits_2>> Poly_arr;
+typedef Poly_arr::Curve_2 Polyline;
+
+Polyline poly(std::initializer_list<std::pair<long, long>> l) {
+  std::vector<Point> v;
+  for (const auto& q : l) v.push_back(P(q.first, q.second));
+  return Polyline(v.begin(), v.end());
+}
+
+// A polyline that turns back along itself keeps the turning point; a crossing goes with its curve.
+TEST(HistoryRemoval, PolylinesLeaveWhatAFreshBuildGives) {
+  const std::vector<Polyline> curves = {poly({{0, 0}, {4, 0}, {2, 0}}), poly({{2, -1}, {2, 1}}),
+                                        poly({{1, -1}, {1, 1}, {3, 1}, {3, -1}}), poly({{3, 0}, {3, 0}})};
+  for (bool by_range : {false, true})
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "curve " << k << (by_range ? ", by range" : ", one by one"));
+      remove_and_compare<Poly_arr>(curves, k, by_range);
+    }
+}
+
+// A polyline of one point is empty; one of two equal points is no more than that.
+TEST(HistoryRemoval, PolylineOfOneDistinctPointMakesNothing) {
+  const std::vector<Polyline> curves = {poly({{1, 1}}), poly({{2, 2}, {2, 2}}), poly({{3, 3}, {3, 3}, {3, 3}})};
+  for (bool by_range : {false, true}) {
+    SCOPED_TRACE(by_range ? "by range" : "one by one");
+    const Ruvex::testing::Arrangement_canonical c = built<Poly_arr>(curves, by_range);
+    EXPECT_EQ(3u, c.curves);
+    EXPECT_EQ(0u, c.vertices);
+    EXPECT_EQ(1u, c.faces);
+  }
+}
+
+// Curves handed over by move land in their records unchanged.
+TEST(HistoryInsertion, CurvesCanBeHandedOverByMove) {
+  Poly_arr arr;
+  Polyline cv = poly({{0, 0}, {2, 2}, {4, 0}});
+  Poly_arr::Curve_handle h = insert_curve(arr, std::move(cv));
+  EXPECT_EQ(2u, h->curve().size());
+  EXPECT_EQ(1u, h->number_of_induced_edges());
+  Poly_arr::Curve_handle r = arr._new_curve_record(poly({{5, 5}, {6, 6}}));
+  EXPECT_EQ(1u, r->curve().size());
+  EXPECT_EQ(0u, r->number_of_induced_edges());
+  std::vector<Polyline> range = {poly({{0, 4}, {4, 4}}), poly({{2, 3}, {2, 5}, {3, 5}})};
+  arr.insert(std::make_move_iterator(range.begin()), std::make_move_iterator(range.end()));
+  ASSERT_EQ(4u, arr.number_of_curves());
+  EXPECT_EQ(2u, (--arr.curves_end())->curve().size());
+  EXPECT_EQ(3u, (--arr.curves_end())->number_of_induced_edges());  // the vertical piece is crossed
 }
 
 }  // namespace

@@ -318,12 +318,11 @@ TEST(ConsolidatedPolylines, CutIntoThreePieces) {
     ASSERT_NE(nullptr, x);
     EXPECT_EQ((std::vector<Poly_base::Curve_2*>{&zig}), items(x->data()));
   }
-  // A polyline of one repeated point is an isolated point, passed unchanged.
+  // A polyline of one repeated point gives nothing, as one of a single point does.
   Poly_base::Curve_2 dot = polyline({P(1, 1), P(1, 1)});
   out.clear();
   Poly_traits().make_x_monotone(Poly_traits::Curve_2(dot, &dot), std::back_inserter(out));
-  ASSERT_EQ(1u, out.size());
-  EXPECT_NE(nullptr, object_cast<Point>(&out[0]));
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(ConsolidatedPolylines, OverlapSplitAndMerge) {

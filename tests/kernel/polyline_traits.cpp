@@ -116,10 +116,10 @@ TEST(PolylineTraits, RepeatedPointsAreDroppedBeforeCutting) {
             (std::vector<std::vector<Point>>{pts({{0, 0}, {1, 0}, {2, 0}})}));
   EXPECT_EQ(pieces(poly({{0, 0}, {0, 0}, {3, 1}, {3, 1}, {1, 2}})),
             (std::vector<std::vector<Point>>{pts({{0, 0}, {3, 1}}), pts({{1, 2}, {3, 1}})}));
-  std::vector<Object> single = cut(poly({{2, 2}, {2, 2}, {2, 2}}));
-  ASSERT_EQ(single.size(), 1u);
-  ASSERT_NE(object_cast<Point>(&single[0]), nullptr);
-  EXPECT_EQ(object_cast<Point>(single[0]), Point(2, 2));
+  // One distinct point gives nothing, as a polyline of one point (the empty polyline) does.
+  EXPECT_TRUE(cut(poly({{2, 2}, {2, 2}, {2, 2}})).empty());
+  EXPECT_TRUE(cut(poly({{2, 2}, {2, 2}})).empty());
+  EXPECT_TRUE(cut(poly({{2, 2}})).empty());
   Object last;
   tr.make_x_monotone(poly({{0, 0}, {2, 2}, {1, 3}}), last);
   EXPECT_EQ(points_of(object_cast<Xpoly>(last)), pts({{1, 3}, {2, 2}}));
@@ -360,9 +360,8 @@ TEST(PolylineTraitsProperty, PiecesAreXMonotoneAndChainEndToEnd) {
     for (const Point& p : cv)
       if (want.empty() || !(want.back() == p)) want.push_back(p);
     std::vector<Object> out = cut(cv);
-    if (want.size() == 1) {
-      ASSERT_EQ(out.size(), 1u);
-      EXPECT_EQ(object_cast<Point>(out[0]), want[0]);
+    if (want.size() == 1) {  // one distinct point: nothing, as for a polyline of one point
+      EXPECT_TRUE(out.empty());
       continue;
     }
     // Walking the pieces in order, each one forwards or backwards, retraces the polyline.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -260,4 +261,48 @@ TEST(WalkAlongLine, CycleCrossingTheLineAlongAVerticalEdgeAddsOneCrossing) {
   // On an edge between the outside and the inside: the halfedge of the cycle examined first, the outer side.
   Hch mid = as<Hch>(w.locate(Q(1, 1, 1, 2)));
   EXPECT_EQ(square, mid->face());
+}
+
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <support/pl_helpers.h>
+
+// After a removal a face's outer boundary may start at a vertical antenna that stands on the line
+// through the query; the ray meets the antenna at its foot, and the walk must go on from that vertex
+// instead of across the antenna, whose two sides are the face it has just searched.
+TEST(WalkAlongLine, VerticalAntennaLeftByACurveRemovalEndsTheWalk) {
+  typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Harr;
+  using Ruvex::test::P;
+  using Ruvex::test::H;
+  Harr arr;
+  const long c[][4] = {{5, 7, 3, 0}, {2, 1, 2, 5}, {6, 3, 1, 8}, {4, 6, 4, 4}, {0, 5, 7, 2}, {3, 0, 1, 8}, {2, 1, 2, 8}};
+  Harr::Curve_handle last;
+  for (const auto& s : c) last = insert_curve(arr, Harr::Curve_2(P(s[0], s[1]), P(s[2], s[3])));
+  // The last curve's removal by its edges alone, left to right, so that what it leaves depends
+  // neither on record addresses nor on how the history tidies up afterwards.
+  std::vector<Harr::Halfedge_handle> edges(last->induced_edges_begin(), last->induced_edges_end());
+  Harr::Traits_adaptor_2 tr;
+  auto left_end = [](Harr::Halfedge_handle e) { return e->direction() ? e->source()->point() : e->target()->point(); };
+  std::sort(edges.begin(), edges.end(), [&](Harr::Halfedge_handle a, Harr::Halfedge_handle b) {
+    return tr.compare_xy(left_end(a), left_end(b)) == Ruvex::SMALLER;
+  });
+  for (Harr::Halfedge_handle e : edges) {
+    if (e->curve().data().size() == 1)
+      arr.remove_edge(e, true, true);
+    else
+      e->curve_ptr()->data().erase(static_cast<Harr::Curve_2*>(last.ptr()));
+  }
+  ASSERT_ARR_VALID(arr);
+  Ruvex::Arr_walk_along_line_point_location<Harr> walk(arr);
+  Ruvex::Arr_naive_point_location<Harr> naive(arr);
+  using Ruvex::test::feature;
+  EXPECT_EQ(feature<Harr>(naive.ray_shoot_up(P(2, 4))), feature<Harr>(walk.ray_shoot_up(P(2, 4))));
+  for (long x = -1; x <= 17; ++x)
+    for (long y = -1; y <= 19; ++y) {
+      const Point p = H(x, y);
+      SCOPED_TRACE(testing::Message() << p);
+      EXPECT_EQ(feature<Harr>(naive.locate(p)), feature<Harr>(walk.locate(p)));
+      EXPECT_EQ(feature<Harr>(naive.ray_shoot_up(p)), feature<Harr>(walk.ray_shoot_up(p)));
+      EXPECT_EQ(feature<Harr>(naive.ray_shoot_down(p)), feature<Harr>(walk.ray_shoot_down(p)));
+    }
 }

@@ -354,6 +354,13 @@ public:
     _notify_after_modify_vertex(v);
   }
 
+  // Removes a vertex without edges; returns the face that held it.
+  Face_handle remove_isolated_vertex(Vertex_handle vh) {
+    Face* f = _drop_isolated_record(vh.ptr());
+    _remove_vertex(vh.ptr());
+    return f;
+  }
+
   // Returns the face that holds the removed edge's place afterwards.
   Face_handle remove_edge(Halfedge_handle eh, bool remove_source = true, bool remove_target = true) {
     Halfedge* e = eh.ptr();

@@ -13,8 +13,11 @@
 
 #include <cassert>
 #include <cstddef>
+#include <iterator>
 #include <list>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace Ruvex {
 
@@ -48,6 +51,7 @@ public:
 
     Curve_halfedges() : Base_curve_2() {}
     explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
+    explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
 
     const Base_curve_2& curve() const { return *this; }
     std::size_t number_of_induced_edges() const { return halfedges.size(); }
@@ -145,11 +149,8 @@ public:
   // ---- Insertion and removal of whole curves. ----
 
   // A new record with an empty set; the arrangement is not touched.
-  Curve_handle _new_curve_record(const Base_curve_2& cv) {
-    Curve_halfedges* rec = new Curve_halfedges(cv);
-    curves.push_back(rec);
-    return Curve_handle(rec);
-  }
+  Curve_handle _new_curve_record(const Base_curve_2& cv) { return _append_record(new Curve_halfedges(cv)); }
+  Curve_handle _new_curve_record(Base_curve_2&& cv) { return _append_record(new Curve_halfedges(std::move(cv))); }
 
   // The decorated form handed to insertion: the curve followed by its record's pointer.
   static Data_curve_2 _data_curve(Curve_handle ch) {
@@ -157,13 +158,8 @@ public:
   }
 
   // A new record, then the curve through the zone walk; the observer fills the record's set.
-  Curve_handle _insert_curve(const Base_curve_2& cv) {
-    Curve_handle ch = _new_curve_record(cv);
-    Base_arrangement_2& base = *this;
-    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
-    Ruvex::insert_curve(base, _data_curve(ch), pl);
-    return --curves_end();
-  }
+  Curve_handle _insert_curve(const Base_curve_2& cv) { return _insert_record(_new_curve_record(cv)); }
+  Curve_handle _insert_curve(Base_curve_2&& cv) { return _insert_record(_new_curve_record(std::move(cv))); }
 
   // One record per curve, then all of them in one aggregated insertion.
   template <class InputIterator>
@@ -180,24 +176,39 @@ public:
     _insert_curves(first, last);
   }
 
+  // Removes the curve and the edges that only it induced; returns their number. Afterwards every
+  // vertex that the curve touched is as a fresh build of the remaining curves would have it: kept
+  // while another curve still makes it, otherwise removed (isolated) or merged away (between two
+  // edges that the same curves induced).
   int _remove_curve(Curve_handle ch) {
     Curve_halfedges* rec = ch.ptr();
     Base_curve_2* key = static_cast<Base_curve_2*>(rec);
+    std::vector<Vertex*> touched;
+    for (Halfedge_handle e : rec->halfedges) {
+      touched.push_back(e->source());
+      touched.push_back(e->target());
+    }
+    for (const Point_2& q : _isolated_points(*rec)) {
+      Vertex* v = _vertex_at(q);
+      if (v) touched.push_back(v);
+    }
     int count = 0;
     for (auto it = rec->halfedges.begin(); it != rec->halfedges.end();) {
       Halfedge_handle e = *it;
       ++it;  // handling e may erase it from the set
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
       if (list.size() == 1) {
-        this->remove_edge(e, true, true);
+        this->remove_edge(e, false, false);  // no vertex dies here; the ends are settled below
         ++count;
       } else {
-        // The edge stays, silently; equal neighbours are not merged.
-        list.erase(key);
+        list.erase(key);  // silently: the edge and its records stay
       }
     }
     curves.erase(rec);
     delete rec;
+    std::set<Vertex*> seen;
+    for (Vertex* v : touched)
+      if (seen.insert(v).second) _settle_vertex(v);
     return count;
   }
 
@@ -235,6 +246,80 @@ public:
   }
 
 private:
+  Curve_handle _append_record(Curve_halfedges* rec) {
+    curves.push_back(rec);
+    return Curve_handle(rec);
+  }
+
+  Curve_handle _insert_record(Curve_handle ch) {
+    Base_arrangement_2& base = *this;
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    Ruvex::insert_curve(base, _data_curve(ch), pl);
+    return --curves_end();
+  }
+
+  const Base_traits_2& _base_traits() const { return *this->get_traits(); }
+
+  // The points that a curve alone makes into isolated vertices.
+  std::vector<Point_2> _isolated_points(const Base_curve_2& cv) const {
+    std::vector<Object> parts;
+    _base_traits().make_x_monotone(cv, std::back_inserter(parts));
+    std::vector<Point_2> points;
+    for (const Object& o : parts)
+      if (const Point_2* q = object_cast<Point_2>(&o)) points.push_back(*q);
+    return points;
+  }
+
+  // Whether the curve alone makes a vertex at q: an end of one of its x-monotone pieces, or one of
+  // its isolated points.
+  bool _induces(const Base_curve_2& cv, const Point_2& q) const {
+    typedef typename Base_traits_2::X_monotone_curve_2 Base_x_curve;
+    const Base_traits_2& tr = _base_traits();
+    std::vector<Object> parts;
+    tr.make_x_monotone(cv, std::back_inserter(parts));
+    for (const Object& o : parts) {
+      if (const Point_2* p = object_cast<Point_2>(&o)) {
+        if (tr.equal(*p, q)) return true;
+      } else if (const Base_x_curve* x = object_cast<Base_x_curve>(&o)) {
+        if (tr.equal(tr.min_vertex(*x), q) || tr.equal(tr.max_vertex(*x), q)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A curve without edges is at most a set of points; one of them may be q.
+  bool _isolated_point_curve_at(const Point_2& q) const {
+    for (auto c = curves.begin(); c != curves.end(); ++c)
+      if (c->halfedges.empty() && _induces(*c, q)) return true;
+    return false;
+  }
+
+  Vertex* _vertex_at(const Point_2& q) {
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(*this);
+    Object o = pl.locate(q);
+    if (const typename Base_arrangement_2::Vertex_const_handle* v =
+            object_cast<typename Base_arrangement_2::Vertex_const_handle>(&o))
+      return const_cast<Vertex*>(v->ptr());
+    return nullptr;
+  }
+
+  // Removes or merges away v when no remaining curve makes it.
+  void _settle_vertex(Vertex* v) {
+    const Point_2 q = v->point();
+    if (v->is_isolated()) {
+      if (!_isolated_point_curve_at(q)) this->remove_isolated_vertex(Vertex_handle(v));
+      return;
+    }
+    if (v->degree() != 2) return;
+    Halfedge_handle h1(v->halfedge());
+    Halfedge_handle h2(h1->next()->twin());
+    if (!are_mergeable(h1, h2)) return;  // the lists differ, or the curves turn at v
+    for (Base_curve_2* c : h1->curve().data())
+      if (_induces(*c, q)) return;
+    if (_isolated_point_curve_at(q)) return;
+    merge_edge(h1, h2);
+  }
+
   Curve_list curves;
   Curve_halfedges_observer observer;
 };
@@ -243,6 +328,11 @@ template <class Traits, class Dcel>
 typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
     Arrangement_with_history_2<Traits, Dcel>& arr, const typename Traits::Curve_2& cv) {
   return arr._insert_curve(cv);
+}
+template <class Traits, class Dcel>
+typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
+    Arrangement_with_history_2<Traits, Dcel>& arr, typename Traits::Curve_2&& cv) {
+  return arr._insert_curve(std::move(cv));
 }
 
 }  // namespace Ruvex

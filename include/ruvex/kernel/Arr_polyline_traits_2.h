@@ -294,18 +294,14 @@ public:
 
   // Cuts where the direction of travel turns. Repeated consecutive points are
   // dropped first, so no zero-length piece comes out; a polyline of one distinct
-  // point gives that point, as a degenerate segment does.
+  // point then gives nothing, as a polyline of one point does.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
     if (cv.is_empty()) return out;
     std::vector<Point_2> pts;
     for (typename Curve_2::const_iterator it = cv.begin(); it != cv.end(); ++it)
       if (pts.empty() || !seg_tr.equal(pts.back(), *it)) pts.push_back(*it);
-    if (pts.size() == 1) {
-      *out = make_object(pts[0]);
-      ++out;
-      return out;
-    }
+    if (pts.size() < 2) return out;
     std::size_t start = 0;
     std::pair<Comparison_result, Comparison_result> dir = direction(pts[0], pts[1]);
     for (std::size_t k = 1; k + 1 < pts.size(); ++k) {

@@ -5,6 +5,9 @@
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/enum.h>
 
+#include <cassert>
+#include <cstddef>
+
 namespace Ruvex {
 
 // Keeps no structure: every call starts in the unbounded face and descends through the nesting of holes.
@@ -50,6 +53,9 @@ private:
     const Face* f = arr->unbounded_face().ptr();
     bool at_target = false;
     bool descended = true;
+    // Each step tests a face lower on the line than the last, so no face is tested twice; a walk
+    // that exceeds twice the faces makes no progress and stops rather than hang.
+    std::size_t steps_left = 2 * arr->number_of_faces() + 2;
     while (descended) {
       descended = false;
       for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
@@ -59,6 +65,10 @@ private:
         if (at_target) closest = _ray_halfedge_at_vertex(closest->target(), shoot_up);
         for (;;) {
           const Face* g = closest->twin()->face();
+          if (steps_left-- == 0) {
+            assert(!"the walk along the vertical line makes no progress");
+            return g;
+          }
           inside = _point_in_ccb(p, g->outer_ccb(), shoot_up, inclusive, closest, on_edge, at_target);
           if (on_edge) return g;
           if (inside) {
@@ -88,6 +98,14 @@ private:
     Comparison_result t = traits->compare_xy(p, h->target()->point());
     if (s == t) return false;
     return !((s == EQUAL && t == far_side) || (s == far_side && t == EQUAL));
+  }
+
+  // The ray meets a vertical curve at its near end, so the walk goes on from that vertex and never
+  // across the curve: both sides of a vertical antenna are one face, and crossing it would lead back
+  // into the face just searched.
+  static void _take_vertical(const Halfedge* h, bool shoot_up, const Halfedge*& closest, bool& at_target) {
+    closest = _runs_against_ray(h, shoot_up) ? h : h->twin();
+    at_target = true;
   }
 
   // Whether h should replace closest, a vertical h lying wholly beyond p along the ray.
@@ -120,10 +138,7 @@ private:
           if (s == t) {
             if (s == ray) {
               bool become = !closest || (closest != h->twin() && _vertical_nearer(h, closest, ray));
-              if (become) {
-                closest = h;
-                at_target = _runs_against_ray(h, shoot_up);
-              }
+              if (become) _take_vertical(h, shoot_up, closest, at_target);
             }
           } else if (_on_vertical_along_ray(p, h, shoot_up)) {
             closest = h;
@@ -158,9 +173,8 @@ private:
           if (vertical) {
             bool become = !closest || (!same_face && closest == h->twin()) || _vertical_nearer(h, closest, ray);
             if (become) {
-              closest = h;
+              _take_vertical(h, shoot_up, closest, at_target);
               same_face = true;
-              at_target = _runs_against_ray(h, shoot_up);
             }
           } else if (x_prev != EQUAL) {
             if (_candidate_nearer(h, closest, same_face, far_side)) {
