@@ -106,12 +106,12 @@ TEST(TextFormat, EmptyArrangement) {
   EXPECT_EQ(write(arr), write(back));
 }
 
-TEST(TextFormat, ReadingRebuildsRecordsAndSetsAndOnlyClearIsHeard) {
+TEST(TextFormat, ReadingRebuildsRecordsAndSetsAndIsHeardAsClearThenAssignment) {
   Arr arr;
   arr._new_curve_record(S(5, 5, 6, 6));
   Ruvex::testing::Recording_observer<Arr::Base_arrangement_2> rec(arr);
   ASSERT_TRUE(read(worked_example, arr));
-  EXPECT_EQ((std::vector<std::string>{"before_clear", "after_clear U"}), rec.log());
+  EXPECT_EQ((std::vector<std::string>{"before_clear", "after_clear U", "before_assign", "after_assign"}), rec.log());
   EXPECT_ARR_VALID(arr);
   ASSERT_EQ(1u, arr.number_of_curves());
   Ch c = arr.curves_begin();

@@ -10,6 +10,8 @@
 #include <cassert>
 #include <cstddef>
 #include <list>
+#include <type_traits>
+#include <utility>
 
 namespace Ruvex {
 
@@ -119,10 +121,12 @@ public:
   const Dcel& _dcel() const { return dcel; }
   void _set_unbounded_face(Face* f) { u_face = f; }
 
-  // An edge pair holding a heap copy of cv (made from a base curve with no input curves); nothing linked.
+  // An edge pair holding a heap curve made from c (a base curve gets no input curves), moved from c
+  // when c is an rvalue; nothing linked.
   template <class Curve>
-  Halfedge_handle _new_edge(const Curve& c) {
-    X_monotone_curve_2* copy = new X_monotone_curve_2(c);
+  Halfedge_handle _new_edge(Curve&& c) {
+    X_monotone_curve_2* copy = new X_monotone_curve_2();
+    static_cast<typename std::decay<Curve>::type&>(*copy) = std::forward<Curve>(c);
     Halfedge* h = dcel.new_edge();
     h->set_curve(copy);
     h->twin()->set_curve(copy);
@@ -761,6 +765,8 @@ public:
 
   // ---- Sending operations: before in attachment order, after in reverse. ----
 
+  void _notify_before_assign(const Self& a) { _before([&](Observer* o) { o->before_assign(a); }); }
+  void _notify_after_assign() { _after([&](Observer* o) { o->after_assign(); }); }
   void _notify_before_clear() { _before([&](Observer* o) { o->before_clear(); }); }
   void _notify_after_clear(Face_handle f) { _after([&](Observer* o) { o->after_clear(f); }); }
   void _notify_before_global_change() { _before([&](Observer* o) { o->before_global_change(); }); }
