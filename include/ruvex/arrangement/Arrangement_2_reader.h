@@ -253,14 +253,6 @@ private:
       const Point_2& hi = c == SMALLER ? t : s;
       if (!tr->equal(lo, tr->min_vertex(h->curve())) || !tr->equal(hi, tr->max_vertex(h->curve()))) return false;
     }
-    // Two vertices at one point make no subdivision.
-    std::vector<const Point_2*> points;
-    points.reserve(vertices.size());
-    for (const Vertex* v : vertices) points.push_back(&v->point());
-    std::sort(points.begin(), points.end(),
-              [tr](const Point_2* a, const Point_2* b) { return tr->compare_xy(*a, *b) == SMALLER; });
-    for (std::size_t i = 1; i < points.size(); ++i)
-      if (tr->equal(*points[i - 1], *points[i])) return false;
     return true;
   }
 };

@@ -69,8 +69,9 @@ struct Shoelace {
 // edges: edges meet only at common end vertices and no vertex lies inside an edge (one sweep), the
 // cyclic order of the edges around every vertex is the geometric one, outer boundaries run
 // counter-clockwise and holes clockwise, every hole and isolated vertex lies in the face that lists
-// it, and every connected component satisfies Euler's formula. The structure itself (closed cycles,
-// one rotation per vertex, curve ends at their vertices, distinct vertex points) is checked first.
+// it, every connected component satisfies Euler's formula, and no two vertices share a point. The
+// structure itself (closed cycles, one rotation per vertex, curve ends at their vertices) is checked
+// first.
 template <class Arrangement>
 class Arr_reader_geometry {
 public:
@@ -94,6 +95,12 @@ public:
       : arr(a), tr(*a.get_traits()), vertices(vs), halfedges(hs), cycles(cs) {}
 
   bool holds() {
+    // One sort of the vertices in xy order serves the point test and the sweep.
+    events.assign(vertices.begin(), vertices.end());
+    std::sort(events.begin(), events.end(),
+              [this](const Vertex* a, const Vertex* b) { return tr.compare_xy(a->point(), b->point()) == SMALLER; });
+    for (std::size_t i = 1; i < events.size(); ++i)
+      if (tr.equal(events[i - 1]->point(), events[i]->point())) return false;  // two vertices at one point
     return _rotations_are_geometric() && _orientations_hold() && _sweep() && _euler_holds();
   }
 
@@ -208,14 +215,11 @@ private:
   // vertices whose face is to be confirmed, the face just below is found by the way: above the
   // nearer of the edge below in the status and the previous vertex on the same vertical line.
   bool _sweep() {
-    std::vector<const Vertex*> events(vertices.begin(), vertices.end());
-    std::sort(events.begin(), events.end(),
-              [this](const Vertex* a, const Vertex* b) { return tr.compare_xy(a->point(), b->point()) == SMALLER; });
     _mark_probes();
     Status status(Status_less{this});
     std::vector<const Halfedge*> leaving;
     const Vertex* prev = nullptr;
-    std::size_t probe = 0;
+    std::size_t confirmed = 0;
     for (const Vertex* v : events) {
       q = &v->point();
       std::size_t arriving = 0;
@@ -236,15 +240,17 @@ private:
         if ((*it)->target() != v) return false;  // v lies inside that edge, or the edges cross there
       if (through != arriving) return false;
       const Halfedge* below = lo == status.begin() ? nullptr : *std::prev(lo);
-      if (probe < probes.size() && probes[probe].vertex == v) {
+      auto probe = v->is_isolated() ? probes.end() : std::lower_bound(probes.begin(), probes.end(), Probe{v, nullptr});
+      if (v->is_isolated() || (probe != probes.end() && probe->vertex == v)) {
         const Face* f = arr.unbounded_face().ptr();
         const bool same_line = prev && tr.compare_x(prev->point(), *q) == EQUAL;
         if (same_line && (!below || tr.compare_y_at_x(prev->point(), below->curve()) != SMALLER))
           f = _face_above(prev);
         else if (below)
           f = below->face();
-        for (; probe < probes.size() && probes[probe].vertex == v; ++probe)
-          if (probes[probe].face != f) return false;
+        if (v->is_isolated() && v->face() != f) return false;
+        for (; probe != probes.end() && probe->vertex == v; ++probe, ++confirmed)
+          if (probe->face != f) return false;
       }
       status.erase(lo, hi);
       for (const Halfedge* h : leaving)
@@ -262,19 +268,18 @@ private:
       }
       prev = v;
     }
-    return probe == probes.size();
+    return confirmed == probes.size();
   }
 
-  // A vertex whose face just below must be a given face: each isolated vertex and the leftmost
-  // vertex of each hole, whose edges all lie to its right or above it.
+  // A vertex whose face just below must be a given face: the leftmost vertex of each hole, whose
+  // edges all lie to its right or above it (an isolated vertex is its own such vertex). By address.
   struct Probe {
     const Vertex* vertex;
     const Face* face;
+    bool operator<(const Probe& o) const { return vertex < o.vertex; }
   };
   void _mark_probes() {
     probes.clear();
-    for (const Vertex* v : vertices)
-      if (v->is_isolated()) probes.push_back(Probe{v, v->face()});
     for (const Cycle& c : cycles) {
       if (c.outer) continue;
       const Vertex* m = c.first->target();
@@ -282,9 +287,7 @@ private:
         if (tr.compare_xy(h->target()->point(), m->point()) == SMALLER) m = h->target();
       probes.push_back(Probe{m, c.first->face()});
     }
-    std::sort(probes.begin(), probes.end(), [this](const Probe& a, const Probe& b) {
-      return tr.compare_xy(a.vertex->point(), b.vertex->point()) == SMALLER;
-    });
+    std::sort(probes.begin(), probes.end());
   }
 
   // ---- Euler: a component with edges has E - V + 2 boundary cycles. ----
@@ -326,6 +329,7 @@ private:
   const std::vector<Vertex*>& vertices;
   const std::vector<Halfedge*>& halfedges;
   const std::vector<Cycle>& cycles;
+  std::vector<const Vertex*> events;  // the vertices in xy order
   std::vector<Probe> probes;
   const Point_2* q = nullptr;
 };
