@@ -15,6 +15,8 @@
 #include <support/history_helpers.h>
 #include <support/pl_helpers.h>
 
+#include "text_format_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -30,27 +32,10 @@ using namespace hist;
 
 typedef Arrangement_with_history_2<Arr_polyline_traits_2<Arr_segment_traits_2>> Poly_arr;
 
-template <class A>
-std::string write(const A& arr) {
-  std::ostringstream os;
-  os << arr;
-  return os.str();
-}
-
-template <class A>
-bool read(const std::string& text, A& arr) {
-  std::istringstream is(text);
-  is >> arr;
-  return !is.fail();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> r;
-  std::istringstream is(text);
-  std::string line;
-  while (std::getline(is, line)) r.push_back(line);
-  return r;
-}
+using text_format::lines_of;
+using text_format::read;
+using text_format::write;
+using text_format::expect_rejected;
 
 // The lines strictly between two labels.
 std::vector<std::string> section(const std::string& text, const std::string& from, const std::string& to) {
@@ -140,19 +125,6 @@ void insert_all(Arr& arr, const std::vector<Segment>& segs) {
 // Triangle (0,0), (4,0), (2,3); (2,1) lies inside.
 std::vector<Segment> triangle(long dx = 0) {
   return {S(dx + 0, 0, dx + 4, 0), S(dx + 4, 0, dx + 2, 3), S(dx + 2, 3, dx + 0, 0)};
-}
-
-template <class A>
-void expect_rejected(const std::string& text) {
-  A arr;
-  std::istringstream is(text);
-  is >> arr;
-  EXPECT_TRUE(is.fail());
-  EXPECT_EQ(0u, arr.number_of_vertices());
-  EXPECT_EQ(0u, arr.number_of_edges());
-  EXPECT_EQ(1u, arr.number_of_faces());
-  EXPECT_EQ(0u, arr.number_of_curves());
-  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr, Ruvex::testing::Validity_options{false}));
 }
 
 // ---- After a read every attached observer sees the arrangement that was read. ----
