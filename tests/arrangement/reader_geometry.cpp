@@ -353,56 +353,95 @@ std::vector<std::string> shape(const A& arr) {
   return r;
 }
 
-TEST(ReaderGeometry, MovedVerticesAreAcceptedExactlyWhenTheFileStaysTrue) {
-  int accepted = 0, rejected = 0;
-  for (unsigned seed = 1; seed <= 300; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
+// The two families for the moved-vertex files: an input curve for an edge's curve, and the
+// straight curve that an edge at the moved vertex becomes.
+struct Segment_family {
+  typedef Arr A;
+  static std::vector<Segment> curves(std::mt19937& rng, unsigned seed) {
     Ruvex::test::Degenerate_mix mix;
     mix.grid = 5;
-    Arr arr;
-    insert_all(arr, Ruvex::test::degenerate_segments(rng, 4 + static_cast<int>(seed % 6), mix));
+    return Ruvex::test::degenerate_segments(rng, 4 + static_cast<int>(seed % 6), mix);
+  }
+  static A::X_monotone_curve_2 straight(const Point& s, const Point& t) { return Data_segment(Segment(s, t)); }
+  static Segment input(const A::X_monotone_curve_2& cv) { return cv; }
+};
+struct Polyline_family {
+  typedef Poly_arr A;
+  typedef A::Curve_2 Polyline;
+  typedef Arr_polyline_traits_2<Arr_segment_traits_2>::X_monotone_curve_2 X_polyline;
+  static std::vector<Polyline> curves(std::mt19937& rng, unsigned seed) {
+    return Ruvex::test::degenerate_polylines(rng, 2 + static_cast<int>(seed % 3), 5, 5);
+  }
+  static A::X_monotone_curve_2 straight(const Point& s, const Point& t) {
+    const Point pts[2] = {s, t};
+    return A::X_monotone_curve_2(X_polyline(pts, pts + 2));
+  }
+  static Polyline input(const A::X_monotone_curve_2& cv) { return Polyline(cv.begin(), cv.end()); }
+};
+
+// Random files: one vertex of a real arrangement moved and its edges straightened to follow it. The
+// file is honest exactly when the arrangement that its curves make by insertion has the vertices,
+// edges and faces that it claims.
+template <class Family>
+void expect_moved_vertices_judged_right(unsigned seeds) {
+  typedef typename Family::A A;
+  int accepted = 0, rejected = 0;
+  for (unsigned seed = 1; seed <= seeds; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    A arr;
+    for (const auto& c : Family::curves(rng, seed)) insert_curve(arr, c);
     if (arr.number_of_vertices() == 0) continue;
-    // The claimed arrangement: one vertex moved, its edges' curves and flags following it.
     auto v = arr.vertices_begin();
     std::advance(v, Ruvex::test::uniform_int(rng, 0, static_cast<int>(arr.number_of_vertices()) - 1));
-    const Point np(Gmpq(Ruvex::test::uniform_int(rng, 0, 10)) / Gmpq(2), Gmpq(Ruvex::test::uniform_int(rng, 0, 10)) / Gmpq(2));
-    arr.modify_vertex(v, np);
+    *v->point_ptr() = Point(Gmpq(Ruvex::test::uniform_int(rng, 0, 10)) / Gmpq(2),
+                            Gmpq(Ruvex::test::uniform_int(rng, 0, 10)) / Gmpq(2));
     bool degenerate = false;
-    for (auto e = arr.halfedges_begin(); e != arr.halfedges_end(); ++e) {
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
       const Point& s = e->source()->point();
       const Point& t = e->target()->point();
-      if (s == t) degenerate = true;
-      e->set_flag(arr.get_traits()->compare_xy(s, t) == SMALLER);
+      if (s == t) {
+        degenerate = true;
+        break;
+      }
+      if (e->source() != v && e->target() != v) continue;
+      *e->curve_ptr() = Family::straight(s, t);
+      const bool rightward = arr.get_traits()->compare_xy(s, t) == SMALLER;
+      e->set_flag(rightward);
+      e->twin()->set_flag(!rightward);
     }
     if (degenerate) continue;
-    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e)
-      *e->curve_ptr() = Data_segment(Segment(e->source()->point(), e->target()->point()));
     std::string text = write(arr);
     text = text.substr(0, text.find("# BEGIN CURVES")) + "# BEGIN CURVES\n# number_of_curves\n0\n# END CURVES\n";
 
-    // What the edges really make.
-    Arr truth;
-    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e)
-      insert_curve(truth, Segment(e->source()->point(), e->target()->point()));
+    A truth;
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) insert_curve(truth, Family::input(e->curve()));
     for (auto w = arr.vertices_begin(); w != arr.vertices_end(); ++w)
-      if (w->is_isolated()) insert_curve(truth, Segment(w->point(), w->point()));
+      if (w->is_isolated()) Ruvex::insert_point(static_cast<typename A::Base_arrangement_2&>(truth), w->point());
     const bool honest = shape(arr) == shape(truth);
 
-    Arr back;
+    A back;
     const bool ok = read(text, back);
     EXPECT_EQ(honest, ok) << text;
     if (ok) {
       EXPECT_EQ(shape(truth), shape(back));
       ++accepted;
     } else {
-      expect_rejected<Arr>(text);
+      expect_rejected<A>(text);
       ++rejected;
     }
   }
   // Both outcomes occur often enough to mean something.
-  EXPECT_GT(accepted, 40);
-  EXPECT_GT(rejected, 40);
+  EXPECT_GT(accepted, static_cast<int>(seeds / 8));
+  EXPECT_GT(rejected, static_cast<int>(seeds / 8));
+}
+
+TEST(ReaderGeometry, MovedVerticesAreAcceptedExactlyWhenTheFileStaysTrue) {
+  expect_moved_vertices_judged_right<Segment_family>(300);
+}
+
+TEST(ReaderGeometry, MovedPolylineVerticesAreAcceptedExactlyWhenTheFileStaysTrue) {
+  expect_moved_vertices_judged_right<Polyline_family>(200);
 }
 
 }  // namespace
