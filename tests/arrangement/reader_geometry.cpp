@@ -130,9 +130,10 @@ std::vector<Segment> triangle(long dx = 0) {
 // ---- After a read every attached observer sees the arrangement that was read. ----
 
 template <class A>
-void expect_all_strategies_see(const std::string& text, bool accepted, const Point& q, bool bounded) {
+void expect_all_strategies_see(const std::string& text, bool accepted, const Point& q, bool bounded,
+                               const typename A::Curve_2& forgotten) {
   A arr;
-  insert_curve(arr, S(-5, -5, -4, -4));  // something for the strategies to forget
+  insert_curve(arr, forgotten);  // something for the strategies to forget
   Arr_naive_point_location<A> naive(arr);
   Arr_walk_along_line_point_location<A> walk(arr);
   Arr_trapezoid_ric_point_location<A> trap(arr);
@@ -156,9 +157,17 @@ TEST(ReaderGeometry, EveryStrategyLocatesInWhatWasRead) {
   Arr tri;
   insert_all(tri, triangle());
   const std::string text = write(tri);
-  expect_all_strategies_see<Arr>(text, true, P(2, 1), true);
+  expect_all_strategies_see<Arr>(text, true, P(2, 1), true, S(-5, -5, -4, -4));
   // A rejected file leaves every strategy on the empty arrangement.
-  expect_all_strategies_see<Arr>(text.substr(0, text.size() / 2), false, P(2, 1), false);
+  expect_all_strategies_see<Arr>(text.substr(0, text.size() / 2), false, P(2, 1), false, S(-5, -5, -4, -4));
+  // A polyline triangle with a bent side.
+  typedef Poly_arr::Curve_2 Polyline;
+  Poly_arr ptri;
+  std::vector<Point> side = {P(0, 0), P(2, -1), P(4, 0)}, rest = {P(4, 0), P(2, 3), P(0, 0)};
+  insert_curve(ptri, Polyline(side.begin(), side.end()));
+  insert_curve(ptri, Polyline(rest.begin(), rest.end()));
+  std::vector<Point> far = {P(-5, -5), P(-4, -3), P(-3, -5)};
+  expect_all_strategies_see<Poly_arr>(write(ptri), true, P(2, 1), true, Polyline(far.begin(), far.end()));
 }
 
 // ---- Files that lie. ----
@@ -293,6 +302,19 @@ TEST(ReaderGeometry, LyingSegmentFilesAreRejected) {
   for (const Lie& l : segment_lies()) {
     SCOPED_TRACE(l.name);
     expect_rejected<Arr>(l.text);
+    // What the files crashed: queries with every strategy attached, an insertion, a removal.
+    Arr arr;
+    Arr_trapezoid_ric_point_location<Arr> trap(arr);
+    Arr_landmarks_point_location<Arr> lm(arr);
+    EXPECT_FALSE(read(l.text, arr));
+    Arr_walk_along_line_point_location<Arr> walk(arr);
+    for (const Point& p : {P(2, 1), P(1, 1), P(0, 0)}) {
+      Arr::Face_const_handle f;
+      for (const Object& o : {walk.locate(p), walk.ray_shoot_up(p), trap.locate(p), trap.ray_shoot_down(p), lm.locate(p)})
+        EXPECT_TRUE(assign(f, o) && f->is_unbounded());
+    }
+    Ch c = insert_curve(arr, S(0, 0, 3, 3));
+    EXPECT_EQ(1, arr._remove_curve(c));
   }
 }
 
