@@ -1,5 +1,7 @@
 // Edge split, merge, modification and removal, with their notification sequences.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
@@ -195,14 +197,14 @@ TEST(EdgeOperations, RemovingTheEdgeBetweenTwoBoundedFaces) {
   EXPECT_ARR_VALID(arr);
 }
 
-#ifndef NDEBUG
 // Both halfedges of one edge share both vertices, so the shared-vertex test alone would let the edge be
-// merged with itself and free its own records: asserted instead.
-TEST(EdgeOperationsDeathTest, MergingAnEdgeWithItselfIsAsserted) {
+// merged with itself and free its own records: refused in every build instead.
+TEST(EdgeOperations, MergingAnEdgeWithItselfIsRefused) {
   Arr arr;
   Hh a = arr.insert_in_face_interior(S(0, 0, 2, 0), arr.unbounded_face());
   arr.insert_from_left_vertex(S(2, 0, 4, 0), a);
-  EXPECT_DEATH(arr.merge_edge(a, a->twin(), S(0, 0, 2, 0)), "merged with itself");
-  EXPECT_DEATH(arr.merge_edge(a, a, S(0, 0, 2, 0)), "merged with itself");
+  EXPECT_THROW(arr.merge_edge(a, a->twin(), S(0, 0, 2, 0)), std::invalid_argument);
+  EXPECT_THROW(arr.merge_edge(a, a, S(0, 0, 2, 0)), std::invalid_argument);
+  EXPECT_EQ(2u, arr.number_of_edges());
+  EXPECT_ARR_VALID(arr);
 }
-#endif

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -104,16 +106,16 @@ TEST(History, AreMergeableTable) {
   }
 }
 
-#ifndef NDEBUG
-TEST(HistoryDeathTest, MergeOfEdgesThatAreNotMergeableAsserts) {
+TEST(History, MergeOfEdgesThatAreNotMergeableIsRefused) {
   Arr arr;
   Ch a = arr._new_curve_record(S(0, 0, 4, 0));
   Ch b = arr._new_curve_record(S(0, 0, 4, 0));
   Hh l = arr.insert_in_face_interior(piece(S(0, 0, 2, 0), {a}), arr.unbounded_face());
   Hh r = arr.insert_from_left_vertex(piece(S(2, 0, 4, 0), {a, b}), l);
-  EXPECT_DEATH(arr.merge_edge(l, r), "not mergeable");
+  EXPECT_THROW(arr.merge_edge(l, r), std::invalid_argument);
+  EXPECT_EQ(2u, arr.number_of_edges());
+  EXPECT_ARR_VALID(arr);
 }
-#endif
 
 // A path that names the twin as well must not put both halfedges of one edge into a set:
 // removal would then reach the twin after the edge was freed.

@@ -335,3 +335,27 @@ TEST(IncrementalInsertion, EachPieceIsLocatedBeforeItsGlobalChangeBegins) {
                  "after_global_change"}),
             marks);
 }
+
+// A locator that answers nothing must not send the insertion to a null record: the result is that of
+// the walk, for curves that start in a face, on an edge, at a vertex and at an isolated vertex, and
+// for points.
+TEST(IncrementalInsertion, AnEmptyLocatorAnswerFallsBackToTheWalk) {
+  struct Mute {
+    Ruvex::Object locate(const Point&) const { return Ruvex::Object(); }
+  } mute;
+  Inserter<> with_walk, with_mute;
+  std::deque<Segment> inputs;
+  const long segs[][4] = {{0, 0, 4, 0}, {2, 0, 2, 3}, {0, 0, 1, 2}, {5, 5, 5, 5}, {5, 5, 7, 6}, {1, -1, 3, 1}, {3, 3, 3, 3}};
+  for (const auto& c : segs) {
+    with_walk.add(c[0], c[1], c[2], c[3]);
+    inputs.emplace_back(P(c[0], c[1]), P(c[2], c[3]));
+    Ruvex::insert_curve(with_mute.arr, Traits::Curve_2(inputs.back(), &inputs.back()), mute);
+  }
+  Ruvex::insert_point(with_mute.arr, P(1, 0), mute);
+  Ruvex::insert_point(with_walk.arr, P(1, 0));
+  EXPECT_EQ(with_walk.arr.number_of_vertices(), with_mute.arr.number_of_vertices());
+  EXPECT_EQ(with_walk.arr.number_of_edges(), with_mute.arr.number_of_edges());
+  EXPECT_EQ(with_walk.arr.number_of_faces(), with_mute.arr.number_of_faces());
+  EXPECT_EQ(with_walk.arr.number_of_isolated_vertices(), with_mute.arr.number_of_isolated_vertices());
+  EXPECT_ARR_VALID(with_mute.arr);
+}

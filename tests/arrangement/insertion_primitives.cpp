@@ -1,5 +1,7 @@
 // Insertion primitives: exact notification sequences, face splits, hole merges and relocation.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
@@ -203,12 +205,13 @@ TEST(InsertionPrimitives, SplittingAnOuterBoundaryKeepsBothFacesValid) {
   EXPECT_ARR_VALID(arr);
 }
 
-#ifndef NDEBUG
-// A curve that overlaps an edge at the vertex has no predecessor there: asserted, not dereferenced.
-TEST(InsertionPrimitivesDeathTest, MissingPredecessorIsAsserted) {
+// A curve that overlaps an edge at the vertex has no predecessor there: refused in every build, not
+// dereferenced, and nothing is made.
+TEST(InsertionPrimitives, MissingPredecessorIsRefused) {
   Arr arr;
   Hh e = arr.insert_in_face_interior(S(0, 0, 4, 0), arr.unbounded_face());
   arr.insert_from_left_vertex(S(0, 0, 0, 3), e->source());
-  EXPECT_DEATH(arr.insert_from_left_vertex(S(0, 0, 2, 0), e->source()), "predecessor");
+  EXPECT_THROW(arr.insert_from_left_vertex(S(0, 0, 2, 0), e->source()), std::invalid_argument);
+  EXPECT_EQ(3u, arr.number_of_vertices());
+  EXPECT_ARR_VALID(arr);
 }
-#endif

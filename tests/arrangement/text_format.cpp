@@ -9,6 +9,8 @@
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
+#include "text_format_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -59,32 +61,10 @@ const char* const worked_example =
     "1 \n"
     "# END CURVES\n";
 
-std::string write(const Arr& arr) {
-  std::ostringstream os;
-  os << arr;
-  return os.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> r;
-  std::istringstream is(text);
-  std::string line;
-  while (std::getline(is, line)) r.push_back(line);
-  return r;
-}
-
-std::string join(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const std::string& l : lines) s += l + "\n";
-  return s;
-}
-
-// Reads text into arr; the stream's good state after the read is returned.
-bool read(const std::string& text, Arr& arr) {
-  std::istringstream is(text);
-  is >> arr;
-  return !is.fail();
-}
+using text_format::join;
+using text_format::lines_of;
+using text_format::read;
+using text_format::write;
 
 TEST(TextFormat, WorkedExampleIsWrittenByteForByte) {
   Arr arr;
@@ -106,12 +86,12 @@ TEST(TextFormat, EmptyArrangement) {
   EXPECT_EQ(write(arr), write(back));
 }
 
-TEST(TextFormat, ReadingRebuildsRecordsAndSetsAndOnlyClearIsHeard) {
+TEST(TextFormat, ReadingRebuildsRecordsAndSetsAndIsHeardAsClearThenAssignment) {
   Arr arr;
   arr._new_curve_record(S(5, 5, 6, 6));
   Ruvex::testing::Recording_observer<Arr::Base_arrangement_2> rec(arr);
   ASSERT_TRUE(read(worked_example, arr));
-  EXPECT_EQ((std::vector<std::string>{"before_clear", "after_clear U"}), rec.log());
+  EXPECT_EQ((std::vector<std::string>{"before_clear", "after_clear U", "before_assign", "after_assign"}), rec.log());
   EXPECT_ARR_VALID(arr);
   ASSERT_EQ(1u, arr.number_of_curves());
   Ch c = arr.curves_begin();
@@ -224,19 +204,7 @@ TEST(TextFormat, SecondBlockWithOuterCountZeroAddsToTheUnboundedFace) {
 }
 
 // Every malformed file fails cleanly: stream failed, arrangement valid and empty, no curve record.
-void expect_rejected(const std::string& text) {
-  Arr arr;
-  arr._new_curve_record(S(1, 1, 2, 2));
-  std::istringstream is(text);
-  is >> arr;
-  EXPECT_TRUE(is.fail());
-  EXPECT_EQ(0u, arr.number_of_vertices());
-  EXPECT_EQ(0u, arr.number_of_edges());
-  EXPECT_EQ(1u, arr.number_of_faces());
-  EXPECT_EQ(0u, arr.number_of_curves());
-  EXPECT_EQ(IO::ASCII, get_mode(is));
-  EXPECT_ARR_VALID(arr);
-}
+void expect_rejected(const std::string& text) { text_format::expect_rejected<Arr>(text); }
 
 TEST(TextFormat, TruncationAtEveryLineFails) {
   const std::vector<std::string> l = lines_of(worked_example);

@@ -63,8 +63,7 @@ TEST(LandmarkFamilies, SegmentsWithHistory) {
   expect_like_naive(arr, -1, 7);
 }
 
-// The reader makes records without telling observers, so the landmark set that the clear
-// before reading left behind is empty while the arrangement has vertices.
+// The reader announces the read as an assignment, so the landmark set holds the vertices read.
 TEST(LandmarkFamilies, ArrangementReadIntoAnObservedArrangement) {
   Seg_arr source;
   build_segments(source);
@@ -75,7 +74,7 @@ TEST(LandmarkFamilies, ArrangementReadIntoAnObservedArrangement) {
   file >> arr;
   ASSERT_FALSE(file.fail());
   ASSERT_EQ(arr.number_of_vertices(), source.number_of_vertices());
-  EXPECT_EQ(pl.get_generator()->number_of_landmarks(), 0);
+  EXPECT_EQ(std::size_t(pl.get_generator()->number_of_landmarks()), arr.number_of_vertices());
   expect_like_naive(arr, pl, -1, 7);
   EXPECT_EQ(std::size_t(pl.get_generator()->number_of_landmarks()), arr.number_of_vertices());
 }

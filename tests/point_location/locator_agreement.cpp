@@ -1,10 +1,16 @@
-// Differential test of the point-location strategies: every strategy answers every query as the naive scan does.
+// Differential test of the point-location strategies: every strategy answers every query as the naive scan does,
+// on finished arrangements of segments, polylines and conic arcs, and serves as the locator of incremental
+// insertion with the same result as the walk.
 #include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
+#include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 
@@ -22,34 +28,47 @@ namespace {
 using namespace Ruvex;
 typedef Arrangement_with_history_2<Arr_segment_traits_2> Arr;
 typedef Arrangement_with_history_2<Arr_polyline_traits_2<Arr_segment_traits_2>> Poly_arr;
+typedef Arrangement_with_history_2<Arr_conic_traits_2> Conic_arr;
 typedef Arr::Curve_2 Segment;
 typedef Arr::Point_2 Point;
 
-// One strategy behind a common face; strategies without ray shooting say so.
+// One strategy behind a common face; strategies without ray shooting say so. insert_into inserts a curve
+// with the strategy as the locator.
 template <class Arr>
 struct Locator {
+  typedef typename Arr::Point_2 Pt;
   virtual ~Locator() {}
-  virtual Object locate(const Point& p) = 0;
+  virtual Object locate(const Pt& p) = 0;
   virtual bool shoots_rays() const { return true; }
-  virtual Object ray_shoot_up(const Point&) { return Object(); }
-  virtual Object ray_shoot_down(const Point&) { return Object(); }
+  virtual Object ray_shoot_up(const Pt&) { return Object(); }
+  virtual Object ray_shoot_down(const Pt&) { return Object(); }
+  virtual void insert_into(Arr& arr, const typename Arr::Curve_2& cv) = 0;
 };
 
 template <class Arr, class PL>
-struct Locator_with_rays : Locator<Arr> {
-  explicit Locator_with_rays(const Arr& arr) : pl(arr) {}
-  Object locate(const Point& p) override { return pl.locate(p); }
-  Object ray_shoot_up(const Point& p) override { return pl.ray_shoot_up(p); }
-  Object ray_shoot_down(const Point& p) override { return pl.ray_shoot_down(p); }
+struct Locator_of : Locator<Arr> {
+  typedef typename Arr::Point_2 Pt;
+  explicit Locator_of(Arr& arr) : pl(arr) {}
+  Object locate(const Pt& p) override { return pl.locate(p); }
+  void insert_into(Arr& arr, const typename Arr::Curve_2& cv) override {
+    typename Arr::Base_arrangement_2& base = arr;
+    Ruvex::insert_curve(base, Arr::_data_curve(arr._new_curve_record(cv)), pl);
+  }
   PL pl;
 };
 
 template <class Arr, class PL>
-struct Locator_without_rays : Locator<Arr> {
-  explicit Locator_without_rays(Arr& arr) : pl(arr) {}
-  Object locate(const Point& p) override { return pl.locate(p); }
+struct Locator_with_rays : Locator_of<Arr, PL> {
+  typedef typename Arr::Point_2 Pt;
+  explicit Locator_with_rays(Arr& arr) : Locator_of<Arr, PL>(arr) {}
+  Object ray_shoot_up(const Pt& p) override { return this->pl.ray_shoot_up(p); }
+  Object ray_shoot_down(const Pt& p) override { return this->pl.ray_shoot_down(p); }
+};
+
+template <class Arr, class PL>
+struct Locator_without_rays : Locator_of<Arr, PL> {
+  explicit Locator_without_rays(Arr& arr) : Locator_of<Arr, PL>(arr) {}
   bool shoots_rays() const override { return false; }
-  PL pl;
 };
 
 template <class Arr>
@@ -73,6 +92,8 @@ std::vector<Strategy<Arr>> strategies() {
   return {
       with_rays<Arr, Arr_naive_point_location<Arr>>("naive"),
       with_rays<Arr, Arr_walk_along_line_point_location<Arr>>("walk"),
+      with_rays<Arr, Arr_trapezoid_ric_point_location<Arr>>("trapezoid"),
+      without_rays<Arr, Arr_landmarks_point_location<Arr>>("landmarks"),
   };
 }
 
@@ -113,7 +134,6 @@ bool same_feature(const Object& a, const Object& b) {
 }
 
 Point P(long x, long y) { return Point(Gmpq(x), Gmpq(y)); }
-Point Half(long x2, long y2) { return Point(Gmpq(x2) / Gmpq(2), Gmpq(y2) / Gmpq(2)); }
 Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
 
 void add_square(std::vector<Segment>& out, long x0, long y0, long x1, long y1) {
@@ -140,7 +160,14 @@ std::vector<Segment> scene(unsigned seed) {
   return out;
 }
 
-// A point inside an edge's curve: the middle of its first segment.
+// A point with the coordinates xn / den, yn / den in the family's number type.
+template <class Pt>
+Pt Q(long xn, long yn, long den = 1) {
+  typedef decltype(std::declval<Pt>().x()) FT;
+  return Pt(FT(xn) / FT(den), FT(yn) / FT(den));
+}
+
+// A point inside an edge's curve: the middle of its first segment, or of a conic arc's x-range.
 Point inside(const Arr_segment_2& s) {
   return Point((s.source().x() + s.target().x()) / Gmpq(2), (s.source().y() + s.target().y()) / Gmpq(2));
 }
@@ -148,27 +175,37 @@ template <class ST>
 Point inside(const _X_monotone_polyline_2<ST>& cv) {
   return inside(cv[0]);
 }
+Arr_conic_traits_2::Point_2 inside(const Arr_conic_traits_2::X_monotone_curve_2& cv) {
+  typedef Arr_conic_traits_2::Point_2 Cp;
+  Arr_conic_traits_2 tr;
+  const Cp& a = tr.min_vertex(cv);
+  const Cp& b = tr.max_vertex(cv);
+  const Cp m((a.x() + b.x()) / Expr(2), (a.y() + b.y()) / Expr(2));
+  return tr.is_vertical(cv) ? m : Cp(cv.point_at_x(m));
+}
 
 template <class Arr>
-std::vector<Point> queries(const Arr& arr) {
-  std::vector<Point> q;
+std::vector<typename Arr::Point_2> queries(const Arr& arr) {
+  typedef typename Arr::Point_2 Pt;
+  typedef decltype(std::declval<Pt>().x()) FT;
+  std::vector<Pt> q;
   for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-    const Point& p = v->point();
+    const Pt& p = v->point();
     q.push_back(p);
     for (long d : {1, 7}) {  // straight above and below
-      q.push_back(Point(p.x(), p.y() + Gmpq(d) / Gmpq(2)));
-      q.push_back(Point(p.x(), p.y() - Gmpq(d) / Gmpq(2)));
+      q.push_back(Pt(p.x(), p.y() + FT(d) / FT(2)));
+      q.push_back(Pt(p.x(), p.y() - FT(d) / FT(2)));
     }
   }
   for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-    q.push_back(inside(e->curve()));
-    const Point m = inside(e->curve());
-    q.push_back(Point(m.x(), m.y() + Gmpq(1) / Gmpq(3)));
+    const Pt m = inside(e->curve());
+    q.push_back(m);
+    q.push_back(Pt(m.x(), m.y() + FT(1) / FT(3)));
   }
   for (long x = -2; x <= 12; ++x)
-    for (long y = -2; y <= 12; ++y) q.push_back(Half(x, y));  // grid and half-grid points of the small grid
+    for (long y = -2; y <= 12; ++y) q.push_back(Q<Pt>(x, y, 2));  // grid and half-grid points of the small grid
   for (long x = -21; x <= 0; x += 1)
-    for (long y = -21; y <= 0; y += 3) q.push_back(P(x, y));
+    for (long y = -21; y <= 0; y += 3) q.push_back(Q<Pt>(x, y));
   return q;
 }
 
@@ -179,7 +216,7 @@ int disagreements(Arr& arr) {
   std::vector<std::unique_ptr<Locator<Arr>>> locators;
   for (const Strategy<Arr>& s : all) locators.push_back(s.make(arr));
   int mismatches = 0;
-  for (const Point& p : queries(arr)) {
+  for (const typename Arr::Point_2& p : queries(arr)) {
     const Object ref[3] = {locators[0]->locate(p), locators[0]->ray_shoot_up(p), locators[0]->ray_shoot_down(p)};
     for (std::size_t k = 1; k < locators.size(); ++k) {
       const char* kinds[3] = {"locate", "ray_shoot_up", "ray_shoot_down"};
@@ -222,6 +259,66 @@ TEST(LocatorAgreement, PolylineArrangements) {
     ASSERT_GE(arr.number_of_faces(), 5u);
     EXPECT_EQ(0, disagreements(arr));
   }
+}
+
+// Circles, tangent circles and segments through them and along their diameters.
+std::vector<Conic_arr::Curve_2> conic_scene(unsigned seed) {
+  typedef Conic_arr::Curve_2 Arc;
+  typedef Rational_kernel::Point_2 Rp;
+  std::mt19937 rng(seed);
+  std::vector<Arc> out;
+  for (int i = 0; i < 3; ++i) {
+    const long r = Ruvex::test::uniform_int(rng, 1, 3);
+    const Rp c(Ruvex::test::uniform_int(rng, 0, 6), Ruvex::test::uniform_int(rng, 0, 6));
+    out.push_back(Arc(Rational_kernel::Circle_2(c, BigRat(r * r))));
+    // A horizontal diameter, and a tangent circle to its right.
+    out.push_back(Arc(Rational_kernel::Segment_2(Rp(c.x() - BigRat(r), c.y()), Rp(c.x() + BigRat(r), c.y()))));
+    if (i == 0) out.push_back(Arc(Rational_kernel::Circle_2(Rp(c.x() + BigRat(2 * r), c.y()), BigRat(r * r))));
+  }
+  for (int i = 0; i < 3; ++i) {
+    const Rp a(Ruvex::test::uniform_int(rng, 0, 8), Ruvex::test::uniform_int(rng, 0, 8));
+    const Rp b(Ruvex::test::uniform_int(rng, 0, 8), Ruvex::test::uniform_int(rng, 0, 8));
+    if (!(a == b)) out.push_back(Arc(Rational_kernel::Segment_2(a, b)));
+  }
+  return out;
+}
+
+TEST(LocatorAgreement, ConicArrangements) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Conic_arr arr;
+    for (const auto& c : conic_scene(seed)) insert_curve(arr, c);
+    ASSERT_GE(arr.number_of_faces(), 3u);
+    EXPECT_EQ(0, disagreements(arr));
+  }
+}
+
+// Each strategy, attached from the start, as the locator of every insertion: the same arrangement as
+// insertion with the walk.
+template <class Arr, class Curves>
+void expect_same_insertions(const Curves& curves) {
+  Arr reference;
+  for (const auto& c : curves) insert_curve(reference, c);
+  const std::string expected = Ruvex::testing::canonical_form(reference).text();
+  for (const Strategy<Arr>& s : strategies<Arr>()) {
+    SCOPED_TRACE(s.name);
+    Arr arr;
+    std::unique_ptr<Locator<Arr>> pl = s.make(arr);
+    for (const auto& c : curves) pl->insert_into(arr, c);
+    EXPECT_EQ(expected, Ruvex::testing::canonical_form(arr).text());
+  }
+}
+
+TEST(LocatorAgreement, EveryStrategyLocatesForIncrementalInsertion) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 5;
+    expect_same_insertions<Arr>(Ruvex::test::degenerate_segments(rng, 16, mix));
+    expect_same_insertions<Poly_arr>(Ruvex::test::degenerate_polylines(rng, 6, 6, 5));
+  }
+  for (unsigned seed = 1; seed <= 2; ++seed) expect_same_insertions<Conic_arr>(conic_scene(seed));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typenam
   typedef typename Arrangement::Vertex Vertex;
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Arrangement::Face Face;
-  Object loc = pl.locate(p);
+  Object loc = internal::locate_feature(arr, pl, p);
   internal::Global_change_scope<Arrangement> scope(arr);
   typename Arrangement::Face_const_handle f;
   typename Arrangement::Halfedge_const_handle e;

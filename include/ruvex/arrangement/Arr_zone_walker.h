@@ -4,6 +4,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/enum.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <iterator>
 #include <list>
@@ -11,6 +12,23 @@
 #include <utility>
 
 namespace Ruvex {
+
+namespace internal {
+
+// pl's answer for p when it names a vertex, halfedge or face; a strategy that answers nothing (or
+// something else) must not send an insertion to a null record, so the vertical walk, which always
+// answers, takes over.
+template <class Arrangement, class Point_location>
+Object locate_feature(const Arrangement& arr, const Point_location& pl, const typename Arrangement::Point_2& p) {
+  Object o = pl.locate(p);
+  if (object_cast<typename Arrangement::Vertex_const_handle>(&o) ||
+      object_cast<typename Arrangement::Halfedge_const_handle>(&o) ||
+      object_cast<typename Arrangement::Face_const_handle>(&o))
+    return o;
+  return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
+}
+
+}  // namespace internal
 
 // Turns each stretch and each overlap found by the walker into arrangement operations.
 template <class Arrangement_>
@@ -140,7 +158,7 @@ public:
     curve = cv;
     left_point = traits->min_vertex(cv);
     right_point = traits->max_vertex(cv);
-    start_location = pl.locate(left_point);
+    start_location = internal::locate_feature(*arr, pl, left_point);
   }
 
   void walk() {

@@ -10,6 +10,9 @@
 #include <cassert>
 #include <cstddef>
 #include <list>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace Ruvex {
 
@@ -119,10 +122,12 @@ public:
   const Dcel& _dcel() const { return dcel; }
   void _set_unbounded_face(Face* f) { u_face = f; }
 
-  // An edge pair holding a heap copy of cv (made from a base curve with no input curves); nothing linked.
+  // An edge pair holding a heap curve made from c (a base curve gets no input curves), moved from c
+  // when c is an rvalue; nothing linked.
   template <class Curve>
-  Halfedge_handle _new_edge(const Curve& c) {
-    X_monotone_curve_2* copy = new X_monotone_curve_2(c);
+  Halfedge_handle _new_edge(Curve&& c) {
+    X_monotone_curve_2* copy = new X_monotone_curve_2();
+    static_cast<typename std::decay<Curve>::type&>(*copy) = std::forward<Curve>(c);
     Halfedge* h = dcel.new_edge();
     h->set_curve(copy);
     h->twin()->set_curve(copy);
@@ -155,36 +160,47 @@ public:
     return _insert_in_face_interior(cv, f.ptr(), u1, u2, SMALLER);
   }
 
+  // The insertion operations check what they can in constant time before changing anything: a
+  // null predecessor, a curve end that is not the given vertex, or a vertex around which the curve
+  // finds no place (it overlaps an edge there) throws std::invalid_argument.
+
   Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev) {
+    _require_end(_checked(prev.ptr())->target(), traits->min_vertex(cv));
     Vertex* v = _create_vertex_ptr(traits->max_vertex(cv));
     return _insert_from_vertex(cv, prev.ptr(), v, SMALLER);
   }
   Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev) {
+    _require_end(_checked(prev.ptr())->target(), traits->max_vertex(cv));
     Vertex* v = _create_vertex_ptr(traits->min_vertex(cv));
     return _insert_from_vertex(cv, prev.ptr(), v, LARGER);
   }
 
   Halfedge_handle insert_from_left_vertex(const X_monotone_curve_2& cv, Vertex_handle vh) {
     Vertex* v = vh.ptr();
+    _require_end(v, traits->min_vertex(cv));
+    Halfedge* prev = v->is_isolated() ? nullptr : _checked(_locate_around_vertex(v, cv));
     Vertex* w = _create_vertex_ptr(traits->max_vertex(cv));
-    if (v->is_isolated()) {
+    if (!prev) {
       Face* f = _drop_isolated_record(v);
       return _insert_in_face_interior(cv, f, v, w, SMALLER);
     }
-    return _insert_from_vertex(cv, _checked(_locate_around_vertex(v, cv)), w, SMALLER);
+    return _insert_from_vertex(cv, prev, w, SMALLER);
   }
   Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Vertex_handle vh) {
     Vertex* v = vh.ptr();
+    _require_end(v, traits->max_vertex(cv));
+    Halfedge* prev = v->is_isolated() ? nullptr : _checked(_locate_around_vertex(v, cv));
     Vertex* w = _create_vertex_ptr(traits->min_vertex(cv));
-    if (v->is_isolated()) {
+    if (!prev) {
       Face* f = _drop_isolated_record(v);
       return _insert_in_face_interior(cv, f, w, v, SMALLER)->twin();
     }
-    return _insert_from_vertex(cv, _checked(_locate_around_vertex(v, cv)), w, LARGER);
+    return _insert_from_vertex(cv, prev, w, LARGER);
   }
 
   Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1, Vertex_handle u2h) {
     Vertex* u2 = u2h.ptr();
+    _require_ends(_checked(prev1.ptr())->target(), u2, cv);
     if (u2->is_isolated()) {
       _drop_isolated_record(u2);
       return _insert_from_vertex(cv, prev1.ptr(), u2,
@@ -196,30 +212,30 @@ public:
   Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Vertex_handle u1h, Vertex_handle u2h) {
     Vertex* u1 = u1h.ptr();
     Vertex* u2 = u2h.ptr();
-    if (u1->is_isolated() && u2->is_isolated()) {
+    _require_ends(u1, u2, cv);
+    Halfedge* p1 = u1->is_isolated() ? nullptr : _checked(_locate_around_vertex(u1, cv));
+    Halfedge* p2 = u2->is_isolated() ? nullptr : _checked(_locate_around_vertex(u2, cv));
+    if (!p1 && !p2) {
       Face* f = _drop_isolated_record(u1);
       _drop_isolated_record(u2);
       return _insert_in_face_interior(cv, f, u1, u2, traits->compare_xy(u1->point(), u2->point()));
     }
-    if (u1->is_isolated()) {
+    if (!p1) {
       _drop_isolated_record(u1);
-      Halfedge* h = _insert_from_vertex(cv, _checked(_locate_around_vertex(u2, cv)), u1,
-                                        traits->compare_xy(u2->point(), u1->point())).ptr();
-      return h->twin();
+      return _insert_from_vertex(cv, p2, u1, traits->compare_xy(u2->point(), u1->point()))->twin();
     }
-    if (u2->is_isolated()) {
+    if (!p2) {
       _drop_isolated_record(u2);
-      return _insert_from_vertex(cv, _checked(_locate_around_vertex(u1, cv)), u2,
-                                 traits->compare_xy(u1->point(), u2->point()));
+      return _insert_from_vertex(cv, p1, u2, traits->compare_xy(u1->point(), u2->point()));
     }
-    return insert_at_vertices(cv, Halfedge_handle(_checked(_locate_around_vertex(u1, cv))),
-                              Halfedge_handle(_checked(_locate_around_vertex(u2, cv))));
+    return insert_at_vertices(cv, Halfedge_handle(p1), Halfedge_handle(p2));
   }
 
   // Decides which side of the new edge becomes the new face when a cycle is closed.
   Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1h, Halfedge_handle prev2h) {
     Halfedge* prev1 = _checked(prev1h.ptr());
     Halfedge* prev2 = _checked(prev2h.ptr());
+    _require_ends(prev1->target(), prev2->target(), cv);
     bool d = true;
     if (prev1->hole() == prev2->hole()) {
       // Test the orientation along the shorter path.
@@ -242,6 +258,8 @@ public:
 
   // ---- Split, merge, modification, removal. ----
 
+  // Throws std::invalid_argument unless the two curves meet end to end and their outer ends are
+  // the edge's end vertices.
   Halfedge_handle split_edge(Halfedge_handle e, const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) {
     const X_monotone_curve_2* left = &cv1;
     const X_monotone_curve_2* right = &cv2;
@@ -250,7 +268,10 @@ public:
       p = traits->min_vertex(cv1);
       left = &cv2;
       right = &cv1;
+      if (!traits->equal(p, traits->max_vertex(cv2)))
+        throw std::invalid_argument("Arrangement_2::split_edge: the curves do not meet end to end");
     }
+    _require_ends(e->source(), e->target(), traits->min_vertex(*left), traits->max_vertex(*right));
     bool left_at_source = traits->equal(e->source()->point(), traits->min_vertex(*left));
     Vertex* v = _create_vertex_ptr(p);
     return left_at_source ? _split_edge(e.ptr(), v, *left, *right) : _split_edge(e.ptr(), v, *right, *left);
@@ -262,7 +283,8 @@ public:
     Halfedge* e = eh.ptr();
     Vertex* v = vh.ptr();
     Halfedge* t = e->twin();
-    assert(!v->halfedge() && !v->is_isolated() && "the split vertex must be new");
+    if (v->halfedge() || v->is_isolated())
+      throw std::invalid_argument("Arrangement_2::_split_edge: the split vertex already has a place");
     _notify_before_split_edge(e, v, c1, c2);
     Halfedge* h3 = dcel.new_edge();
     Halfedge* h4 = h3->twin();
@@ -294,11 +316,14 @@ public:
     return e;
   }
 
-  // e1's pair survives whatever the argument order; null when the edges share no vertex.
+  // e1's pair survives whatever the argument order; null when the edges share no vertex. Throws
+  // std::invalid_argument, changing nothing, for an edge merged with itself, a shared vertex whose
+  // degree is not 2, or a curve whose ends are not the two far vertices.
   Halfedge_handle merge_edge(Halfedge_handle e1h, Halfedge_handle e2h, const X_monotone_curve_2& cv) {
     Halfedge* e1 = e1h.ptr();
     Halfedge* e2 = e2h.ptr();
-    assert(e1 != e2 && e1 != e2->twin() && "an edge cannot be merged with itself");
+    if (e1 == e2 || e1 == e2->twin())
+      throw std::invalid_argument("Arrangement_2::merge_edge: an edge cannot be merged with itself");
     Vertex* x = nullptr;
     if (e1->target() == e2->source())
       x = e1->target();
@@ -310,11 +335,13 @@ public:
       x = e1->source();
     else
       return Halfedge_handle();
-    assert(x->degree() == 2 && "merged edges must meet at a vertex of degree 2");
+    if (x->degree() != 2)
+      throw std::invalid_argument("Arrangement_2::merge_edge: the edges must meet at a vertex of degree 2");
     Halfedge* s_in = e1->target() == x ? e1 : e1->twin();
     Halfedge* s_out = s_in->twin();
     Halfedge* d_out = e2->source() == x ? e2 : e2->twin();
     Halfedge* d_in = d_out->twin();
+    _require_ends(s_out->target(), d_out->target(), cv);
 
     _notify_before_merge_edge(e1, e2, cv);
     _replace_representative(d_out, s_in);
@@ -339,7 +366,9 @@ public:
     return s_in;
   }
 
+  // Throws std::invalid_argument when cv's ends are not the edge's vertices.
   Halfedge_handle modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
+    _require_ends(e->source(), e->target(), cv);
     _modify_edge(e, cv);
     return e;
   }
@@ -768,6 +797,8 @@ public:
 
   // ---- Sending operations: before in attachment order, after in reverse. ----
 
+  void _notify_before_assign(const Self& a) { _before([&](Observer* o) { o->before_assign(a); }); }
+  void _notify_after_assign() { _after([&](Observer* o) { o->after_assign(); }); }
   void _notify_before_clear() { _before([&](Observer* o) { o->before_clear(); }); }
   void _notify_after_clear(Face_handle f) { _after([&](Observer* o) { o->after_clear(f); }); }
   void _notify_before_global_change() { _before([&](Observer* o) { o->before_global_change(); }); }
@@ -860,10 +891,25 @@ private:
     for (auto it = observers.rbegin(); it != observers.rend(); ++it) call(*it);
   }
 
-  // Preconditions left to the callers are asserted instead of dereferencing null.
+  // Preconditions that cost constant time are checked in every build: a broken one would corrupt
+  // the structure, so it throws before anything changes.
   static Halfedge* _checked(Halfedge* prev) {
-    assert(prev && "no predecessor around the vertex: the curve overlaps an edge there");
+    if (!prev)
+      throw std::invalid_argument("Arrangement_2: no predecessor around the vertex (the curve overlaps an edge there)");
     return prev;
+  }
+  void _require_end(const Vertex* v, const Point_2& end) const {
+    if (!traits->equal(v->point(), end))
+      throw std::invalid_argument("Arrangement_2: the curve does not end at the given vertex");
+  }
+  // The curve's two ends are the points of u and w, in either order.
+  void _require_ends(const Vertex* u, const Vertex* w, const X_monotone_curve_2& cv) const {
+    _require_ends(u, w, traits->min_vertex(cv), traits->max_vertex(cv));
+  }
+  void _require_ends(const Vertex* u, const Vertex* w, const Point_2& a, const Point_2& b) const {
+    const bool fits = (traits->equal(u->point(), a) && traits->equal(w->point(), b)) ||
+                      (traits->equal(u->point(), b) && traits->equal(w->point(), a));
+    if (!fits) throw std::invalid_argument("Arrangement_2: the curve's ends are not the edge's vertices");
   }
 
   Halfedge* _new_edge_pair(const X_monotone_curve_2& cv) {

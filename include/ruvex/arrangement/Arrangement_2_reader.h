@@ -4,19 +4,22 @@
 
 #include <ruvex/arrangement/Arr_text_formatter.h>
 #include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/arrangement/detail/Arr_reader_geometry.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
-#include <map>
-#include <set>
+#include <utility>
 #include <vector>
 
 namespace Ruvex {
 
 // The file is trusted in nothing: every read is checked, every index is checked against the records
-// read so far, tables grow only as records arrive, and the result is validated before it is kept.
-// On any failure the stream is failed, its caller mode restored and the arrangement left empty.
+// read so far, tables grow only as records arrive, and the result is validated, as a structure and
+// as geometry, before it is kept. On any failure the stream is failed, its caller mode restored and
+// the arrangement left empty. The observers hear the clear, then the read as one assignment: after
+// it they rebuild whatever they keep from the arrangement that was read (or the empty one).
 template <class Arrangement_>
 class Arrangement_2_reader {
 public:
@@ -36,17 +39,31 @@ public:
 
   template <class Formatter>
   void operator()(Formatter& f) {
-    if (!_read_arrangement(f)) _abandon(f);
+    _begin();
+    _end(f, _read_arrangement(f));
   }
 
 protected:
-  // Clears, reads the arrangement part and validates it; the caller mode is back afterwards.
+  typedef internal::Arr_reader_geometry<Arrangement_2> Geometry;
+  typedef typename Geometry::Cycle Cycle;
+
+  void _begin() {
+    arr.clear();
+    arr._notify_before_assign(arr);
+  }
+  template <class Formatter>
+  void _end(Formatter& f, bool ok) {
+    vertices = std::vector<Vertex*>();
+    halfedges = std::vector<Halfedge*>();
+    assigned = std::vector<bool>();
+    cycles = std::vector<Cycle>();
+    if (!ok) _abandon(f);
+    arr._notify_after_assign();
+  }
+
+  // Reads the arrangement part and validates it; the caller mode is back afterwards.
   template <class Formatter>
   bool _read_arrangement(Formatter& f) {
-    arr.clear();
-    vertices.clear();
-    halfedges.clear();
-    assigned.clear();
     Dcel& dcel = arr._dcel();
     std::uint64_t n_vertices = 0, n_edges = 0, n_faces = 0;
     f.read_arrangement_begin();
@@ -62,7 +79,7 @@ protected:
       f.read_point(point);
       if (!f.in_stream()) return false;
       Vertex* v = dcel.new_vertex();
-      v->set_point(new Point_2(point));
+      v->set_point(new Point_2(std::move(point)));
       f.read_vertex_data(*v);
       vertices.push_back(v);
     }
@@ -75,7 +92,7 @@ protected:
       if (s >= vertices.size() || t >= vertices.size()) return f.fail();
       f.read_x_monotone_curve(curve);
       if (!f.in_stream() || !internal::is_well_formed_x_monotone_curve(curve)) return f.fail();
-      Halfedge* h = arr._new_edge(curve).ptr();
+      Halfedge* h = arr._new_edge(std::move(curve)).ptr();
       Halfedge* tw = h->twin();
       h->set_target(vertices[t]);
       vertices[t]->set_halfedge(h);
@@ -99,7 +116,7 @@ protected:
     f.skip_comments();
     f.read_arrangement_end();
     if (!f.in_stream()) return false;
-    return _is_valid() || f.fail();
+    return (_is_valid() && Geometry(arr, vertices, halfedges, cycles).holds()) || f.fail();
   }
 
   template <class Formatter>
@@ -118,6 +135,7 @@ protected:
   Base_x_monotone_curve_2 curve;
   std::vector<Halfedge*> halfedges;
   std::vector<bool> assigned;  // the halfedge lies on a cycle read already
+  std::vector<Cycle> cycles;
 
 private:
   template <class Formatter>
@@ -133,6 +151,7 @@ private:
       Halfedge* first = _read_cycle(f, n, reinterpret_cast<std::uintptr_t>(face));
       if (!first) return false;
       face->set_outer_ccb(first);
+      cycles.push_back(Cycle{first, true});
     }
 
     f.skip_comments();
@@ -148,6 +167,7 @@ private:
       Halfedge* first = _read_cycle(f, m, reinterpret_cast<std::uintptr_t>(rec) | 1u);
       if (!first) return false;
       rec->position = face->add_hole(first);
+      cycles.push_back(Cycle{first, false});
     }
 
     f.skip_comments();
@@ -233,31 +253,7 @@ private:
       const Point_2& hi = c == SMALLER ? t : s;
       if (!tr->equal(lo, tr->min_vertex(h->curve())) || !tr->equal(hi, tr->max_vertex(h->curve()))) return false;
     }
-    // Two vertices at one point make no subdivision.
-    auto less = [tr](const Point_2* a, const Point_2* b) { return tr->compare_xy(*a, *b) == SMALLER; };
-    std::set<const Point_2*, decltype(less)> points(less);
-    for (const Vertex* v : vertices)
-      if (!points.insert(&v->point()).second) return false;
-    return _euler_holds();
-  }
-
-  // V - E + F = 1 + C, an isolated vertex being a component of its own: the faces and holes
-  // match the connected pieces of the graph.
-  bool _euler_holds() const {
-    std::map<const Vertex*, std::size_t> id;
-    for (std::size_t i = 0; i < vertices.size(); ++i) id[vertices[i]] = i;
-    std::vector<std::size_t> parent(vertices.size());
-    for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
-    auto find = [&parent](std::size_t x) {
-      while (parent[x] != x) x = parent[x] = parent[parent[x]];
-      return x;
-    };
-    for (std::size_t i = 0; i < halfedges.size(); i += 2)
-      parent[find(id.at(halfedges[i]->source()))] = find(id.at(halfedges[i]->target()));
-    std::size_t components = 0;
-    for (std::size_t i = 0; i < parent.size(); ++i)
-      if (find(i) == i) ++components;
-    return vertices.size() + arr.number_of_faces() == halfedges.size() / 2 + 1 + components;
+    return true;
   }
 };
 
@@ -275,7 +271,8 @@ public:
 
   template <class Formatter>
   void operator()(Formatter& f) {
-    if (!this->_read_arrangement(f) || !_read_curves(f)) this->_abandon(f);
+    this->_begin();
+    this->_end(f, this->_read_arrangement(f) && _read_curves(f));
   }
 
 private:
@@ -307,9 +304,21 @@ private:
         h->curve_ptr()->data().insert_unique(key);
       }
       f.skip_line();
+      if (!_covers_its_edges(ch)) return f.fail();
     }
     f.skip_comments();
     return static_cast<bool>(is);
+  }
+
+  // The record's curve is exactly the union of the edges that it lists: removing the curve removes
+  // what it covers and nothing else.
+  bool _covers_its_edges(Curve_handle ch) const {
+    std::vector<const Halfedge*> edges;
+    edges.reserve(ch->number_of_induced_edges());
+    for (auto it = ch->induced_edges_begin(); it != ch->induced_edges_end(); ++it)
+      edges.push_back((*it)->direction() ? it->ptr() : (*it)->twin());
+    typename Base::Geometry::Family_traits fam;
+    return internal::curve_covers_exactly(fam, *arr.get_traits(), ch->curve(), edges);
   }
 
   Arr_with_history_2& arr;

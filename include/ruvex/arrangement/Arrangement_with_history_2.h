@@ -16,6 +16,7 @@
 #include <iterator>
 #include <list>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -237,9 +238,9 @@ public:
     return this->get_traits()->are_mergeable(e1->curve(), e2->curve());
   }
 
-  // The caller asks are_mergeable first; the merged edge keeps e1's list.
+  // The merged edge keeps e1's list; edges that are not mergeable throw std::invalid_argument.
   Halfedge_handle merge_edge(Halfedge_handle e1, Halfedge_handle e2) {
-    assert(are_mergeable(e1, e2) && "merge_edge of edges that are not mergeable");
+    if (!are_mergeable(e1, e2)) throw std::invalid_argument("Arrangement_with_history_2::merge_edge: the edges are not mergeable");
     X_monotone_curve_2 m;
     this->get_traits()->merge(e1->curve(), e2->curve(), m);
     return Base_arrangement_2::merge_edge(e1, e2, m);

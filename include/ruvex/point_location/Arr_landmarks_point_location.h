@@ -36,7 +36,8 @@ public:
     if (owns_generator) delete generator;
   }
 
-  Object locate(const Point_2& p) {
+  // Const, so that it can serve as the locator of an insertion; the walk's scratch state is mutable.
+  Object locate(const Point_2& p) const {
     if (p_arr->number_of_vertices() == 0) return make_object(Face_const_handle(p_arr->unbounded_face()));
     start_edge = nullptr;
     walk_failed = false;
@@ -199,7 +200,7 @@ private:
     return cur;
   }
 
-  Object _walk_from_vertex(const Vertex* v, const Point_2& p) {
+  Object _walk_from_vertex(const Vertex* v, const Point_2& p) const {
     if (v->is_isolated()) return _walk_from_face(v->face(), p, v->point());
     for (;;) {
       clear_crossed();
@@ -211,6 +212,7 @@ private:
       }
       if (obj.is_empty()) {
         std::cout << "object is empty" << std::endl;
+        walk_failed = true;  // the vertical walk answers instead
         return obj;
       }
       if (object_cast<Halfedge_const_handle>(&obj) || object_cast<Vertex_const_handle>(&obj)) return obj;
@@ -221,7 +223,7 @@ private:
   }
 
   // Where the segment from v towards p leaves v.
-  Object new_find_face(const Point_2& p, const Vertex* v, bool& new_start) {
+  Object new_find_face(const Point_2& p, const Vertex* v, bool& new_start) const {
     new_start = false;
     const Point_2& vp = v->point();
     if (traits->equal(vp, p)) return vertex_object(v);
@@ -283,7 +285,7 @@ private:
     return face_object(cur->face());
   }
 
-  Object _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) {
+  Object _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) const {
     clear_crossed();
     for (;;) {
       bool on_edge, on_vertex;
@@ -357,14 +359,14 @@ private:
     return count % 2 == 1;
   }
 
-  void clear_crossed() { crossed_edges.clear(); }
+  void clear_crossed() const { crossed_edges.clear(); }
 
   bool is_passed(const Halfedge* h) const {
     return crossed_edges.count(h) || crossed_edges.count(h->twin()) ||
            (start_edge && (h == start_edge || h->twin() == start_edge));
   }
 
-  bool _find_crossed_halfedge(const Point_2& p, const Point_2& s, const Halfedge* h0, const Halfedge*& found) {
+  bool _find_crossed_halfedge(const Point_2& p, const Point_2& s, const Halfedge* h0, const Halfedge*& found) const {
     X_monotone_curve_2 seg = traits->construct_x_monotone_curve(s, p);
     const Halfedge* h = h0;
     do {
@@ -388,7 +390,7 @@ private:
     return false;
   }
 
-  Object _walk_from_edge(const Halfedge* e, const Point_2& p, const Point_2& s) {
+  Object _walk_from_edge(const Halfedge* e, const Point_2& p, const Point_2& s) const {
     const Vertex* src = e->source();
     const Vertex* tgt = e->target();
     if (traits->equal(p, src->point())) return vertex_object(src);
@@ -412,10 +414,10 @@ private:
   const Traits_adaptor_2* traits;
   Generator* generator;
   // The halfedges this face walk has crossed; only membership is ever asked.
-  std::unordered_set<const Halfedge*> crossed_edges;
-  const Halfedge* start_edge = nullptr;
+  mutable std::unordered_set<const Halfedge*> crossed_edges;
+  mutable const Halfedge* start_edge = nullptr;
   bool owns_generator;
-  bool walk_failed = false;
+  mutable bool walk_failed = false;
 };
 
 }  // namespace Ruvex
