@@ -231,49 +231,18 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int sign_of(Expr_node* n) {
-  if (n->sign_memo != Expr_node::UNKNOWN_SIGN) return n->sign_memo;
-  if (n->exact) return n->sign_memo = static_cast<signed char>(qqbar_sgn_re(n->exact));
-  int s = 0;
-  const bool product = n->kind == Expr_node::NEG || n->kind == Expr_node::SQRT ||
-                       n->kind == Expr_node::MUL || n->kind == Expr_node::DIV;
-  if (product) {
-    // The node's own ball first: it settles most signs without walking down the graph.
-    evaluate(n, filter_precisions[0]);
-    if (arb_is_finite(n->ball) && !arb_contains_zero(n->ball)) {
-      n->sign_memo = arb_is_positive(n->ball) ? 1 : -1;
-      return n->sign_memo;
-    }
-  }
+// The sign of an ADD or SUB node, or of any node whose sign needs no operand's sign;
+// UNKNOWN_SIGN for a product-like node whose own ball does not settle it.
+int direct_sign(Expr_node* n) {
+  if (n->exact) return qqbar_sgn_re(n->exact);
   switch (n->kind) {
-    case Expr_node::RATIONAL:
-      s = sgn(n->q);
-      break;
-    case Expr_node::ROOT:
-      s = qqbar_sgn_re(n->exact);
-      break;
-    case Expr_node::NEG:
-      s = -sign_of(n->a);
-      break;
-    case Expr_node::SQRT:
-      s = sign_of(n->a);
-      if (s < 0) negative_root();
-      break;
-    case Expr_node::MUL:
-      s = sign_of(n->a);
-      if (s != 0) s *= sign_of(n->b);
-      break;
-    case Expr_node::DIV: {
-      int sb = sign_of(n->b);
-      if (sb == 0) division_by_zero();
-      s = sign_of(n->a) * sb;
-      break;
-    }
+    case Expr_node::RATIONAL: return sgn(n->q) < 0 ? -1 : (sgn(n->q) > 0 ? 1 : 0);
+    case Expr_node::ROOT: return qqbar_sgn_re(n->exact);
     case Expr_node::ADD:
     case Expr_node::SUB: {
-      if (n->kind == Expr_node::SUB && n->a == n->b) break;
-      s = filtered_compare(nullptr, nullptr, n);
-      if (s != 2) break;
+      if (n->kind == Expr_node::SUB && n->a == n->b) return 0;
+      int s = filtered_compare(nullptr, nullptr, n);
+      if (s != 2) return s;
       if (n->kind == Expr_node::SUB) {
         s = qqbar_cmp_re(exact_of(n->a), exact_of(n->b));
       } else {
@@ -281,12 +250,70 @@ int sign_of(Expr_node* n) {
         qqbar_neg(minus_b.v, exact_of(n->b));
         s = qqbar_cmp_re(exact_of(n->a), minus_b.v);
       }
-      s = s < 0 ? -1 : (s > 0 ? 1 : 0);
-      break;
+      return s < 0 ? -1 : (s > 0 ? 1 : 0);
     }
+    default:
+      // The node's own ball first: it settles most signs without walking down the graph.
+      evaluate(n, filter_precisions[0]);
+      if (arb_is_finite(n->ball) && !arb_contains_zero(n->ball)) return arb_is_positive(n->ball) ? 1 : -1;
+      return Expr_node::UNKNOWN_SIGN;
   }
-  n->sign_memo = static_cast<signed char>(s);
-  return s;
+}
+
+// Iterative over chains of products, negations, quotients and roots, whose signs follow from
+// their operands': a long such chain over a zero must not exhaust the call stack.
+int sign_of(Expr_node* root) {
+  if (root->sign_memo != Expr_node::UNKNOWN_SIGN) return root->sign_memo;
+  constexpr signed char U = Expr_node::UNKNOWN_SIGN;
+  std::vector<Expr_node*> todo;  // local: the sign tests of a square root may come back here
+  todo.push_back(root);
+  while (!todo.empty()) {
+    Expr_node* n = todo.back();
+    if (n->sign_memo != U) {
+      todo.pop_back();
+      continue;
+    }
+    // An operand's sign still missing: work it out first and come back.
+    auto need = [&](Expr_node* c) {
+      if (c->sign_memo != U) return false;
+      todo.push_back(c);
+      return true;
+    };
+    // The balls are kept on the nodes, so trying again on a revisit costs nothing.
+    int s = direct_sign(n);
+    if (s == U) {
+      switch (n->kind) {
+        case Expr_node::NEG:
+          if (need(n->a)) continue;
+          s = -n->a->sign_memo;
+          break;
+        case Expr_node::SQRT:
+          if (need(n->a)) continue;
+          s = n->a->sign_memo;
+          if (s < 0) negative_root();
+          break;
+        case Expr_node::MUL:
+          if (need(n->a)) continue;
+          s = n->a->sign_memo;
+          if (s != 0) {
+            if (need(n->b)) continue;
+            s *= n->b->sign_memo;
+          }
+          break;
+        default: {  // DIV
+          if (need(n->b)) continue;
+          const int sb = n->b->sign_memo;
+          if (sb == 0) division_by_zero();
+          if (need(n->a)) continue;
+          s = n->a->sign_memo * sb;
+          break;
+        }
+      }
+    }
+    n->sign_memo = static_cast<signed char>(s);
+    todo.pop_back();
+  }
+  return root->sign_memo;
 }
 
 Expr_node* rational_node(mpq_class q) { return new Expr_node(std::move(q)); }
