@@ -379,14 +379,34 @@ double mpq_to_double(mpq_srcptr q) {
 
 using detail::Expr_node;
 
-Expr::Expr() : n(new Expr_node(mpq_class(0))) {}
-Expr::Expr(int i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(long i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(long long i) : n(new Expr_node(mpq_class(static_cast<long>(i)))) {}
-Expr::Expr(unsigned int i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(unsigned long i) : n(new Expr_node(mpq_class(i))) {}
+namespace detail {
+namespace {
+// The small integers that constants, coefficients and default values use all the time share
+// one leaf each, made on first use and kept for the program's life.
+constexpr long small_lo = -16, small_hi = 64;
+Expr_node* integer_node(long i) {
+  if (i < small_lo || i > small_hi) return new Expr_node(mpq_class(i));
+  static Expr_node* table[small_hi - small_lo + 1] = {};
+  Expr_node*& n = table[i - small_lo];
+  if (!n) n = new Expr_node(mpq_class(i));
+  return share(n);
+}
+Expr_node* integer_node(const mpz_class& z) {
+  if (mpz_cmp_si(z.get_mpz_t(), small_lo) >= 0 && mpz_cmp_si(z.get_mpz_t(), small_hi) <= 0)
+    return integer_node(z.get_si());
+  return new Expr_node(mpq_class(z));
+}
+}  // namespace
+}  // namespace detail
+
+Expr::Expr() : n(detail::integer_node(0L)) {}
+Expr::Expr(int i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(long i) : n(detail::integer_node(i)) {}
+Expr::Expr(long long i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(unsigned int i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(unsigned long i) : n(i <= 64 ? detail::integer_node(static_cast<long>(i)) : new Expr_node(mpq_class(i))) {}
 Expr::Expr(double d) : n(new Expr_node(BigRat(d).mpq())) {}
-Expr::Expr(const BigInt& i) : n(new Expr_node(mpq_class(i.mpz()))) {}
+Expr::Expr(const BigInt& i) : n(detail::integer_node(i.mpz())) {}
 Expr::Expr(const BigRat& q) : n(new Expr_node(q.mpq())) {}
 Expr::Expr(const std::string& text) : n(new Expr_node(BigRat(text).mpq())) {}
 Expr::Expr(const Expr& e) : n(detail::share(e.n)) {}

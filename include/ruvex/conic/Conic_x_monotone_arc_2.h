@@ -371,6 +371,15 @@ public:
     typedef internal::Int_poly P;
     const Integer &r1 = this->_r, &s1 = this->_s, &t1 = this->_t, &u1 = this->_u, &v1 = this->_v, &w1 = this->_w;
     const Integer &r2 = cv2._r, &s2 = cv2._s, &t2 = cv2._t, &u2 = cv2._u, &v2 = cv2._v, &w2 = cv2._w;
+    // Equal quadratic parts up to a factor (two circles, or two translates of one ellipse): the
+    // common points lie on the line k2 F1 - k1 F2 = 0, the radical line of two circles.
+    const Integer& k1 = !is_zero(r1) ? r1 : (!is_zero(s1) ? s1 : t1);
+    const Integer& k2 = !is_zero(r1) ? r2 : (!is_zero(s1) ? s2 : t2);
+    if (r1 * k2 == r2 * k1 && s1 * k2 == s2 * k1 && t1 * k2 == t2 * k1) {
+      const Integer lu = k2 * u1 - k1 * u2, lv = k2 * v1 - k1 * v2, lw = k2 * w1 - k1 * w2;
+      if (!is_zero(lu) || !is_zero(lv)) _points_on_line(Algebraic(lu), Algebraic(lv), Algebraic(lw), pts);
+      return;
+    }
     P R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
     const std::vector<Real_root> roots = real_roots_with_multiplicities(Polynomial<BigInt>(std::move(R)));
     const bool linear_in_y = is_zero(s1) && is_zero(s2);
