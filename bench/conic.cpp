@@ -222,18 +222,18 @@ void BM_big_coefficient_ellipses_by_pairing(benchmark::State& state) {
 BENCHMARK(BM_big_coefficient_ellipses)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_big_coefficient_ellipses_by_pairing)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// One query per iteration at a vertex, on an edge (a point of the edge at a rational x inside its
-// x-range) or in a face, with each of the four strategies.
-typedef Arrangement_with_history_2<Traits> Conic_arr;
-typedef Conic_arr::Base_arrangement_2 Base_arr;
-
+// Single point-location queries at every vertex, at a point of every edge (at a rational x inside
+// its x-range) and at points in faces, with each of the four strategies, on an arrangement of five
+// rotated ellipses (built by either way of intersecting). Reported: the slowest single query.
+template <class Tr>
 struct Located {
-  Conic_arr arr;
-  std::vector<Point> at_vertex, on_edge, in_face;
+  typedef Arrangement_with_history_2<Tr> Arr;
+  Arr arr;
+  std::vector<Point> at_vertex, on_edge, on_edge_mid, in_face;
   Located() {
     const std::vector<Arc> arcs = rotated_ellipses();
     arr.insert(arcs.begin(), arcs.end());
-    const Base_arr& base = arr;
+    const typename Arr::Base_arrangement_2& base = arr;
     for (auto v = base.vertices_begin(); v != base.vertices_end(); ++v) at_vertex.push_back(Point(v->point()));
     for (auto e = base.edges_begin(); e != base.edges_end(); ++e) {
       const Xarc& c = e->curve();
@@ -242,6 +242,7 @@ struct Located {
       const Expr x(BigRat(long((xl * 2 + xr) / 3 * 1024)) / BigRat(1024));
       if (!(compare(x, c.left().x()) == LARGER && compare(x, c.right().x()) == SMALLER)) continue;
       on_edge.push_back(Point(c.point_at_x(Point(x, Expr(0)))));
+      on_edge_mid.push_back(Point(c.point_at_x(Point((c.left().x() + c.right().x()) / Expr(2), Expr(0)))));
     }
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> q(-8000, 8000);
@@ -249,28 +250,39 @@ struct Located {
   }
 };
 
-Located& located() {
-  static Located l;
+template <class Tr>
+Located<Tr>& located() {
+  static Located<Tr> l;
   return l;
 }
 
-template <class Pl>
+template <class Tr, template <class> class Pl>
 void locate_in(benchmark::State& state) {
-  Located& l = located();
-  Base_arr& base = l.arr;
-  Pl pl(base);
-  const std::vector<Point>& qs = state.range(0) == 0 ? l.at_vertex : (state.range(0) == 1 ? l.on_edge : l.in_face);
-  std::size_t i = 0;
+  typedef typename Arrangement_with_history_2<Tr>::Base_arrangement_2 Base;
+  Located<Tr>& l = located<Tr>();
+  Base& base = l.arr;
+  Pl<Base> pl(base);
+  const std::vector<Point>& qs =
+      state.range(0) == 0 ? l.at_vertex : (state.range(0) == 1 ? l.on_edge : (state.range(0) == 2 ? l.in_face : l.on_edge_mid));
+  double worst = 0;
   for (auto _ : state) {
-    // A fresh copy: no cached fact of an earlier query helps.
-    const Point p(Expr(qs[i % qs.size()].x()), Expr(qs[i % qs.size()].y()));
-    benchmark::DoNotOptimize(pl.locate(p));
-    ++i;
+    for (const Point& q : qs) {
+      // A fresh point: no conic id that an earlier query recorded helps.
+      const Point p(q.x(), q.y());
+      const auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(pl.locate(p));
+      worst = std::max(worst, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
   }
-  state.SetLabel(state.range(0) == 0 ? "vertex" : (state.range(0) == 1 ? "edge" : "face"));
+  state.counters["queries"] = double(qs.size());
+  state.counters["slowest_ms"] = worst * 1e3;
+  static const char* const where[] = {"vertex", "edge", "face", "edge, between its end points' x"};
+  state.SetLabel(where[state.range(0)]);
 }
-BENCHMARK_TEMPLATE(locate_in, Arr_naive_point_location<Base_arr>)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(locate_in, Arr_walk_along_line_point_location<Base_arr>)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(locate_in, Arr_trapezoid_ric_point_location<Base_arr>)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(locate_in, Arr_landmarks_point_location<Base_arr>)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+#define RUVEX_LOCATE(PL)                                                                                   \
+  BENCHMARK_TEMPLATE(locate_in, Traits, PL)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+RUVEX_LOCATE(Arr_naive_point_location)
+RUVEX_LOCATE(Arr_walk_along_line_point_location)
+RUVEX_LOCATE(Arr_trapezoid_ric_point_location)
+RUVEX_LOCATE(Arr_landmarks_point_location)
 }  // namespace

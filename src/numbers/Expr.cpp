@@ -196,6 +196,30 @@ const qqbar_struct* exact_of(Expr_node* root) {
   return root->exact;
 }
 
+// Whether x and y are built alike: the same operations over the same (or equal rational) leaves.
+// Values built twice by the same construction are then equal without any field arithmetic.
+bool built_alike(Expr_node* x, Expr_node* y) {
+  std::vector<std::pair<Expr_node*, Expr_node*>> todo{{x, y}};
+  while (!todo.empty()) {
+    auto [a, b] = todo.back();
+    todo.pop_back();
+    if (a == b) continue;
+    if (a->kind != b->kind) return false;
+    switch (a->kind) {
+      case Expr_node::RATIONAL:
+        if (a->q != b->q) return false;
+        continue;
+      case Expr_node::ROOT:
+        if (!qqbar_equal(a->exact, b->exact)) return false;
+        continue;
+      default:
+        todo.emplace_back(a->a, b->a);
+        if (a->b) todo.emplace_back(a->b, b->b);
+    }
+  }
+  return true;
+}
+
 // -1, 0 or 1 when the balls of x and y at some filter precision separate them (or, given
 // whole, separate its value from zero); 2 when they never do. Indeterminate balls (from a
 // divisor not yet told from zero) decide nothing.
@@ -227,6 +251,7 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   if (x->kind == Expr_node::RATIONAL && sgn(x->q) == 0) return -sign_of(y);
   int c = filtered_compare(x, y, nullptr);
   if (c != 2) return c;
+  if (built_alike(x, y)) return 0;
   c = qqbar_cmp_re(exact_of(x), exact_of(y));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -243,6 +268,7 @@ int direct_sign(Expr_node* n) {
       if (n->kind == Expr_node::SUB && n->a == n->b) return 0;
       int s = filtered_compare(nullptr, nullptr, n);
       if (s != 2) return s;
+      if (n->kind == Expr_node::SUB && built_alike(n->a, n->b)) return 0;
       if (n->kind == Expr_node::SUB) {
         s = qqbar_cmp_re(exact_of(n->a), exact_of(n->b));
       } else {
