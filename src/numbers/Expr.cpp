@@ -223,7 +223,25 @@ bool built_alike(Expr_node* x, Expr_node* y) {
 // -1, 0 or 1 when the balls of x and y at some filter precision separate them (or, given
 // whole, separate its value from zero); 2 when they never do. Indeterminate balls (from a
 // divisor not yet told from zero) decide nothing.
+// n's first ball widened to doubles, kept on the node: most comparisons of two values are
+// settled by two such intervals without touching the balls again.
+bool interval_of(Expr_node* n) {
+  if (n->lo <= n->hi) return true;
+  evaluate(n, filter_precisions[0]);
+  if (!arb_is_finite(n->ball)) return false;
+  Arf lo, hi;
+  arb_get_lbound_arf(lo.v, n->ball, 64);
+  arb_get_ubound_arf(hi.v, n->ball, 64);
+  n->lo = arf_get_d(lo.v, ARF_RND_FLOOR);
+  n->hi = arf_get_d(hi.v, ARF_RND_CEIL);
+  return true;
+}
+
 int filtered_compare(Expr_node* x, Expr_node* y, Expr_node* whole) {
+  if (!whole && interval_of(x) && interval_of(y)) {
+    if (x->hi < y->lo) return -1;
+    if (x->lo > y->hi) return 1;
+  }
   for (slong p : filter_precisions) {
     if (whole) {
       evaluate(whole, p);

@@ -173,6 +173,21 @@ public:
     return is_zero(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
   }
 
+  // For a point p of the supporting conic: an x-monotone curved arc has one point of its conic
+  // at each x strictly inside its x-range, on its own root (the sign of dF/dy there tells which),
+  // so no orientation against the chord is needed.
+  bool _is_strictly_between_endpoints(const Alg_point_2& p) const {
+    if (!(this->_info & DEGREE_2) || this->_orient == 0) return Base::_is_strictly_between_endpoints(p);
+    if (compare(p.x(), left().x()) != LARGER || compare(p.x(), right().x()) != SMALLER) return false;
+    if (is_zero(this->_s)) return true;
+    const Sign fy = sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
+    return fy == ((this->_info & PLUS_SQRT_DISC_ROOT) ? POSITIVE : NEGATIVE);
+  }
+  bool _is_between_endpoints(const Alg_point_2& p) const {
+    if (p == this->_source || p == this->_target) return true;
+    return _is_strictly_between_endpoints(p);
+  }
+
   bool contains_point(const Point_2& p) const {
     if (!p.is_generating_conic(_conic_id)) {
       if (!_is_on_supporting_conic(p.x(), p.y())) return false;
@@ -346,6 +361,16 @@ public:
                        std::vector<std::pair<Point_2, unsigned>>& pts) const {
     const Nt_traits nt;
     Algebraic buf[2];
+    if (a.is_rational() && b.is_rational() && c.is_rational()) {
+      // A rational line, scaled to integers: the quadratics have integer coefficients, so only
+      // the roots themselves are algebraic.
+      const BigRat qa = a.rational(), qb = b.rational(), qc = c.rational();
+      BigInt L = qa.denominator();
+      for (const BigRat* q : {&qb, &qc}) L = L / gcd(L, q->denominator()) * q->denominator();
+      _points_on_integer_line(qa.numerator() * (L / qa.denominator()), qb.numerator() * (L / qb.denominator()),
+                              qc.numerator() * (L / qc.denominator()), pts);
+      return;
+    }
     if (!is_zero(b)) {
       const Algebraic A2 = b * b * alg_r - a * b * alg_t + a * a * alg_s;
       const Algebraic A1 = b * b * alg_u - a * b * alg_v - b * c * alg_t + Algebraic(2) * a * c * alg_s;
@@ -359,6 +384,31 @@ public:
     const int n = static_cast<int>(
         nt.solve_quadratic_equation(alg_s, alg_t * x + alg_v, (alg_r * x + alg_u) * x + alg_w, buf) - buf);
     const unsigned m = (n == 1 && !is_zero(this->_s)) ? 2u : 1u;
+    for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
+  }
+
+  // The same for a line a x + b y + c = 0 with integer coefficients.
+  void _points_on_integer_line(const Integer& a, const Integer& b, const Integer& c,
+                               std::vector<std::pair<Point_2, unsigned>>& pts) const {
+    const Nt_traits nt;
+    Algebraic buf[2];
+    const Integer &r = this->_r, &s = this->_s, &t = this->_t, &u = this->_u, &v = this->_v, &w = this->_w;
+    if (!is_zero(b)) {
+      // y = -(a x + c) / b, times b^2.
+      const Integer A2 = b * b * r - a * b * t + a * a * s;
+      const Integer A1 = b * b * u - a * b * v - b * c * t + Integer(2) * a * c * s;
+      const Integer A0 = b * b * w - b * c * v + c * c * s;
+      const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
+      const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
+      const Algebraic ea(a), eb(b), ec(c);
+      for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(ea * buf[i] + ec) / eb), m);
+      return;
+    }
+    // x = -c / a: the conic's quadratic in y there, times a^2.
+    const Integer A2 = a * a * s, A1 = a * (a * v - c * t), A0 = r * c * c - u * a * c + w * a * a;
+    const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
+    const unsigned m = (n == 1 && !is_zero(s)) ? 2u : 1u;
+    const Algebraic x = Algebraic(BigRat(-c, a));
     for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
   }
 
@@ -377,7 +427,7 @@ public:
     const Integer& k2 = !is_zero(r1) ? r2 : (!is_zero(s1) ? s2 : t2);
     if (r1 * k2 == r2 * k1 && s1 * k2 == s2 * k1 && t1 * k2 == t2 * k1) {
       const Integer lu = k2 * u1 - k1 * u2, lv = k2 * v1 - k1 * v2, lw = k2 * w1 - k1 * w2;
-      if (!is_zero(lu) || !is_zero(lv)) _points_on_line(Algebraic(lu), Algebraic(lv), Algebraic(lw), pts);
+      if (!is_zero(lu) || !is_zero(lv)) _points_on_integer_line(lu, lv, lw, pts);
       return;
     }
     P R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
@@ -573,7 +623,7 @@ protected:
     const int n = this->_conic_get_y_coordinates(m.x(), ys);
     if (n == 0) return;  // cannot happen for an arc between its endpoints
     Alg_point_2 q(m.x(), ys[0]);
-    if (!this->_is_strictly_between_endpoints(q)) {
+    if (!Base::_is_strictly_between_endpoints(q)) {
       q = Alg_point_2(m.x(), ys[n - 1]);
       this->_info |= PLUS_SQRT_DISC_ROOT;
     }
