@@ -274,6 +274,44 @@ TEST(ConicIntersections, CacheAndSingleObjectOutput) {
   EXPECT_EQ(compare(object_cast<Ipoint>(last).first.x(), Expr(0)), LARGER);
 }
 
+// A point reached again, from another pair of conics or as an arc's end point, comes out with the
+// numbers it already has.
+TEST(ConicIntersections, PointsMetAgainShareTheirNumbers) {
+  Traits tr;
+  // Three circles through (-sqrt 2, 1) and (sqrt 2, 1): x^2 + y^2 = 3, x^2 + y^2 + 2y = 5,
+  // x^2 + y^2 - 4y = -1; the point lies on the upper halves of the first two, the lower half of
+  // the third.
+  std::vector<Xarc> c1 = cut(tr, Arc(1, 1, 0, 0, 0, -3)), c2 = cut(tr, Arc(1, 1, 0, 0, 2, -5)),
+                    c3 = cut(tr, Arc(1, 1, 0, 0, -4, 1));
+  auto upper = [](const std::vector<Xarc>& c) { return c[0].is_facing_up() ? c[0] : c[1]; };
+  auto lower = [](const std::vector<Xarc>& c) { return c[0].is_facing_up() ? c[1] : c[0]; };
+  const Point right_point(sqrt(Expr(2)), Expr(1));
+  auto right_of = [&](const Xarc& a, const Xarc& b) {
+    std::vector<Object> res;
+    tr.intersect(a, b, std::back_inserter(res));
+    EXPECT_EQ(res.size(), 2u);
+    for (const Object& o : res)
+      if (object_cast<Ipoint>(o).first == right_point) return object_cast<Ipoint>(o).first;
+    ADD_FAILURE();
+    return Point();
+  };
+  const Point p12 = right_of(upper(c1), upper(c2)), p13 = right_of(upper(c1), lower(c3)),
+              p23 = right_of(upper(c2), lower(c3));
+  EXPECT_TRUE(p12.identical(p13));
+  EXPECT_TRUE(p12.identical(p23));
+  // The x-axis through the end points (+-sqrt 2, 0) of the halves of x^2 + y^2 = 2.
+  std::vector<Xarc> c = cut(tr, Arc(1, 1, 0, 0, 0, -2));
+  const Xarc axis = one(tr, Arc(Rsegment(RP("-3", "0"), RP("3", "0"))));
+  std::vector<Object> res;
+  tr.intersect(c[0], axis, std::back_inserter(res));
+  ASSERT_EQ(res.size(), 2u);
+  for (const Object& o : res) {
+    const Point& p = object_cast<Ipoint>(o).first;
+    EXPECT_TRUE(p.identical(c[0].left()) || p.identical(c[0].right()));
+    EXPECT_TRUE(p.is_generating_conic(c[0].conic_id()) && p.is_generating_conic(axis.conic_id()));
+  }
+}
+
 TEST(ConicIntersections, SpecialSegments) {
   Traits tr;
   std::vector<Xarc> u = cut(tr, circle(0, 0, 1));

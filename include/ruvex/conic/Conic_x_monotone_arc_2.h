@@ -76,7 +76,13 @@ public:
   typedef std::pair<unsigned, unsigned> Conic_id_pair;
   typedef std::pair<Point_2, unsigned int> Intersection_point_2;
   typedef std::list<Intersection_point_2> Intersection_point_list;
-  typedef std::map<Conic_id_pair, Intersection_point_list> Intersection_map;
+  // The intersection points of pairs of supporting conics by pair of ids, and every cached point
+  // indexed by each of its two conics and by its x rounded to a double (equal values round
+  // alike): a point met again from another pair takes the numbers that it already has, so that
+  // the arrangement compares the two by identity.
+  struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
+    std::map<unsigned, std::multimap<double, Point_2>> points_on;
+  };
   typedef internal::Conic_derivative Derivative;
 
   using Base::DEGREE_1;
@@ -276,14 +282,59 @@ public:
         list = it->second;
       } else {
         _intersect_supporting_conics(cv2, list);
+        _share_known_points(cv2, cache, list);
         cache[key] = list;
       }
     } else {
       _intersect_supporting_conics(cv2, list);
     }
-    for (const Intersection_point_2& ip : list)
-      if (this->_is_between_endpoints(ip.first) && cv2._is_between_endpoints(ip.first)) *out++ = make_object(ip);
+    for (Intersection_point_2& ip : list) {
+      const Point_2* end1 = _end_equal_to(ip.first);
+      if (!end1 && !_is_strictly_between_endpoints(ip.first)) continue;
+      const Point_2* end2 = cv2._end_equal_to(ip.first);
+      if (!end2 && !cv2._is_strictly_between_endpoints(ip.first)) continue;
+      // At an end point of an arc the point is written with that end's numbers.
+      if (end1 || end2) ip.first = _with_ids_of(end1 ? *end1 : *end2, ip.first);
+      *out++ = make_object(ip);
+    }
     return out;
+  }
+
+  // The end point of this arc equal to p, or null.
+  const Point_2* _end_equal_to(const Alg_point_2& p) const {
+    if (p == this->_source) return &this->_source;
+    if (p == this->_target) return &this->_target;
+    return nullptr;
+  }
+
+  // The point with q's numbers and ids_from's conic ids.
+  static Point_2 _with_ids_of(const Point_2& q, const Point_2& ids_from) {
+    Point_2 r(static_cast<const Alg_point_2&>(q));
+    for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    return r;
+  }
+
+  // Gives each new point of the two supporting conics the numbers of an equal point already
+  // cached on one of them, and indexes the points under both conics.
+  void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
+    for (Intersection_point_2& ip : list) {
+      const double x = to_double(ip.first.x());
+      const Point_2* known = nullptr;
+      for (unsigned id : {_conic_id, cv2._conic_id}) {
+        std::multimap<double, Point_2>& on = cache.points_on[id];
+        for (auto r = on.equal_range(x); r.first != r.second && !known; ++r.first)
+          if (r.first->second == ip.first) known = &r.first->second;
+        if (known) break;
+      }
+      if (known) ip.first = _with_ids_of(*known, ip.first);
+      for (unsigned id : {_conic_id, cv2._conic_id}) {
+        std::multimap<double, Point_2>& on = cache.points_on[id];
+        bool there = false;
+        for (auto r = on.equal_range(x); r.first != r.second && !there; ++r.first)
+          there = r.first->second.identical(ip.first);
+        if (!there) on.emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
+      }
+    }
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {
