@@ -423,9 +423,8 @@ public:
       return;
     }
     if (!is_zero(b)) {
-      const Algebraic A2 = b * b * alg_r - a * b * alg_t + a * a * alg_s;
-      const Algebraic A1 = b * b * alg_u - a * b * alg_v - b * c * alg_t + Algebraic(2) * a * c * alg_s;
-      const Algebraic A0 = b * b * alg_w - b * c * alg_v + c * c * alg_s;
+      Algebraic A2, A1, A0;
+      _along_line(a, b, c, alg_r, alg_s, alg_t, alg_u, alg_v, alg_w, A2, A1, A0);
       const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
       const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
       for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(a * buf[i] + c) / b), m);
@@ -438,6 +437,16 @@ public:
     for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
   }
 
+  // The conic's equation on the line a x + b y + c = 0 (b not 0), y = -(a x + c) / b, times b^2:
+  // A2 x^2 + A1 x + A0.
+  template <class NT>
+  static void _along_line(const NT& a, const NT& b, const NT& c, const NT& r, const NT& s, const NT& t, const NT& u,
+                          const NT& v, const NT& w, NT& A2, NT& A1, NT& A0) {
+    A2 = b * b * r - a * b * t + a * a * s;
+    A1 = b * b * u - a * b * v - b * c * t + NT(2) * a * c * s;
+    A0 = b * b * w - b * c * v + c * c * s;
+  }
+
   // The same for a line a x + b y + c = 0 with integer coefficients.
   void _points_on_integer_line(const Integer& a, const Integer& b, const Integer& c,
                                std::vector<std::pair<Point_2, unsigned>>& pts) const {
@@ -445,10 +454,8 @@ public:
     Algebraic buf[2];
     const Integer &r = this->_r, &s = this->_s, &t = this->_t, &u = this->_u, &v = this->_v, &w = this->_w;
     if (!is_zero(b)) {
-      // y = -(a x + c) / b, times b^2.
-      const Integer A2 = b * b * r - a * b * t + a * a * s;
-      const Integer A1 = b * b * u - a * b * v - b * c * t + Integer(2) * a * c * s;
-      const Integer A0 = b * b * w - b * c * v + c * c * s;
+      Integer A2, A1, A0;
+      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
       const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
       const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
       const Algebraic ea(a), eb(b), ec(c);
@@ -595,9 +602,8 @@ public:
       const Algebraic d = a * v - b * u;
       if (!is_zero(d)) xs.push_back((b * w - c * v) / d);
     } else if (!is_zero(b)) {
-      const Algebraic A2 = b * b * r - a * b * t + a * a * s;
-      const Algebraic A1 = b * b * u - a * b * v - b * c * t + Algebraic(2) * a * c * s;
-      const Algebraic A0 = b * b * w - b * c * v + c * c * s;
+      Algebraic A2, A1, A0;
+      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
       Algebraic buf[2];
       Algebraic* e = Nt_traits().solve_quadratic_equation(A2, A1, A0, buf);
       xs.insert(xs.end(), buf, e);
