@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <iterator>
 #include <map>
 #include <random>
@@ -194,10 +195,11 @@ void arrangement_of(benchmark::State& state, const std::vector<Arc>& arcs) {
   std::size_t v = 0, points = 0;
   double seconds = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time of this (single-threaded) program, so that other programs' load counts less.
+    const std::clock_t start = std::clock();
     Arrangement_with_history_2<Tr> arr;
     arr.insert(arcs.begin(), arcs.end());
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds += double(std::clock() - start) / CLOCKS_PER_SEC;
     v = arr.number_of_vertices();
     // Vertices that are not ends of the curves' x-monotone pieces: the intersection points.
     points = v - 2 * arcs.size();

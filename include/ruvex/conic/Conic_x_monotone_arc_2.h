@@ -273,29 +273,32 @@ public:
       if (right() == cv2.right()) *out++ = make_object(Intersection_point_2(right(), 0u));
       return out;
     }
-    Intersection_point_list list;
-    const bool cached = _conic_id != 0 && cv2._conic_id != 0;
-    if (cached) {
+    // The cached list is read in place, never changed; only the points written are copied.
+    Intersection_point_list computed;
+    const Intersection_point_list* list = &computed;
+    if (_conic_id != 0 && cv2._conic_id != 0) {
       const Conic_id_pair key(std::min(_conic_id, cv2._conic_id), std::max(_conic_id, cv2._conic_id));
       typename Intersection_map::const_iterator it = cache.find(key);
       if (it != cache.end()) {
-        list = it->second;
+        list = &it->second;
       } else {
-        _intersect_supporting_conics(cv2, list);
-        _share_known_points(cv2, cache, list);
-        cache[key] = list;
+        _intersect_supporting_conics(cv2, computed);
+        _share_known_points(cv2, cache, computed);
+        list = &(cache[key] = computed);
       }
     } else {
-      _intersect_supporting_conics(cv2, list);
+      _intersect_supporting_conics(cv2, computed);
     }
-    for (Intersection_point_2& ip : list) {
+    for (const Intersection_point_2& ip : *list) {
       const Point_2* end1 = _end_equal_to(ip.first);
       if (!end1 && !_is_strictly_between_endpoints(ip.first)) continue;
       const Point_2* end2 = cv2._end_equal_to(ip.first);
       if (!end2 && !cv2._is_strictly_between_endpoints(ip.first)) continue;
       // At an end point of an arc the point is written with that end's numbers.
-      if (end1 || end2) ip.first = _with_ids_of(end1 ? *end1 : *end2, ip.first);
-      *out++ = make_object(ip);
+      if (end1 || end2)
+        *out++ = make_object(Intersection_point_2(_with_ids_of(end1 ? *end1 : *end2, ip.first), ip.second));
+      else
+        *out++ = make_object(ip);
     }
     return out;
   }
