@@ -320,23 +320,21 @@ public:
   // Gives each new point of the two supporting conics the numbers of an equal point already
   // cached on one of them, and indexes the points under both conics.
   void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
+    std::multimap<double, Point_2>* on[2] = {&cache.points_on[_conic_id], &cache.points_on[cv2._conic_id]};
     for (Intersection_point_2& ip : list) {
       const double x = to_double(ip.first.x());
-      const Point_2* known = nullptr;
-      for (unsigned id : {_conic_id, cv2._conic_id}) {
-        std::multimap<double, Point_2>& on = cache.points_on[id];
-        for (auto r = on.equal_range(x); r.first != r.second && !known; ++r.first)
-          if (r.first->second == ip.first) known = &r.first->second;
-        if (known) break;
-      }
-      if (known) ip.first = _with_ids_of(*known, ip.first);
-      for (unsigned id : {_conic_id, cv2._conic_id}) {
-        std::multimap<double, Point_2>& on = cache.points_on[id];
-        bool there = false;
-        for (auto r = on.equal_range(x); r.first != r.second && !there; ++r.first)
-          there = r.first->second.identical(ip.first);
-        if (!there) on.emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
-      }
+      bool there[2] = {false, false};
+      for (int k = 0; k < 2; ++k)
+        for (auto r = on[k]->equal_range(x); r.first != r.second; ++r.first) {
+          if (!r.first->second.identical(ip.first)) {
+            if (!(r.first->second == ip.first)) continue;
+            ip.first = _with_ids_of(r.first->second, ip.first);
+          }
+          there[k] = true;
+          break;
+        }
+      for (int k = 0; k < 2; ++k)
+        if (!there[k]) on[k]->emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
     }
   }
 
