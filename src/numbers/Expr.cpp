@@ -269,7 +269,8 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   if (x->kind == Expr_node::RATIONAL && sgn(x->q) == 0) return -sign_of(y);
   int c = filtered_compare(x, y, nullptr);
   if (c != 2) return c;
-  if (built_alike(x, y)) return 0;
+  // Finite balls: a quotient by a zero is still reported by the exact way.
+  if (arb_is_finite(x->ball) && arb_is_finite(y->ball) && built_alike(x, y)) return 0;
   c = qqbar_cmp_re(exact_of(x), exact_of(y));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -286,7 +287,7 @@ int direct_sign(Expr_node* n) {
       if (n->kind == Expr_node::SUB && n->a == n->b) return 0;
       int s = filtered_compare(nullptr, nullptr, n);
       if (s != 2) return s;
-      if (n->kind == Expr_node::SUB && built_alike(n->a, n->b)) return 0;
+      if (n->kind == Expr_node::SUB && arb_is_finite(n->ball) && built_alike(n->a, n->b)) return 0;
       if (n->kind == Expr_node::SUB) {
         s = qqbar_cmp_re(exact_of(n->a), exact_of(n->b));
       } else {

@@ -128,6 +128,17 @@ TEST(Expr, SignOfADeepProductChainOverAZero) {
   EXPECT_THROW(sign(r2 / chain), std::domain_error);
 }
 
+// Values built twice by the same construction compare equal without field arithmetic, and a
+// quotient by zero built twice is still reported.
+TEST(Expr, ValuesBuiltAlikeAreEqual) {
+  const Expr x = (sqrt(Expr(2)) + sqrt(Expr(3))) / Expr(5);
+  auto build = [&]() { return (sqrt(x * x * x + Expr(7)) - x) / (Expr(2) * x); };
+  EXPECT_EQ(compare(build(), build()), EQUAL);
+  EXPECT_EQ(sign(build() - build()), ZERO);
+  const Expr zero = sqrt(Expr(2)) * sqrt(Expr(2)) - Expr(2);
+  EXPECT_THROW(compare(Expr(1) / zero, Expr(1) / zero), std::domain_error);
+}
+
 TEST(Expr, ToDoubleIsCorrectlyRounded) {
   std::mt19937 gen(7);
   std::uniform_int_distribution<long> n(1, 1000000000);
