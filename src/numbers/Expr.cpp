@@ -196,10 +196,52 @@ const qqbar_struct* exact_of(Expr_node* root) {
   return root->exact;
 }
 
+// Whether x and y are built alike: the same operations over the same (or equal rational) leaves.
+// Values built twice by the same construction are then equal without any field arithmetic.
+bool built_alike(Expr_node* x, Expr_node* y) {
+  std::vector<std::pair<Expr_node*, Expr_node*>> todo{{x, y}};
+  while (!todo.empty()) {
+    auto [a, b] = todo.back();
+    todo.pop_back();
+    if (a == b) continue;
+    if (a->kind != b->kind) return false;
+    switch (a->kind) {
+      case Expr_node::RATIONAL:
+        if (a->q != b->q) return false;
+        continue;
+      case Expr_node::ROOT:
+        if (!qqbar_equal(a->exact, b->exact)) return false;
+        continue;
+      default:
+        todo.emplace_back(a->a, b->a);
+        if (a->b) todo.emplace_back(a->b, b->b);
+    }
+  }
+  return true;
+}
+
 // -1, 0 or 1 when the balls of x and y at some filter precision separate them (or, given
 // whole, separate its value from zero); 2 when they never do. Indeterminate balls (from a
 // divisor not yet told from zero) decide nothing.
+// n's first ball widened to doubles, kept on the node: most comparisons of two values are
+// settled by two such intervals without touching the balls again.
+bool interval_of(Expr_node* n) {
+  if (n->lo <= n->hi) return true;
+  evaluate(n, filter_precisions[0]);
+  if (!arb_is_finite(n->ball)) return false;
+  Arf lo, hi;
+  arb_get_lbound_arf(lo.v, n->ball, 64);
+  arb_get_ubound_arf(hi.v, n->ball, 64);
+  n->lo = arf_get_d(lo.v, ARF_RND_FLOOR);
+  n->hi = arf_get_d(hi.v, ARF_RND_CEIL);
+  return true;
+}
+
 int filtered_compare(Expr_node* x, Expr_node* y, Expr_node* whole) {
+  if (!whole && interval_of(x) && interval_of(y)) {
+    if (x->hi < y->lo) return -1;
+    if (x->lo > y->hi) return 1;
+  }
   for (slong p : filter_precisions) {
     if (whole) {
       evaluate(whole, p);
@@ -227,53 +269,25 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   if (x->kind == Expr_node::RATIONAL && sgn(x->q) == 0) return -sign_of(y);
   int c = filtered_compare(x, y, nullptr);
   if (c != 2) return c;
+  // Finite balls: a quotient by a zero is still reported by the exact way.
+  if (arb_is_finite(x->ball) && arb_is_finite(y->ball) && built_alike(x, y)) return 0;
   c = qqbar_cmp_re(exact_of(x), exact_of(y));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int sign_of(Expr_node* n) {
-  if (n->sign_memo != Expr_node::UNKNOWN_SIGN) return n->sign_memo;
-  if (n->exact) return n->sign_memo = static_cast<signed char>(qqbar_sgn_re(n->exact));
-  int s = 0;
-  const bool product = n->kind == Expr_node::NEG || n->kind == Expr_node::SQRT ||
-                       n->kind == Expr_node::MUL || n->kind == Expr_node::DIV;
-  if (product) {
-    // The node's own ball first: it settles most signs without walking down the graph.
-    evaluate(n, filter_precisions[0]);
-    if (arb_is_finite(n->ball) && !arb_contains_zero(n->ball)) {
-      n->sign_memo = arb_is_positive(n->ball) ? 1 : -1;
-      return n->sign_memo;
-    }
-  }
+// The sign of an ADD or SUB node, or of any node whose sign needs no operand's sign;
+// UNKNOWN_SIGN for a product-like node whose own ball does not settle it.
+int direct_sign(Expr_node* n) {
+  if (n->exact) return qqbar_sgn_re(n->exact);
   switch (n->kind) {
-    case Expr_node::RATIONAL:
-      s = sgn(n->q);
-      break;
-    case Expr_node::ROOT:
-      s = qqbar_sgn_re(n->exact);
-      break;
-    case Expr_node::NEG:
-      s = -sign_of(n->a);
-      break;
-    case Expr_node::SQRT:
-      s = sign_of(n->a);
-      if (s < 0) negative_root();
-      break;
-    case Expr_node::MUL:
-      s = sign_of(n->a);
-      if (s != 0) s *= sign_of(n->b);
-      break;
-    case Expr_node::DIV: {
-      int sb = sign_of(n->b);
-      if (sb == 0) division_by_zero();
-      s = sign_of(n->a) * sb;
-      break;
-    }
+    case Expr_node::RATIONAL: return sgn(n->q) < 0 ? -1 : (sgn(n->q) > 0 ? 1 : 0);
+    case Expr_node::ROOT: return qqbar_sgn_re(n->exact);
     case Expr_node::ADD:
     case Expr_node::SUB: {
-      if (n->kind == Expr_node::SUB && n->a == n->b) break;
-      s = filtered_compare(nullptr, nullptr, n);
-      if (s != 2) break;
+      if (n->kind == Expr_node::SUB && n->a == n->b) return 0;
+      int s = filtered_compare(nullptr, nullptr, n);
+      if (s != 2) return s;
+      if (n->kind == Expr_node::SUB && arb_is_finite(n->ball) && built_alike(n->a, n->b)) return 0;
       if (n->kind == Expr_node::SUB) {
         s = qqbar_cmp_re(exact_of(n->a), exact_of(n->b));
       } else {
@@ -281,12 +295,70 @@ int sign_of(Expr_node* n) {
         qqbar_neg(minus_b.v, exact_of(n->b));
         s = qqbar_cmp_re(exact_of(n->a), minus_b.v);
       }
-      s = s < 0 ? -1 : (s > 0 ? 1 : 0);
-      break;
+      return s < 0 ? -1 : (s > 0 ? 1 : 0);
     }
+    default:
+      // The node's own ball first: it settles most signs without walking down the graph.
+      evaluate(n, filter_precisions[0]);
+      if (arb_is_finite(n->ball) && !arb_contains_zero(n->ball)) return arb_is_positive(n->ball) ? 1 : -1;
+      return Expr_node::UNKNOWN_SIGN;
   }
-  n->sign_memo = static_cast<signed char>(s);
-  return s;
+}
+
+// Iterative over chains of products, negations, quotients and roots, whose signs follow from
+// their operands': a long such chain over a zero must not exhaust the call stack.
+int sign_of(Expr_node* root) {
+  if (root->sign_memo != Expr_node::UNKNOWN_SIGN) return root->sign_memo;
+  constexpr signed char U = Expr_node::UNKNOWN_SIGN;
+  std::vector<Expr_node*> todo;  // local: the sign tests of a square root may come back here
+  todo.push_back(root);
+  while (!todo.empty()) {
+    Expr_node* n = todo.back();
+    if (n->sign_memo != U) {
+      todo.pop_back();
+      continue;
+    }
+    // An operand's sign still missing: work it out first and come back.
+    auto need = [&](Expr_node* c) {
+      if (c->sign_memo != U) return false;
+      todo.push_back(c);
+      return true;
+    };
+    // The balls are kept on the nodes, so trying again on a revisit costs nothing.
+    int s = direct_sign(n);
+    if (s == U) {
+      switch (n->kind) {
+        case Expr_node::NEG:
+          if (need(n->a)) continue;
+          s = -n->a->sign_memo;
+          break;
+        case Expr_node::SQRT:
+          if (need(n->a)) continue;
+          s = n->a->sign_memo;
+          if (s < 0) negative_root();
+          break;
+        case Expr_node::MUL:
+          if (need(n->a)) continue;
+          s = n->a->sign_memo;
+          if (s != 0) {
+            if (need(n->b)) continue;
+            s *= n->b->sign_memo;
+          }
+          break;
+        default: {  // DIV
+          if (need(n->b)) continue;
+          const int sb = n->b->sign_memo;
+          if (sb == 0) division_by_zero();
+          if (need(n->a)) continue;
+          s = n->a->sign_memo * sb;
+          break;
+        }
+      }
+    }
+    n->sign_memo = static_cast<signed char>(s);
+    todo.pop_back();
+  }
+  return root->sign_memo;
 }
 
 Expr_node* rational_node(mpq_class q) { return new Expr_node(std::move(q)); }
@@ -352,14 +424,34 @@ double mpq_to_double(mpq_srcptr q) {
 
 using detail::Expr_node;
 
-Expr::Expr() : n(new Expr_node(mpq_class(0))) {}
-Expr::Expr(int i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(long i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(long long i) : n(new Expr_node(mpq_class(static_cast<long>(i)))) {}
-Expr::Expr(unsigned int i) : n(new Expr_node(mpq_class(i))) {}
-Expr::Expr(unsigned long i) : n(new Expr_node(mpq_class(i))) {}
+namespace detail {
+namespace {
+// The small integers that constants, coefficients and default values use all the time share
+// one leaf each, made on first use and kept for the program's life.
+constexpr long small_lo = -16, small_hi = 64;
+Expr_node* integer_node(long i) {
+  if (i < small_lo || i > small_hi) return new Expr_node(mpq_class(i));
+  static Expr_node* table[small_hi - small_lo + 1] = {};
+  Expr_node*& n = table[i - small_lo];
+  if (!n) n = new Expr_node(mpq_class(i));
+  return share(n);
+}
+Expr_node* integer_node(const mpz_class& z) {
+  if (mpz_cmp_si(z.get_mpz_t(), small_lo) >= 0 && mpz_cmp_si(z.get_mpz_t(), small_hi) <= 0)
+    return integer_node(z.get_si());
+  return new Expr_node(mpq_class(z));
+}
+}  // namespace
+}  // namespace detail
+
+Expr::Expr() : n(detail::integer_node(0L)) {}
+Expr::Expr(int i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(long i) : n(detail::integer_node(i)) {}
+Expr::Expr(long long i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(unsigned int i) : n(detail::integer_node(static_cast<long>(i))) {}
+Expr::Expr(unsigned long i) : n(i <= 64 ? detail::integer_node(static_cast<long>(i)) : new Expr_node(mpq_class(i))) {}
 Expr::Expr(double d) : n(new Expr_node(BigRat(d).mpq())) {}
-Expr::Expr(const BigInt& i) : n(new Expr_node(mpq_class(i.mpz()))) {}
+Expr::Expr(const BigInt& i) : n(detail::integer_node(i.mpz())) {}
 Expr::Expr(const BigRat& q) : n(new Expr_node(q.mpq())) {}
 Expr::Expr(const std::string& text) : n(new Expr_node(BigRat(text).mpq())) {}
 Expr::Expr(const Expr& e) : n(detail::share(e.n)) {}

@@ -31,6 +31,7 @@ struct Expr_node {
   slong ball_prec = 0;
   qqbar_struct* exact = nullptr;  // the exact value once needed; a ROOT leaf has it from birth
   Expr_node* next_dead = nullptr;  // links nodes being freed
+  double lo = 1, hi = 0;            // lo <= value <= hi once lo <= hi: the first ball in doubles
 };
 
 // q rounded to the nearest double (ties to even), subnormals rounded once.

@@ -51,8 +51,8 @@ void roots_of_factor(const fmpz_poly_t f, std::vector<Expr>& out) {
 
 int number_of_real_roots(const Polynomial<BigInt>& p) { return Sturm<BigInt>(p).number_of_roots(); }
 
-std::vector<Expr> real_roots(const Polynomial<BigInt>& p) {
-  std::vector<Expr> roots;
+std::vector<Real_root> real_roots_with_multiplicities(const Polynomial<BigInt>& p) {
+  std::vector<Real_root> roots;
   if (p.degree() < 1) return roots;
   fmpz_poly_t f;
   fmpz_poly_init2(f, p.degree() + 1);
@@ -66,11 +66,23 @@ std::vector<Expr> real_roots(const Polynomial<BigInt>& p) {
   fmpz_poly_factor_t factors;
   fmpz_poly_factor_init(factors);
   fmpz_poly_factor(factors, f);
-  for (slong i = 0; i < factors->num; ++i) roots_of_factor(factors->p + i, roots);
+  std::vector<Expr> of_factor;
+  for (slong i = 0; i < factors->num; ++i) {
+    of_factor.clear();
+    roots_of_factor(factors->p + i, of_factor);
+    const int degree = static_cast<int>(fmpz_poly_degree(factors->p + i));
+    for (Expr& x : of_factor) roots.push_back(Real_root{std::move(x), static_cast<int>(factors->exp[i]), degree});
+  }
   fmpz_poly_factor_clear(factors);
   fmpz_poly_clear(f);
   // Distinct irreducible factors share no root, so every comparison here ends.
-  std::sort(roots.begin(), roots.end(), [](const Expr& x, const Expr& y) { return x < y; });
+  std::sort(roots.begin(), roots.end(), [](const Real_root& a, const Real_root& b) { return a.x < b.x; });
+  return roots;
+}
+
+std::vector<Expr> real_roots(const Polynomial<BigInt>& p) {
+  std::vector<Expr> roots;
+  for (Real_root& r : real_roots_with_multiplicities(p)) roots.push_back(std::move(r.x));
   return roots;
 }
 

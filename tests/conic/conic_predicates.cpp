@@ -1,6 +1,7 @@
 // X-monotone cutting, predicates, intersections, split and merge of conic arcs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <list>
 #include <random>
@@ -272,6 +273,112 @@ TEST(ConicIntersections, CacheAndSingleObjectOutput) {
   tr.intersect(u[0], h, last);
   ASSERT_NE(object_cast<Ipoint>(&last), nullptr);
   EXPECT_EQ(compare(object_cast<Ipoint>(last).first.x(), Expr(0)), LARGER);
+}
+
+// A point reached again, from another pair of conics or as an arc's end point, comes out with the
+// numbers it already has.
+TEST(ConicIntersections, PointsMetAgainShareTheirNumbers) {
+  Traits tr;
+  // Three circles through (-sqrt 2, 1) and (sqrt 2, 1): x^2 + y^2 = 3, x^2 + y^2 + 2y = 5,
+  // x^2 + y^2 - 4y = -1; the point lies on the upper halves of the first two, the lower half of
+  // the third.
+  std::vector<Xarc> c1 = cut(tr, Arc(1, 1, 0, 0, 0, -3)), c2 = cut(tr, Arc(1, 1, 0, 0, 2, -5)),
+                    c3 = cut(tr, Arc(1, 1, 0, 0, -4, 1));
+  auto upper = [](const std::vector<Xarc>& c) { return c[0].is_facing_up() ? c[0] : c[1]; };
+  auto lower = [](const std::vector<Xarc>& c) { return c[0].is_facing_up() ? c[1] : c[0]; };
+  const Point right_point(sqrt(Expr(2)), Expr(1));
+  auto right_of = [&](const Xarc& a, const Xarc& b) {
+    std::vector<Object> res;
+    tr.intersect(a, b, std::back_inserter(res));
+    EXPECT_EQ(res.size(), 2u);
+    for (const Object& o : res)
+      if (object_cast<Ipoint>(o).first == right_point) return object_cast<Ipoint>(o).first;
+    ADD_FAILURE();
+    return Point();
+  };
+  const Point p12 = right_of(upper(c1), upper(c2)), p13 = right_of(upper(c1), lower(c3)),
+              p23 = right_of(upper(c2), lower(c3));
+  EXPECT_TRUE(p12.identical(p13));
+  EXPECT_TRUE(p12.identical(p23));
+  // The x-axis through the end points (+-sqrt 2, 0) of the halves of x^2 + y^2 = 2.
+  std::vector<Xarc> c = cut(tr, Arc(1, 1, 0, 0, 0, -2));
+  const Xarc axis = one(tr, Arc(Rsegment(RP("-3", "0"), RP("3", "0"))));
+  std::vector<Object> res;
+  tr.intersect(c[0], axis, std::back_inserter(res));
+  ASSERT_EQ(res.size(), 2u);
+  for (const Object& o : res) {
+    const Point& p = object_cast<Ipoint>(o).first;
+    EXPECT_TRUE(p.identical(c[0].left()) || p.identical(c[0].right()));
+    EXPECT_TRUE(p.is_generating_conic(c[0].conic_id()) && p.is_generating_conic(axis.conic_id()));
+  }
+}
+
+// The points built on both conics (x from the resultant, y from x) against the candidate pairs of
+// two resultants proved by exact evaluation, with multiplicities from the derivatives, over random
+// small conics: many share points, touch, are symmetric alike or have equal quadratic parts.
+TEST(ConicIntersections, BuiltPointsMatchProvedPairs) {
+  std::mt19937 rng(20261226);
+  std::uniform_int_distribution<int> q(-2, 2);
+  typedef std::array<int, 6> C;
+  auto random_conic = [&]() {
+    C c;
+    for (int& x : c) x = q(rng);
+    if (rng() % 3 == 0) c[0] = c[1], c[2] = 0;  // a circle, or nothing
+    if (rng() % 4 == 0) c[2] = 0, c[3] = 0;     // symmetric about the y-axis
+    return c;
+  };
+  // a + L M for two random lines: L = M touches a wherever L meets it.
+  auto through_lines = [&](const C& a, bool square) {
+    const int l[3] = {q(rng), q(rng), q(rng)};
+    int m[3] = {q(rng), q(rng), q(rng)};
+    if (square) m[0] = l[0], m[1] = l[1], m[2] = l[2];
+    return C{a[0] + l[0] * m[0], a[1] + l[1] * m[1], a[2] + l[0] * m[1] + l[1] * m[0],
+             a[3] + l[0] * m[2] + l[2] * m[0], a[4] + l[1] * m[2] + l[2] * m[1], a[5] + l[2] * m[2]};
+  };
+  auto usable = [](const C& c) {
+    return !Conic_2(c[0], c[1], c[2], c[3], c[4], c[5]).is_degenerate() && (c[0] != 0 || c[1] != 0 || c[2] != 0);
+  };
+  // The end points do not matter here: only the coefficients and the degree are read.
+  auto xarc = [](const C& c, unsigned id) {
+    return Xarc(Arc(c[0], c[1], c[2], c[3], c[4], c[5], 1, P("0", "0"), P("1", "0")), id);
+  };
+  int pairs = 0, points = 0, touching = 0;
+  while (pairs < 200) {
+    const C ca = random_conic();
+    const int kind = static_cast<int>(rng() % 3);
+    const C cb = kind == 2 ? random_conic() : through_lines(ca, kind == 0);
+    if (!usable(ca) || !usable(cb)) continue;
+    const Xarc a = xarc(ca, 1), b = xarc(cb, 2);
+    if (a.has_same_supporting_conic(b)) continue;
+    ++pairs;
+    Xarc::Intersection_point_list built;
+    a._intersect_supporting_conics(b, built);
+    std::vector<Expr> xs, ys;
+    Xarc::_resultant_roots(a.r(), a.s(), a.t(), a.u(), a.v(), a.w(), 2, b.r(), b.s(), b.t(), b.u(), b.v(), b.w(), 2, xs);
+    Xarc::_resultant_roots(a.s(), a.r(), a.t(), a.v(), a.u(), a.w(), 2, b.s(), b.r(), b.t(), b.v(), b.u(), b.w(), 2, ys);
+    std::vector<std::pair<Point, unsigned>> proved;
+    for (const Expr& x : xs)
+      for (const Expr& y : ys)
+        if (a._is_on_supporting_conic(x, y) && b._is_on_supporting_conic(x, y))
+          proved.push_back({Point(x, y), a._intersection_multiplicity(b, Point(x, y))});
+    SCOPED_TRACE(testing::Message() << a.r() << " " << a.s() << " " << a.t() << " " << a.u() << " " << a.v() << " "
+                                    << a.w() << " / " << b.r() << " " << b.s() << " " << b.t() << " " << b.u() << " "
+                                    << b.v() << " " << b.w());
+    ASSERT_EQ(built.size(), proved.size());
+    std::size_t i = 0;
+    for (const Ipoint& ip : built) {
+      EXPECT_EQ(ip.first, proved[i].first);
+      EXPECT_EQ(ip.second, proved[i].second);
+      EXPECT_TRUE(a._is_on_supporting_conic(ip.first.x(), ip.first.y()));
+      EXPECT_TRUE(b._is_on_supporting_conic(ip.first.x(), ip.first.y()));
+      touching += ip.second > 1;
+      ++i;
+    }
+    points += static_cast<int>(built.size());
+  }
+  // The generator meets its purpose: many points, and tangencies among them.
+  EXPECT_GT(points, 200);
+  EXPECT_GT(touching, 30);
 }
 
 TEST(ConicIntersections, SpecialSegments) {

@@ -107,6 +107,38 @@ TEST(Expr, LongChainsEvaluateAndDieWithoutRecursion) {
   EXPECT_EQ(sign(chain - Expr(2001) * s), ZERO);
 }
 
+// Signs of products, quotients, negations and roots follow from their operands; over a genuine
+// zero the balls never decide, and the walk down such a chain must not use the call stack.
+TEST(Expr, SignOfADeepProductChainOverAZero) {
+  const Expr r2 = sqrt(Expr(2)), r3 = sqrt(Expr(3));
+  const Expr zero = r2 * r3 - sqrt(Expr(6));
+  Expr chain = zero;
+  for (int i = 0; i < 100000; ++i) {
+    switch (i % 4) {
+      case 0: chain = chain * r3; break;
+      case 1: chain = -chain; break;
+      case 2: chain = chain / r2; break;
+      default: chain = r2 * chain; break;
+    }
+  }
+  EXPECT_EQ(sign(chain), ZERO);
+  EXPECT_EQ(sign(chain + r2), POSITIVE);
+  // A square root over the zero chain, and a quotient by it.
+  EXPECT_EQ(sign(sqrt(chain * chain)), ZERO);
+  EXPECT_THROW(sign(r2 / chain), std::domain_error);
+}
+
+// Values built twice by the same construction compare equal without field arithmetic, and a
+// quotient by zero built twice is still reported.
+TEST(Expr, ValuesBuiltAlikeAreEqual) {
+  const Expr x = (sqrt(Expr(2)) + sqrt(Expr(3))) / Expr(5);
+  auto build = [&]() { return (sqrt(x * x * x + Expr(7)) - x) / (Expr(2) * x); };
+  EXPECT_EQ(compare(build(), build()), EQUAL);
+  EXPECT_EQ(sign(build() - build()), ZERO);
+  const Expr zero = sqrt(Expr(2)) * sqrt(Expr(2)) - Expr(2);
+  EXPECT_THROW(compare(Expr(1) / zero, Expr(1) / zero), std::domain_error);
+}
+
 TEST(Expr, ToDoubleIsCorrectlyRounded) {
   std::mt19937 gen(7);
   std::uniform_int_distribution<long> n(1, 1000000000);

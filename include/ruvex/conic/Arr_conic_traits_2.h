@@ -45,10 +45,15 @@ public:
       const Comparison_result c2 = compare(p.y(), cv.right().y());
       return c1 == c2 ? c1 : EQUAL;
     }
-    if (cv.contains_point(p)) return EQUAL;
+    // A point known to lie on the arc's conic needs no evaluation.
+    if (p.is_generating_conic(cv.conic_id()) && cv._is_between_endpoints(p)) return EQUAL;
     if (p.x() == cv.left().x()) return compare(p.y(), cv.left().y());
     if (p.x() == cv.right().x()) return compare(p.y(), cv.right().y());
-    return compare(p.y(), cv.point_at_x(p).y());
+    // Strictly inside the x-range the arc has one point, so p lies on the arc exactly when its y
+    // is that point's: no separate test of p against the conic's equation.
+    const Comparison_result c = compare(p.y(), cv.point_at_x(p).y());
+    if (c == EQUAL) p.set_generating_conic(cv.conic_id());
+    return c;
   }
 
   Comparison_result compare_y_at_x_right(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,

@@ -338,7 +338,7 @@ protected:
   }
 
   // Integer coefficients signed so that the conic's orientation equals _orient.
-  bool _set_coefficients(const Rational* rat, bool take_orientation) {
+  bool _set_coefficients(const Rational* rat, bool take_orientation, bool* degenerate = nullptr) {
     Integer ic[6];
     if (!Nt_traits().convert_coefficients(rat, rat + 6, ic)) {
       _store(ic, false);
@@ -347,6 +347,7 @@ protected:
     const Conic_2 c(rat[0], rat[1], rat[2], rat[3], rat[4], rat[5]);
     if (take_orientation) _orient = c.orientation();
     _store(ic, c.orientation() != _orient);
+    if (degenerate) *degenerate = c.is_degenerate();
     return true;
   }
 
@@ -360,8 +361,11 @@ protected:
   void _set(const Rational* rat) {
     _info = IS_VALID;
     _extra_data.reset();
+    // A line turns neither way, whatever orientation it was given.
+    if (is_zero(rat[0]) && is_zero(rat[1]) && is_zero(rat[2])) _orient = 0;
+    bool degenerate = false;
     // Six zero coefficients describe no curve.
-    if (!_set_coefficients(rat, false)) {
+    if (!_set_coefficients(rat, false, &degenerate)) {
       _info = 0;
       return;
     }
@@ -371,12 +375,15 @@ protected:
     }
     if (is_zero(_r) && is_zero(_s) && is_zero(_t)) return;
     if (_orient != 0) {
+      // A curved arc needs a curve: a line pair, a point or a double line has none.
+      if (degenerate) {
+        _info = 0;
+        return;
+      }
       const Sign d = sign(Integer(4) * _r * _s - _t * _t);
       if (d == POSITIVE) return;
       if (d == NEGATIVE) _build_hyperbolic_data();
-      const Alg_point_2 m = Alg_kernel::construct_midpoint(_source, _target);
-      Alg_point_2 ps[2];
-      if (get_points_at_x(m, ps) == 0 && get_points_at_y(m, ps) == 0) _info = 0;
+      if (!_is_bounded_arc(d)) _info = 0;
       return;
     }
     Conic_arc_extra_data* ed = new Conic_arc_extra_data;
@@ -387,6 +394,45 @@ protected:
     _extra_data.reset(ed);
     const Alg_point_2 m = Alg_kernel::construct_midpoint(_source, _target);
     if (!_is_on_supporting_conic(m)) _info = 0;
+  }
+
+  // For an arc of a parabola (d = 0) or a hyperbola (d < 0): whether the points of the conic on
+  // the arc's side of the chord form the bounded piece between the end points, not the two
+  // unbounded tails beyond them. Both tails leave the chord's line on one side, towards the
+  // parabola's opening or into the asymptotes' wedge of the branch, a direction e from the chord's
+  // midpoint m; the arc is bounded exactly when it turns away from that side.
+  bool _is_bounded_arc(Sign d) const {
+    if (_source == _target) return false;
+    const Algebraic r(_r), s(_s), t(_t), u(_u), v(_v), w(_w), two(2);
+    const Alg_point_2 m = Alg_kernel::construct_midpoint(_source, _target);
+    auto F = [&](const Algebraic& x, const Algebraic& y) { return ((r * x + t * y + u) * x + (s * y + v) * y) + w; };
+    const Sign fm = sign(F(m.x(), m.y()));
+    Algebraic ex, ey;
+    if (d == NEGATIVE) {
+      // The centre lies between the branches: a chord across them has its midpoint there too.
+      const Integer det = Integer(4) * _r * _s - _t * _t;
+      const Algebraic cx = Algebraic(BigRat(_t * _v - Integer(2) * _s * _u, det));
+      const Algebraic cy = Algebraic(BigRat(_t * _u - Integer(2) * _r * _v, det));
+      if (sign(F(cx, cy)) == fm) return false;
+      ex = m.x() - cx;
+      ey = m.y() - cy;
+    } else {
+      // The axis direction, turned towards the opening, where F keeps its sign at m.
+      if (!is_zero(_r)) {
+        ex = -t;
+        ey = two * r;
+      } else {
+        ex = 1;
+        ey = 0;
+      }
+      const Algebraic g = (two * r * m.x() + t * m.y() + u) * ex + (two * s * m.y() + t * m.x() + v) * ey;
+      if (sign(g) != fm) {
+        ex = -ex;
+        ey = -ey;
+      }
+    }
+    const int tails = static_cast<int>(sign(ex * (_target.y() - _source.y()) - ey * (_target.x() - _source.x())));
+    return _orient == -tails;
   }
 
   void _build_hyperbolic_data() {

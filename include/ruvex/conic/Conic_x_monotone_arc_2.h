@@ -43,6 +43,20 @@ inline Int_poly poly_mul(const Int_poly& p, const Int_poly& q) {
   return r;
 }
 
+// The value of the integer polynomial p at x.
+inline Expr value_at(const Int_poly& p, const Expr& x) {
+  Expr v(0);
+  for (std::size_t i = p.size(); i-- > 0;) v = v * x + Expr(p[i]);
+  return v;
+}
+// Whether the linear integer polynomial p vanishes at the root: only a rational root can be
+// the root of a non-zero linear polynomial, so no algebraic zero test is needed.
+inline bool vanishes_at(const Int_poly& p, const Real_root& root) {
+  if (is_zero(p[1])) return is_zero(p[0]);
+  if (root.degree != 1) return false;
+  return root.x.rational() == BigRat(-p[0], p[1]);
+}
+
 inline int compare_derivatives(const Conic_derivative& d1, const Conic_derivative& d2) {
   return static_cast<int>(compare(d1.num * d2.den, d2.num * d1.den));
 }
@@ -62,7 +76,13 @@ public:
   typedef std::pair<unsigned, unsigned> Conic_id_pair;
   typedef std::pair<Point_2, unsigned int> Intersection_point_2;
   typedef std::list<Intersection_point_2> Intersection_point_list;
-  typedef std::map<Conic_id_pair, Intersection_point_list> Intersection_map;
+  // The intersection points of pairs of supporting conics by pair of ids, and every cached point
+  // indexed by each of its two conics and by its x rounded to a double (equal values round
+  // alike): a point met again from another pair takes the numbers that it already has, so that
+  // the arrangement compares the two by identity.
+  struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
+    std::map<unsigned, std::multimap<double, Point_2>> points_on;
+  };
   typedef internal::Conic_derivative Derivative;
 
   using Base::DEGREE_1;
@@ -159,6 +179,21 @@ public:
     return is_zero(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
   }
 
+  // For a point p of the supporting conic: an x-monotone curved arc has one point of its conic
+  // at each x strictly inside its x-range, on its own root (the sign of dF/dy there tells which),
+  // so no orientation against the chord is needed.
+  bool _is_strictly_between_endpoints(const Alg_point_2& p) const {
+    if (!(this->_info & DEGREE_2) || this->_orient == 0) return Base::_is_strictly_between_endpoints(p);
+    if (compare(p.x(), left().x()) != LARGER || compare(p.x(), right().x()) != SMALLER) return false;
+    if (is_zero(this->_s)) return true;
+    const Sign fy = sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
+    return fy == ((this->_info & PLUS_SQRT_DISC_ROOT) ? POSITIVE : NEGATIVE);
+  }
+  bool _is_between_endpoints(const Alg_point_2& p) const {
+    if (p == this->_source || p == this->_target) return true;
+    return _is_strictly_between_endpoints(p);
+  }
+
   bool contains_point(const Point_2& p) const {
     if (!p.is_generating_conic(_conic_id)) {
       if (!_is_on_supporting_conic(p.x(), p.y())) return false;
@@ -238,23 +273,69 @@ public:
       if (right() == cv2.right()) *out++ = make_object(Intersection_point_2(right(), 0u));
       return out;
     }
-    Intersection_point_list list;
-    const bool cached = _conic_id != 0 && cv2._conic_id != 0;
-    if (cached) {
+    // The cached list is read in place, never changed; only the points written are copied.
+    Intersection_point_list computed;
+    const Intersection_point_list* list = &computed;
+    if (_conic_id != 0 && cv2._conic_id != 0) {
       const Conic_id_pair key(std::min(_conic_id, cv2._conic_id), std::max(_conic_id, cv2._conic_id));
       typename Intersection_map::const_iterator it = cache.find(key);
       if (it != cache.end()) {
-        list = it->second;
+        list = &it->second;
       } else {
-        _intersect_supporting_conics(cv2, list);
-        cache[key] = list;
+        _intersect_supporting_conics(cv2, computed);
+        _share_known_points(cv2, cache, computed);
+        list = &(cache[key] = computed);
       }
     } else {
-      _intersect_supporting_conics(cv2, list);
+      _intersect_supporting_conics(cv2, computed);
     }
-    for (const Intersection_point_2& ip : list)
-      if (this->_is_between_endpoints(ip.first) && cv2._is_between_endpoints(ip.first)) *out++ = make_object(ip);
+    for (const Intersection_point_2& ip : *list) {
+      const Point_2* end1 = _end_equal_to(ip.first);
+      if (!end1 && !_is_strictly_between_endpoints(ip.first)) continue;
+      const Point_2* end2 = cv2._end_equal_to(ip.first);
+      if (!end2 && !cv2._is_strictly_between_endpoints(ip.first)) continue;
+      // At an end point of an arc the point is written with that end's numbers.
+      if (end1 || end2)
+        *out++ = make_object(Intersection_point_2(_with_ids_of(end1 ? *end1 : *end2, ip.first), ip.second));
+      else
+        *out++ = make_object(ip);
+    }
     return out;
+  }
+
+  // The end point of this arc equal to p, or null.
+  const Point_2* _end_equal_to(const Alg_point_2& p) const {
+    if (p == this->_source) return &this->_source;
+    if (p == this->_target) return &this->_target;
+    return nullptr;
+  }
+
+  // The point with q's numbers and ids_from's conic ids.
+  static Point_2 _with_ids_of(const Point_2& q, const Point_2& ids_from) {
+    Point_2 r(static_cast<const Alg_point_2&>(q));
+    for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    return r;
+  }
+
+  // Gives each new point of the two supporting conics the numbers of an equal point already
+  // cached on one of them, and indexes the points under both conics.
+  void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
+    std::multimap<double, Point_2>* on[2] = {&cache.points_on[_conic_id], &cache.points_on[cv2._conic_id]};
+    for (Intersection_point_2& ip : list) {
+      const double x = to_double(ip.first.x());
+      bool there[2] = {false, false};
+      for (int k = 0; k < 2; ++k)
+        for (auto r = on[k]->equal_range(x); r.first != r.second; ++r.first) {
+          if (!r.first->second.identical(ip.first)) {
+            if (!(r.first->second == ip.first)) continue;
+            ip.first = _with_ids_of(r.first->second, ip.first);
+          }
+          there[k] = true;
+          break;
+        }
+      for (int k = 0; k < 2; ++k)
+        if (!there[k]) on[k]->emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
+    }
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {
@@ -284,72 +365,187 @@ public:
     return false;
   }
 
+  // Every common point of the two supporting curves, with its multiplicity, in ascending x and
+  // then y. Each point is built on the curves by construction: x from the resultant (or the
+  // line), y from x exactly (the line, or the linear factor in y that the first subresultant
+  // gives over x), so that no candidate has to be proved.
   void _intersect_supporting_conics(const Self& cv2, Intersection_point_list& list) const {
-    if (is_special_segment() && !cv2.is_special_segment()) {
-      cv2._intersect_supporting_conics(*this, list);
-      return;
-    }
-    const int deg1 = _degree(), deg2 = cv2._degree();
-    std::vector<Algebraic> xs, ys;
-    if (is_special_segment()) {
-      const Conic_arc_extra_data& l1 = *this->_extra_data;
-      const Conic_arc_extra_data& l2 = *cv2._extra_data;
-      const Algebraic d = l1.a * l2.b - l1.b * l2.a;
-      if (!is_zero(d)) {
-        xs.push_back((l1.b * l2.c - l1.c * l2.b) / d);
-        ys.push_back((l1.c * l2.a - l1.a * l2.c) / d);
-      }
-    } else if (cv2.is_special_segment()) {
-      const Conic_arc_extra_data& l = *cv2._extra_data;
-      _resultant_roots_with_line(alg_r, alg_s, alg_t, alg_u, alg_v, alg_w, deg1, l.a, l.b, l.c, xs);
-      _resultant_roots_with_line(alg_s, alg_r, alg_t, alg_v, alg_u, alg_w, deg1, l.b, l.a, l.c, ys);
+    const bool line1 = _is_line_like(), line2 = cv2._is_line_like();
+    std::vector<std::pair<Point_2, unsigned>> pts;
+    if (line1 && line2) {
+      Algebraic a1, b1, c1, a2, b2, c2;
+      _line(a1, b1, c1);
+      cv2._line(a2, b2, c2);
+      const Algebraic d = a1 * b2 - b1 * a2;
+      if (!is_zero(d)) pts.emplace_back(Point_2((b1 * c2 - c1 * b2) / d, (c1 * a2 - a1 * c2) / d), 1u);
+    } else if (line1 || line2) {
+      const Self& curve = line1 ? cv2 : *this;
+      Algebraic a, b, c;
+      (line1 ? *this : cv2)._line(a, b, c);
+      curve._points_on_line(a, b, c, pts);
     } else {
-      _resultant_roots(this->_r, this->_s, this->_t, this->_u, this->_v, this->_w, deg1, cv2._r, cv2._s, cv2._t,
-                       cv2._u, cv2._v, cv2._w, deg2, xs);
-      _resultant_roots(this->_s, this->_r, this->_t, this->_v, this->_u, this->_w, deg1, cv2._s, cv2._r, cv2._t,
-                       cv2._v, cv2._u, cv2._w, deg2, ys);
+      _points_on_both_conics(cv2, pts);
     }
-    if (cv2.is_special_segment()) {
-      if (xs.empty() || ys.empty()) return;
-      std::vector<Point_2> pts;
-      if (xs.size() == 1 && ys.size() == 1) {
-        pts.push_back(Point_2(xs[0], ys[0]));
-      } else if (xs.size() == 1) {
-        pts.push_back(Point_2(xs[0], ys[0]));
-        pts.push_back(Point_2(xs[0], ys[1]));
-      } else if (ys.size() == 1) {
-        pts.push_back(Point_2(xs[0], ys[0]));
-        pts.push_back(Point_2(xs[1], ys[0]));
-      } else {
-        const Conic_arc_extra_data& l = *cv2._extra_data;
-        if (sign(l.a) == sign(l.b)) {
-          pts.push_back(Point_2(xs[0], ys[1]));
-          pts.push_back(Point_2(xs[1], ys[0]));
-        } else {
-          pts.push_back(Point_2(xs[0], ys[0]));
-          pts.push_back(Point_2(xs[1], ys[1]));
-        }
-      }
-      for (Point_2& p : pts) {
-        p.set_generating_conic(_conic_id);
-        p.set_generating_conic(cv2._conic_id);
-        // A single common point of a line and a curve is a tangency only when the derivatives say so
-        // (a line parallel to a parabola's axis or to an asymptote crosses once).
-        unsigned m = 1;
-        if (pts.size() == 1 && deg1 == 2) m = _intersection_multiplicity(cv2, p);
-        list.push_back(Intersection_point_2(p, m));
-      }
+    for (std::pair<Point_2, unsigned>& ip : pts) {
+      ip.first.set_generating_conic(_conic_id);
+      ip.first.set_generating_conic(cv2._conic_id);
+      list.push_back(Intersection_point_2(ip.first, ip.second));
+    }
+  }
+
+  // A line arc: a degree-1 curve, a special segment, or a straight arc of a line pair (which runs
+  // along the line through its end points, kept in its extra data).
+  bool _is_line_like() const {
+    return (this->_info & (IS_SPECIAL_SEGMENT | DEGREE_1)) != 0 || (this->_orient == 0 && this->_extra_data);
+  }
+  void _line(Algebraic& a, Algebraic& b, Algebraic& c) const {
+    if ((this->_info & DEGREE_1) && !(this->_info & IS_SPECIAL_SEGMENT)) {
+      a = alg_u, b = alg_v, c = alg_w;
       return;
     }
-    for (const Algebraic& x : xs)
-      for (const Algebraic& y : ys) {
-        if (!_is_on_supporting_conic(x, y) || !cv2._is_on_supporting_conic(x, y)) continue;
-        Point_2 p(x, y);
-        p.set_generating_conic(_conic_id);
-        p.set_generating_conic(cv2._conic_id);
-        const unsigned m = (deg1 == 1 && deg2 == 1) ? 1u : _intersection_multiplicity(cv2, p);
-        list.push_back(Intersection_point_2(p, m));
+    const Conic_arc_extra_data& l = *this->_extra_data;
+    a = l.a, b = l.b, c = l.c;
+  }
+
+  // The points of this (curved) conic on the line a x + b y + c = 0, with multiplicity 2 where
+  // the line touches.
+  void _points_on_line(const Algebraic& a, const Algebraic& b, const Algebraic& c,
+                       std::vector<std::pair<Point_2, unsigned>>& pts) const {
+    const Nt_traits nt;
+    Algebraic buf[2];
+    if (a.is_rational() && b.is_rational() && c.is_rational()) {
+      // A rational line, scaled to integers: the quadratics have integer coefficients, so only
+      // the roots themselves are algebraic.
+      const BigRat qa = a.rational(), qb = b.rational(), qc = c.rational();
+      BigInt L = qa.denominator();
+      for (const BigRat* q : {&qb, &qc}) L = L / gcd(L, q->denominator()) * q->denominator();
+      _points_on_integer_line(qa.numerator() * (L / qa.denominator()), qb.numerator() * (L / qb.denominator()),
+                              qc.numerator() * (L / qc.denominator()), pts);
+      return;
+    }
+    if (!is_zero(b)) {
+      Algebraic A2, A1, A0;
+      _along_line(a, b, c, alg_r, alg_s, alg_t, alg_u, alg_v, alg_w, A2, A1, A0);
+      const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
+      const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
+      for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(a * buf[i] + c) / b), m);
+      return;
+    }
+    const Algebraic x = -c / a;
+    const int n = static_cast<int>(
+        nt.solve_quadratic_equation(alg_s, alg_t * x + alg_v, (alg_r * x + alg_u) * x + alg_w, buf) - buf);
+    const unsigned m = (n == 1 && !is_zero(this->_s)) ? 2u : 1u;
+    for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
+  }
+
+  // The conic's equation on the line a x + b y + c = 0 (b not 0), y = -(a x + c) / b, times b^2:
+  // A2 x^2 + A1 x + A0.
+  template <class NT>
+  static void _along_line(const NT& a, const NT& b, const NT& c, const NT& r, const NT& s, const NT& t, const NT& u,
+                          const NT& v, const NT& w, NT& A2, NT& A1, NT& A0) {
+    A2 = b * b * r - a * b * t + a * a * s;
+    A1 = b * b * u - a * b * v - b * c * t + NT(2) * a * c * s;
+    A0 = b * b * w - b * c * v + c * c * s;
+  }
+
+  // The same for a line a x + b y + c = 0 with integer coefficients.
+  void _points_on_integer_line(const Integer& a, const Integer& b, const Integer& c,
+                               std::vector<std::pair<Point_2, unsigned>>& pts) const {
+    const Nt_traits nt;
+    Algebraic buf[2];
+    const Integer &r = this->_r, &s = this->_s, &t = this->_t, &u = this->_u, &v = this->_v, &w = this->_w;
+    if (!is_zero(b)) {
+      Integer A2, A1, A0;
+      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
+      const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
+      const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
+      const Algebraic ea(a), eb(b), ec(c);
+      for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(ea * buf[i] + ec) / eb), m);
+      return;
+    }
+    // x = -c / a: the conic's quadratic in y there, times a^2.
+    const Integer A2 = a * a * s, A1 = a * (a * v - c * t), A0 = r * c * c - u * a * c + w * a * a;
+    const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
+    const unsigned m = (n == 1 && !is_zero(s)) ? 2u : 1u;
+    const Algebraic x = Algebraic(BigRat(-c, a));
+    for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
+  }
+
+  // The common points of two curved conics. x runs over the real roots of the resultant in y;
+  // over a root x0 where the first subresultant S1(x) y + S0(x) does not vanish, the two
+  // conics share exactly one y, -S0(x0) / S1(x0), and the point's multiplicity is x0's
+  // multiplicity in the resultant. Where S1 vanishes the conics are proportional over x0 and
+  // share the y-roots of either.
+  void _points_on_both_conics(const Self& cv2, std::vector<std::pair<Point_2, unsigned>>& pts) const {
+    typedef internal::Int_poly P;
+    const Integer &r1 = this->_r, &s1 = this->_s, &t1 = this->_t, &u1 = this->_u, &v1 = this->_v, &w1 = this->_w;
+    const Integer &r2 = cv2._r, &s2 = cv2._s, &t2 = cv2._t, &u2 = cv2._u, &v2 = cv2._v, &w2 = cv2._w;
+    // Equal quadratic parts up to a factor (two circles, or two translates of one ellipse): the
+    // common points lie on the line k2 F1 - k1 F2 = 0, the radical line of two circles.
+    const Integer& k1 = !is_zero(r1) ? r1 : (!is_zero(s1) ? s1 : t1);
+    const Integer& k2 = !is_zero(r1) ? r2 : (!is_zero(s1) ? s2 : t2);
+    if (r1 * k2 == r2 * k1 && s1 * k2 == s2 * k1 && t1 * k2 == t2 * k1) {
+      const Integer lu = k2 * u1 - k1 * u2, lv = k2 * v1 - k1 * v2, lw = k2 * w1 - k1 * w2;
+      if (!is_zero(lu) || !is_zero(lv)) _points_on_integer_line(lu, lv, lw, pts);
+      return;
+    }
+    P R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
+    const std::vector<Real_root> roots = real_roots_with_multiplicities(Polynomial<BigInt>(std::move(R)));
+    const bool linear_in_y = is_zero(s1) && is_zero(s2);
+    const P S1 = {s1 * v2 - s2 * v1, s1 * t2 - s2 * t1};
+    const P S0 = {s1 * w2 - s2 * w1, s1 * u2 - s2 * u1, s1 * r2 - s2 * r1};
+    const P B1 = {v1, t1}, C1 = {w1, u1, r1}, B2 = {v2, t2}, C2 = {w2, u2, r2};
+    for (const Real_root& root : roots) {
+      const Algebraic& x = root.x;
+      const unsigned mult = static_cast<unsigned>(root.multiplicity);
+      if (linear_in_y) {
+        // Both curves are B(x) y + C(x) = 0; where B vanishes the curve has no point.
+        if (!internal::vanishes_at(B1, root))
+          pts.emplace_back(Point_2(x, -internal::value_at(C1, x) / internal::value_at(B1, x)), mult);
+        else if (!internal::vanishes_at(B2, root))
+          pts.emplace_back(Point_2(x, -internal::value_at(C2, x) / internal::value_at(B2, x)), mult);
+        continue;
       }
+      if (!internal::vanishes_at(S1, root)) {
+        pts.emplace_back(Point_2(x, -internal::value_at(S0, x) / internal::value_at(S1, x)), mult);
+        continue;
+      }
+      const Self& k = is_zero(s1) ? cv2 : *this;
+      Algebraic ys[2];
+      const int n = static_cast<int>(
+          Nt_traits().solve_quadratic_equation(k.alg_s, k.alg_t * x + k.alg_v, (k.alg_r * x + k.alg_u) * x + k.alg_w, ys) -
+          ys);
+      for (int i = 0; i < n; ++i) {
+        Point_2 p(x, ys[i]);
+        // Two points over x0 share its multiplicity; only 1 + 1 needs no look at the curves.
+        const unsigned m = n == 1 ? mult : (mult == 2 ? 1u : _intersection_multiplicity(cv2, p));
+        pts.emplace_back(p, m);
+      }
+    }
+  }
+
+  // The resultant with respect to y of two conics, as coefficients of x^0 ... x^4.
+  static internal::Int_poly _resultant_polynomial(const Integer& r1, const Integer& s1, const Integer& t1,
+                                                  const Integer& u1, const Integer& v1, const Integer& w1,
+                                                  const Integer& r2, const Integer& s2, const Integer& t2,
+                                                  const Integer& u2, const Integer& v2, const Integer& w2) {
+    using internal::poly_mul;
+    using internal::poly_scale;
+    using internal::poly_sub;
+    typedef internal::Int_poly P;
+    // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
+    const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
+    P R;
+    if (!is_zero(s1) || !is_zero(s2)) {
+      const P a = poly_sub(poly_scale(C2, s1), poly_scale(C1, s2));
+      const P b = poly_sub(poly_scale(B2, s1), poly_scale(B1, s2));
+      const P c = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
+      R = poly_sub(poly_mul(a, a), poly_mul(b, c));
+    } else {
+      R = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
+    }
+    R.resize(5, Integer(0));
+    return R;
   }
 
   // The order of contact at a common point: 1 crossing tangents, 2 equal tangents, ... up to 4.
@@ -391,22 +587,7 @@ public:
       }
       return static_cast<int>(xs.size() - before);
     }
-    // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
-    using internal::poly_mul;
-    using internal::poly_scale;
-    using internal::poly_sub;
-    typedef internal::Int_poly P;
-    const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
-    P R;
-    if (!is_zero(s1) || !is_zero(s2)) {
-      const P a = poly_sub(poly_scale(C2, s1), poly_scale(C1, s2));
-      const P b = poly_sub(poly_scale(B2, s1), poly_scale(B1, s2));
-      const P c = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
-      R = poly_sub(poly_mul(a, a), poly_mul(b, c));
-    } else {
-      R = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
-    }
-    R.resize(5, Integer(0));
+    internal::Int_poly R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
     const typename Nt_traits::Polynomial poly = nt.construct_polynomial(R.data(), 4);
     Algebraic* e = nt.compute_polynomial_roots(poly, buf);
     xs.insert(xs.end(), buf, e);
@@ -422,9 +603,8 @@ public:
       const Algebraic d = a * v - b * u;
       if (!is_zero(d)) xs.push_back((b * w - c * v) / d);
     } else if (!is_zero(b)) {
-      const Algebraic A2 = b * b * r - a * b * t + a * a * s;
-      const Algebraic A1 = b * b * u - a * b * v - b * c * t + Algebraic(2) * a * c * s;
-      const Algebraic A0 = b * b * w - b * c * v + c * c * s;
+      Algebraic A2, A1, A0;
+      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
       Algebraic buf[2];
       Algebraic* e = Nt_traits().solve_quadratic_equation(A2, A1, A0, buf);
       xs.insert(xs.end(), buf, e);
@@ -469,6 +649,11 @@ protected:
   Point_2& _left_ref() { return is_directed_right() ? this->_source : this->_target; }
   Point_2& _right_ref() { return is_directed_right() ? this->_target : this->_source; }
 
+  // A straight arc of a curve of degree 2 (one line of a line pair).
+  bool _is_straight_on_curve() const {
+    return this->_orient == 0 && !(this->_info & DEGREE_1) && this->_extra_data != nullptr;
+  }
+
   int _degree() const { return (this->_info & (DEGREE_1 | DEGREE_2)) == DEGREE_1 ? 1 : 2; }
 
   void _set() {
@@ -496,7 +681,7 @@ protected:
     const int n = this->_conic_get_y_coordinates(m.x(), ys);
     if (n == 0) return;  // cannot happen for an arc between its endpoints
     Alg_point_2 q(m.x(), ys[0]);
-    if (!this->_is_strictly_between_endpoints(q)) {
+    if (!Base::_is_strictly_between_endpoints(q)) {
       q = Alg_point_2(m.x(), ys[n - 1]);
       this->_info |= PLUS_SQRT_DISC_ROOT;
     }
@@ -507,7 +692,8 @@ protected:
 
   Derivative _derivative_at(const Alg_point_2& p, int n, bool by_y) const {
     Derivative d;
-    if (this->_info & IS_SPECIAL_SEGMENT) {
+    if ((this->_info & IS_SPECIAL_SEGMENT) || _is_straight_on_curve()) {
+      // A straight arc has its own line's slope, also where the line pair's gradient vanishes.
       const Conic_arc_extra_data& l = *this->_extra_data;
       if (n == 1) {
         d.num = by_y ? -l.b : -l.a;

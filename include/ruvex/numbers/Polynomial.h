@@ -138,6 +138,18 @@ Out real_roots(const Polynomial<BigInt>& p, Out out) {
   return out;
 }
 
+// A real root of an integer polynomial with what its factoring tells: how often it is a root
+// and the degree of its minimal polynomial (1: the root is a rational leaf).
+struct Real_root {
+  Expr x;
+  int multiplicity;
+  int degree;
+};
+
+// The distinct real roots of p in ascending order, as real_roots gives them, with their
+// multiplicities and degrees.
+std::vector<Real_root> real_roots_with_multiplicities(const Polynomial<BigInt>& p);
+
 // The j-th smallest distinct real root of p (j from 1); throws std::out_of_range when p has
 // fewer than j.
 Expr root_of(const Polynomial<BigInt>& p, int j);
