@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QString>
 
 namespace Ruvex {
 
@@ -55,7 +56,11 @@ public:
   bool merge_first_pending;
   bool draw_vertex;
   QColor fill_colour;
+  QString file_name;  // the arrangement file this tab was last saved to or opened from
 
+signals:
+  // A library failure in a mouse handler, for the main window's status bar.
+  void error_reported(const QString& message);
 };
 
 // The cursors of the modes, drawn once (32 by 32, hot spot at the centre).
