@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <algorithm>
@@ -43,29 +44,128 @@ namespace Ruvex {
 
 namespace {
 
-// A 32 by 32 icon of the program's own: a coloured tile with a short mark.
-QIcon make_icon(int k, const char* mark) {
-  static const QColor tiles[] = {QColor(0, 0, 160), QColor(0, 110, 0), QColor(140, 0, 0), QColor(90, 90, 90),
-                                 QColor(120, 0, 120), QColor(0, 110, 110)};
+// The 32 by 32 icons, drawn in code: each shows what its action does.
+enum Icon {
+  ICON_SEGMENT_TRAITS, ICON_POLYLINE_TRAITS, ICON_CONIC_TRAITS, ICON_SNAP, ICON_GRID_SNAP, ICON_INSERT,
+  ICON_DELETE, ICON_POINT_LOCATION, ICON_RAY_UP, ICON_RAY_DOWN, ICON_DRAG, ICON_MERGE, ICON_SPLIT, ICON_FILL,
+  ICON_ZOOM_IN, ICON_ZOOM_OUT, ICON_COLOR, ICON_CIRCLE, ICON_SEGMENT, ICON_ELLIPSE, ICON_THREE_POINTS,
+  ICON_FIVE_POINTS
+};
+
+QPixmap draw_icon_pixmap(int k) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setBrush(tiles[k % 6]);
-  p.setPen(QPen(Qt::black, 1));
-  p.drawRoundedRect(1, 1, 30, 30, 5, 5);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPixelSize(QString(mark).size() > 2 ? 10 : 14);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, mark);
+  const QColor ink(20, 20, 20), edge(0, 70, 200), hit(220, 0, 0), dot(0, 140, 0);
+  auto pen = [&](const QColor& c, double w) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); };
+  auto vertex = [&](double x, double y, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(x, y), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+  };
+  auto arrow = [&](double x, double y0, double y1) {  // a vertical arrow from y0 to its head at y1
+    pen(hit, 2.5);
+    p.drawLine(QPointF(x, y0), QPointF(x, y1));
+    const double d = y1 < y0 ? 6 : -6;
+    p.drawLine(QPointF(x, y1), QPointF(x - 6, y1 + d));
+    p.drawLine(QPointF(x, y1), QPointF(x + 6, y1 + d));
+  };
+  auto magnifier = [&](bool plus) {
+    pen(ink, 3);
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+    p.drawLine(QPointF(20, 20), QPointF(29, 29));
+    pen(ink, 2);
+    p.drawLine(QPointF(8, 13), QPointF(18, 13));
+    if (plus) p.drawLine(QPointF(13, 8), QPointF(13, 18));
+  };
+  switch (k) {
+    case ICON_SEGMENT_TRAITS:
+      pen(edge, 2.5); p.drawLine(QPointF(5, 26), QPointF(27, 6)); vertex(5, 26, ink); vertex(27, 6, ink); break;
+    case ICON_POLYLINE_TRAITS: {
+      const QPointF pts[] = {{4, 26}, {12, 8}, {20, 22}, {28, 6}};
+      pen(edge, 2.5); p.drawPolyline(pts, 4);
+      for (const QPointF& q : pts) vertex(q.x(), q.y(), ink);
+      break;
+    }
+    case ICON_CONIC_TRAITS:
+      pen(edge, 2.5); p.drawEllipse(QRectF(4, 9, 24, 14)); p.drawArc(QRectF(8, 3, 16, 26), 0, 180 * 16); break;
+    case ICON_SNAP:
+      pen(edge, 2); p.drawLine(QPointF(4, 28), QPointF(16, 16)); p.drawLine(QPointF(16, 16), QPointF(28, 22));
+      vertex(16, 16, ink); pen(hit, 1.5); p.drawEllipse(QPointF(16, 16), 7, 7); break;
+    case ICON_GRID_SNAP:
+      pen(QColor(120, 120, 120), 1);
+      for (int i = 4; i <= 28; i += 8) { p.drawLine(i, 2, i, 30); p.drawLine(2, i, 30, i); }
+      vertex(20, 12, hit); break;
+    case ICON_INSERT:
+      pen(edge, 2.5); p.drawLine(QPointF(4, 28), QPointF(20, 12)); vertex(4, 28, ink);
+      pen(ink, 2); p.drawLine(QPointF(20, 4), QPointF(20, 20)); p.drawLine(QPointF(12, 12), QPointF(28, 12)); break;
+    case ICON_DELETE:
+      pen(edge, 2.5); p.drawLine(QPointF(4, 26), QPointF(28, 6));
+      pen(hit, 3); p.drawLine(QPointF(9, 9), QPointF(23, 23)); p.drawLine(QPointF(23, 9), QPointF(9, 23)); break;
+    case ICON_POINT_LOCATION: {
+      const QPointF tri[] = {{4, 27}, {16, 4}, {28, 27}};
+      pen(QColor(200, 170, 0), 2.5); p.drawPolygon(tri, 3);
+      vertex(16, 19, hit); break;
+    }
+    case ICON_RAY_UP:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 6), QPointF(29, 6)); arrow(16, 29, 8); break;
+    case ICON_RAY_DOWN:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 26), QPointF(29, 26)); arrow(16, 3, 24); break;
+    case ICON_MERGE:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 22), QPointF(29, 22)); vertex(16, 22, hit);
+      pen(dot, 2); p.drawLine(QPointF(6, 8), QPointF(13, 15)); p.drawLine(QPointF(26, 8), QPointF(19, 15)); break;
+    case ICON_SPLIT:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 16), QPointF(29, 16));
+      pen(dot, 2); p.drawLine(QPointF(16, 3), QPointF(16, 29)); vertex(16, 16, hit); break;
+    case ICON_FILL: {
+      // A tipped bucket pouring paint.
+      p.save();
+      p.translate(14, 15);
+      p.rotate(-30);
+      pen(ink, 2);
+      p.setBrush(QColor(235, 235, 235));
+      p.drawRect(QRectF(-8, -7, 16, 15));
+      p.restore();
+      pen(ink, 2);
+      p.drawArc(QRectF(6, 1, 12, 10), 0, 180 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(hit);
+      p.drawEllipse(QRectF(21, 18, 8, 11));
+      p.drawRect(QRectF(22, 12, 3, 9));
+      break;
+    }
+    case ICON_ZOOM_IN: magnifier(true); break;
+    case ICON_ZOOM_OUT: magnifier(false); break;
+    case ICON_COLOR: {
+      const QColor cs[] = {QColor(230, 0, 0), QColor(0, 170, 0), QColor(0, 80, 230), QColor(240, 200, 0)};
+      p.setPen(Qt::NoPen);
+      for (int i = 0; i < 4; ++i) { p.setBrush(cs[i]); p.drawRect(QRectF(3 + (i % 2) * 14, 3 + (i / 2) * 14, 12, 12)); }
+      break;
+    }
+    case ICON_CIRCLE:
+      pen(edge, 2.5); p.drawEllipse(QPointF(16, 16), 11, 11); vertex(16, 16, ink); break;
+    case ICON_SEGMENT:
+      pen(edge, 2.5); p.drawLine(QPointF(5, 26), QPointF(27, 6)); vertex(5, 26, dot); vertex(27, 6, dot); break;
+    case ICON_ELLIPSE:
+      pen(QColor(150, 150, 150), 1); p.drawRect(QRectF(3, 8, 26, 16));
+      pen(edge, 2.5); p.drawEllipse(QRectF(3, 8, 26, 16)); break;
+    case ICON_THREE_POINTS:
+      pen(edge, 2.5); p.drawArc(QRectF(4, 6, 24, 24), 0, 180 * 16);
+      vertex(4, 18, dot); vertex(16, 6, dot); vertex(28, 18, dot); break;
+    case ICON_FIVE_POINTS:
+      pen(edge, 2.5); p.drawArc(QRectF(3, 4, 26, 28), 20 * 16, 220 * 16);
+      for (double a : {20.0, 75.0, 130.0, 185.0, 240.0}) {
+        const double r = a * 3.14159265358979 / 180;
+        vertex(16 + 13 * std::cos(r), 18 - 14 * std::sin(r), dot);
+      }
+      break;
+    default: break;
+  }
   p.end();
-  return QIcon(pm);
+  return pm;
 }
-
-const char* icon_marks[] = {"Seg", "Pl", "Con", "S", "G", "+", "x", "PL", "Up", "Dn", "D", "M", "/", "F",
-                            "Z+", "Z-", "C", "O", "|", "()", "3P", "5P"};
 
 template <class Tab>
 Tab* as(Qt_widget_base_tab* t) {
@@ -74,9 +174,11 @@ Tab* as(Qt_widget_base_tab* t) {
 
 }  // namespace
 
+QPixmap MyWindow::icon_pixmap(int k) { return draw_icon_pixmap(k); }
+
 QAction* MyWindow::make_action(const char* text, const char* menu_text, const char* name, QObject* parent,
                                bool toggle, int icon) {
-  QAction* a = new QAction(make_icon(icon, icon_marks[icon]), menu_text, parent);
+  QAction* a = new QAction(QIcon(draw_icon_pixmap(icon)), menu_text, parent);
   a->setToolTip(text);
   a->setIconText(text);
   a->setObjectName(name);

@@ -52,6 +52,8 @@ public:
   // fileOpen's work once the name is known: the load, then drag mode shown by the mode actions.
   bool open_curve_file(const QString& file_name, bool clear_flag);
   QAction* mode_action(int m) const;
+  // The icon of an action, by its place in the constructor's order (0 segment traits ... 21 five-point arc).
+  static QPixmap icon_pixmap(int k);
   void report_error(const QString& message);
 
   QTabWidget* tab_widget;
