@@ -23,6 +23,12 @@ public:
   Qt_widget_base_tab(TraitsType t, QWidget* parent, int tab_number, QColor edge_colour);
   ~Qt_widget_base_tab() override {}
 
+  // A full redraw wipes the rubber band: the next move draws one afresh instead of erasing one that is gone.
+  void redraw() override {
+    Qt_widget::redraw();
+    if (isVisible()) rubber_band_hidden = true;
+  }
+
   virtual void change_strategy(int /*code*/) {}
   virtual bool is_empty() { return true; }
   // The strategy code of the current point-location object (-1 in the base).
