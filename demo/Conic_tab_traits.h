@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ruvex {
@@ -43,15 +44,25 @@ private:
   bool s_zero, plus;
 };
 
+// What drawing needs of an arc, in doubles, computed once per arc: its end points, box and conic.
+struct Arc_approximation {
+  double xl, yl, xr, yr;
+  Bbox_2 box;
+  bool directed_right;
+  Arc_evaluator f;
+  template <class Arc>
+  explicit Arc_approximation(const Arc& c)
+      : xl(to_double(c.left().x())), yl(to_double(c.left().y())), xr(to_double(c.right().x())),
+        yr(to_double(c.right().y())), box(c.bbox()), directed_right(c.is_directed_right()), f(c) {}
+};
+
 // The chain of a curved x-monotone arc from its left to its right end: the end points, and the arc's point
 // at every `step`-th pixel column that the widget shows (one column beyond each side). Columns outside the
 // window are not sampled, so the work is bounded by the window's width at any zoom.
-template <class Arc>
-void visible_chain(const Qt_widget& w, const Arc& c, int step, Double_chain& out) {
-  const double xl = to_double(c.left().x()), yl = to_double(c.left().y());
-  const double xr = to_double(c.right().x()), yr = to_double(c.right().y());
+inline void visible_chain(const Qt_widget& w, const Arc_approximation& a, int step, Double_chain& out) {
+  const double xl = a.xl, yl = a.yl, xr = a.xr, yr = a.yr;
   out.emplace_back(xl, yl);
-  const Arc_evaluator f(c);
+  const Arc_evaluator& f = a.f;
   const double scale = w.x_scale(), x0 = w.x_min();
   // Columns relative to the window's left edge, as doubles: at a deep zoom they exceed any int.
   const double cl = (xl - x0) * scale, cr = (xr - x0) * scale;
@@ -88,6 +99,23 @@ public:
   int dot_pending = 0;
   int clicks = 0;
 
+  // Exact numbers are slow to approximate: each arc and vertex is approximated once, until the arrangement
+  // changes (the tab forgets them on every change that could free or rewrite a record).
+  const demo_detail::Arc_approximation& approximate(const Base_x_monotone_curve_2& c) const {
+    auto it = arc_cache.find(&c);
+    if (it == arc_cache.end()) it = arc_cache.emplace(&c, demo_detail::Arc_approximation(c)).first;
+    return it->second;
+  }
+  std::pair<double, double> approximate(const void* key, const Point_2& p) const {
+    auto it = point_cache.find(key);
+    if (it == point_cache.end()) it = point_cache.emplace(key, std::make_pair(to_double(p.x()), to_double(p.y()))).first;
+    return it->second;
+  }
+  void forget_approximations() {
+    arc_cache.clear();
+    point_cache.clear();
+  }
+
   static Point_2 exact_point(float x, float y) {
     return Point_2(Expr(static_cast<double>(x)), Expr(static_cast<double>(y)));
   }
@@ -103,12 +131,11 @@ public:
                      to_double(c.target().y()));
       return;
     }
-    const double xl = to_double(c.left().x()), xr = to_double(c.right().x());
-    if (w.x_min() > xr || w.x_max() < xl || w.pixel_x(xl) == w.pixel_x(xr)) return;
-    const Bbox_2 b = c.bbox();
-    if (w.y_min() > b.ymax() || w.y_max() < b.ymin()) return;
+    const demo_detail::Arc_approximation& a = approximate(c);
+    if (w.x_min() > a.xr || w.x_max() < a.xl || w.pixel_x(a.xl) == w.pixel_x(a.xr)) return;
+    if (w.y_min() > a.box.ymax() || w.y_max() < a.box.ymin()) return;
     demo_detail::Double_chain chain;
-    demo_detail::visible_chain(w, c, 1, chain);
+    demo_detail::visible_chain(w, a, 1, chain);
     w.draw_polyline(chain);
   }
 
@@ -119,10 +146,10 @@ public:
       return demo_detail::segment_distance(p, s.x(), s.y(), t.x(), t.y());
     }
     if (!w) return 1e8f;
-    const double xl = to_double(c.left().x()), xr = to_double(c.right().x());
-    if (w->pixel_x(xl) == w->pixel_x(xr)) return 1e8f;
+    const demo_detail::Arc_approximation& a = approximate(c);
+    if (w->pixel_x(a.xl) == w->pixel_x(a.xr)) return 1e8f;
     demo_detail::Double_chain chain;
-    demo_detail::visible_chain(*w, c, 1, chain);
+    demo_detail::visible_chain(*w, a, 1, chain);
     float best = std::numeric_limits<float>::max();
     for (std::size_t i = 1; i < chain.size(); ++i)
       best = std::min(best, demo_detail::segment_distance(p, float(chain[i - 1].first), float(chain[i - 1].second),
@@ -262,6 +289,9 @@ public:
   }
 
   // The full conic r = b2, s = a2 of the axis-parallel ellipse with centre (x0, y0).
+  mutable std::unordered_map<const void*, demo_detail::Arc_approximation> arc_cache;
+  mutable std::unordered_map<const void*, std::pair<double, double>> point_cache;
+
   static Curve_2 ellipse(const BigRat& a2, const BigRat& b2, const BigRat& x0, const BigRat& y0) {
     return Curve_2(b2, a2, BigRat(0), BigRat(-2) * b2 * x0, BigRat(-2) * a2 * y0,
                    b2 * x0 * x0 + a2 * y0 * y0 - a2 * b2);
@@ -302,14 +332,13 @@ private:
   template <class Halfedge>
   void append_halfedge(Qt_widget& w, Halfedge* h, demo_detail::Double_chain& poly) const {
     const Base_x_monotone_curve_2& c = h->curve();
-    const Point_2& s = h->source()->point();
-    const Point_2& e = h->target()->point();
-    poly.emplace_back(to_double(s.x()) / factor, to_double(s.y()) / factor);
+    const std::pair<double, double> s = approximate(&*h->source(), h->source()->point());
+    poly.emplace_back(s.first / factor, s.second / factor);
     if (c.orientation() == 0) return;  // the next halfedge appends the target as its source
     demo_detail::Double_chain inner;
-    demo_detail::visible_chain(w, c, fill_step, inner);
+    demo_detail::visible_chain(w, approximate(c), fill_step, inner);
     if (inner.size() <= 2) return;
-    const bool left_to_right = to_double(s.x()) <= to_double(e.x());
+    const bool left_to_right = h->direction();
     if (left_to_right) {
       for (std::size_t i = 1; i + 1 < inner.size(); ++i) poly.emplace_back(inner[i].first / factor, inner[i].second / factor);
     } else {

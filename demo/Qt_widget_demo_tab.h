@@ -36,6 +36,7 @@ public:
   typedef typename Base_arrangement::Face Face;
   typedef typename Base_arrangement::Halfedge_handle Halfedge_handle;
   typedef typename Base_arrangement::Face_handle Face_handle;
+  typedef typename Base_arrangement::Vertex_handle Vertex_handle;
   typedef typename Base_arrangement::Vertex_const_handle Vertex_const_handle;
   typedef typename Base_arrangement::Halfedge_const_handle Halfedge_const_handle;
   typedef typename Base_arrangement::Face_const_handle Face_const_handle;
@@ -61,14 +62,34 @@ public:
   class Edge_guard : public Arr_observer<Base_arrangement> {
   public:
     Edge_guard(Base_arrangement& a, Qt_widget_demo_tab* t) : Arr_observer<Base_arrangement>(a), tab(t) {}
-    void before_remove_edge(Halfedge_handle e) override { tab->forget_edge(e); }
+    void before_remove_edge(Halfedge_handle e) override {
+      tab->forget_edge(e);
+      tab->tab_traits.forget_approximations();
+    }
     void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve&) override {
       tab->forget_edge(e1);
       tab->forget_edge(e2);
+      tab->tab_traits.forget_approximations();
     }
-    void before_clear() override { tab->forget_edges(); }
-    void before_assign(const Base_arrangement&) override { tab->forget_edges(); }
-    void before_global_change() override { tab->forget_edges(); }
+    void before_clear() override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    void before_assign(const Base_arrangement&) override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    void before_global_change() override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    // A curve or point replaced in place, or a record freed, must not keep its drawing approximation.
+    void before_modify_edge(Halfedge_handle, const X_monotone_curve&) override { tab->tab_traits.forget_approximations(); }
+    void before_modify_vertex(Vertex_handle, const Point&) override { tab->tab_traits.forget_approximations(); }
+    void before_split_edge(Halfedge_handle, Vertex_handle, const X_monotone_curve&, const X_monotone_curve&) override {
+      tab->tab_traits.forget_approximations();
+    }
+    void before_remove_vertex(Vertex_handle) override { tab->tab_traits.forget_approximations(); }
 
   private:
     Qt_widget_demo_tab* tab;
@@ -106,8 +127,18 @@ public:
     return -1;
   }
 
+  // A strategy whose construction fails leaves the tab with the walk, and the failure goes on to the caller.
   void change_strategy(int code) override {
     destroy_strategy();
+    try {
+      make_strategy(code);
+    } catch (...) {
+      strategy = make_object(new Walk_pl(*arrangement));
+      throw;
+    }
+  }
+
+  void make_strategy(int code) {
     switch (code) {
       case WALK_STRATEGY: strategy = make_object(new Walk_pl(*arrangement)); break;
       case NAIVE_STRATEGY: strategy = make_object(new Naive_pl(*arrangement)); break;
@@ -160,7 +191,12 @@ public:
   }
 
   void draw_tab() {
-    const QCursor old = cursor();
+    // The cursor comes back also when the drawing fails.
+    struct Cursor_back {
+      QWidget* w;
+      QCursor c;
+      ~Cursor_back() { w->setCursor(c); }
+    } back{this, cursor()};
     setCursor(Qt::WaitCursor);
     const Point P = tab_traits.exact_point(query_point.x(), query_point.y());
     const float tx = query_point.x() / tab_traits.factor, ty = query_point.y() / tab_traits.factor;
@@ -181,7 +217,8 @@ public:
     set_pen_width(1);
     for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
       set_pen_color(edge_colour);
-      draw_point(to_double(v->point().x()) / tab_traits.factor, to_double(v->point().y()) / tab_traits.factor);
+      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
+      draw_point(q.first / tab_traits.factor, q.second / tab_traits.factor);
     }
     if (mode == MODE_POINT_LOCATION) {
       set_pen_width(3);
@@ -195,7 +232,6 @@ public:
     } else if (mode == MODE_RAY_SHOOTING_UP || mode == MODE_RAY_SHOOTING_DOWN) {
       draw_ray(P, tx, ty, mode == MODE_RAY_SHOOTING_UP);
     }
-    setCursor(old);
   }
 
   // Faces in painter's order: each face before the faces inside its holes.

@@ -61,6 +61,11 @@ public:
   static Point_2 exact_point(float x, float y) { return Point_2(demo_detail::exact(x), demo_detail::exact(y)); }
   // The point above or below p at the height y (the far end of a drawn ray).
   static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
+  // Rationals convert fast: nothing is kept.
+  static std::pair<double, double> approximate(const void*, const Point_2& p) {
+    return {to_double(p.x()), to_double(p.y())};
+  }
+  void forget_approximations() {}
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     w << Segment_2<Cartesian<Gmpq>>(c.source(), c.target());
@@ -151,6 +156,10 @@ public:
   // The point above or below p at the height y (the far end of a drawn ray).
   static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
   static Float_point to_float(const Point_2& p) { return Float_point(float(to_double(p.x())), float(to_double(p.y()))); }
+  static std::pair<double, double> approximate(const void*, const Point_2& p) {
+    return {to_double(p.x()), to_double(p.y())};
+  }
+  void forget_approximations() {}
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     auto it = c.begin();

@@ -127,7 +127,7 @@ TEST_F(As_used, DeepZoomOnConicsSamplesOnlyTheWindow) {
   for (auto e = t->arrangement->halfedges_begin(); e != t->arrangement->halfedges_end(); ++e) {
     if (e->curve().orientation() == 0) continue;
     demo_detail::Double_chain chain;
-    demo_detail::visible_chain(*t, e->curve(), 1, chain);
+    demo_detail::visible_chain(*t, demo_detail::Arc_approximation(e->curve()), 1, chain);
     EXPECT_LE(chain.size(), std::size_t(t->width() + 6));
   }
   // The circle is the vertical line x = 5 here: drawn in the middle column, top to bottom.
