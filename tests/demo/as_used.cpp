@@ -156,19 +156,20 @@ TEST_F(As_used, EdgesReachTheWindowsEdgesAtExtremeZoom) {
     if (c.family == CONIC_TRAITS) w->add_conic_tab();
     Qt_widget_base_tab* t = tab();
     t->edge_colour = QColor(0, 0, 255);
-    const std::string text = c.family == SEGMENT_TRAITS    ? "1\n-7/1 -7/1 9/1 9/1\n"
-                             : c.family == POLYLINE_TRAITS ? "1\n2\n-7 -7 9 9\n"
-                                                           : "1\nS -7 -7 9 9\n";
+    // The line y = 2x - 1, with end points that no float holds.
+    const std::string text = c.family == SEGMENT_TRAITS    ? "1\n-7/3 -17/3 26/3 49/3\n"
+                             : c.family == POLYLINE_TRAITS ? "1\n3\n-7 -15 0 -1 9 17\n"
+                                                           : "1\nS -7/3 -17/3 26/3 49/3\n";
     ASSERT_TRUE(w->load_curve_file(file("d.txt", text), true));
-    const double h = std::ldexp(10.0, -c.zoom), m = 1.0 / 3;  // the centre lies on the diagonal
-    t->set_view_window(m - h, m + h, m - h, m + h);
+    const double h = std::ldexp(10.0, -c.zoom), m = 1.0 / 3;  // the centre lies on the line
+    t->set_view_window(m - h, m + h, 2 * m - 1 - h, 2 * m - 1 + h);
     t->redraw();
     const QImage img = picture(t);
-    // y = x through the centre: at both ends of the window's middle rows the diagonal is drawn.
+    // Near the top and the bottom of the window the line is drawn.
     for (int dy : {-(t->height() / 2 - 4), t->height() / 2 - 4}) {
       const int py = t->height() / 2 + dy;
       const double y = t->world_y(py);
-      const int px = t->pixel_x(y - (m - (t->x_min() + t->x_max()) / 2) + (m - (t->y_min() + t->y_max()) / 2));
+      const int px = t->pixel_x((y + 1) / 2);
       bool found = false;
       for (int d = -3; d <= 3; ++d)
         if (px + d >= 0 && px + d < t->width() && bluish(QColor(img.pixel(px + d, py)))) found = true;
