@@ -324,7 +324,7 @@ private:
     emit error_reported(QString("The operation failed and was undone on screen: %1").arg(why));
   }
 
-  // The press of Part "mouse modes"; true when the grab cursor stays up until the release.
+  // What a press does in each mode; true when the grab cursor stays up until the release.
   bool press(QMouseEvent* e) {
     switch (mode) {
       case MODE_POINT_LOCATION:

@@ -102,7 +102,7 @@ TEST_F(As_used, ModeActionsAlwaysShowTheTabsMode) {
   EXPECT_FALSE(w->insert_action->isChecked());
   w->insert_action->trigger();
   EXPECT_EQ(tab()->mode, MODE_INSERT);
-  // The state the fault left: the tab dragging while Insert shows checked.
+  // A tab dragging while Insert shows checked: choosing Insert still takes effect.
   w->updateMode(w->drag_action);
   ASSERT_TRUE(w->insert_action->isChecked());
   w->insert_action->trigger();
