@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Ruvex {
@@ -22,28 +23,56 @@ typedef Demo_conic_traits::Curve_2 Demo_conic_arc_2;
 
 namespace demo_detail {
 
-// Sampling writes straight to the drawing, so an arc as wide as a deep zoom makes it costs no memory.
-template <class F>
-struct Sample_sink {
-  F* f;
-  Sample_sink& operator*() { return *this; }
-  Sample_sink& operator++() { return *this; }
-  Sample_sink& operator++(int) { return *this; }
-  Sample_sink& operator=(const std::pair<double, double>& p) {
-    (*f)(p.first, p.second);
-    return *this;
+// The y of an x-monotone arc at x, in doubles, on the arc's branch of its conic.
+class Arc_evaluator {
+public:
+  template <class Arc>
+  explicit Arc_evaluator(const Arc& c)
+      : r(to_double(Expr(c.r()))), s(to_double(Expr(c.s()))), t(to_double(Expr(c.t()))),
+        u(to_double(Expr(c.u()))), v(to_double(Expr(c.v()))), w(to_double(Expr(c.w()))),
+        s_zero(c.s() == BigInt(0)), plus((c.info() & Arc::PLUS_SQRT_DISC_ROOT) != 0) {}
+  double y_at(double x) const {
+    const double beta = t * x + v, gamma = w + x * (u + r * x);
+    if (s_zero) return -gamma / beta;
+    double disc = beta * beta - 4 * s * gamma;
+    if (disc < 0) disc = 0;  // rounding near a vertical tangency
+    return plus ? (std::sqrt(disc) - beta) / (2 * s) : -(beta + std::sqrt(disc)) / (2 * s);
   }
+
+private:
+  double r, s, t, u, v, w;
+  bool s_zero, plus;
 };
-template <class F>
-Sample_sink<F> sample_sink(F& f) {
-  return Sample_sink<F>{&f};
-}
 
-// The most samples taken along one arc: a bound on the work at extreme zoom.
-constexpr long max_arc_samples = 1L << 20;
+// What drawing needs of an arc, in doubles, computed once per arc: its end points, box and conic.
+struct Arc_approximation {
+  double xl, yl, xr, yr;
+  Bbox_2 box;
+  bool directed_right;
+  Arc_evaluator f;
+  template <class Arc>
+  explicit Arc_approximation(const Arc& c)
+      : xl(to_double(c.left().x())), yl(to_double(c.left().y())), xr(to_double(c.right().x())),
+        yr(to_double(c.right().y())), box(c.bbox()), directed_right(c.is_directed_right()), f(c) {}
+};
 
-inline unsigned sample_count(long columns) {
-  return static_cast<unsigned>(std::min(std::max(columns, 0L), max_arc_samples));
+// The chain of a curved x-monotone arc from its left to its right end: the end points, and the arc's point
+// at every `step`-th pixel column that the widget shows (one column beyond each side). Columns outside the
+// window are not sampled, so the work is bounded by the window's width at any zoom.
+inline void visible_chain(const Qt_widget& w, const Arc_approximation& a, int step, Double_chain& out) {
+  const double xl = a.xl, yl = a.yl, xr = a.xr, yr = a.yr;
+  out.emplace_back(xl, yl);
+  const Arc_evaluator& f = a.f;
+  const double scale = w.x_scale(), x0 = w.x_min();
+  // Columns relative to the window's left edge, as doubles: at a deep zoom they exceed any int.
+  const double cl = (xl - x0) * scale, cr = (xr - x0) * scale;
+  const double first = std::max(std::floor(cl) + 1, -1.0), last = std::min(std::ceil(cr) - 1, w.width() + 1.0);
+  for (double col = first; col <= last; col += step) {
+    const double x = x0 + col / scale;
+    if (x <= xl || x >= xr) continue;
+    out.emplace_back(x, f.y_at(x));
+  }
+  out.emplace_back(xr, yr);
 }
 
 }  // namespace demo_detail
@@ -70,6 +99,23 @@ public:
   int dot_pending = 0;
   int clicks = 0;
 
+  // Exact numbers are slow to approximate: each arc and vertex is approximated once, until the arrangement
+  // changes (the tab forgets them on every change that could free or rewrite a record).
+  const demo_detail::Arc_approximation& approximate(const Base_x_monotone_curve_2& c) const {
+    auto it = arc_cache.find(&c);
+    if (it == arc_cache.end()) it = arc_cache.emplace(&c, demo_detail::Arc_approximation(c)).first;
+    return it->second;
+  }
+  std::pair<double, double> approximate(const void* key, const Point_2& p) const {
+    auto it = point_cache.find(key);
+    if (it == point_cache.end()) it = point_cache.emplace(key, std::make_pair(to_double(p.x()), to_double(p.y()))).first;
+    return it->second;
+  }
+  void forget_approximations() {
+    arc_cache.clear();
+    point_cache.clear();
+  }
+
   static Point_2 exact_point(float x, float y) {
     return Point_2(Expr(static_cast<double>(x)), Expr(static_cast<double>(y)));
   }
@@ -81,49 +127,38 @@ public:
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     if (c.orientation() == 0) {
-      const Float_point s = to_float(c.source()), t = to_float(c.target());
-      w.draw_segment(s.x(), s.y(), t.x(), t.y());
+      w.draw_segment(to_double(c.source().x()), to_double(c.source().y()), to_double(c.target().x()),
+                     to_double(c.target().y()));
       return;
     }
-    const double xl = to_double(c.left().x()), xr = to_double(c.right().x());
-    const int cl = w.pixel_x(xl), cr = w.pixel_x(xr);
-    if (w.x_min() > xr || w.x_max() < xl || cl == cr) return;
-    const Bbox_2 b = c.bbox();
-    if (w.y_min() > b.ymax() || w.y_max() < b.ymin()) return;
-    bool first = true;
-    double px = 0, py = 0;
-    auto draw = [&](double x, double y) {
-      if (!first) w.draw_segment(px, py, x, y);
-      first = false;
-      px = x;
-      py = y;
-    };
-    c.sample_points(demo_detail::sample_count(long(cr) - cl), demo_detail::sample_sink(draw));
+    const demo_detail::Arc_approximation& a = approximate(c);
+    if (w.x_min() > a.xr || w.x_max() < a.xl || w.pixel_x(a.xl) == w.pixel_x(a.xr)) return;
+    if (w.y_min() > a.box.ymax() || w.y_max() < a.box.ymin()) return;
+    demo_detail::Double_chain chain;
+    demo_detail::visible_chain(w, a, 1, chain);
+    w.draw_polyline(chain);
   }
 
-  // Squared distance to the chain through the arc's point at every pixel column (closed to the right end).
+  // Squared distance to the arc's chain through its visible pixel columns.
   float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* w = nullptr) const {
     if (c.orientation() == 0) {
       const Float_point s = to_float(c.source()), t = to_float(c.target());
       return demo_detail::segment_distance(p, s.x(), s.y(), t.x(), t.y());
     }
-    const long columns = w ? long(w->pixel_x(to_double(c.right().x()))) - w->pixel_x(to_double(c.left().x())) : 64;
-    if (columns < 2) return 1e8f;
+    if (!w) return 1e8f;
+    const demo_detail::Arc_approximation& a = approximate(c);
+    if (w->pixel_x(a.xl) == w->pixel_x(a.xr)) return 1e8f;
+    demo_detail::Double_chain chain;
+    demo_detail::visible_chain(*w, a, 1, chain);
     float best = std::numeric_limits<float>::max();
-    bool first = true;
-    float px = 0, py = 0;
-    auto step = [&](double x, double y) {
-      if (!first) best = std::min(best, demo_detail::segment_distance(p, px, py, float(x), float(y)));
-      first = false;
-      px = float(x);
-      py = float(y);
-    };
-    c.sample_points(demo_detail::sample_count(columns), demo_detail::sample_sink(step));
+    for (std::size_t i = 1; i < chain.size(); ++i)
+      best = std::min(best, demo_detail::segment_distance(p, float(chain[i - 1].first), float(chain[i - 1].second),
+                                                          float(chain[i].first), float(chain[i].second)));
     return best;
   }
 
   template <class Halfedge>
-  void face_polygon(Qt_widget& w, Halfedge* first, std::vector<Float_point>& poly) const {
+  void face_polygon(Qt_widget& w, Halfedge* first, demo_detail::Double_chain& poly) const {
     Halfedge* h = first;
     do {
       if (h->twin()->face() != h->face()) append_halfedge(w, h, poly);
@@ -238,6 +273,10 @@ public:
 
   template <class Tab>
   void last_point(Tab&, const Float_point&) {}
+  void cancel_input() {
+    clicks = 0;
+    dot_pending = 0;
+  }
 
   template <class Tab>
   void rubber_band(Tab& w, const Float_point& p) {
@@ -250,6 +289,9 @@ public:
   }
 
   // The full conic r = b2, s = a2 of the axis-parallel ellipse with centre (x0, y0).
+  mutable std::unordered_map<const void*, demo_detail::Arc_approximation> arc_cache;
+  mutable std::unordered_map<const void*, std::pair<double, double>> point_cache;
+
   static Curve_2 ellipse(const BigRat& a2, const BigRat& b2, const BigRat& x0, const BigRat& y0) {
     return Curve_2(b2, a2, BigRat(0), BigRat(-2) * b2 * x0, BigRat(-2) * a2 * y0,
                    b2 * x0 * x0 + a2 * y0 * y0 - a2 * b2);
@@ -286,27 +328,22 @@ private:
     }
   }
 
-  // One boundary halfedge of a filled face: its source, samples every fill_step columns, its target.
+  // One boundary halfedge of a filled face: its source, its visible samples every fill_step columns, its target.
   template <class Halfedge>
-  void append_halfedge(Qt_widget& w, Halfedge* h, std::vector<Float_point>& poly) const {
+  void append_halfedge(Qt_widget& w, Halfedge* h, demo_detail::Double_chain& poly) const {
     const Base_x_monotone_curve_2& c = h->curve();
-    const Float_point s = to_float(h->source()->point()), e = to_float(h->target()->point());
-    poly.push_back(Float_point(s.x() / factor, s.y() / factor));
+    const std::pair<double, double> s = approximate(&*h->source(), h->source()->point());
+    poly.emplace_back(s.first / factor, s.second / factor);
     if (c.orientation() == 0) return;  // the next halfedge appends the target as its source
-    const long columns = std::labs(long(w.pixel_x(e.x())) - w.pixel_x(s.x())) / fill_step;
-    if (columns > 1) {
-      std::vector<Float_point> inner;
-      bool first = true;
-      auto keep = [&](double x, double y) {
-        if (!first) inner.push_back(Float_point(float(x / factor), float(y / factor)));
-        first = false;
-      };
-      c.sample_points(demo_detail::sample_count(columns), demo_detail::sample_sink(keep));
-      if (!inner.empty()) inner.pop_back();  // the right end comes as an end point below
-      if (s.x() > e.x()) std::reverse(inner.begin(), inner.end());  // samples run left to right
-      poly.insert(poly.end(), inner.begin(), inner.end());
+    demo_detail::Double_chain inner;
+    demo_detail::visible_chain(w, approximate(c), fill_step, inner);
+    if (inner.size() <= 2) return;
+    const bool left_to_right = h->direction();
+    if (left_to_right) {
+      for (std::size_t i = 1; i + 1 < inner.size(); ++i) poly.emplace_back(inner[i].first / factor, inner[i].second / factor);
+    } else {
+      for (std::size_t i = inner.size() - 2; i >= 1; --i) poly.emplace_back(inner[i].first / factor, inner[i].second / factor);
     }
-    poly.push_back(Float_point(e.x() / factor, e.y() / factor));
   }
 };
 

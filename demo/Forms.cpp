@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ruvex {
@@ -68,7 +69,17 @@ void DDListBox::add_item(const QString& text) {
 
 void DDListBox::mousePressEvent(QMouseEvent* e) {
   QListWidget::mousePressEvent(e);
-  drag_armed = true;
+  // The drag takes the item that was pressed, not the current one; a press on blank space drags nothing.
+  pressed_item = itemAt(e->position().toPoint());
+  drag_armed = pressed_item != nullptr;
+}
+
+void DDListBox::start_drag(const QString& text) {
+  QDrag* drag = new QDrag(this);
+  QMimeData* mime = new QMimeData;
+  mime->setText(text);
+  drag->setMimeData(mime);
+  drag->exec(Qt::CopyAction);
 }
 
 void DDListBox::mouseMoveEvent(QMouseEvent* e) {
@@ -76,20 +87,18 @@ void DDListBox::mouseMoveEvent(QMouseEvent* e) {
     for (int i = 0; i < count(); ++i) item(i)->setIcon(item_icon());
     restore_icons = false;
   }
-  QListWidgetItem* cur = currentItem();
-  if (!drag_armed || !cur || !(cur->flags() & Qt::ItemIsSelectable)) {
+  QListWidgetItem* cur = drag_armed && row(pressed_item) >= 0 ? pressed_item : nullptr;
+  if (!cur || !(cur->flags() & Qt::ItemIsSelectable)) {  // a locked item stays where it is
+    drag_armed = false;
     QListWidget::mouseMoveEvent(e);
     return;
   }
   const QString text = cur->text();
   const int i = row(cur);
   const bool complete_before = is_complete();
-  QDrag* drag = new QDrag(this);
-  QMimeData* mime = new QMimeData;
-  mime->setText(text);
-  drag->setMimeData(mime);
-  drag->exec(Qt::CopyAction);
   drag_armed = false;
+  pressed_item = nullptr;
+  start_drag(text);
   if (complete_before) {
     const QString family = text.split(' ', Qt::SkipEmptyParts).value(3);
     for (int j = 0; j < full_count && j < count(); ++j) {
@@ -210,6 +219,8 @@ PointLocationStrategyForm::PointLocationStrategyForm() : Demo_form(nullptr) {
   setWindowTitle("Point Location - Strategy");
   arrComboBox1 = combo_row(this, add_row(), "Strategy", {"Naive", "Land marks", "Trapezoiedal", "Walk"}, false);
   finish();
+  // Wide enough for the whole title beside the title bar's buttons.
+  setMinimumWidth(std::max(minimumSizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 160));
 }
 
 FileOpenOptionsForm::FileOpenOptionsForm(bool merge) : Demo_form(nullptr) {

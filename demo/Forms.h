@@ -44,6 +44,8 @@ public:
   bool restore_icons;
 
 protected:
+  // Runs the drag of one item's text until it ends.
+  virtual void start_drag(const QString& text);
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
@@ -52,6 +54,7 @@ protected:
 
 private:
   bool is_complete() const { return full_count != 0 && count() == full_count; }
+  QListWidgetItem* pressed_item = nullptr;  // the item under the mouse at the press
 };
 
 // Common frame: vertical layout (margin 11, spacing 6) and the OK / Cancel row.

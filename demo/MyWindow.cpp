@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
@@ -29,7 +31,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <cmath>
 #include <fstream>
+#include <sstream>
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -39,29 +44,128 @@ namespace Ruvex {
 
 namespace {
 
-// A 32 by 32 icon of the program's own: a coloured tile with a short mark.
-QIcon make_icon(int k, const char* mark) {
-  static const QColor tiles[] = {QColor(0, 0, 160), QColor(0, 110, 0), QColor(140, 0, 0), QColor(90, 90, 90),
-                                 QColor(120, 0, 120), QColor(0, 110, 110)};
+// The 32 by 32 icons, drawn in code: each shows what its action does.
+enum Icon {
+  ICON_SEGMENT_TRAITS, ICON_POLYLINE_TRAITS, ICON_CONIC_TRAITS, ICON_SNAP, ICON_GRID_SNAP, ICON_INSERT,
+  ICON_DELETE, ICON_POINT_LOCATION, ICON_RAY_UP, ICON_RAY_DOWN, ICON_DRAG, ICON_MERGE, ICON_SPLIT, ICON_FILL,
+  ICON_ZOOM_IN, ICON_ZOOM_OUT, ICON_COLOR, ICON_CIRCLE, ICON_SEGMENT, ICON_ELLIPSE, ICON_THREE_POINTS,
+  ICON_FIVE_POINTS
+};
+
+QPixmap draw_icon_pixmap(int k) {
   QPixmap pm(32, 32);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setBrush(tiles[k % 6]);
-  p.setPen(QPen(Qt::black, 1));
-  p.drawRoundedRect(1, 1, 30, 30, 5, 5);
-  p.setPen(Qt::white);
-  QFont f = p.font();
-  f.setPixelSize(QString(mark).size() > 2 ? 10 : 14);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, mark);
+  const QColor ink(20, 20, 20), edge(0, 70, 200), hit(220, 0, 0), dot(0, 140, 0);
+  auto pen = [&](const QColor& c, double w) { p.setPen(QPen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)); };
+  auto vertex = [&](double x, double y, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QPointF(x, y), 2.5, 2.5);
+    p.setBrush(Qt::NoBrush);
+  };
+  auto arrow = [&](double x, double y0, double y1) {  // a vertical arrow from y0 to its head at y1
+    pen(hit, 2.5);
+    p.drawLine(QPointF(x, y0), QPointF(x, y1));
+    const double d = y1 < y0 ? 6 : -6;
+    p.drawLine(QPointF(x, y1), QPointF(x - 6, y1 + d));
+    p.drawLine(QPointF(x, y1), QPointF(x + 6, y1 + d));
+  };
+  auto magnifier = [&](bool plus) {
+    pen(ink, 3);
+    p.drawEllipse(QPointF(13, 13), 9, 9);
+    p.drawLine(QPointF(20, 20), QPointF(29, 29));
+    pen(ink, 2);
+    p.drawLine(QPointF(8, 13), QPointF(18, 13));
+    if (plus) p.drawLine(QPointF(13, 8), QPointF(13, 18));
+  };
+  switch (k) {
+    case ICON_SEGMENT_TRAITS:
+      pen(edge, 2.5); p.drawLine(QPointF(5, 26), QPointF(27, 6)); vertex(5, 26, ink); vertex(27, 6, ink); break;
+    case ICON_POLYLINE_TRAITS: {
+      const QPointF pts[] = {{4, 26}, {12, 8}, {20, 22}, {28, 6}};
+      pen(edge, 2.5); p.drawPolyline(pts, 4);
+      for (const QPointF& q : pts) vertex(q.x(), q.y(), ink);
+      break;
+    }
+    case ICON_CONIC_TRAITS:
+      pen(edge, 2.5); p.drawEllipse(QRectF(4, 9, 24, 14)); p.drawArc(QRectF(8, 3, 16, 26), 0, 180 * 16); break;
+    case ICON_SNAP:
+      pen(edge, 2); p.drawLine(QPointF(4, 28), QPointF(16, 16)); p.drawLine(QPointF(16, 16), QPointF(28, 22));
+      vertex(16, 16, ink); pen(hit, 1.5); p.drawEllipse(QPointF(16, 16), 7, 7); break;
+    case ICON_GRID_SNAP:
+      pen(QColor(120, 120, 120), 1);
+      for (int i = 4; i <= 28; i += 8) { p.drawLine(i, 2, i, 30); p.drawLine(2, i, 30, i); }
+      vertex(20, 12, hit); break;
+    case ICON_INSERT:
+      pen(edge, 2.5); p.drawLine(QPointF(4, 28), QPointF(20, 12)); vertex(4, 28, ink);
+      pen(ink, 2); p.drawLine(QPointF(20, 4), QPointF(20, 20)); p.drawLine(QPointF(12, 12), QPointF(28, 12)); break;
+    case ICON_DELETE:
+      pen(edge, 2.5); p.drawLine(QPointF(4, 26), QPointF(28, 6));
+      pen(hit, 3); p.drawLine(QPointF(9, 9), QPointF(23, 23)); p.drawLine(QPointF(23, 9), QPointF(9, 23)); break;
+    case ICON_POINT_LOCATION: {
+      const QPointF tri[] = {{4, 27}, {16, 4}, {28, 27}};
+      pen(QColor(200, 170, 0), 2.5); p.drawPolygon(tri, 3);
+      vertex(16, 19, hit); break;
+    }
+    case ICON_RAY_UP:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 6), QPointF(29, 6)); arrow(16, 29, 8); break;
+    case ICON_RAY_DOWN:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 26), QPointF(29, 26)); arrow(16, 3, 24); break;
+    case ICON_MERGE:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 22), QPointF(29, 22)); vertex(16, 22, hit);
+      pen(dot, 2); p.drawLine(QPointF(6, 8), QPointF(13, 15)); p.drawLine(QPointF(26, 8), QPointF(19, 15)); break;
+    case ICON_SPLIT:
+      pen(edge, 2.5); p.drawLine(QPointF(3, 16), QPointF(29, 16));
+      pen(dot, 2); p.drawLine(QPointF(16, 3), QPointF(16, 29)); vertex(16, 16, hit); break;
+    case ICON_FILL: {
+      // A tipped bucket pouring paint.
+      p.save();
+      p.translate(14, 15);
+      p.rotate(-30);
+      pen(ink, 2);
+      p.setBrush(QColor(235, 235, 235));
+      p.drawRect(QRectF(-8, -7, 16, 15));
+      p.restore();
+      pen(ink, 2);
+      p.drawArc(QRectF(6, 1, 12, 10), 0, 180 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(hit);
+      p.drawEllipse(QRectF(21, 18, 8, 11));
+      p.drawRect(QRectF(22, 12, 3, 9));
+      break;
+    }
+    case ICON_ZOOM_IN: magnifier(true); break;
+    case ICON_ZOOM_OUT: magnifier(false); break;
+    case ICON_COLOR: {
+      const QColor cs[] = {QColor(230, 0, 0), QColor(0, 170, 0), QColor(0, 80, 230), QColor(240, 200, 0)};
+      p.setPen(Qt::NoPen);
+      for (int i = 0; i < 4; ++i) { p.setBrush(cs[i]); p.drawRect(QRectF(3 + (i % 2) * 14, 3 + (i / 2) * 14, 12, 12)); }
+      break;
+    }
+    case ICON_CIRCLE:
+      pen(edge, 2.5); p.drawEllipse(QPointF(16, 16), 11, 11); vertex(16, 16, ink); break;
+    case ICON_SEGMENT:
+      pen(edge, 2.5); p.drawLine(QPointF(5, 26), QPointF(27, 6)); vertex(5, 26, dot); vertex(27, 6, dot); break;
+    case ICON_ELLIPSE:
+      pen(QColor(150, 150, 150), 1); p.drawRect(QRectF(3, 8, 26, 16));
+      pen(edge, 2.5); p.drawEllipse(QRectF(3, 8, 26, 16)); break;
+    case ICON_THREE_POINTS:
+      pen(edge, 2.5); p.drawArc(QRectF(4, 6, 24, 24), 0, 180 * 16);
+      vertex(4, 18, dot); vertex(16, 6, dot); vertex(28, 18, dot); break;
+    case ICON_FIVE_POINTS:
+      pen(edge, 2.5); p.drawArc(QRectF(3, 4, 26, 28), 20 * 16, 220 * 16);
+      for (double a : {20.0, 75.0, 130.0, 185.0, 240.0}) {
+        const double r = a * 3.14159265358979 / 180;
+        vertex(16 + 13 * std::cos(r), 18 - 14 * std::sin(r), dot);
+      }
+      break;
+    default: break;
+  }
   p.end();
-  return QIcon(pm);
+  return pm;
 }
-
-const char* icon_marks[] = {"Seg", "Pl", "Con", "S", "G", "+", "x", "PL", "Up", "Dn", "D", "M", "/", "F",
-                            "Z+", "Z-", "C", "O", "|", "()", "3P", "5P"};
 
 template <class Tab>
 Tab* as(Qt_widget_base_tab* t) {
@@ -70,9 +174,11 @@ Tab* as(Qt_widget_base_tab* t) {
 
 }  // namespace
 
+QPixmap MyWindow::icon_pixmap(int k) { return draw_icon_pixmap(k); }
+
 QAction* MyWindow::make_action(const char* text, const char* menu_text, const char* name, QObject* parent,
                                bool toggle, int icon) {
-  QAction* a = new QAction(make_icon(icon, icon_marks[icon]), menu_text, parent);
+  QAction* a = new QAction(QIcon(draw_icon_pixmap(icon)), menu_text, parent);
   a->setToolTip(text);
   a->setIconText(text);
   a->setObjectName(name);
@@ -245,6 +351,11 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   selected(mode_group, &MyWindow::updateMode);
   selected(traits_group, &MyWindow::updateTraitsType);
   selected(conic_type_group, &MyWindow::updateConicType);
+  // Choosing the action that is already checked changes no check state, yet the tab must get its mode:
+  // a trigger of a checked action that the tab does not follow runs the slot too.
+  connect(mode_group, &QActionGroup::triggered, this, [this](QAction* a) {
+    if (a->isChecked() && mode_action(current_tab()->mode) != a) updateMode(a);
+  });
   connect(snap_mode_action, &QAction::toggled, this, &MyWindow::updateSnapMode);
   connect(grid_snap_mode_action, &QAction::toggled, this, &MyWindow::updateGridSnapMode);
   connect(tab_widget, &QTabWidget::currentChanged, this, [this](int) { update(); });
@@ -267,6 +378,35 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
 MyWindow::~MyWindow() {
   delete[] colors;
   delete layer;
+}
+
+void MyWindow::report_error(const QString& message) {
+  std::cerr << message.toStdString() << std::endl;
+  statusBar()->showMessage(message, 5000);
+}
+
+// The caption names the file of the current tab.
+void MyWindow::update_caption() {
+  Qt_widget_base_tab* t = current_tab();
+  file_name = t ? t->file_name : QString();
+  setWindowTitle(file_name.isEmpty() ? QString("Arrangement Demo with Ruvex Qt_widget")
+                                     : QString("Arrangement -- %1").arg(file_name));
+}
+
+// Fits the view to a box with a margin of 5% (at least one unit for a point), so that no end point or
+// vertex disc is cut at the window's edge.
+void MyWindow::fit_view(Qt_widget_base_tab* t, const Bbox_2& b) {
+  const double m = std::max(b.xmax() - b.xmin(), b.ymax() - b.ymin()) * 0.05;
+  const double margin = m > 0 ? m : 1.0;
+  t->set_view_window(b.xmin() - margin, b.xmax() + margin, b.ymin() - margin, b.ymax() + margin, false);
+}
+
+void MyWindow::closeEvent(QCloseEvent* e) {
+  // The help windows go with the main window, so that closing it ends the program.
+  for (const QPointer<Qt_help_window>& h : help_windows)
+    if (h) h->close();
+  help_windows.clear();
+  QMainWindow::closeEvent(e);
 }
 
 Qt_widget_base_tab* MyWindow::current_tab() const {
@@ -295,6 +435,7 @@ Qt_widget_base_tab* MyWindow::make_tab(TraitsType t, int number, const QColor& c
 
 void MyWindow::setup_tab(Qt_widget_base_tab* tab) {
   connect(tab, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
+  connect(tab, &Qt_widget_base_tab::error_reported, this, &MyWindow::report_error);
   tab->attach_layer(layer);
   tab->setCursor(insert_cursor());
   tab->setBackgroundColor(default_colour());
@@ -371,6 +512,7 @@ void MyWindow::updateTraitsType(QAction* a) {
     nt->setBackgroundColor(default_colour());
     nt->setMouseTracking(true);
     connect(nt, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
+    connect(nt, &Qt_widget_base_tab::error_reported, this, &MyWindow::report_error);
     nt->attach_layer(layer);
     nt->line_width = 2;
     nt->tab_number = n;
@@ -441,11 +583,21 @@ void MyWindow::updateMode(QAction* a) {
   }
 }
 
+QAction* MyWindow::mode_action(int m) const {
+  QAction* const actions[] = {insert_action, delete_action, point_location_action, ray_shooting_up_action,
+                              ray_shooting_down_action, drag_action, merge_action, split_action, fill_action};
+  return m >= 0 && m <= 8 ? actions[m] : nullptr;
+}
+
+// The checked mode action always is the tab's mode: an action already checked gets its slot run directly.
 void MyWindow::setMode(int m) {
   current_tab()->mode = static_cast<Mode>(m);
-  QAction* actions[] = {insert_action, delete_action, point_location_action, ray_shooting_up_action,
-                        ray_shooting_down_action, drag_action, merge_action, split_action, fill_action};
-  if (m >= 0 && m <= 8) actions[m]->setChecked(true);
+  QAction* a = mode_action(m);
+  if (!a) return;
+  if (a->isChecked())
+    updateMode(a);
+  else
+    a->setChecked(true);
 }
 
 void MyWindow::setConicType(int k) {
@@ -457,6 +609,7 @@ void MyWindow::setConicType(int k) {
 void MyWindow::update() {
   Qt_widget_base_tab* t = current_tab();
   if (!t) return;
+  update_caption();
   setMode(t->mode);
   setTraits(t->traits_type);
   setConicType(t->conic_type);
@@ -541,7 +694,7 @@ void MyWindow::pointLocationStrategy() {
   const int code = s == "Naive" ? NAIVE_STRATEGY : s == "Trapezoiedal" ? TRAPEZOID_STRATEGY
                                                  : s == "Walk"         ? WALK_STRATEGY
                                                                        : LANDMARKS_STRATEGY;
-  current_tab()->change_strategy(code);
+  guarded("Changing the point-location strategy", [&] { current_tab()->change_strategy(code); });
 }
 
 void MyWindow::conicType() {
@@ -556,7 +709,7 @@ void MyWindow::conicType() {
 void MyWindow::about() {
   QMessageBox::about(this, "About",
                      "This is a demo for the Arrangement package\n"
-                     "Exact arrangements of segments and polylines with Ruvex");
+                     "Exact arrangements of segments, polylines and conic arcs with Ruvex");
 }
 
 void MyWindow::aboutQt() { QMessageBox::aboutQt(this, "About Qt"); }
@@ -572,6 +725,7 @@ void MyWindow::howto() {
   help->resize(400, 400);
   help->setWindowTitle("Demo HowTo");
   help->show();
+  help_windows.append(QPointer<Qt_help_window>(help));
 }
 
 void MyWindow::fileSave_ps() {}
@@ -616,19 +770,29 @@ void MyWindow::fileOpen(bool clear_flag) {
     statusBar()->showMessage("File Open abandoned", 2000);
     return;
   }
-  load_curve_file(name, clear_flag);
-  updateMode(drag_action);
+  open_curve_file(name, clear_flag);
+}
+
+bool MyWindow::open_curve_file(const QString& name, bool clear_flag) {
+  const bool ok = load_curve_file(name, clear_flag);
+  setMode(MODE_DRAG);  // the mode actions show it
+  return ok;
 }
 
 namespace {
 
 template <class Tab, class File>
 void insert_file(Tab* tab, bool clear_flag, File& f) {
-  if (clear_flag) tab->arrangement->clear();
-  tab->arrangement->unbounded_face()->colour = default_colour();
+  // A cleared arrangement has a new unbounded face without a colour; a merge keeps the chosen one.
+  const QColor outside = tab->arrangement->unbounded_face()->colour;
+  if (clear_flag) {
+    tab->arrangement->clear();
+    tab->arrangement->unbounded_face()->colour = default_colour();
+  }
   if (f.curves.empty()) return;
   tab->bounding_box = f.box;
   tab->arrangement->insert(f.curves.begin(), f.curves.end());
+  if (!clear_flag) tab->arrangement->unbounded_face()->colour = outside;
 }
 
 }  // namespace
@@ -644,6 +808,7 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
   t->setCursor(Qt::WaitCursor);
   std::string error;
   // The whole file is read before anything changes, so a malformed file leaves the tab untouched.
+  const bool done = guarded(QString("Loading '%1'").arg(name), [&] {
   if (t->traits_type == SEGMENT_TRAITS) {
     Curve_file<Arr_segment_2> f = read_segment_file(in);
     if (f.ok()) insert_file(as<Segment_tab>(t), clear_flag, f);
@@ -671,15 +836,16 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
     if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
     error = arcs.error;
   }
+  });
   t->setCursor(old);
+  if (!done) return false;
   if (!error.empty()) {
     const QString msg = QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error));
     std::cerr << msg.toStdString() << std::endl;
     statusBar()->showMessage(msg, 5000);
     return false;
   }
-  const Bbox_2& b = t->bounding_box;
-  t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  fit_view(t, t->bounding_box);
   t->redraw();
   something_changed();
   return true;
@@ -716,6 +882,79 @@ void MyWindow::fileOpenPm() {
   load_arrangement_file(name);
 }
 
+namespace {
+
+// Reads an arrangement file of one family into a scratch arrangement: whether it holds that family.
+template <class Tab>
+bool holds_family(std::istream& in) {
+  in.clear();
+  in.seekg(0);
+  typename Tab::Arrangement scratch;
+  return static_cast<bool>(in >> scratch);
+}
+
+const char* family_name(TraitsType t) { return t == SEGMENT_TRAITS ? "segment" : "polyline"; }
+
+template <class Tab>
+bool read_arrangement(Tab* tab, std::istream& in) {
+  in.clear();
+  in.seekg(0);
+  const bool ok = static_cast<bool>(in >> *tab->arrangement);
+  tab->arrangement->unbounded_face()->colour = default_colour();
+  return ok;
+}
+
+// The arrangement as its text, or an empty string for a conic tab, which has no file form.
+std::string arrangement_text(Qt_widget_base_tab* t) {
+  std::ostringstream out;
+  if (t->traits_type == SEGMENT_TRAITS)
+    out << *as<Segment_tab>(t)->arrangement;
+  else if (t->traits_type == POLYLINE_TRAITS)
+    out << *as<Polyline_tab>(t)->arrangement;
+  return out.str();
+}
+
+// Replaces the file by the text without ever leaving a half-written file in place of a good one: the text
+// goes to a temporary file in the same folder, which is renamed over the old one only when all of it is
+// written. A target that is no regular file (a device) is written in place and checked.
+bool write_replacing(const QString& name, const std::string& text, QString& why) {
+  const QFileInfo info(name);
+  if (info.exists() && !info.isFile()) {
+    std::ofstream out(name.toLocal8Bit().constData(), std::ios::binary);
+    if (!out) {
+      why = "cannot open the file for writing";
+      return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    out.close();
+    if (out.fail()) {
+      why = "the file could not be written";
+      return false;
+    }
+    return true;
+  }
+  QSaveFile f(name);
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) {
+    why = f.errorString();
+    return false;
+  }
+  if (f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    why = f.errorString();
+    f.cancelWriting();
+    f.commit();
+    return false;
+  }
+  if (!f.commit()) {
+    why = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool MyWindow::load_arrangement_file(const QString& name) {
   std::ifstream in(name.toLocal8Bit().constData());
   if (!in) {
@@ -723,36 +962,49 @@ bool MyWindow::load_arrangement_file(const QString& name) {
     return false;
   }
   Qt_widget_base_tab* t = current_tab();
+  if (t->traits_type == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic tabs have no arrangement files", 5000);
+    return false;
+  }
   const QCursor old = t->cursor();
   t->setCursor(Qt::WaitCursor);
-  bool ok = true;
-  if (t->traits_type == SEGMENT_TRAITS) {
-    ok = static_cast<bool>(in >> *as<Segment_tab>(t)->arrangement);
-    as<Segment_tab>(t)->arrangement->unbounded_face()->colour = default_colour();
-  } else if (t->traits_type == POLYLINE_TRAITS) {
-    ok = static_cast<bool>(in >> *as<Polyline_tab>(t)->arrangement);
-    as<Polyline_tab>(t)->arrangement->unbounded_face()->colour = default_colour();
+  // The file is read into a scratch arrangement first: a file that is not of the tab's family changes nothing.
+  bool mine = false, other = false, ok = false;
+  const bool done = guarded(QString("Opening '%1'").arg(name), [&] {
+    const bool seg = t->traits_type == SEGMENT_TRAITS;
+    mine = seg ? holds_family<Segment_tab>(in) : holds_family<Polyline_tab>(in);
+    if (!mine) other = seg ? holds_family<Polyline_tab>(in) : holds_family<Segment_tab>(in);
+    if (mine) ok = seg ? read_arrangement(as<Segment_tab>(t), in) : read_arrangement(as<Polyline_tab>(t), in);
+  });
+  t->setCursor(old);
+  if (!done) return false;
+  if (!mine || !ok) {
+    const TraitsType o = t->traits_type == SEGMENT_TRAITS ? POLYLINE_TRAITS : SEGMENT_TRAITS;
+    const QString msg = other ? QString("'%1' holds a %2 arrangement, not a %3 one: open it with \"Open %4 Arr File\"")
+                                    .arg(name, family_name(o), family_name(t->traits_type),
+                                         o == SEGMENT_TRAITS ? "Segment" : "Polyline")
+                              : QString("'%1' is not an arrangement file").arg(name);
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
+    return false;
   }
   const Bbox_2& b = t->bounding_box;
   t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
-  t->setCursor(old);
-  updateMode(drag_action);
+  setMode(MODE_DRAG);
   something_changed();
-  if (!ok) {
-    statusBar()->showMessage(QString("'%1' is not an arrangement file").arg(name), 5000);
-    return false;
-  }
-  setWindowTitle(QString("Arrangement -- %1").arg(name));
+  t->file_name = name;
+  update_caption();
   statusBar()->showMessage(QString("Opened '%1'").arg(name), 2000);
   return true;
 }
 
 void MyWindow::fileSave() {
-  if (file_name.isEmpty()) {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->file_name.isEmpty()) {
     fileSaveAs();
     return;
   }
-  save_arrangement_file(file_name);
+  save_arrangement_file(t->file_name);
 }
 
 bool MyWindow::save_arrangement_file(const QString& name) {
@@ -761,17 +1013,18 @@ bool MyWindow::save_arrangement_file(const QString& name) {
     statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
     return false;
   }
-  std::ofstream out(name.toLocal8Bit().constData());
-  if (!out) {
+  std::string text;
+  if (!guarded(QString("Saving '%1'").arg(name), [&] { text = arrangement_text(t); })) return false;
+  QString why;
+  if (!write_replacing(name, text, why)) {
     std::cout << "Error opening input file" << std::endl;
+    const QString msg = QString("Could not save '%1': %2").arg(name, why);
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
     return false;
   }
-  if (t->traits_type == SEGMENT_TRAITS)
-    out << *as<Segment_tab>(t)->arrangement;
-  else
-    out << *as<Polyline_tab>(t)->arrangement;
-  out.close();
-  setWindowTitle(QString("Arrangement -- %1").arg(name));
+  t->file_name = name;
+  update_caption();
   statusBar()->showMessage(QString("Saved '%1'").arg(name), 2000);
   return true;
 }
@@ -797,8 +1050,7 @@ void MyWindow::fileSaveAs() {
       return;
     }
   }
-  file_name = name;
-  fileSave();
+  save_arrangement_file(name);
 }
 
 void MyWindow::overlay_pm() {
@@ -860,10 +1112,9 @@ bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags
   g->setCursor(Qt::WaitCursor);
   Bbox_2 box = inputs.front()->bounding_box;
   for (Qt_widget_base_tab* in : inputs) box = box + in->bounding_box;
-  const bool done = overlay_into(g, inputs);
+  const bool done = guarded("The overlay", [&] { overlay_into(g, inputs); });
   if (done) g->bounding_box = box;
-  const Bbox_2& b = g->bounding_box;
-  g->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  fit_view(g, g->bounding_box);
   g->setCursor(old);
   return done;
 }

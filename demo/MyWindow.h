@@ -6,9 +6,16 @@
 
 #include <ruvex/kernel/Object.h>
 
+#include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/widget/Qt_help_window.h>
+
 #include <QColor>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
+
+#include <exception>
 
 #include <list>
 #include <vector>
@@ -39,8 +46,15 @@ public:
   bool load_curve_file(const QString& file_name, bool clear_flag);
   // Reads an arrangement file into the current tab (segment and polyline tabs).
   bool load_arrangement_file(const QString& file_name);
-  // Writes the current tab to file_name; false when nothing was written.
+  // Writes the current tab to file_name; false (with a status message, the file and caption as they were)
+  // when it could not.
   bool save_arrangement_file(const QString& file_name);
+  // fileOpen's work once the name is known: the load, then drag mode shown by the mode actions.
+  bool open_curve_file(const QString& file_name, bool clear_flag);
+  QAction* mode_action(int m) const;
+  // The icon of an action, by its place in the constructor's order (0 segment traits ... 21 five-point arc).
+  static QPixmap icon_pixmap(int k);
+  void report_error(const QString& message);
 
   QTabWidget* tab_widget;
   int last_redraw_count;
@@ -52,7 +66,7 @@ public:
   QAction *insert_action, *delete_action, *point_location_action, *ray_shooting_up_action,
       *ray_shooting_down_action, *drag_action, *merge_action, *split_action, *fill_action;
   QAction *zoom_in_action, *zoom_out_action;
-  QString file_name;
+  QString file_name;  // the current tab's file (each tab keeps its own)
   int window_height;
   int window_width;
   double zoom_factor;
@@ -108,7 +122,26 @@ public slots:
   void setConicType(int k);
   void openColorDialog();
 
+protected:
+  void closeEvent(QCloseEvent* e) override;
+
 private:
+  // Runs f; a library failure is reported on the status bar instead of ending the program. False then.
+  template <class F>
+  bool guarded(const QString& what, F f) {
+    try {
+      f();
+      return true;
+    } catch (const std::exception& ex) {
+      report_error(QString("%1 failed: %2").arg(what, QString::fromLocal8Bit(ex.what())));
+    } catch (...) {
+      report_error(QString("%1 failed").arg(what));
+    }
+    return false;
+  }
+  void update_caption();
+  void fit_view(Qt_widget_base_tab* t, const Bbox_2& b);
+  QList<QPointer<Qt_help_window>> help_windows;
   void setup_tab(Qt_widget_base_tab* tab);
   void add_tab(TraitsType f);
   Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);

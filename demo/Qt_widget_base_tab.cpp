@@ -54,20 +54,20 @@ void Qt_widget_base_tab::draw_grid() {
 
 namespace {
 
-float snap_to_grid(float v, double lo, double hi, int h) {
-  const long top = static_cast<long>(hi);
-  for (long l = static_cast<long>(lo) - h; l <= top; l += h) {
-    if (l - h / 2.0 <= v && v <= l + h / 2.0) return static_cast<float>(l);
-  }
-  return 0.0f;
+// The nearest of the grid lines trunc(lo) + k h that the grid draws (the lower one at exactly half a step),
+// wherever the window's edge falls.
+float snap_to_grid(float v, double lo, int h) {
+  const double base = std::trunc(lo);
+  const double k = std::ceil((double(v) - base) / h - 0.5);
+  return static_cast<float>(base + k * h);
 }
 
 }  // namespace
 
 Qt_widget_base_tab::Float_point Qt_widget_base_tab::snap_point(const Float_point& p) {
   if (snap_mode == SNAP_GRID) {
-    const float y = snap_to_grid(p.y(), y_min(), y_max(), cube_size);
-    const float x = snap_to_grid(p.x(), x_min(), x_max(), cube_size);
+    const float y = snap_to_grid(p.y(), y_min(), std::max(1, cube_size));
+    const float x = snap_to_grid(p.x(), x_min(), std::max(1, cube_size));
     return Float_point(x, y);
   }
   if (snap_mode == SNAP_VERTEX) {

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QString>
 
 namespace Ruvex {
 
@@ -21,6 +22,12 @@ public:
 
   Qt_widget_base_tab(TraitsType t, QWidget* parent, int tab_number, QColor edge_colour);
   ~Qt_widget_base_tab() override {}
+
+  // A full redraw wipes the rubber band: the next move draws one afresh instead of erasing one that is gone.
+  void redraw() override {
+    Qt_widget::redraw();
+    if (isVisible()) rubber_band_hidden = true;
+  }
 
   virtual void change_strategy(int /*code*/) {}
   virtual bool is_empty() { return true; }
@@ -55,7 +62,11 @@ public:
   bool merge_first_pending;
   bool draw_vertex;
   QColor fill_colour;
+  QString file_name;  // the arrangement file this tab was last saved to or opened from
 
+signals:
+  // A library failure in a mouse handler, for the main window's status bar.
+  void error_reported(const QString& message);
 };
 
 // The cursors of the modes, drawn once (32 by 32, hot spot at the centre).

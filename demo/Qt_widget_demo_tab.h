@@ -36,6 +36,7 @@ public:
   typedef typename Base_arrangement::Face Face;
   typedef typename Base_arrangement::Halfedge_handle Halfedge_handle;
   typedef typename Base_arrangement::Face_handle Face_handle;
+  typedef typename Base_arrangement::Vertex_handle Vertex_handle;
   typedef typename Base_arrangement::Vertex_const_handle Vertex_const_handle;
   typedef typename Base_arrangement::Halfedge_const_handle Halfedge_const_handle;
   typedef typename Base_arrangement::Face_const_handle Face_const_handle;
@@ -61,14 +62,34 @@ public:
   class Edge_guard : public Arr_observer<Base_arrangement> {
   public:
     Edge_guard(Base_arrangement& a, Qt_widget_demo_tab* t) : Arr_observer<Base_arrangement>(a), tab(t) {}
-    void before_remove_edge(Halfedge_handle e) override { tab->forget_edge(e); }
+    void before_remove_edge(Halfedge_handle e) override {
+      tab->forget_edge(e);
+      tab->tab_traits.forget_approximations();
+    }
     void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve&) override {
       tab->forget_edge(e1);
       tab->forget_edge(e2);
+      tab->tab_traits.forget_approximations();
     }
-    void before_clear() override { tab->forget_edges(); }
-    void before_assign(const Base_arrangement&) override { tab->forget_edges(); }
-    void before_global_change() override { tab->forget_edges(); }
+    void before_clear() override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    void before_assign(const Base_arrangement&) override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    void before_global_change() override {
+      tab->forget_edges();
+      tab->tab_traits.forget_approximations();
+    }
+    // A curve or point replaced in place, or a record freed, must not keep its drawing approximation.
+    void before_modify_edge(Halfedge_handle, const X_monotone_curve&) override { tab->tab_traits.forget_approximations(); }
+    void before_modify_vertex(Vertex_handle, const Point&) override { tab->tab_traits.forget_approximations(); }
+    void before_split_edge(Halfedge_handle, Vertex_handle, const X_monotone_curve&, const X_monotone_curve&) override {
+      tab->tab_traits.forget_approximations();
+    }
+    void before_remove_vertex(Vertex_handle) override { tab->tab_traits.forget_approximations(); }
 
   private:
     Qt_widget_demo_tab* tab;
@@ -106,8 +127,18 @@ public:
     return -1;
   }
 
+  // A strategy whose construction fails leaves the tab with the walk, and the failure goes on to the caller.
   void change_strategy(int code) override {
     destroy_strategy();
+    try {
+      make_strategy(code);
+    } catch (...) {
+      strategy = make_object(new Walk_pl(*arrangement));
+      throw;
+    }
+  }
+
+  void make_strategy(int code) {
     switch (code) {
       case WALK_STRATEGY: strategy = make_object(new Walk_pl(*arrangement)); break;
       case NAIVE_STRATEGY: strategy = make_object(new Naive_pl(*arrangement)); break;
@@ -160,7 +191,12 @@ public:
   }
 
   void draw_tab() {
-    const QCursor old = cursor();
+    // The cursor comes back also when the drawing fails.
+    struct Cursor_back {
+      QWidget* w;
+      QCursor c;
+      ~Cursor_back() { w->setCursor(c); }
+    } back{this, cursor()};
     setCursor(Qt::WaitCursor);
     const Point P = tab_traits.exact_point(query_point.x(), query_point.y());
     const float tx = query_point.x() / tab_traits.factor, ty = query_point.y() / tab_traits.factor;
@@ -176,10 +212,13 @@ public:
       tab_traits.draw_curve(*this, h->curve());
     }
     set_point_style(disc);
-    set_pen_width(vertex_radius);
+    // Small discs, so that dense arrangements still show their edges: vertex_radius 3 gives 5 pixels.
+    set_point_size(unsigned(std::max(1, 2 * vertex_radius - 1)));
+    set_pen_width(1);
     for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
       set_pen_color(edge_colour);
-      draw_point(to_double(v->point().x()) / tab_traits.factor, to_double(v->point().y()) / tab_traits.factor);
+      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
+      draw_point(q.first / tab_traits.factor, q.second / tab_traits.factor);
     }
     if (mode == MODE_POINT_LOCATION) {
       set_pen_width(3);
@@ -193,7 +232,6 @@ public:
     } else if (mode == MODE_RAY_SHOOTING_UP || mode == MODE_RAY_SHOOTING_DOWN) {
       draw_ray(P, tx, ty, mode == MODE_RAY_SHOOTING_UP);
     }
-    setCursor(old);
   }
 
   // Faces in painter's order: each face before the faces inside its holes.
@@ -204,93 +242,30 @@ public:
 
   // ---- mouse ----
 
+  // Every handler that calls the library reports a failure instead of ending the program; the input under
+  // way is closed and the picture drawn again from the arrangement.
   void mousePressEvent(QMouseEvent* e) override {
     const QCursor old = cursor();
     setCursor(Qt::WaitCursor);
     bool keep_grab = false;
-    switch (mode) {
-      case MODE_POINT_LOCATION:
-      case MODE_RAY_SHOOTING_UP:
-      case MODE_RAY_SHOOTING_DOWN:
-      case MODE_FILL:
-        if (demo_detail::plain_left_click(e)) {
-          const float x = float(world_x(int(e->position().x()))) * tab_traits.factor;
-          const float y = float(world_y(int(e->position().y()))) * tab_traits.factor;
-          emit_object(make_object(Float_point(x, y)));
-        }
-        break;
-      case MODE_DELETE: delete_click(); break;
-      case MODE_INSERT: {
-        const Float_point p = snap_point(mouse_point(e));
-        lock_painting();
-        const QPen pen = get_painter().pen();
-        set_xor_mode(true);
-        insert_click(e, p);
-        set_xor_mode(false);
-        get_painter().setPen(pen);
-        unlock_painting();
-        break;
-      }
-      case MODE_DRAG:
-        if (demo_detail::plain_left_click(e)) {
-          keep_grab = true;
-          setCursor(grab_cursor());
-          if (!dragging) {
-            drag_start_x = int(e->position().x());
-            drag_start_y = int(e->position().y());
-            dragging = true;
-          }
-        }
-        break;
-      case MODE_MERGE:
-        if (demo_detail::plain_left_click(e)) merge_click(mouse_point(e));
-        delete_candidate = Halfedge_handle();
-        break;
-      case MODE_SPLIT: {
-        if (!demo_detail::plain_left_click(e)) break;
-        const Float_point p = snap_point(mouse_point(e));
-        lock_painting();
-        const QPen pen = get_painter().pen();
-        set_xor_mode(true);
-        split_click(p);
-        set_xor_mode(false);
-        get_painter().setPen(pen);
-        unlock_painting();
-        rubber_band_hidden = true;
-        redraw();
-        break;
-      }
-    }
+    guarded([&] { keep_grab = press(e); });
     if (!keep_grab) setCursor(old);
   }
 
   void mouseReleaseEvent(QMouseEvent* e) override {
-    if (mode != MODE_DRAG || !demo_detail::plain_left_click(e)) return;
-    setCursor(hand_cursor());
-    const double dx = world_x(drag_start_x) - world_x(int(e->position().x()));
-    const double dy = world_y(drag_start_y) - world_y(int(e->position().y()));
-    dragging = false;
-    shift_view(dx, dy);
+    guarded([&] {
+      // Only a drag that its press began moves the view.
+      if (mode != MODE_DRAG || !dragging || !demo_detail::plain_left_click(e)) return;
+      setCursor(hand_cursor());
+      const double dx = world_x(drag_start_x) - world_x(int(e->position().x()));
+      const double dy = world_y(drag_start_y) - world_y(int(e->position().y()));
+      dragging = false;
+      shift_view(dx, dy);
+    });
   }
 
   void mouseMoveEvent(QMouseEvent* e) override {
-    set_pen_width(line_width);
-    if (mode == MODE_DELETE) delete_hover(mouse_point(e));
-    else if (mode == MODE_DRAG) return;
-    else if (mode == MODE_MERGE && !merge_first_pending) {
-      merge_hover(mouse_point(e));
-      return;
-    }
-    if (!first_point_given) return;
-    const Float_point p = snap_point(mouse_point(e));
-    set_xor_mode(true);
-    lock_painting();
-    set_pen_color(QColor(0, 255, 0));
-    if (!rubber_band_hidden) tab_traits.erase_rubber_band(*this);
-    tab_traits.rubber_band(*this, p);
-    unlock_painting();
-    set_xor_mode(false);
-    rubber_band_hidden = false;
+    guarded([&] { move(e); });
   }
 
   void leaveEvent(QEvent*) override {
@@ -325,6 +300,114 @@ public:
   }
 
 private:
+  template <class F>
+  void guarded(F f) {
+    const int locks = painting_locks();
+    try {
+      f();
+    } catch (const std::exception& ex) {
+      recover(locks, QString::fromLocal8Bit(ex.what()));
+    } catch (...) {
+      recover(locks, "unknown error");
+    }
+  }
+
+  void recover(int locks, const QString& why) {
+    set_xor_mode(false);
+    while (painting_locks() > locks) unlock_painting();
+    first_point_given = false;
+    rubber_band_hidden = true;
+    dragging = false;
+    tab_traits.cancel_input();
+    forget_edges();
+    redraw();
+    emit error_reported(QString("The operation failed and was undone on screen: %1").arg(why));
+  }
+
+  // What a press does in each mode; true when the grab cursor stays up until the release.
+  bool press(QMouseEvent* e) {
+    switch (mode) {
+      case MODE_POINT_LOCATION:
+      case MODE_RAY_SHOOTING_UP:
+      case MODE_RAY_SHOOTING_DOWN:
+      case MODE_FILL:
+        if (demo_detail::plain_left_click(e)) {
+          const float x = float(world_x(int(e->position().x()))) * tab_traits.factor;
+          const float y = float(world_y(int(e->position().y()))) * tab_traits.factor;
+          emit_object(make_object(Float_point(x, y)));
+        }
+        break;
+      case MODE_DELETE: delete_click(); break;
+      case MODE_INSERT: {
+        const Float_point p = snap_point(mouse_point(e));
+        const bool was_open = first_point_given;
+        lock_painting();
+        const QPen pen = get_painter().pen();
+        set_xor_mode(true);
+        insert_click(e, p);
+        set_xor_mode(false);
+        get_painter().setPen(pen);
+        unlock_painting();
+        if (was_open && !first_point_given) {
+          // A finished or refused curve leaves no band, dot or frame behind, and the next band starts fresh.
+          rubber_band_hidden = true;
+          redraw();
+        }
+        break;
+      }
+      case MODE_DRAG:
+        if (demo_detail::plain_left_click(e)) {
+          setCursor(grab_cursor());
+          if (!dragging) {
+            drag_start_x = int(e->position().x());
+            drag_start_y = int(e->position().y());
+            dragging = true;
+          }
+          return true;
+        }
+        break;
+      case MODE_MERGE:
+        if (demo_detail::plain_left_click(e)) merge_click(mouse_point(e));
+        delete_candidate = Halfedge_handle();
+        break;
+      case MODE_SPLIT: {
+        if (!demo_detail::plain_left_click(e)) break;
+        const Float_point p = snap_point(mouse_point(e));
+        lock_painting();
+        const QPen pen = get_painter().pen();
+        set_xor_mode(true);
+        split_click(p);
+        set_xor_mode(false);
+        get_painter().setPen(pen);
+        unlock_painting();
+        rubber_band_hidden = true;
+        redraw();
+        break;
+      }
+    }
+    return false;
+  }
+
+  void move(QMouseEvent* e) {
+    set_pen_width(line_width);
+    if (mode == MODE_DELETE) delete_hover(mouse_point(e));
+    else if (mode == MODE_DRAG) return;
+    else if (mode == MODE_MERGE && !merge_first_pending) {
+      merge_hover(mouse_point(e));
+      return;
+    }
+    if (!first_point_given) return;
+    const Float_point p = snap_point(mouse_point(e));
+    set_xor_mode(true);
+    lock_painting();
+    set_pen_color(QColor(0, 255, 0));
+    if (!rubber_band_hidden) tab_traits.erase_rubber_band(*this);
+    tab_traits.rubber_band(*this, p);
+    unlock_painting();
+    set_xor_mode(false);
+    rubber_band_hidden = false;
+  }
+
   Float_point mouse_point(QMouseEvent* e) const {
     return Float_point(float(world_x(int(e->position().x()))), float(world_y(int(e->position().y()))));
   }
@@ -413,22 +496,28 @@ private:
   }
 
   void fill_face(Face* f) {
-    std::vector<Float_point> poly;
-    QColor c;
     if (f->is_unbounded()) {
-      poly = {Float_point(float(x_min()), float(y_min())), Float_point(float(x_min()), float(y_max())),
-              Float_point(float(x_max()), float(y_max())), Float_point(float(x_max()), float(y_min()))};
-      c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
+      QColor c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
       if (!c.isValid()) c = default_colour();  // a cleared arrangement's new unbounded face
-    } else {
-      tab_traits.face_polygon(*this, f->outer_ccb(), poly);
-      c = f->colour.isValid() ? f->colour : default_colour();
+      // The whole pixmap, to its last column and row.
+      const QPainter::CompositionMode m = get_painter().compositionMode();
+      get_painter().setCompositionMode(QPainter::CompositionMode_Source);
+      get_painter().fillRect(QRect(0, 0, width(), height()), c);
+      get_painter().setCompositionMode(m);
+      return;
     }
+    demo_detail::Double_chain poly;
+    tab_traits.face_polygon(*this, f->outer_ccb(), poly);
+    const QColor c = f->colour.isValid() ? f->colour : default_colour();
     set_brush_on(true);
     get_painter().setBrush(QBrush(c));
     const QPen pen = get_painter().pen();
     get_painter().setPen(Qt::NoPen);
+    // Faces meet without seams: only their edges are antialiased.
+    const bool aa = get_painter().testRenderHint(QPainter::Antialiasing);
+    get_painter().setRenderHint(QPainter::Antialiasing, false);
     draw_polygon(poly);
+    get_painter().setRenderHint(QPainter::Antialiasing, aa);
     set_brush_on(false);
     get_painter().setPen(pen);
   }

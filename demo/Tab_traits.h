@@ -20,6 +20,8 @@ namespace demo_detail {
 
 typedef Point_2<Cartesian<float>> Float_point;
 typedef Segment_2<Cartesian<float>> Float_segment;
+// Points in world doubles: what faces and curves are drawn from, so that a deep zoom keeps its pixels.
+typedef std::vector<std::pair<double, double>> Double_chain;
 
 // The rational equal to a float (through the double of the same value).
 inline Gmpq exact(float v) { return Gmpq(static_cast<double>(v)); }
@@ -59,6 +61,11 @@ public:
   static Point_2 exact_point(float x, float y) { return Point_2(demo_detail::exact(x), demo_detail::exact(y)); }
   // The point above or below p at the height y (the far end of a drawn ray).
   static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
+  // Rationals convert fast: nothing is kept.
+  static std::pair<double, double> approximate(const void*, const Point_2& p) {
+    return {to_double(p.x()), to_double(p.y())};
+  }
+  void forget_approximations() {}
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     w << Segment_2<Cartesian<Gmpq>>(c.source(), c.target());
@@ -71,11 +78,11 @@ public:
 
   // Polygon of a bounded face: the source of each boundary halfedge.
   template <class Halfedge>
-  void face_polygon(Qt_widget&, Halfedge* first, std::vector<Float_point>& poly) const {
+  void face_polygon(Qt_widget&, Halfedge* first, demo_detail::Double_chain& poly) const {
     Halfedge* h = first;
     do {
       const Point_2& p = h->source()->point();
-      poly.push_back(Float_point(float(to_double(p.x())), float(to_double(p.y()))));
+      poly.emplace_back(to_double(p.x()), to_double(p.y()));
       h = h->next();
     } while (h != first);
   }
@@ -120,6 +127,7 @@ public:
   }
   template <class Tab>
   void last_point(Tab&, const Float_point&) {}
+  void cancel_input() {}
   void rubber_band(Qt_widget& w, const Float_point& p) {
     w.draw_segment(first_point.x(), first_point.y(), p.x(), p.y());
     band_end = p;
@@ -148,15 +156,18 @@ public:
   // The point above or below p at the height y (the far end of a drawn ray).
   static Point_2 with_y(const Point_2& p, double y) { return Point_2(p.x(), Gmpq(y)); }
   static Float_point to_float(const Point_2& p) { return Float_point(float(to_double(p.x())), float(to_double(p.y()))); }
+  static std::pair<double, double> approximate(const void*, const Point_2& p) {
+    return {to_double(p.x()), to_double(p.y())};
+  }
+  void forget_approximations() {}
 
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     auto it = c.begin();
     if (it == c.end()) return;
-    Float_point a = to_float(*it);
+    auto a = it;
     for (++it; it != c.end(); ++it) {
-      const Float_point b = to_float(*it);
-      w.draw_segment(a.x(), a.y(), b.x(), b.y());
-      a = b;
+      w.draw_segment(a->x(), a->y(), it->x(), it->y());
+      a = it;
     }
   }
 
@@ -174,16 +185,16 @@ public:
   }
 
   template <class Halfedge>
-  void face_polygon(Qt_widget&, Halfedge* first, std::vector<Float_point>& poly) const {
+  void face_polygon(Qt_widget&, Halfedge* first, demo_detail::Double_chain& poly) const {
     Halfedge* h = first;
     do {
       const Base_x_monotone_curve_2& c = h->curve();
       std::vector<Point_2> pts(c.begin(), c.end());
       if (!pts.empty()) {
         if (pts.front() == h->source()->point()) {
-          for (const Point_2& p : pts) poly.push_back(to_float(p));
+          for (const Point_2& p : pts) poly.emplace_back(to_double(p.x()), to_double(p.y()));
         } else {
-          for (auto r = pts.rbegin(); r != pts.rend(); ++r) poly.push_back(to_float(*r));
+          for (auto r = pts.rbegin(); r != pts.rend(); ++r) poly.emplace_back(to_double(r->x()), to_double(r->y()));
         }
       }
       h = h->next();
@@ -247,6 +258,7 @@ public:
     tab.rubber_band_hidden = true;
     tab.emit_object(make_object(demo_detail::Float_segment(p, p)));
   }
+  void cancel_input() { points.clear(); }
   void rubber_band(Qt_widget& w, const Float_point& p) {
     w.draw_segment(p.x(), p.y(), last.x(), last.y());
     band_end = p;

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Ruvex {
@@ -61,8 +62,10 @@ Qt_widget::Qt_widget(QWidget* parent, const char* name)
   painter->begin(pixmap);
   painter->setWorldTransform(*matrix);
   painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->setRenderHint(QPainter::Antialiasing, true);
   setBackgroundColor(Qt::white);
-  painter->setPen(QPen(Qt::black, 2, Qt::SolidLine));
+  // Flat caps: a segment covers exactly the pixels between its end points.
+  painter->setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::FlatCap));
   clear_view();
 }
 
@@ -213,6 +216,7 @@ Qt_widget::Painter_state Qt_widget::save_painter_state() const {
   s.background = pixmap_painter->background();
   s.transform = pixmap_painter->worldTransform();
   s.mode = pixmap_painter->compositionMode();
+  s.hints = pixmap_painter->renderHints();
   return s;
 }
 
@@ -223,12 +227,16 @@ void Qt_widget::restore_painter_state(const Painter_state& s) {
   pixmap_painter->setPen(s.pen);
   pixmap_painter->setBackground(s.background);
   pixmap_painter->setCompositionMode(s.mode);
+  pixmap_painter->setRenderHints(s.hints);
 }
 
 // ---- drawing primitives ----
 
 void Qt_widget::draw_point(double x, double y) {
   const int px = pixel_x(x), py = pixel_y(y);
+  // Symbols sit on whole pixels; only curves are antialiased.
+  const bool aa = painter->testRenderHint(QPainter::Antialiasing);
+  painter->setRenderHint(QPainter::Antialiasing, false);
   const int s = static_cast<int>(point_size), h = s / 2;
   switch (point_style) {
     case pixel_dot:
@@ -261,6 +269,7 @@ void Qt_widget::draw_point(double x, double y) {
     default:
       break;
   }
+  painter->setRenderHint(QPainter::Antialiasing, aa);
   paint_now();
 }
 
@@ -271,26 +280,63 @@ void Qt_widget::draw_segment(double x1, double y1, double x2, double y2) {
   if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
       (y1 > top && y2 > top))
     return;
-  double sx = x1, sy = y1, tx = x2, ty = y2;
-  const bool inside = left <= x1 && x1 <= right && left <= x2 && x2 <= right && bottom <= y1 &&
-                      y1 <= top && bottom <= y2 && y2 <= top;
-  if (!inside) {
-    typedef Double_kernel K;
-    const K::Segment_2 seg(K::Point_2(x1, y1), K::Point_2(x2, y2));
-    const K::Iso_rectangle_2 rect(K::Point_2(right, top), K::Point_2(left, bottom));
-    const Object clipped = intersection(seg, rect);
-    if (const K::Point_2* p = object_cast<K::Point_2>(&clipped)) {
-      draw_point(p->x(), p->y());
-      return;
-    }
-    const K::Segment_2* part = object_cast<K::Segment_2>(&clipped);
-    if (!part) return;
-    sx = part->source().x();
-    sy = part->source().y();
-    tx = part->target().x();
-    ty = part->target().y();
+  if (!internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) return;
+  draw_clipped_line(x1, y1, x2, y2);
+}
+
+void Qt_widget::draw_segment(const Gmpq& x1, const Gmpq& y1, const Gmpq& x2, const Gmpq& y2) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  const double dx1 = to_double(x1), dy1 = to_double(y1), dx2 = to_double(x2), dy2 = to_double(y2);
+  if ((dx1 < left && dx2 < left) || (dx1 > right && dx2 > right) || (dy1 < bottom && dy2 < bottom) ||
+      (dy1 > top && dy2 > top))
+    return;
+  const bool inside = left <= dx1 && dx1 <= right && left <= dx2 && dx2 <= right && bottom <= dy1 &&
+                      dy1 <= top && bottom <= dy2 && dy2 <= top;
+  if (inside) {
+    draw_clipped_line(dx1, dy1, dx2, dy2);
+    return;
   }
-  painter->drawLine(pixel_x(sx), pixel_y(sy), pixel_x(tx), pixel_y(ty));
+  // Exactly: a double clip of a long segment loses the pixels of a deep zoom.
+  Gmpq sx = x1, sy = y1, tx = x2, ty = y2;
+  if (!internal::clip_segment(sx, sy, tx, ty, Gmpq(left), Gmpq(right), Gmpq(bottom), Gmpq(top))) return;
+  draw_clipped_line(to_double(sx), to_double(sy), to_double(tx), to_double(ty));
+}
+
+void Qt_widget::draw_polyline(const std::vector<std::pair<double, double>>& points) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  QPolygonF run;
+  auto flush = [&] {
+    if (run.size() >= 2) painter->drawPolyline(run);
+    run.clear();
+  };
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    double x1 = points[i - 1].first, y1 = points[i - 1].second, x2 = points[i].first, y2 = points[i].second;
+    const double ex = x2, ey = y2;
+    if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
+        (y1 > top && y2 > top) || !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) {
+      flush();
+      continue;
+    }
+    const QPointF a = pixel_point(x1, y1), b = pixel_point(x2, y2);
+    if (run.isEmpty() || run.back() != a) {
+      flush();
+      run << a;
+    }
+    run << b;
+    if (x2 != ex || y2 != ey) flush();  // the chain leaves the window here
+  }
+  flush();
+  paint_now();
+}
+
+void Qt_widget::draw_clipped_line(double sx, double sy, double tx, double ty) {
+  if (sx == tx && sy == ty) {
+    draw_point(sx, sy);  // the segment touches the window in one point
+    return;
+  }
+  painter->drawLine(pixel_point(sx, sy), pixel_point(tx, ty));
   paint_now();
 }
 
@@ -303,10 +349,45 @@ void Qt_widget::draw_circle(double cx, double cy, double squared_radius) {
 }
 
 void Qt_widget::draw_polygon(const std::vector<Point_2<Float_kernel>>& points) {
-  QPolygon poly;
-  poly.reserve(static_cast<int>(points.size()));
-  for (const Point_2<Float_kernel>& p : points) poly << QPoint(pixel_x(p.x()), pixel_y(p.y()));
-  painter->drawPolygon(poly, Qt::OddEvenFill);
+  std::vector<std::pair<double, double>> d;
+  d.reserve(points.size());
+  for (const Point_2<Float_kernel>& p : points) d.emplace_back(p.x(), p.y());
+  draw_polygon(d);
+}
+
+void Qt_widget::draw_polygon(const std::vector<std::pair<double, double>>& points) {
+  // Cut to the window widened by a few pixels (one side at a time), so that far vertices keep the
+  // polygon's shape inside the window instead of being clamped to the pixel range.
+  const double mx = 4 / xscale, my = 4 / yscale;
+  const double bounds[4] = {world_x(0) - mx, world_x(width()) + mx, world_y(height()) - my, world_y(0) + my};
+  std::vector<std::pair<double, double>> poly(points), next;
+  for (int side = 0; side < 4 && !poly.empty(); ++side) {
+    const bool on_x = side < 2, lower = side % 2 == 0;
+    const double b = bounds[side];
+    auto inside = [&](const std::pair<double, double>& p) {
+      const double v = on_x ? p.first : p.second;
+      return lower ? v >= b : v <= b;
+    };
+    next.clear();
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& c = poly[(i + 1) % poly.size()];
+      const bool ia = inside(a), ic = inside(c);
+      if (ia) next.push_back(a);
+      if (ia != ic) {
+        const double t = on_x ? (b - a.first) / (c.first - a.first) : (b - a.second) / (c.second - a.second);
+        if (on_x)
+          next.emplace_back(b, a.second + t * (c.second - a.second));
+        else
+          next.emplace_back(a.first + t * (c.first - a.first), b);
+      }
+    }
+    poly.swap(next);
+  }
+  QPolygonF q;
+  q.reserve(static_cast<int>(poly.size()));
+  for (const auto& p : poly) q << pixel_point(p.first, p.second);
+  if (!q.isEmpty()) painter->drawPolygon(q, Qt::OddEvenFill);
   paint_now();
 }
 
@@ -345,10 +426,16 @@ void Qt_widget::redraw() {
   unlock_painting();
 }
 
-void Qt_widget::print_to(QPaintDevice* device) {
+void Qt_widget::print_to(QPaintDevice* device, bool fit_to_page) {
   QPainter* const saved = painter;
   QPainter device_painter(device);
   if (!device_painter.isActive()) return;  // a device that cannot be painted on prints nothing
+  // The picture is scaled to the page, keeping its aspect, so that nothing is cut at the page's edge.
+  const double sx = double(device->width()) / std::max(1, width());
+  const double sy = double(device->height()) / std::max(1, height());
+  const double s = std::min(sx, sy);
+  if (fit_to_page && s > 0) device_painter.scale(s, s);
+  device_painter.setRenderHint(QPainter::Antialiasing, true);
   device_painter.setClipping(true);
   device_painter.setClipRect(0, 0, width(), height());
   painter = &device_painter;
@@ -363,7 +450,7 @@ void Qt_widget::print_to_ps() {
   if (!printer) printer = new QPrinter(QPrinter::ScreenResolution);
   QPrintDialog dialog(printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  print_to(printer);
+  print_to(printer, true);
 }
 
 // ---- events ----

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QPolygon>
 #include <QTransform>
@@ -63,6 +64,42 @@ inline int truncate_to_pixel(double v) {
   if (v < -pixel_limit) v = -pixel_limit;
   return static_cast<int>(v);
 }
+
+// Cuts the segment (x1, y1)-(x2, y2) to the closed rectangle, in the world's own number type, so that a
+// far end point never reaches the pixel conversion. False when nothing is left.
+template <class NT>
+bool clip_segment(NT& x1, NT& y1, NT& x2, NT& y2, const NT& left, const NT& right, const NT& bottom,
+                  const NT& top) {
+  const NT zero(0);
+  NT t0(0), t1(1);
+  const NT dx = x2 - x1, dy = y2 - y1;
+  // The part of the segment with p * t <= q.
+  auto keep = [&](const NT& p, const NT& q) {
+    if (p == zero) return !(q < zero);
+    const NT r = q / p;
+    if (p < zero) {
+      if (t1 < r) return false;
+      if (t0 < r) t0 = r;
+    } else {
+      if (r < t0) return false;
+      if (r < t1) t1 = r;
+    }
+    return true;
+  };
+  if (!keep(zero - dx, x1 - left) || !keep(dx, right - x1) || !keep(zero - dy, y1 - bottom) ||
+      !keep(dy, top - y1))
+    return false;
+  const NT one(1);
+  if (t1 < one) {
+    x2 = x1 + t1 * dx;
+    y2 = y1 + t1 * dy;
+  }
+  if (zero < t0) {
+    x1 = x1 + t0 * dx;
+    y1 = y1 + t0 * dy;
+  }
+  return true;
+}
 }  // namespace internal
 
 class Qt_widget : public QWidget {
@@ -82,6 +119,12 @@ public:
   void world_y(int py, float& y) const { y = static_cast<float>(world_y(py)); }
   int pixel_x(double x) const { return internal::truncate_to_pixel((x - xmin) * xscale); }
   int pixel_y(double y) const { return -internal::truncate_to_pixel((y - ymax) * yscale); }
+  // The same position without the truncation, for antialiased drawing: pixel (i, j) spans [i, i + 1).
+  QPointF pixel_point(double x, double y) const {
+    auto limit = [](double v) { return v > internal::pixel_limit ? internal::pixel_limit
+                                       : v < -internal::pixel_limit ? -internal::pixel_limit : v; };
+    return QPointF(limit((x - xmin) * xscale), limit((ymax - y) * yscale));
+  }
   int pixel_length_x(double d) const { return internal::truncate_to_pixel(d * xscale); }
   int pixel_length_y(double d) const { return internal::truncate_to_pixel(d * yscale); }
 
@@ -121,10 +164,13 @@ public:
     }
   }
   // XOR drawing: drawing the same thing twice restores the pixmap.
+  // Normal drawing is antialiased; XOR drawing is not, or drawing twice would not cancel.
   void set_xor_mode(bool on) {
     painter->setCompositionMode(on ? QPainter::RasterOp_SourceXorDestination
                                    : QPainter::CompositionMode_SourceOver);
+    painter->setRenderHint(QPainter::Antialiasing, !on);
   }
+  bool is_xor_mode() const { return painter->compositionMode() == QPainter::RasterOp_SourceXorDestination; }
   unsigned int get_point_size() const { return point_size; }
   void set_point_size(unsigned int s) { point_size = s; }
   Point_style get_point_style() const { return point_style; }
@@ -136,6 +182,7 @@ public:
     if (lock_count == 0) repaint();
   }
   bool is_painting_locked() const { return lock_count > 0; }
+  int painting_locks() const { return static_cast<int>(lock_count); }
   void paint_now() {
     if (lock_count == 0) repaint();
   }
@@ -147,16 +194,23 @@ public:
   // Drawing primitives behind the stream operators.
   void draw_point(double x, double y);
   void draw_segment(double x1, double y1, double x2, double y2);
+  // A rational segment clipped exactly, so that it stays whole at any zoom.
+  void draw_segment(const Gmpq& x1, const Gmpq& y1, const Gmpq& x2, const Gmpq& y2);
+  // Consecutive points joined, each piece clipped like a segment; one repaint for all of them.
+  void draw_polyline(const std::vector<std::pair<double, double>>& points);
   void draw_circle(double cx, double cy, double squared_radius);
   void draw_polygon(const std::vector<Point_2<Float_kernel>>& points);
+  // A polygon in world doubles, cut to the window before it becomes pixels.
+  void draw_polygon(const std::vector<std::pair<double, double>>& points);
 
   void emit_object(Ruvex::Object obj) { emit new_ruvex_object(obj); }
   void attach_layer(Qt_widget_layer* layer);
   void detach_layer(Qt_widget_layer* layer);
   int number_of_layers() const { return layers.size(); }
 
-  // Steps 2 to 4 of printing on any device, without the dialog; the pixmap is untouched.
-  void print_to(QPaintDevice* device);
+  // Steps 2 to 4 of printing on any device, without the dialog; the pixmap is untouched. With fit_to_page
+  // the picture is scaled to the device keeping its aspect (the printer's page), else drawn pixel for pixel.
+  void print_to(QPaintDevice* device, bool fit_to_page = false);
 
 public slots:
   virtual void redraw();
@@ -205,10 +259,12 @@ private:
     QBrush background;
     QTransform transform;
     QPainter::CompositionMode mode;
+    QPainter::RenderHints hints;
   };
   Painter_state save_painter_state() const;
   void restore_painter_state(const Painter_state& s);
   void draw_layers();
+  void draw_clipped_line(double sx, double sy, double tx, double ty);
   template <class Hook>
   void for_active_layers(Hook hook);
 
@@ -270,7 +326,7 @@ inline Qt_widget& operator<<(Qt_widget& w, const Segment_2<Cartesian<float>>& s)
 
 inline Qt_widget& operator<<(Qt_widget& w, const Segment_2<Cartesian<Gmpq>>& s) {
   const Point_2<Cartesian<Gmpq>> a = s.source(), b = s.target();
-  w.draw_segment(to_double(a.x()), to_double(a.y()), to_double(b.x()), to_double(b.y()));
+  w.draw_segment(a.x(), a.y(), b.x(), b.y());
   return w;
 }
 
