@@ -55,7 +55,7 @@ void visit_points_after_first(const _X_monotone_polyline_2<ST>& cv, bool forward
 // Signed area accumulator (twice the area) of a closed walk through the points it is given.
 template <class Point_2>
 struct Shoelace {
-  typedef decltype(std::declval<Point_2>().x()) FT;
+  typedef typename std::decay<decltype(std::declval<Point_2>().x())>::type FT;
   explicit Shoelace(const Point_2& start) : prev(start), sum(0) {}
   void operator()(const Point_2& p) {
     sum += prev.x() * p.y() - prev.y() * p.x();
