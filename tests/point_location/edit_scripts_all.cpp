@@ -35,17 +35,6 @@ typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Seg_arr;
 typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_polyline_traits_2<Ruvex::Arr_segment_traits_2>> Poly_arr;
 typedef Ruvex::test::Pl_point Point;
 
-// The trapezoid strategy does not yet hold up under removal and re-insertion; its part of these
-// scripts runs only when RUVEX_EDIT_SCRIPTS_WITH_TRAPEZOID=1 is set (or this is set true).
-constexpr bool trapezoid_part_by_default = false;
-bool trapezoid_part_on() {
-  const char* e = std::getenv("RUVEX_EDIT_SCRIPTS_WITH_TRAPEZOID");
-  return trapezoid_part_by_default || (e && std::string(e) == "1");
-}
-#define SKIP_UNLESS_TRAPEZOID_PART_ON()                                                                     \
-  if (!trapezoid_part_on())                                                                                \
-  GTEST_SKIP() << "trapezoid strategy under repair: set RUVEX_EDIT_SCRIPTS_WITH_TRAPEZOID=1 to run this part"
-
 // The strategies attached to one arrangement for a whole script; the naive scan is the reference.
 template <class Arr>
 struct Strategies {
@@ -181,15 +170,8 @@ void polyline_scripts(bool with_trapezoid) {
 
 TEST(EditScriptsAll, SegmentsWithNaiveWalkAndLandmarks) { segment_scripts(false); }
 TEST(EditScriptsAll, PolylinesWithNaiveWalkAndLandmarks) { polyline_scripts(false); }
-
-TEST(EditScriptsAll, SegmentsWithAllFourStrategies) {
-  SKIP_UNLESS_TRAPEZOID_PART_ON();
-  segment_scripts(true);
-}
-TEST(EditScriptsAll, PolylinesWithAllFourStrategies) {
-  SKIP_UNLESS_TRAPEZOID_PART_ON();
-  polyline_scripts(true);
-}
+TEST(EditScriptsAll, SegmentsWithAllFourStrategies) { segment_scripts(true); }
+TEST(EditScriptsAll, PolylinesWithAllFourStrategies) { polyline_scripts(true); }
 
 // Hand-made scripts that once went wrong: each runs with and without the trapezoid strategy.
 struct Fixed_segment_script {
@@ -228,13 +210,11 @@ void fixed_segment_scripts(bool with_trapezoid) {
 
 TEST(EditScriptsAll, FixedSegmentScriptsWithNaiveWalkAndLandmarks) { fixed_segment_scripts(false); }
 TEST(EditScriptsAll, FixedSegmentScriptsWithAllFourStrategies) {
-  SKIP_UNLESS_TRAPEZOID_PART_ON();
   fixed_segment_scripts(true);
 }
 
 // Overlapping polylines inserted one by one, then taken out and put back.
 TEST(EditScriptsAll, FixedPolylineScriptsWithAllFourStrategies) {
-  SKIP_UNLESS_TRAPEZOID_PART_ON();
   auto poly = Ruvex::test::polyline<Poly_arr::Curve_2>;
   const std::vector<Poly_arr::Curve_2> curves = {poly({{0, 0}, {4, 0}}), poly({{0, 0}, {2, 0}, {4, 0}}),
                                                  poly({{2, -1}, {2, 1}})};
