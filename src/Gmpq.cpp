@@ -155,6 +155,12 @@ Gmpq& Gmpq::operator=(const Gmpq& q) {
   return *this;
 }
 
+Gmpq Gmpq::take(mpq_ptr q) {
+  Rep* r = new_rep();
+  mpq_swap(r->q, q);
+  return Gmpq(r);
+}
+
 Gmpz Gmpq::numerator() const { return Gmpz::from_mpz(mpq_numref(rep->q)); }
 Gmpz Gmpq::denominator() const { return Gmpz::from_mpz(mpq_denref(rep->q)); }
 

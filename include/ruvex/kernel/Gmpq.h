@@ -56,6 +56,10 @@ public:
   Gmpq& operator=(const Gmpq& q);
   ~Gmpq() { release(); }
 
+  // A new number that takes over the value of q, leaving q at 0 and initialised:
+  // a result computed in scratch rationals becomes a number without a copy.
+  static Gmpq take(mpq_ptr q);
+
   Gmpz numerator() const;
   Gmpz denominator() const;
   mpq_srcptr mpq() const { return rep->q; }
@@ -74,6 +78,7 @@ private:
     mpq_t q;
     unsigned int count;
   };
+  explicit Gmpq(Rep* r) : rep(r) {}
   static Rep* new_rep();
   void release();
   void replace(Rep* r) {
