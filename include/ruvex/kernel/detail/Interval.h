@@ -6,6 +6,7 @@
 
 #include <gmp.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -125,7 +126,10 @@ inline Rational_interval rational_interval(mpq_srcptr q, long max_exp = filter_m
     exact = nbits - static_cast<long>(mpz_scan1(num, 0)) <= 53;
   else
     exact = nbits <= 53 && static_cast<long>(mpz_scan1(den, 0)) == dbits - 1;
-  const double d = mpq_get_d(q);  // truncates towards zero
+  // mpz_get_d and mpq_get_d truncate towards zero; a double over a power of two
+  // is its numerator scaled, exactly (the range keeps it normal).
+  const double d = den_one ? mpz_get_d(num) : exact ? std::ldexp(mpz_get_d(num), static_cast<int>(1 - dbits))
+                                                    : mpq_get_d(q);
   if (exact) return {{d, d}, true, true, den_one};
   if (d > 0) return {{d, next_up(d)}, true, false, false};
   return {{next_down(d), d}, true, false, false};
