@@ -3,7 +3,8 @@
 # generated segment files, run alternately; prints the time of each run and the peak memory.
 # Installs libgeos-dev itself when it is missing (a benchmark dependency only; not part of CI).
 #
-#   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000 and sparse 1,000,000;
+#   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000, grid 3,000 on 30 x 30
+#                                         and sparse 1,000,000;
 #                                         BASE_ROOT=DIR also runs the Ruvex of another source tree, as ruvex_base)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -41,12 +42,13 @@ gen() {  # name, generator arguments
 gen random_2000 random 2000 1
 gen random_10000 random 10000 2
 gen grid6_3000 grid 3000 6 4
-gen grid30_3000 grid 3000 30 5
+gen grid30_1000 grid 1000 30 5
 gen sparse_10000 sparse 10000 6
 gen sparse_100000 sparse 100000 7
-# The large ones take minutes and gigabytes (random 50,000 makes 8.5 M edges).
+# The large ones take minutes and gigabytes (random 50,000 makes 8.5 M edges, grid 30 x 30 1.7 M).
 if [ "${SIZES:-}" = full ]; then
   gen random_50000 random 50000 3
+  gen grid30_3000 grid 3000 30 5
   gen sparse_1000000 sparse 1000000 8
 fi
 

@@ -856,36 +856,43 @@ inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
   return internal::Exact_predicates::oriented_side(l, p);
 }
 
+namespace internal {
+// v_i v_j against v_k v_m over the coefficients of two lines (indices as in
+// Exact_predicates::Line_pair), by stages 1 and 2, else exact.
+class Staged_line_products {
+public:
+  Staged_line_products(const Cartesian<Gmpq>::Line_2& l1, const Cartesian<Gmpq>::Line_2& l2, bool abs)
+      : c(l1, l2), iv{&l1.a_interval(), &l1.b_interval(), &l1.c_interval(),
+                      &l2.a_interval(), &l2.b_interval(), &l2.c_interval()},
+        flags(l1.filter_flags() & l2.filter_flags()), by_abs(abs) {}
+  Comparison_result operator()(int i, int j, int k, int m) const {
+    const detail::Filtered_sign r = filtered_compare_products(*iv[i], *iv[j], *iv[k], *iv[m], flags, by_abs);
+    if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
+    return Exact_predicates::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], by_abs);
+  }
+
+private:
+  Exact_predicates::Line_pair c;
+  const detail::Interval* iv[6];
+  unsigned flags;
+  bool by_abs;
+};
+}  // namespace internal
+
 // compare_slope: the sign cases read the numbers' signs (no arithmetic); the final
 // comparison of |a1*b2| and |a2*b1| by stages 1 and 2, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  typedef internal::Exact_predicates E;
-  const unsigned f = l1.filter_flags() & l2.filter_flags();
-  const E::Line_pair c(l1, l2);
-  const detail::Interval* iv[6] = {&l1.a_interval(), &l1.b_interval(), &l1.c_interval(),
-                                   &l2.a_interval(), &l2.b_interval(), &l2.c_interval()};
-  return E::slope_by(l1, l2, [&](int i, int j, int k, int m) {
-    const detail::Filtered_sign r = internal::filtered_compare_products(*iv[i], *iv[j], *iv[k], *iv[m], f, true);
-    if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-    return E::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], true);
-  });
+  return internal::Exact_predicates::slope_by(l1, l2, internal::Staged_line_products(l1, l2, true));
 }
 
 // equal_lines: each product equality by stages 1 and 2 (disjoint intervals tell most
 // unequal lines apart at once), else exact.
 template <>
 inline bool Cartesian<Gmpq>::equal_lines(const Line_2& l1, const Line_2& l2) {
-  typedef internal::Exact_predicates E;
-  const unsigned f = l1.filter_flags() & l2.filter_flags();
-  const E::Line_pair c(l1, l2);
-  const detail::Interval* iv[6] = {&l1.a_interval(), &l1.b_interval(), &l1.c_interval(),
-                                   &l2.a_interval(), &l2.b_interval(), &l2.c_interval()};
-  return E::lines_equal_by(l1, l2, [&](int i, int j, int k, int m) {
-    const detail::Filtered_sign r = internal::filtered_compare_products(*iv[i], *iv[j], *iv[k], *iv[m], f, false);
-    if (r != detail::F_UNCERTAIN) return r == detail::F_ZERO;
-    return E::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], false) == EQUAL;
-  });
+  const internal::Staged_line_products products(l1, l2, false);
+  return internal::Exact_predicates::lines_equal_by(
+      l1, l2, [&](int i, int j, int k, int m) { return products(i, j, k, m) == EQUAL; });
 }
 
 // orientation: stage 1 by Shewchuk's bound when all six coordinates are doubles, by
