@@ -104,7 +104,9 @@ inline std::istream& operator>>(std::istream& is, Arr_segment_2& cv) {
   return is;
 }
 
-// The stateless traits of line segments.
+// The stateless traits of line segments. Every predicate here rests on the rational
+// kernel's staged predicates (Cartesian.h): decided in doubles from the points' and
+// lines' kept intervals where they can tell, exactly otherwise.
 class Arr_segment_traits_2 {
 public:
   typedef Cartesian<Gmpq> Kernel;
@@ -127,7 +129,8 @@ public:
   const Point_2& max_vertex(const X_monotone_curve_2& cv) const { return cv.right(); }
   bool is_vertical(const X_monotone_curve_2& cv) const { return cv.is_vertical(); }
 
-  // p.x lies in the x-range of cv.
+  // p.x lies in the x-range of cv. The kernel's staged oriented_side (non-vertical) or
+  // compare_y (vertical) decides.
   Comparison_result compare_y_at_x(const Point_2& p, const X_monotone_curve_2& cv) const {
     if (!cv.is_vertical()) return Kernel::compare_y_at_x(p, cv.line());
     const Comparison_result r1 = Kernel::compare_y(p, cv.left());
@@ -135,7 +138,8 @@ public:
     return r1 == r2 ? r1 : EQUAL;
   }
 
-  // Both curves leave p to the right; slopes decide, a vertical one is steepest.
+  // Both curves leave p to the right; slopes decide, a vertical one is steepest (the
+  // kernel's staged compare_slope).
   Comparison_result compare_y_at_x_right(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
                                          const Point_2& /*p*/) const {
     return Kernel::compare_slope(cv1.line(), cv2.line());
