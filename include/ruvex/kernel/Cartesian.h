@@ -813,19 +813,30 @@ inline Line_intersection_kind intersect_lines(const Cartesian<Gmpq>::Line_2& l1,
 }
 }  // namespace internal
 
+namespace internal {
+// The exact comparison of two numbers whose intervals overlap. Equal intervals are
+// most often equal numbers (the same intersection coordinate reached twice), which
+// equality of the lowest terms tells without cross-multiplying.
+inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interval& ia, const Gmpq& b,
+                                             const detail::Interval& ib) {
+  if (ia.lo == ib.lo && ia.hi == ib.hi && mpq_equal(a.mpq(), b.mpq())) return EQUAL;
+  return mpq_compare(a.mpq(), b.mpq());
+}
+}  // namespace internal
+
 // compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::Exact_predicates::compare_x(p, q);
+  return internal::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::Exact_predicates::compare_y(p, q);
+  return internal::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 
 // compare_xy: a shared record is EQUAL; then x and y as compare_x and compare_y.
