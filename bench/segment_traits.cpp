@@ -121,3 +121,97 @@ void BM_polyline_intersect(benchmark::State& state) {
 BENCHMARK(BM_polyline_intersect);
 
 }  // namespace
+
+// ---- the kernel's staged predicates against their exact stage alone ----
+
+namespace {
+
+typedef Cartesian<Gmpq> K;
+typedef internal::Exact_predicates Exact;
+
+// Coordinates of one kind: 0 integers up to 10^6, 1 doubles, 2 integers near 2^60,
+// 3 rationals with large denominators.
+Gmpq coordinate(std::mt19937& rng, int kind) {
+  std::uniform_int_distribution<int> small(-1000000, 1000000);
+  switch (kind) {
+    case 0: return Gmpq(small(rng));
+    case 1: return Gmpq(std::uniform_real_distribution<double>(-1e6, 1e6)(rng));
+    case 2: return Gmpq(1 << 30) * Gmpq(1 << 30) + Gmpq(small(rng));
+    default: return Gmpq(Gmpz(small(rng)), Gmpz(1000003)) / Gmpq(Gmpz(999983), Gmpz(small(rng) | 1));
+  }
+}
+
+// Triples (p, q, r); with degenerate set r lies exactly on pq, so no filter decides.
+struct Triples {
+  Triples(int kind, bool degenerate) {
+    std::mt19937 rng(9);
+    for (int i = 0; i < 1024; ++i) {
+      const K::Point_2 p(coordinate(rng, kind), coordinate(rng, kind));
+      const K::Point_2 q(coordinate(rng, kind), coordinate(rng, kind));
+      K::Point_2 r(coordinate(rng, kind), coordinate(rng, kind));
+      if (degenerate) r = K::Point_2(p.x() + (q.x() - p.x()) * Gmpq(3), p.y() + (q.y() - p.y()) * Gmpq(3));
+      pts.push_back({p, q, r});
+      lines.push_back(K::construct_line(p, q));
+      other.push_back(K::construct_line(p, r));
+    }
+  }
+  struct T { K::Point_2 p, q, r; };
+  std::vector<T> pts;
+  std::vector<K::Line_2> lines, other;
+};
+
+// Arguments: (kind, degenerate).
+template <bool Filtered>
+void BM_kernel_orientation(benchmark::State& state) {
+  const Triples t(static_cast<int>(state.range(0)), state.range(1) != 0);
+  size_t i = 0;
+  int sum = 0;
+  for (auto _ : state) {
+    const Triples::T& x = t.pts[i++ & 1023];
+    sum += Filtered ? K::orientation(x.p, x.q, x.r) : Exact::orientation(x.p, x.q, x.r);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK_TEMPLATE(BM_kernel_orientation, true)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_kernel_orientation, false)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+template <bool Filtered>
+void BM_kernel_compare_y_at_x(benchmark::State& state) {
+  const Triples t(static_cast<int>(state.range(0)), state.range(1) != 0);
+  size_t i = 0;
+  int sum = 0;
+  for (auto _ : state) {
+    const size_t k = i++ & 1023;
+    sum += Filtered ? K::compare_y_at_x(t.pts[k].r, t.lines[k]) : Exact::compare_y_at_x(t.pts[k].r, t.lines[k]);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK_TEMPLATE(BM_kernel_compare_y_at_x, true)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_kernel_compare_y_at_x, false)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+template <bool Filtered>
+void BM_kernel_compare_slope(benchmark::State& state) {
+  const Triples t(static_cast<int>(state.range(0)), state.range(1) != 0);
+  size_t i = 0;
+  int sum = 0;
+  for (auto _ : state) {
+    const size_t k = i++ & 1023;
+    sum += Filtered ? K::compare_slope(t.lines[k], t.other[k]) : Exact::compare_slope(t.lines[k], t.other[k]);
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK_TEMPLATE(BM_kernel_compare_slope, true)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_kernel_compare_slope, false)->ArgsProduct({{0, 1, 2, 3}, {0, 1}});
+
+// The line through two points (coefficients and their intervals).
+void BM_kernel_construct_line(benchmark::State& state) {
+  const Triples t(static_cast<int>(state.range(0)), false);
+  size_t i = 0;
+  for (auto _ : state) {
+    const Triples::T& x = t.pts[i++ & 1023];
+    benchmark::DoNotOptimize(K::construct_line(x.p, x.q));
+  }
+}
+BENCHMARK(BM_kernel_construct_line)->DenseRange(0, 3);
+
+}  // namespace

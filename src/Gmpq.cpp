@@ -114,38 +114,87 @@ std::istream& operator>>(std::istream& is, Gmpz& z) {
 
 // ---- Gmpq ----
 
+namespace {
+// The scratch rational that arithmetic computes into before the result gets its record.
+struct Scratch {
+  Scratch() { mpq_init(q); }
+  ~Scratch() { mpq_clear(q); }
+  mpq_t q;
+};
+mpq_ptr scratch() {
+  static thread_local Scratch s;
+  return s.q;
+}
+}  // namespace
+
 Gmpq::Rep* Gmpq::new_rep() {
   Rep* r = new Rep;
   mpq_init(r->q);
   r->count = 1;
+  r->in_record = false;
+  return r;
+}
+
+Gmpq::Rep* Gmpq::rep_of(mpq_ptr v, bool steal) {
+  mpz_srcptr n = mpq_numref(v), d = mpq_denref(v);
+  if (mpz_size(n) <= 1 && mpz_size(d) == 1) {
+    Rep* r = new Rep;
+    r->count = 1;
+    r->in_record = true;
+    r->limbs[0] = mpz_getlimbn(n, 0);
+    r->limbs[1] = mpz_getlimbn(d, 0);
+    mpz_roinit_n(mpq_numref(r->q), r->limbs, mpz_sgn(n) * static_cast<mp_size_t>(mpz_size(n)));
+    mpz_roinit_n(mpq_denref(r->q), r->limbs + 1, 1);
+    return r;
+  }
+  Rep* r = new_rep();
+  if (steal)
+    mpq_swap(r->q, v);
+  else
+    mpq_set(r->q, v);
+  return r;
+}
+
+Gmpq::Rep* Gmpq::rep_of_integer(long i) {
+  Rep* r = new Rep;
+  r->count = 1;
+  r->in_record = true;
+  // The magnitude as an unsigned limb: also right for the most negative long.
+  r->limbs[0] = i < 0 ? mp_limb_t(0) - static_cast<mp_limb_t>(i) : static_cast<mp_limb_t>(i);
+  r->limbs[1] = 1;
+  mpz_roinit_n(mpq_numref(r->q), r->limbs, i < 0 ? -1 : (i > 0 ? 1 : 0));
+  mpz_roinit_n(mpq_denref(r->q), r->limbs + 1, 1);
   return r;
 }
 
 void Gmpq::release() {
   if (--rep->count == 0) {
-    mpq_clear(rep->q);
+    if (!rep->in_record) mpq_clear(rep->q);
     delete rep;
   }
 }
 
-Gmpq::Gmpq() : rep(new_rep()) {}
-Gmpq::Gmpq(int i) : rep(new_rep()) { mpq_set_si(rep->q, i, 1); }
-Gmpq::Gmpq(long i) : rep(new_rep()) { mpq_set_si(rep->q, i, 1); }
 static_assert(sizeof(long) == sizeof(long long), "LP64 platform expected");
-Gmpq::Gmpq(long long i) : rep(new_rep()) { mpq_set_si(rep->q, static_cast<long>(i), 1); }
+static_assert(sizeof(mp_limb_t) >= sizeof(long), "a long fits in a limb");
+Gmpq::Gmpq() : rep(rep_of_integer(0)) {}
+Gmpq::Gmpq(int i) : rep(rep_of_integer(i)) {}
+Gmpq::Gmpq(long i) : rep(rep_of_integer(i)) {}
+Gmpq::Gmpq(long long i) : rep(rep_of_integer(static_cast<long>(i))) {}
 
 Gmpq::Gmpq(double d) {
   if (!std::isfinite(d)) throw std::domain_error("Gmpq: the double is not finite");
-  rep = new_rep();
-  mpq_set_d(rep->q, d);
+  mpq_ptr s = scratch();
+  mpq_set_d(s, d);
+  rep = rep_of(s, true);
 }
 
 Gmpq::Gmpq(const Gmpz& n, const Gmpz& d) {
   if (d.sign() == 0) throw std::domain_error("Gmpq: zero denominator");
-  rep = new_rep();
-  mpz_set(mpq_numref(rep->q), n.mpz());
-  mpz_set(mpq_denref(rep->q), d.mpz());
-  mpq_canonicalize(rep->q);
+  mpq_ptr s = scratch();
+  mpz_set(mpq_numref(s), n.mpz());
+  mpz_set(mpq_denref(s), d.mpz());
+  mpq_canonicalize(s);
+  rep = rep_of(s, true);
 }
 
 Gmpq& Gmpq::operator=(const Gmpq& q) {
@@ -155,41 +204,43 @@ Gmpq& Gmpq::operator=(const Gmpq& q) {
   return *this;
 }
 
+Gmpq Gmpq::take(mpq_ptr q) { return Gmpq(rep_of(q, true)); }
+
 Gmpz Gmpq::numerator() const { return Gmpz::from_mpz(mpq_numref(rep->q)); }
 Gmpz Gmpq::denominator() const { return Gmpz::from_mpz(mpq_denref(rep->q)); }
 
 Gmpq Gmpq::operator-() const {
-  Gmpq r;
-  mpq_neg(r.rep->q, rep->q);
-  return r;
+  mpq_ptr s = scratch();
+  mpq_neg(s, rep->q);
+  return Gmpq(rep_of(s, true));
 }
 
 Gmpq& Gmpq::operator+=(const Gmpq& q) {
-  Rep* r = new_rep();
-  mpq_add(r->q, rep->q, q.rep->q);
-  replace(r);
+  mpq_ptr s = scratch();
+  mpq_add(s, rep->q, q.rep->q);
+  replace(rep_of(s, true));
   return *this;
 }
 
 Gmpq& Gmpq::operator-=(const Gmpq& q) {
-  Rep* r = new_rep();
-  mpq_sub(r->q, rep->q, q.rep->q);
-  replace(r);
+  mpq_ptr s = scratch();
+  mpq_sub(s, rep->q, q.rep->q);
+  replace(rep_of(s, true));
   return *this;
 }
 
 Gmpq& Gmpq::operator*=(const Gmpq& q) {
-  Rep* r = new_rep();
-  mpq_mul(r->q, rep->q, q.rep->q);
-  replace(r);
+  mpq_ptr s = scratch();
+  mpq_mul(s, rep->q, q.rep->q);
+  replace(rep_of(s, true));
   return *this;
 }
 
 Gmpq& Gmpq::operator/=(const Gmpq& q) {
   if (mpq_sgn(q.rep->q) == 0) throw std::domain_error("Gmpq: division by zero");
-  Rep* r = new_rep();
-  mpq_div(r->q, rep->q, q.rep->q);
-  replace(r);
+  mpq_ptr s = scratch();
+  mpq_div(s, rep->q, q.rep->q);
+  replace(rep_of(s, true));
   return *this;
 }
 

@@ -154,3 +154,51 @@ TEST(Io_mode, SlotPerStream) {
   set_mode(s2, IO::BINARY);
   EXPECT_TRUE(is_binary(s2));
 }
+
+// Values that fit in one limb each live in their record; arithmetic crosses between that
+// form and the ordinary one in both directions without changing any value.
+TEST(Gmpq, ValuesAtTheLimbBoundary) {
+  std::istringstream in("18446744073709551615/1 18446744073709551616/1 -18446744073709551615/1 "
+                        "1/18446744073709551615 18446744073709551615/18446744073709551616");
+  Gmpq a, b, c, d, e;
+  in >> a >> b >> c >> d >> e;
+  ASSERT_FALSE(in.fail());
+  EXPECT_EQ(text(a), "18446744073709551615/1");
+  EXPECT_EQ(text(b - Gmpq(1)), "18446744073709551615/1");
+  EXPECT_EQ(text(a + Gmpq(1)), "18446744073709551616/1");
+  EXPECT_EQ(text(-c), text(a));
+  EXPECT_EQ(text(c + a), "0/1");
+  EXPECT_EQ(text(a * d), "1/1");
+  EXPECT_EQ(text(e * b), text(a));
+  EXPECT_EQ(text(b / b), "1/1");
+  EXPECT_EQ(text(Gmpq(std::numeric_limits<long>::min())), "-9223372036854775808/1");
+  EXPECT_EQ(text(Gmpq(std::numeric_limits<long>::max())), "9223372036854775807/1");
+  EXPECT_EQ(text(Gmpq(-0.375)), "-3/8");
+  EXPECT_EQ(text(Gmpq(std::ldexp(1.0, 100))), "1267650600228229401496703205376/1");
+  EXPECT_LT(compare(c, d), 0);
+  EXPECT_GT(compare(b, a), 0);
+  // A chain of operations through both forms against one GMP rational.
+  mpq_t ref;
+  mpq_init(ref);
+  mpq_set_si(ref, 7, 3);
+  Gmpq v(Gmpz(7), Gmpz(3));
+  for (int i = 0; i < 200; ++i) {
+    const Gmpq f(Gmpz(i % 2 ? 1000003 : -999983), Gmpz(i % 3 + 1));
+    mpq_t g;
+    mpq_init(g);
+    mpq_set(g, f.mpq());
+    if (i % 4 < 2) {
+      v *= f;
+      mpq_mul(ref, ref, g);
+    } else {
+      v /= f;
+      mpq_div(ref, ref, g);
+    }
+    v = v + Gmpq(i);
+    mpq_set_si(g, i, 1);
+    mpq_add(ref, ref, g);
+    mpq_clear(g);
+    ASSERT_TRUE(mpq_equal(v.mpq(), ref)) << i;
+  }
+  mpq_clear(ref);
+}

@@ -75,7 +75,8 @@ public:
 
   Segment_2 segment() const { return Segment_2(ps, pt); }
   explicit operator Segment_2() const { return segment(); }
-  Bbox_2 bbox() const { return segment().bbox(); }
+  // The kernel segment's box (target's box, then source's), without building the segment.
+  Bbox_2 bbox() const { return pt.bbox() + ps.bbox(); }
 
 private:
   friend class Arr_segment_traits_2;
@@ -103,7 +104,9 @@ inline std::istream& operator>>(std::istream& is, Arr_segment_2& cv) {
   return is;
 }
 
-// The stateless traits of line segments.
+// The stateless traits of line segments. Every predicate here rests on the rational
+// kernel's staged predicates (Cartesian.h): decided in doubles from the points' and
+// lines' kept intervals where they can tell, exactly otherwise.
 class Arr_segment_traits_2 {
 public:
   typedef Cartesian<Gmpq> Kernel;
@@ -126,7 +129,8 @@ public:
   const Point_2& max_vertex(const X_monotone_curve_2& cv) const { return cv.right(); }
   bool is_vertical(const X_monotone_curve_2& cv) const { return cv.is_vertical(); }
 
-  // p.x lies in the x-range of cv.
+  // p.x lies in the x-range of cv. The kernel's staged oriented_side (non-vertical) or
+  // compare_y (vertical) decides.
   Comparison_result compare_y_at_x(const Point_2& p, const X_monotone_curve_2& cv) const {
     if (!cv.is_vertical()) return Kernel::compare_y_at_x(p, cv.line());
     const Comparison_result r1 = Kernel::compare_y(p, cv.left());
@@ -134,7 +138,8 @@ public:
     return r1 == r2 ? r1 : EQUAL;
   }
 
-  // Both curves leave p to the right; slopes decide, a vertical one is steepest.
+  // Both curves leave p to the right; slopes decide, a vertical one is steepest (the
+  // kernel's staged compare_slope).
   Comparison_result compare_y_at_x_right(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
                                          const Point_2& /*p*/) const {
     return Kernel::compare_slope(cv1.line(), cv2.line());
@@ -177,17 +182,22 @@ public:
   template <class OutputIterator>
   OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
                            OutputIterator out) const {
-    // Cheap rejection: one curve wholly on one side of the other's line.
+    // Cheap rejections: disjoint boxes (in doubles, the kept intervals enclose the
+    // exact boxes), or one curve wholly on one side of the other's line.
+    if (boxes_apart(cv1, cv2)) return out;
     if (strictly_one_side(cv1.line(), cv2) || strictly_one_side(cv2.line(), cv1)) return out;
-    const Object res = Kernel::intersection(cv1.line(), cv2.line());
-    if (const Point_2* x = object_cast<Point_2>(&res)) {
-      if (in_range(*x, cv1) && in_range(*x, cv2)) {
-        *out = make_object(Intersection_point_2(*x, 1u));
+    internal::Mpq_scratch xq, yq;
+    const internal::Line_intersection_kind kind = internal::intersect_lines(cv1.line(), cv2.line(), xq.q, yq.q);
+    if (kind == internal::LINES_CROSS) {
+      // The point is built once; the result shares it.
+      const Point_2 x(Gmpq::take(xq.q), Gmpq::take(yq.q));
+      if (in_range(x, cv1) && in_range(x, cv2)) {
+        *out = make_object(Intersection_point_2(x, 1u));
         ++out;
       }
       return out;
     }
-    if (res.is_empty()) return out;
+    if (kind == internal::LINES_DISJOINT) return out;
 
     // One supporting line: the common part runs from the later left end to the earlier right end.
     const Point_2& p = Kernel::compare_xy(cv2.left(), cv1.left()) == LARGER ? cv2.left() : cv1.left();
@@ -239,6 +249,16 @@ public:
   }
 
 private:
+  static bool boxes_apart(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) {
+    if (cv1.right().x_interval().hi < cv2.left().x_interval().lo ||
+        cv2.right().x_interval().hi < cv1.left().x_interval().lo)
+      return true;
+    const detail::Interval &s1 = cv1.source().y_interval(), &t1 = cv1.target().y_interval();
+    const detail::Interval &s2 = cv2.source().y_interval(), &t2 = cv2.target().y_interval();
+    const double lo1 = s1.lo < t1.lo ? s1.lo : t1.lo, hi1 = s1.hi > t1.hi ? s1.hi : t1.hi;
+    const double lo2 = s2.lo < t2.lo ? s2.lo : t2.lo, hi2 = s2.hi > t2.hi ? s2.hi : t2.hi;
+    return hi1 < lo2 || hi2 < lo1;
+  }
   static bool strictly_one_side(const Line_2& l, const X_monotone_curve_2& cv) {
     return Kernel::oriented_side(l, cv.source()) * Kernel::oriented_side(l, cv.target()) > 0;
   }

@@ -56,6 +56,10 @@ public:
   Gmpq& operator=(const Gmpq& q);
   ~Gmpq() { release(); }
 
+  // A new number that takes over the value of q, leaving q at 0 and initialised:
+  // a result computed in scratch rationals becomes a number without a copy.
+  static Gmpq take(mpq_ptr q);
+
   Gmpz numerator() const;
   Gmpz denominator() const;
   mpq_srcptr mpq() const { return rep->q; }
@@ -70,11 +74,21 @@ public:
   Gmpq& operator/=(const Gmpq& q);
 
 private:
+  // A value whose numerator and denominator fit in one limb each keeps them in the
+  // record itself, as a read-only GMP rational over `limbs` (one allocation instead
+  // of three); every other value is an ordinary GMP rational. No value is written
+  // after its record is made, so read-only is enough.
   struct Rep {
     mpq_t q;
     unsigned int count;
+    bool in_record;
+    mp_limb_t limbs[2];
   };
+  explicit Gmpq(Rep* r) : rep(r) {}
   static Rep* new_rep();
+  // A record holding the value v (v is left as it was, or at 0 when steal is set).
+  static Rep* rep_of(mpq_ptr v, bool steal);
+  static Rep* rep_of_integer(long i);
   void release();
   void replace(Rep* r) {
     release();

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Side-by-side timing of Ruvex's exact sweep and GEOS's node + polygonize (floating point) on the same
+# generated segment files, run alternately; prints the time of each run and the peak memory.
+# Installs libgeos-dev itself when it is missing (a benchmark dependency only; not part of CI).
+#
+#   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000, grid 3,000 on 30 x 30
+#                                         and sparse 1,000,000;
+#                                         BASE_ROOT=DIR also runs the Ruvex of another source tree, as ruvex_base)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+rounds="${1:-3}"
+work="${WORK:-/tmp/ruvex_geos_compare}"
+mkdir -p "$work"
+
+if ! command -v geos-config > /dev/null; then
+  echo "run.sh: installing libgeos-dev"
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends libgeos-dev
+fi
+
+CXX="${CXX:-g++}"
+"$CXX" -O2 -DNDEBUG -std=c++17 $(geos-config --cflags) "$here/geos_node.cpp" -o "$work/geos_node" $(geos-config --clibs)
+"$CXX" -O2 -DNDEBUG -std=c++17 -I"$root/include" "$here/ruvex_node.cpp" "$root"/src/*.cpp -o "$work/ruvex_node" \
+  -lmpfr -lgmp
+programs=("$work/ruvex_node" "$work/geos_node")
+if [ -n "${BASE_ROOT:-}" ]; then
+  "$CXX" -O2 -DNDEBUG -std=c++17 -I"$BASE_ROOT/include" "$here/ruvex_node.cpp" "$BASE_ROOT"/src/*.cpp \
+    -o "$work/ruvex_base_node" -lmpfr -lgmp
+  programs=("$work/ruvex_base_node" "${programs[@]}")
+fi
+
+files=()
+gen() {  # name, generator arguments
+  local f="$work/$1.txt"
+  [ -s "$f" ] || python3 "$here/gen_segments.py" "${@:2}" > "$f"
+  files+=("$f")
+}
+gen random_2000 random 2000 1
+gen random_10000 random 10000 2
+gen grid6_3000 grid 3000 6 4
+gen grid30_1000 grid 1000 30 5
+gen sparse_10000 sparse 10000 6
+gen sparse_100000 sparse 100000 7
+# The large ones take minutes and gigabytes (random 50,000 makes 8.5 M edges, grid 30 x 30 1.7 M).
+if [ "${SIZES:-}" = full ]; then
+  gen random_50000 random 50000 3
+  gen grid30_3000 grid 3000 30 5
+  gen sparse_1000000 sparse 1000000 8
+fi
+
+for f in "${files[@]}"; do
+  name="$(basename "$f" .txt)"
+  for ((r = 1; r <= rounds; ++r)); do
+    for p in "${programs[@]}"; do
+      line="$("$p" "$f")"
+      [ "$p" = "$work/ruvex_base_node" ] && line="${line/#ruvex/ruvex_base}"
+      echo "$name round=$r $line"
+    done
+  done
+done
