@@ -17,9 +17,6 @@
 
 namespace Ruvex {
 
-typedef Arr_conic_traits_2 Demo_conic_traits;
-typedef Demo_conic_traits::Curve_2 Demo_conic_arc_2;
-
 namespace demo_detail {
 
 // Sampling writes straight to the drawing, so an arc as wide as a deep zoom makes it costs no memory.
@@ -47,9 +44,6 @@ inline unsigned sample_count(long columns) {
 }
 
 }  // namespace demo_detail
-
-// A conic arc from one parsed line of a conic file; false with `why` when the line describes no usable arc.
-bool build_conic_arc(const Conic_curve_record& rec, Demo_conic_arc_2& arc, std::string& why);
 
 class Conic_tab_traits {
 public:
@@ -251,8 +245,7 @@ public:
 
   // The full conic r = b2, s = a2 of the axis-parallel ellipse with centre (x0, y0).
   static Curve_2 ellipse(const BigRat& a2, const BigRat& b2, const BigRat& x0, const BigRat& y0) {
-    return Curve_2(b2, a2, BigRat(0), BigRat(-2) * b2 * x0, BigRat(-2) * a2 * y0,
-                   b2 * x0 * x0 + a2 * y0 * y0 - a2 * b2);
+    return conic_ellipse(a2, b2, x0, y0);
   }
 
 private:

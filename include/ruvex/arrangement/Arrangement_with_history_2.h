@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <list>
 #include <set>
+#include <utility>
 
 namespace Ruvex {
 
@@ -48,6 +49,7 @@ public:
 
     Curve_halfedges() : Base_curve_2() {}
     explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
+    explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
 
     const Base_curve_2& curve() const { return *this; }
     std::size_t number_of_induced_edges() const { return halfedges.size(); }
@@ -147,6 +149,12 @@ public:
   // A new record with an empty set; the arrangement is not touched.
   Curve_handle _new_curve_record(const Base_curve_2& cv) {
     Curve_halfedges* rec = new Curve_halfedges(cv);
+    curves.push_back(rec);
+    return Curve_handle(rec);
+  }
+  // A curve handed over by move (a range of move iterators) is not copied.
+  Curve_handle _new_curve_record(Base_curve_2&& cv) {
+    Curve_halfedges* rec = new Curve_halfedges(std::move(cv));
     curves.push_back(rec);
     return Curve_handle(rec);
   }
