@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -48,6 +49,23 @@ bool too_many_digits(const Gmpq& q) {
   return mpz_cmpabs(mpq_numref(q.mpq()), limit.v) >= 0 || mpz_cmpabs(mpq_denref(q.mpq()), limit.v) >= 0;
 }
 
+// Equal coordinates share one number: a file's points repeat their coordinates (a grid, a walk), and a
+// number costs more than a hundred bytes. The table is bounded, so a file of all-different numbers only
+// stops sharing.
+class Shared_numbers {
+public:
+  const Gmpq& operator()(const Gmpq& q) {
+    auto it = table.find(q);
+    if (it != table.end()) return *it;
+    if (table.size() >= limit) return q;
+    return *table.insert(q).first;
+  }
+
+private:
+  static constexpr std::size_t limit = std::size_t(1) << 16;
+  std::set<Gmpq> table;
+};
+
 std::string digits_error(const std::string& what) {
   return what + " has more than " + std::to_string(max_number_digits) + " digits";
 }
@@ -66,6 +84,7 @@ Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
   Curve_file<Arr_segment_2> f;
   long n = 0;
   if (!read_count(in, n, "segments", f.error)) return f;
+  Shared_numbers shared;
   for (long i = 0; i < n; ++i) {
     Gmpq c[4];
     for (int k = 0; k < 4; ++k) {
@@ -77,7 +96,8 @@ Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
     for (int k = 0; k < 4; ++k)
       if (too_many_digits(c[k]))
         return failed(f, curve_label("segment", i, n) + ": " + digits_error("coordinate " + std::to_string(k + 1)));
-    add_curve(f, Arr_segment_2(Arr_segment_2::Point_2(c[0], c[1]), Arr_segment_2::Point_2(c[2], c[3])));
+    add_curve(f, Arr_segment_2(Arr_segment_2::Point_2(shared(c[0]), shared(c[1])),
+                               Arr_segment_2::Point_2(shared(c[2]), shared(c[3]))));
   }
   return f;
 }
@@ -87,6 +107,7 @@ Curve_file<Demo_polyline_2> read_polyline_file(std::istream& in) {
   Curve_file<Demo_polyline_2> f;
   long n = 0;
   if (!read_count(in, n, "polylines", f.error)) return f;
+  Shared_numbers shared;
   for (long i = 0; i < n; ++i) {
     long k = 0;
     if (!(in >> k)) return failed(f, curve_label("polyline", i, n) + ": cannot read the number of points");
@@ -99,7 +120,7 @@ Curve_file<Demo_polyline_2> read_polyline_file(std::istream& in) {
         return failed(f, curve_label("polyline", i, n) + ": cannot read point " + std::to_string(j + 1) +
                              (in.eof() ? " (end of file)" : " (expected two integers)"));
       }
-      pts.push_back(Point_2(Gmpq(x), Gmpq(y)));
+      pts.push_back(Point_2(shared(Gmpq(x)), shared(Gmpq(y))));
     }
     add_curve(f, Demo_polyline_2(pts.begin(), pts.end()));
   }
