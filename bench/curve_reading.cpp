@@ -114,7 +114,7 @@ void run(benchmark::State& state, const std::string& name, Read read) {
 
 // Reading alone: the peak against what the curves hold afterwards.
 template <class File>
-void measure_read(Measure& r, File (*reader)(std::istream&), const std::string& name) {
+File measure_read(Measure& r, File (*reader)(std::istream&), const std::string& name) {
   const double before = heap_in_use();
   File f;
   {
@@ -123,6 +123,7 @@ void measure_read(Measure& r, File (*reader)(std::istream&), const std::string& 
   }
   r.curve_bytes = heap_in_use() - before;
   r.curves = double(f.curves.size());
+  return f;
 }
 
 void BM_read_polyline(benchmark::State& state) {
@@ -143,9 +144,7 @@ BENCHMARK(BM_read_segments)->Arg(1 << 18)->Arg(1 << 20)->Iterations(1)->Unit(ben
 // The peak here includes the arrangement that the sweep builds.
 void BM_load_segments(benchmark::State& state) {
   run(state, segment_file(state.range(0)), [](const std::string& name, Measure& r) {
-    measure_read(r, &read_segment_file, name);
-    std::ifstream in(name);
-    Curve_file<Arr_segment_2> f = read_segment_file(in);
+    Curve_file<Arr_segment_2> f = measure_read(r, &read_segment_file, name);
     Arrangement_with_history_2<Arr_segment_traits_2> arr;
     arr.insert(std::make_move_iterator(f.curves.begin()), std::make_move_iterator(f.curves.end()));
     benchmark::DoNotOptimize(arr.number_of_edges());
