@@ -18,9 +18,6 @@
 
 namespace Ruvex {
 
-typedef Arr_conic_traits_2 Demo_conic_traits;
-typedef Demo_conic_traits::Curve_2 Demo_conic_arc_2;
-
 namespace demo_detail {
 
 // The y of an x-monotone arc at x, in doubles, on the arc's branch of its conic.
@@ -76,9 +73,6 @@ inline void visible_chain(const Qt_widget& w, const Arc_approximation& a, int st
 }
 
 }  // namespace demo_detail
-
-// A conic arc from one parsed line of a conic file; false with `why` when the line describes no usable arc.
-bool build_conic_arc(const Conic_curve_record& rec, Demo_conic_arc_2& arc, std::string& why);
 
 class Conic_tab_traits {
 public:
@@ -293,8 +287,7 @@ public:
   mutable std::unordered_map<const void*, std::pair<double, double>> point_cache;
 
   static Curve_2 ellipse(const BigRat& a2, const BigRat& b2, const BigRat& x0, const BigRat& y0) {
-    return Curve_2(b2, a2, BigRat(0), BigRat(-2) * b2 * x0, BigRat(-2) * a2 * y0,
-                   b2 * x0 * x0 + a2 * y0 * y0 - a2 * b2);
+    return conic_ellipse(a2, b2, x0, y0);
   }
 
 private:

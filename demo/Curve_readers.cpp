@@ -1,9 +1,13 @@
 // The curve-file readers: every read is checked, counts only bound loops, never allocations.
 #include "Curve_readers.h"
 
+#include <gmp.h>
+
 #include <cctype>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <utility>
 
 namespace Ruvex {
 
@@ -28,10 +32,42 @@ bool read_count(std::istream& in, long& n, const char* what, std::string& error)
   return true;
 }
 
+// The curve is moved in: a polyline of millions of points is never held twice.
 template <class Curve>
-void add_curve(Curve_file<Curve>& f, const Curve& c, const Bbox_2& b) {
+void add_curve(Curve_file<Curve>& f, Curve&& c) {
+  const Bbox_2 b = c.bbox();
   f.box = f.curves.empty() ? b : f.box + b;
-  f.curves.push_back(c);
+  f.curves.push_back(std::move(c));
+}
+
+// More than max_number_digits digits in the numerator or the denominator (in lowest terms).
+bool too_many_digits(const Gmpq& q) {
+  static const struct Limit {
+    mpz_t v;
+    Limit() { mpz_init(v), mpz_ui_pow_ui(v, 10, max_number_digits); }
+  } limit;
+  return mpz_cmpabs(mpq_numref(q.mpq()), limit.v) >= 0 || mpz_cmpabs(mpq_denref(q.mpq()), limit.v) >= 0;
+}
+
+// Equal coordinates share one number: a file's points repeat their coordinates (a grid, a walk), and a
+// number costs more than a hundred bytes. The table is bounded, so a file of all-different numbers only
+// stops sharing.
+class Shared_numbers {
+public:
+  const Gmpq& operator()(const Gmpq& q) {
+    auto it = table.find(q);
+    if (it != table.end()) return *it;
+    if (table.size() >= limit) return q;
+    return *table.insert(q).first;
+  }
+
+private:
+  static constexpr std::size_t limit = std::size_t(1) << 16;
+  std::set<Gmpq> table;
+};
+
+std::string digits_error(const std::string& what) {
+  return what + " has more than " + std::to_string(max_number_digits) + " digits";
 }
 
 template <class Curve>
@@ -48,6 +84,7 @@ Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
   Curve_file<Arr_segment_2> f;
   long n = 0;
   if (!read_count(in, n, "segments", f.error)) return f;
+  Shared_numbers shared;
   for (long i = 0; i < n; ++i) {
     Gmpq c[4];
     for (int k = 0; k < 4; ++k) {
@@ -56,9 +93,11 @@ Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
                              (in.eof() ? " (end of file)" : " (expected num/den)"));
       }
     }
-    const Arr_segment_2::Point_2 p(c[0], c[1]), q(c[2], c[3]);
-    Arr_segment_2 s(p, q);
-    add_curve(f, s, s.bbox());
+    for (int k = 0; k < 4; ++k)
+      if (too_many_digits(c[k]))
+        return failed(f, curve_label("segment", i, n) + ": " + digits_error("coordinate " + std::to_string(k + 1)));
+    add_curve(f, Arr_segment_2(Arr_segment_2::Point_2(shared(c[0]), shared(c[1])),
+                               Arr_segment_2::Point_2(shared(c[2]), shared(c[3]))));
   }
   return f;
 }
@@ -68,6 +107,7 @@ Curve_file<Demo_polyline_2> read_polyline_file(std::istream& in) {
   Curve_file<Demo_polyline_2> f;
   long n = 0;
   if (!read_count(in, n, "polylines", f.error)) return f;
+  Shared_numbers shared;
   for (long i = 0; i < n; ++i) {
     long k = 0;
     if (!(in >> k)) return failed(f, curve_label("polyline", i, n) + ": cannot read the number of points");
@@ -80,10 +120,9 @@ Curve_file<Demo_polyline_2> read_polyline_file(std::istream& in) {
         return failed(f, curve_label("polyline", i, n) + ": cannot read point " + std::to_string(j + 1) +
                              (in.eof() ? " (end of file)" : " (expected two integers)"));
       }
-      pts.push_back(Point_2(Gmpq(x), Gmpq(y)));
+      pts.push_back(Point_2(shared(Gmpq(x)), shared(Gmpq(y))));
     }
-    Demo_polyline_2 pl(pts.begin(), pts.end());
-    add_curve(f, pl, pl.bbox());
+    add_curve(f, Demo_polyline_2(pts.begin(), pts.end()));
   }
   return f;
 }
@@ -113,6 +152,7 @@ bool parse_rational(const std::string& tok, Gmpq& q) {
   Gmpq v;
   if (!(is >> v)) return false;  // also refuses a zero denominator
   if (is.peek() != std::char_traits<char>::eof()) return false;
+  if (too_many_digits(v)) return false;
   q = v;
   return true;
 }
@@ -223,6 +263,8 @@ Curve_file<Conic_curve_record> read_conic_file(std::istream& in) {
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (!line.empty() && line[0] == '#') continue;
+      // A blank line is no curve line: skipped like a comment, not counted.
+      if (line.find_first_not_of(" \t\f\v") == std::string::npos) continue;
       got = true;
       break;
     }
@@ -240,6 +282,77 @@ Curve_file<Conic_curve_record> read_conic_file(std::istream& in) {
     f.curves.push_back(rec);
   }
   return f;
+}
+
+bool build_conic_arc(const Conic_curve_record& rec, Demo_conic_arc_2& arc, std::string& why) {
+  typedef Demo_conic_traits::Rat_kernel Rk;
+  typedef Rk::Point_2 Rp;
+  typedef Demo_conic_arc_2::Alg_point_2 Ap;
+  auto q = [&](int i) { return BigRat(rec.rationals[i]); };
+  auto rp = [&](int i) { return Rp(q(i), q(i + 1)); };
+  switch (rec.type) {
+    case 'A': {
+      const long o = rec.integers[0];
+      const int orient = o > 0 ? 1 : o < 0 ? -1 : 0;
+      const Ap s(Expr(rec.decimals[0]), Expr(rec.decimals[1])), t(Expr(rec.decimals[2]), Expr(rec.decimals[3]));
+      arc = Demo_conic_arc_2(q(0), q(1), q(2), q(3), q(4), q(5), orient, s, t);
+      break;
+    }
+    case 'C':
+      if (q(2) <= BigRat(0)) {
+        why = "a circle needs a positive squared radius";
+        return false;
+      }
+      arc = Demo_conic_arc_2(Rk::Circle_2(rp(0), q(2), COUNTERCLOCKWISE));
+      break;
+    case 'E': {
+      // a^2 and b^2 in 32-bit arithmetic, as the format says; the reader bounds a and b so that they fit.
+      const int a = int(rec.integers[0]), b = int(rec.integers[1]);
+      const BigRat a2(a * a), b2(b * b);
+      arc = conic_ellipse(a2, b2, BigRat(rec.integers[2]), BigRat(rec.integers[3]));
+      break;
+    }
+    case 'F': arc = Demo_conic_arc_2(q(0), q(1), q(2), q(3), q(4), q(5)); break;
+    case 'Q': arc = Demo_conic_arc_2(rp(0), rp(2), rp(4), rp(6), rp(8)); break;
+    case 'S':
+      if (rp(0) == rp(2)) {
+        why = "a segment needs two different end points";
+        return false;
+      }
+      arc = Demo_conic_arc_2(Rk::Segment_2(rp(0), rp(2)));
+      break;
+    case 'T': arc = Demo_conic_arc_2(rp(0), rp(2), rp(4)); break;
+    default: why = "unknown curve type"; return false;
+  }
+  if (!arc.is_valid()) {
+    why = std::string("the ") + rec.type + " line gives no valid arc";
+    return false;
+  }
+  return true;
+}
+
+
+Curve_file<Demo_conic_arc_2> build_conic_arcs(Curve_file<Conic_curve_record>&& records) {
+  Curve_file<Demo_conic_arc_2> arcs;
+  arcs.error = std::move(records.error);
+  arcs.warnings = std::move(records.warnings);
+  if (!arcs.ok()) return arcs;
+  for (const Conic_curve_record& rec : records.curves) {
+    Demo_conic_arc_2 arc;
+    std::string why;
+    if (!build_conic_arc(rec, arc, why)) {
+      arcs.warnings.push_back("Skipped conic curve: " + why);
+      continue;
+    }
+    add_curve(arcs, std::move(arc));
+  }
+  records.curves.clear();
+  return arcs;
+}
+
+Demo_conic_arc_2 conic_ellipse(const BigRat& a2, const BigRat& b2, const BigRat& x0, const BigRat& y0) {
+  return Demo_conic_arc_2(b2, a2, BigRat(0), BigRat(-2) * b2 * x0, BigRat(-2) * a2 * y0,
+                          b2 * x0 * x0 + a2 * y0 * y0 - a2 * b2);
 }
 
 }  // namespace Ruvex

@@ -791,7 +791,8 @@ void insert_file(Tab* tab, bool clear_flag, File& f) {
   }
   if (f.curves.empty()) return;
   tab->bounding_box = f.box;
-  tab->arrangement->insert(f.curves.begin(), f.curves.end());
+  // Moved, not copied: the file's curves are held once.
+  tab->arrangement->insert(std::make_move_iterator(f.curves.begin()), std::make_move_iterator(f.curves.end()));
   if (!clear_flag) tab->arrangement->unbounded_face()->colour = outside;
 }
 
@@ -818,21 +819,9 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
     if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
     error = f.error;
   } else if (t->traits_type == CONIC_TRAITS) {
-    Curve_file<Conic_curve_record> f = read_conic_file(in);
-    for (const std::string& w : f.warnings) std::cerr << w << std::endl;
     // Every line is turned into an arc before anything is inserted; unusable arcs are reported and skipped.
-    Curve_file<Demo_conic_arc_2> arcs;
-    arcs.error = f.error;
-    for (const Conic_curve_record& rec : f.curves) {
-      Demo_conic_arc_2 arc;
-      std::string why;
-      if (!build_conic_arc(rec, arc, why)) {
-        std::cerr << "Skipped conic curve: " << why << std::endl;
-        continue;
-      }
-      arcs.box = arcs.curves.empty() ? arc.bbox() : arcs.box + arc.bbox();
-      arcs.curves.push_back(arc);
-    }
+    Curve_file<Demo_conic_arc_2> arcs = build_conic_arcs(read_conic_file(in));
+    for (const std::string& w : arcs.warnings) std::cerr << w << std::endl;
     if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
     error = arcs.error;
   }

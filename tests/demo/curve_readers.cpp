@@ -151,3 +151,46 @@ TEST(ConicFile, OverlongLineIsRefused) {
   auto f = read_conic_file(in);
   EXPECT_FALSE(f.ok());
 }
+
+// Numbers are bounded in the demo's files (a handful of huge ones would keep the program busy for minutes);
+// the bound is on the numerator and the denominator in lowest terms.
+TEST(SegmentFile, NumbersBeyondTheDigitBoundAreRefused) {
+  const std::string at_bound(max_number_digits, '9'), beyond = "1" + std::string(max_number_digits, '0');
+  struct Case {
+    std::string coordinate;
+    bool ok;
+  };
+  for (const Case& c : {Case{at_bound + "/1", true}, Case{"1/" + at_bound, true}, Case{"-" + at_bound + "/7", true},
+                        Case{beyond + "/1", false}, Case{"1/" + beyond, false}, Case{"-" + beyond + "/3", false},
+                        Case{beyond + "/" + beyond, true}}) {  // equal to 1/1
+    std::istringstream in("2\n0/1 0/1 1/1 1/1\n0/1 " + c.coordinate + " 1/1 0/1\n");
+    auto f = read_segment_file(in);
+    EXPECT_EQ(f.ok(), c.ok) << c.coordinate.size() << " characters: " << f.error;
+    if (c.ok) continue;
+    EXPECT_TRUE(f.curves.empty());
+    EXPECT_EQ(f.error, "segment 2 of 2: coordinate 2 has more than 10000 digits");
+  }
+}
+
+TEST(ConicFile, BlankLinesAreSkippedAndNotCounted) {
+  std::istringstream in("2\n\nC 0 0 1\n   \n\t\r\n# comment\n\nS -2 0 2 0\n");
+  auto f = read_conic_file(in);
+  ASSERT_TRUE(f.ok()) << f.error;
+  ASSERT_EQ(f.curves.size(), 2u);
+  EXPECT_EQ(f.curves[0].type, 'C');
+  EXPECT_EQ(f.curves[1].type, 'S');
+}
+
+TEST(ConicFile, ArcsAreBuiltAndUnusableOnesSkippedWithAWarning) {
+  std::istringstream in("4\nC 0 0 1\nC 0 0 -1\nS 1 1 1 1\nS -2 0 2 0\n");
+  auto f = build_conic_arcs(read_conic_file(in));
+  ASSERT_TRUE(f.ok()) << f.error;
+  ASSERT_EQ(f.curves.size(), 2u);
+  EXPECT_EQ(f.box, f.curves[0].bbox() + f.curves[1].bbox());
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{"Skipped conic curve: a circle needs a positive squared radius",
+                                                  "Skipped conic curve: a segment needs two different end points"}));
+  std::istringstream bad("2\nC 0 0 1\nC 0 0\n");
+  auto g = build_conic_arcs(read_conic_file(bad));
+  EXPECT_FALSE(g.ok());
+  EXPECT_TRUE(g.curves.empty());
+}
