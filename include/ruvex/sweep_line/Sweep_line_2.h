@@ -190,7 +190,12 @@ protected:
     if (double(curve_pairs.size()) / double(curve_pairs.number_of_buckets()) > 6.0)
       curve_pairs.resize(6 * curve_pairs.size());
     intersection_objects.clear();
-    traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
+    // An overlap subcurve carries the data of all its curves: given first, its list is copied and the
+    // other's few entries are added, instead of the other way round.
+    if (c2->is_overlap() && !c1->is_overlap())
+      traits->intersect(c2->curve, c1->curve, std::back_inserter(intersection_objects));
+    else
+      traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
     std::size_t n = intersection_objects.size();
     if (n == 0) return;
     Event* e = current_event;
@@ -294,7 +299,8 @@ protected:
     (void)overlap_mode;
     {
       std::vector<Object> res;
-      traits->intersect(cv->curve, r->curve, std::back_inserter(res));
+      // r (often an overlap already) first: see intersect_once.
+      traits->intersect(r->curve, cv->curve, std::back_inserter(res));
       // The common part just right of e: a touching point may come first.
       bool found = false;
       for (const Object& o : res)
@@ -333,6 +339,10 @@ protected:
     f->add_left_curve(o);
     o->first_origin = r;
     o->second_origin = cv;
+    // An overlap subcurve made here and ending with o was never on the status line and will never
+    // be cut or handed out: its copy of the curves' data can go, so that k coinciding curves keep
+    // O(k) data alive rather than one growing copy per curve.
+    if (r->is_overlap() && r->left_event == e && r->right_event == f) r->curve = X_monotone_curve_2();
     if (cv->right_event != f) insert_right_curve(f, cv, false);
     if (r->right_event != f) insert_right_curve(f, r, false);
     *q = o;

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <list>
 #include <utility>
-#include <unordered_set>
 #include <vector>
 
 namespace Ruvex {
@@ -78,13 +77,27 @@ public:
     return contains_node(s);
   }
   bool shares_leaf_with(const Subcurve_* s) const {
-    std::list<const Subcurve_*> mine, theirs;
-    collect_leaves(mine);
-    s->collect_leaves(theirs);
-    std::unordered_set<const Subcurve_*> set(theirs.begin(), theirs.end());
+    if (!first_origin && !s->first_origin) return s == self();
+    std::vector<const Subcurve_*> mine, theirs;
+    leaves_into(mine);
+    s->leaves_into(theirs);
+    std::sort(theirs.begin(), theirs.end());
     for (const Subcurve_* a : mine)
-      if (set.count(a)) return true;
+      if (std::binary_search(theirs.begin(), theirs.end(), a)) return true;
     return false;
+  }
+  void leaves_into(std::vector<const Subcurve_*>& out) const {
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (!t->first_origin) {
+        out.push_back(t);
+        continue;
+      }
+      todo.push_back(t->second_origin);
+      todo.push_back(t->first_origin);
+    }
   }
   // The parts of this tree that s's tree does not hold, in the order of a walk down first_origin
   // before second_origin.
