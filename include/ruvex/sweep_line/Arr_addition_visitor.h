@@ -148,7 +148,7 @@ public:
 
   Arr_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base) : Base(arr), base_traits(base) {}
 
-  bool is_split_event(Subcurve* sc, Event* e) override {
+  bool is_split_event(Subcurve* sc, Event*) override {
     // An overlap subcurve asks its leaves (the pieces of existing edges carry the halfedges).
     if (sc->is_overlap()) {
       std::vector<const Subcurve*> leaves;
