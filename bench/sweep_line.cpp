@@ -31,11 +31,12 @@ std::vector<Segment> random_segments(int n, unsigned seed) {
   return segs;
 }
 
-void report(benchmark::State& state, const Arr& arr) {
+void report(benchmark::State& state, const Arr& arr, double segments = -1) {
   state.counters["vertices"] = double(arr.number_of_vertices());
   state.counters["edges"] = double(arr.number_of_edges());
   state.counters["faces"] = double(arr.number_of_faces());
-  state.counters["segments/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["segments/s"] = benchmark::Counter(segments < 0 ? double(state.range(0)) : segments,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_construction_sweep(benchmark::State& state) {
@@ -78,5 +79,102 @@ void BM_addition_sweep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_addition_sweep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+Segment seg(long x1, long y1, long x2, long y2) {
+  return Segment(Point(Ruvex::Gmpq(x1), Ruvex::Gmpq(y1)), Point(Ruvex::Gmpq(x2), Ruvex::Gmpq(y2)));
+}
+
+// A box around n segments (i, -i)-(2n + i, -i), each directly below the one before: closing the box
+// moves a chain of n components into it.
+void BM_staircase_in_a_box(benchmark::State& state) {
+  const long n = long(state.range(0));
+  std::vector<Segment> segs = {seg(-1, 1, 3 * n + 1, 1), seg(3 * n + 1, 1, 3 * n + 1, -n - 1),
+                               seg(3 * n + 1, -n - 1, -1, -n - 1), seg(-1, -n - 1, -1, 1)};
+  for (long i = 0; i < n; ++i) segs.push_back(seg(i, -i, 2 * n + i, -i));
+  for (auto _ : state) {
+    Arr arr;
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr, double(segs.size()));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_staircase_in_a_box)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 20,000 disjoint triangles and P isolated points (one-point segments) scattered among them.
+void BM_triangles_and_points(benchmark::State& state) {
+  const long t = 20000, p = long(state.range(0));
+  std::vector<Segment> segs;
+  for (long i = 0; i < t; ++i) {
+    const long x = 10 * (i % 200), y = 10 * (i / 200);
+    segs.push_back(seg(x, y, x + 6, y));
+    segs.push_back(seg(x + 6, y, x + 3, y + 6));
+    segs.push_back(seg(x + 3, y + 6, x, y));
+  }
+  for (long i = 0; i < p; ++i) {
+    const long x = 10 * (i % 200) + 3 + (i / 4000) % 2 * 5, y = 10 * ((i / 200) % 100) + 2;
+    segs.push_back(seg(x, y, x, y));
+  }
+  for (auto _ : state) {
+    Arr arr;
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr, double(segs.size()));
+    state.counters["isolated"] = double(arr.number_of_isolated_vertices());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_triangles_and_points)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// n collinear segments (i, 0)-(i + n, 0): every two overlap.
+void BM_pairwise_overlapping(benchmark::State& state) {
+  const long n = long(state.range(0));
+  std::vector<Segment> segs;
+  for (long i = 0; i < n; ++i) segs.push_back(seg(i, 0, i + n, 0));
+  for (auto _ : state) {
+    Arr arr;
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_pairwise_overlapping)->Arg(200)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// n copies of one segment.
+void BM_identical_segments(benchmark::State& state) {
+  const std::vector<Segment> segs(std::size_t(state.range(0)), seg(0, 0, 7, 3));
+  for (auto _ : state) {
+    Arr arr;
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_identical_segments)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// n stacked horizontal segments, added to an arrangement that holds one curve above them (range 1)
+// or built from scratch (range 0).
+void BM_stacked_segments(benchmark::State& state) {
+  const long n = long(state.range(0));
+  const bool add = state.range(1) != 0;
+  std::vector<Segment> segs;
+  for (long i = 0; i < n; ++i) segs.push_back(seg(0, i, 10, i));
+  const std::vector<Segment> first = {seg(-5, n + 5, 15, n + 5)};
+  for (auto _ : state) {
+    state.PauseTiming();
+    Arr arr;
+    if (add) arr.insert(first.begin(), first.end());
+    state.ResumeTiming();
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_stacked_segments)
+    ->Args({32000, 0})->Args({32000, 1})->Args({128000, 0})->Args({128000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace sweep_test {
@@ -34,10 +38,18 @@ void insert_one_by_one(Arr& arr, const std::vector<Curve>& curves) {
 // Canonical forms and validity of a swept arrangement against one built curve by curve.
 // Orientation by the shoelace sum holds for straight edges only.
 inline Ruvex::testing::Validity_options validity_for(const Seg_arr&) { return Ruvex::testing::Validity_options(); }
-inline Ruvex::testing::Validity_options validity_for(const Poly_arr&) {
+template <class Arr>
+Ruvex::testing::Validity_options validity_for(const Arr&) {
   Ruvex::testing::Validity_options o;
   o.check_orientation = false;
   return o;
+}
+
+// A polyline through the points x0 y0 x1 y1 ...
+inline Ruvex::test::Gen_polyline PL(std::vector<long> xy) {
+  std::vector<Point> p;
+  for (std::size_t i = 0; i + 1 < xy.size(); i += 2) p.push_back(P(xy[i], xy[i + 1]));
+  return Ruvex::test::Gen_polyline(p.begin(), p.end());
 }
 
 template <class Arr>
@@ -55,6 +67,65 @@ void expect_same_as_incremental(const Arr& swept, const std::vector<Curve>& curv
   EXPECT_EQ(inc.number_of_faces(), swept.number_of_faces());
   EXPECT_EQ(inc.number_of_isolated_vertices(), swept.number_of_isolated_vertices());
   EXPECT_EQ(Ruvex::testing::canonical_form(inc).text(), Ruvex::testing::canonical_form(swept).text());
+}
+
+// The sorted texts of the vertex points, isolated ones marked.
+template <class Arr>
+std::vector<std::string> vertex_points(const Arr& arr) {
+  std::vector<std::string> v;
+  for (auto it = arr.vertices_begin(); it != arr.vertices_end(); ++it) {
+    std::ostringstream os;
+    os << it->point() << (it->is_isolated() ? " iso" : "");
+    v.push_back(os.str());
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// a and b agree in V, E, F, isolated vertices, vertex points and (canonically) in every edge with
+// the input curves that it lists.
+template <class Arr>
+void expect_same_arrangement(const Arr& expected, const Arr& got) {
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(got, validity_for(got)));
+  EXPECT_EQ(expected.number_of_vertices(), got.number_of_vertices());
+  EXPECT_EQ(expected.number_of_edges(), got.number_of_edges());
+  EXPECT_EQ(expected.number_of_faces(), got.number_of_faces());
+  EXPECT_EQ(expected.number_of_isolated_vertices(), got.number_of_isolated_vertices());
+  EXPECT_EQ(vertex_points(expected), vertex_points(got));
+  EXPECT_EQ(Ruvex::testing::canonical_form(expected).text(), Ruvex::testing::canonical_form(got).text());
+}
+
+// The construction sweep, the addition sweep (the curves before `split` first, then the others) and
+// the overlay of those two parts all give what curve-by-curve insertion gives.
+template <class Arr, class Curve>
+void expect_sweeps_match_incremental(const std::vector<Curve>& curves, std::size_t split, bool with_overlay = true) {
+  Arr inc;
+  insert_one_by_one(inc, curves);
+  {
+    SCOPED_TRACE("construction sweep");
+    Arr a;
+    a.insert(curves.begin(), curves.end());
+    expect_same_arrangement(inc, a);
+  }
+  const auto mid = curves.begin() + long(std::min(split, curves.size()));
+  {
+    SCOPED_TRACE("addition sweep");
+    Arr a;
+    a.insert(curves.begin(), mid);
+    a.insert(mid, curves.end());
+    expect_same_arrangement(inc, a);
+  }
+  if (with_overlay) {
+    SCOPED_TRACE("overlay");
+    Arr red, blue, result;
+    red.insert(curves.begin(), mid);
+    blue.insert(mid, curves.end());
+    struct No_colour {
+      void create_face(typename Arr::Face_const_handle, typename Arr::Face_const_handle, typename Arr::Face_handle) {}
+    } f;
+    result.overlay(red, blue, f);
+    expect_same_arrangement(inc, result);
+  }
 }
 
 }  // namespace sweep_test

@@ -6,6 +6,7 @@
 #include <ruvex/sweep_line/Arr_construction_visitor.h>
 
 #include <list>
+#include <vector>
 
 namespace Ruvex {
 
@@ -147,9 +148,16 @@ public:
 
   Arr_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base) : Base(arr), base_traits(base) {}
 
-  bool is_split_event(Subcurve* sc, Event* e) override {
+  bool is_split_event(Subcurve* sc, Event*) override {
+    // An overlap subcurve asks its leaves (the pieces of existing edges carry the halfedges).
+    if (sc->is_overlap()) {
+      std::vector<const Subcurve*> leaves;
+      sc->leaves_into(leaves);
+      for (const Subcurve* l : leaves)
+        if (l->curve.halfedge() != Halfedge_handle() && this->sweep->current_event != l->left_event) return true;
+      return false;
+    }
     if (sc->curve.halfedge() == Halfedge_handle()) return false;
-    if (sc->is_overlap()) return is_split_event(sc->first_origin, e) || is_split_event(sc->second_origin, e);
     return this->sweep->current_event != sc->left_event;
   }
 

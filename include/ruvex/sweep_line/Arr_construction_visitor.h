@@ -41,10 +41,8 @@ public:
     // prev1 ends at the right end: the new halfedge runs from the larger end to the smaller one.
     Halfedge_handle res = arrangement->_insert_at_vertices(cv, prev1, prev2, LARGER, new_face);
     file_indices(res, sc);
-    if (new_face) {
-      relocate_in_new_face(res);
-      arrangement->_relocate_isolated_vertices_in_new_face(res);
-    }
+    // Holes and isolated vertices both come by their indices, so a split never scans the old face.
+    if (new_face) relocate_in_new_face(res);
     return res;
   }
   virtual Halfedge_handle insert_from_right_vertex(const X_monotone_curve_2& cv, Halfedge_handle prev, Subcurve* sc) {
@@ -72,7 +70,15 @@ public:
   bool after_handle_event(Event* e, Status_line_iterator pos, bool) {
     if (!e->has_left_curves()) {
       if (!e->has_right_curves()) {
-        insert_isolated_vertex(e->point, pos);
+        // Only an input point stands alone; an event whose curves all went elsewhere leaves nothing.
+        if (!(e->type & EVENT_ACTION)) return true;
+        const Vertex_handle v = insert_isolated_vertex(e->point, pos);
+        // Filed like a component's index on the curve above, for the face that closes below it.
+        if (v != Vertex_handle() && pos != this->sweep->status_line_end()) {
+          ++subcurve_counter;
+          set_table_vertex(subcurve_counter, v);
+          pos->object->push_halfedge_index(subcurve_counter);
+        }
         return true;
       }
       ++subcurve_counter;
@@ -135,33 +141,68 @@ protected:
     halfedge_table[index] = h;
   }
 
-  // Moves into the new face of h every component recorded below its boundary, recursively.
+  void set_table_vertex(unsigned index, Vertex_handle v) {
+    if (index >= vertex_table.size()) vertex_table.resize(2 * index);
+    vertex_table[index] = v;
+  }
+
+  // Moves into the new face of h every component and isolated vertex recorded below its boundary,
+  // and what is recorded below the moved components in turn. The walk keeps its own stack (chains
+  // of components can be as long as the input) and visits in depth-first order.
   void relocate_in_new_face(Halfedge_handle h) {
-    Halfedge* F_rep = h.ptr();
-    auto F = F_rep->face();
-    Halfedge* g0 = F_rep;
-    Halfedge* c = g0;
-    do {
-      if (!c->direction()) {
-        const std::list<unsigned>* l = index_map.find(Halfedge_handle(c));
-        if (l) {
-          const std::list<unsigned> indices = *l;
-          for (unsigned i : indices) {
-            if (i >= halfedge_table.size() || halfedge_table[i] == Halfedge_handle()) continue;
-            Halfedge* t = halfedge_table[i]->twin();
-            if (t->face() == F || !t->is_on_hole()) continue;
-            arrangement->_move_hole(t->face(), F, t->hole()->position);
-            relocate_in_new_face(t);
-          }
+    typedef typename Arrangement::Face Face;
+    struct Frame {
+      Halfedge* first;
+      Halfedge* cur;
+      std::vector<unsigned> indices;
+      std::size_t next;
+    };
+    Face* F = h.ptr()->face();
+    std::vector<Frame> stack;
+    auto open = [&](Halfedge* g) {
+      stack.push_back(Frame{g, g, std::vector<unsigned>(), 0});
+      load(stack.back());
+    };
+    open(h.ptr());
+    while (!stack.empty()) {
+      Frame& fr = stack.back();
+      if (fr.next < fr.indices.size()) {
+        const unsigned i = fr.indices[fr.next++];
+        if (i < vertex_table.size() && vertex_table[i] != Vertex_handle()) {
+          auto* v = vertex_table[i].ptr();
+          if (v->is_isolated() && v->isolated_record()->face != F)
+            arrangement->_move_isolated_vertex(Face_handle(v->isolated_record()->face), Face_handle(F),
+                                               v->isolated_record()->position);
+          continue;
         }
+        if (i >= halfedge_table.size() || halfedge_table[i] == Halfedge_handle()) continue;
+        Halfedge* t = halfedge_table[i]->twin();
+        if (t->face() == F || !t->is_on_hole()) continue;
+        arrangement->_move_hole(t->face(), F, t->hole()->position);
+        open(t);  // fr may dangle now
+        continue;
       }
-      c = c->next();
-    } while (c != g0);
+      fr.cur = fr.cur->next();
+      if (fr.cur == fr.first) {
+        stack.pop_back();
+        continue;
+      }
+      load(fr);
+    }
+  }
+  // The indices filed under the frame's current halfedge, when it runs right to left.
+  template <class Frame>
+  void load(Frame& fr) {
+    fr.indices.clear();
+    fr.next = 0;
+    if (fr.cur->direction()) return;
+    if (const std::list<unsigned>* l = index_map.find(Halfedge_handle(fr.cur))) fr.indices.assign(l->begin(), l->end());
   }
 
   Arrangement* arrangement;
   unsigned subcurve_counter = 0;
   std::vector<Halfedge_handle> halfedge_table;
+  std::vector<Vertex_handle> vertex_table;  // isolated vertices by their indices
   Handle_hash_map<Halfedge_handle, std::list<unsigned>> index_map;
 };
 

@@ -52,6 +52,7 @@ public:
   unsigned size() const { return count; }
 
   std::pair<iterator, bool> insert(const Key& key) {
+    if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
     Bucket& b = buckets[hash(key) % n_buckets];
     for (iterator it = b.begin(); it != b.end(); ++it)
       if (equal(*it, key)) return std::make_pair(it, false);

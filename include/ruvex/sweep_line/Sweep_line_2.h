@@ -6,6 +6,8 @@
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/Open_hash.h>
 
+#include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <list>
 #include <utility>
@@ -58,32 +60,37 @@ protected:
 
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
+  // The left curves are read off the status line: the subcurves through the event's point, bottom
+  // to top. Lists filed at the event earlier may name pieces that an overlap has since taken over,
+  // so they only tell that the event exists.
   void handle_left_curves() override {
     is_event_on_curve = false;
     Event* e = current_event;
-    if (!e->has_left_curves()) {
-      status_line_insert_position = status_line.find_lower(e, is_event_on_curve);
-      if (!is_event_on_curve) {
-        visitor->before_handle_event(e);
-        return;
-      }
-      // The point lies inside the lowest subcurve through it: that one is split here.
-      Subcurve* sc = status_line_insert_position->object;
+    const bool had_left = e->has_left_curves();
+    bool found = false;
+    Status_line_iterator pos = status_line.find_lower(e, found);
+    status_line_insert_position = pos;
+    e->left_curves.clear();
+    if (!found) {
+      drop_stale_right_curves();
+      visitor->before_handle_event(e);
+      return;
+    }
+    for (Status_line_iterator p = pos; p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
+         p = status_line.successor(p))
+      e->left_curves.push_back(p->object);
+    if (!had_left) {
+      // The point lies inside the subcurves through it: they are split here.
+      is_event_on_curve = true;
       e->set_flag(EVENT_INTERSECTION_AT_END);
-      visitor->update_event(e, sc);
-      e->add_left_curve(sc);
-      const bool overlap = insert_right_curve(e, sc, false);
-      status_line_insert_position = status_line.successor(sc->status_line_position);
-      if (overlap) {
-        split_at(sc, e);
-        visitor->before_handle_event(e);
-        visitor->add_subcurve(split_left, sc);
-        status_line.erase(sc->status_line_position);
-        return;
-      }
     }
     release_overlap_origins();
-    this->sort_left_curves();
+    drop_stale_right_curves();
+    for (Subcurve* sc : e->left_curves)
+      if (sc->right_event != e) {
+        if (!had_left) visitor->update_event(e, sc);
+        insert_right_curve(e, sc, false);
+      }
     visitor->before_handle_event(e);
     bool for_good = false;
     for (Subcurve_iterator it = e->left_curves.begin(); it != e->left_curves.end(); ++it) {
@@ -95,30 +102,27 @@ protected:
         split_at(sc, e);
         visitor->add_subcurve(split_left, sc);
         sc->curve = split_right;
-        hand_over_right_end(sc);
       }
       remove_from_status_line(sc, for_good);
     }
   }
 
-  // A subcurve that runs on past the current event but is not among its right curves was superseded
-  // by a stand-in made from the same pieces further right (an overlap found at this event first):
-  // its right end then waits for the stand-in, not for it.
-  void hand_over_right_end(Subcurve* sc) {
+  // A right curve is a curve through the event (now a left curve) or one that starts here; anything
+  // else was filed for a piece that an overlap has taken over since.
+  void drop_stale_right_curves() {
     Event* e = current_event;
-    Subcurve* rep = nullptr;
-    for (Subcurve* r : e->right_curves) {
-      if (r == sc || r->contains_node(sc)) return;
-      if (!rep && r->shares_leaf_with(sc)) rep = r;
-    }
-    if (!rep) return;
-    Event* f = sc->right_event;
-    for (auto it = f->left_curves.begin(); it != f->left_curves.end(); ++it)
-      if (*it == sc) {
-        f->left_curves.erase(it);
-        break;
+    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
+      Subcurve* r = *it;
+      bool keep = r->right_event != e;
+      if (keep && traits->compare_xy(traits->min_vertex(r->curve), e->point) != EQUAL)
+        keep = std::find(e->left_curves.begin(), e->left_curves.end(), r) != e->left_curves.end();
+      if (keep) {
+        ++it;
+        continue;
       }
-    if (rep->right_event == f) f->add_left_curve(rep);
+      it = e->right_curves.erase(it);
+      if (e->ref_count > 0) --e->ref_count;
+    }
   }
 
   void remove_from_status_line(Subcurve* sc, bool for_good) {
@@ -137,16 +141,27 @@ protected:
         release_origin(o->second_origin);
       }
   }
+  // Origins that run on past the event are trimmed to start here; a walk with its own stack, in
+  // the order of a walk down first_origin before second_origin.
   void release_origin(Subcurve* s) {
     Event* e = current_event;
-    while (s->right_event == e) {
-      if (!s->first_origin) return;
-      release_origin(s->first_origin);
-      s = s->second_origin;
+    std::vector<Subcurve*> todo(1, s);
+    while (!todo.empty()) {
+      Subcurve* t = todo.back();
+      todo.pop_back();
+      if (t->right_event == e) {
+        if (!t->first_origin) continue;
+        todo.push_back(t->second_origin);
+        todo.push_back(t->first_origin);
+        continue;
+      }
+      // Already trimmed to start here when it reached the event along another branch.
+      if (traits->compare_xy(traits->min_vertex(t->curve), e->point) == SMALLER) {
+        split_at(t, e);
+        t->curve = split_right;
+      }
+      e->set_flag(EVENT_INTERSECTION_AT_END);
     }
-    split_at(s, e);
-    s->curve = split_right;
-    e->set_flag(EVENT_INTERSECTION_AT_END);
   }
 
   void handle_right_curves() override {
@@ -157,10 +172,12 @@ protected:
     prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
     if (prev->status_line_position != status_line.begin())
       intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
+    // Every pair that became adjacent here is intersected: two curves that merely pass through the
+    // event may still meet again further right (the pair set keeps each pair to one intersection).
     for (++it; it != e->right_curves.end(); ++it) {
       Subcurve* c = *it;
       c->status_line_position = status_line.insert_before(status_line_insert_position, c);
-      if (c->left_event == e || prev->left_event == e) intersect_once(prev, c, false);
+      intersect_once(prev, c, false);
       prev = c;
     }
     const Status_line_iterator next = status_line.successor(prev->status_line_position);
@@ -169,12 +186,16 @@ protected:
 
   void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
     const Pair key = c1 < c2 ? Pair(c1, c2) : Pair(c2, c1);
-    if (curve_pairs.number_of_buckets() == 0) curve_pairs.resize(2);
     if (!curve_pairs.insert(key).second) return;
     if (double(curve_pairs.size()) / double(curve_pairs.number_of_buckets()) > 6.0)
       curve_pairs.resize(6 * curve_pairs.size());
     intersection_objects.clear();
-    traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
+    // An overlap subcurve carries the data of all its curves: given first, its list is copied and the
+    // other's few entries are added, instead of the other way round.
+    if (c2->is_overlap() && !c1->is_overlap())
+      traits->intersect(c2->curve, c1->curve, std::back_inserter(intersection_objects));
+    else
+      traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
     std::size_t n = intersection_objects.size();
     if (n == 0) return;
     Event* e = current_event;
@@ -182,13 +203,19 @@ protected:
     // Common ends are events already; an overlap that runs into a common end is kept.
     if (c1->left_event == e && c2->left_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
     if (c1->right_event == c2->right_event && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
-    if (after_removal) {
-      while (i < n && traits->compare_xy(e->point, result_position(intersection_objects[i])) != SMALLER) ++i;
-      if (i >= n) return;
-    }
+    // What lies at or left of the event is behind the sweep line: a pair that meets here for the
+    // first time (after a removal, or passing through the event) may have met there already.
+    (void)after_removal;
+    while (i < n && traits->compare_xy(e->point, result_position(intersection_objects[i])) != SMALLER) ++i;
+    if (i >= n) return;
     for (; i < n; ++i) {
       const Object& o = intersection_objects[i];
       if (const Intersection_point* ip = object_cast<Intersection_point>(&o)) {
+        // A point beyond the right end of either curve is not on both (a traits fault): filing it
+        // would make a curve a right curve of an event that it never reaches.
+        if (traits->compare_xy(ip->first, traits->max_vertex(c1->curve)) == LARGER ||
+            traits->compare_xy(ip->first, traits->max_vertex(c2->curve)) == LARGER)
+          continue;
         record_intersection(ip->first, ip->second, c1, c2, false);
       } else if (const X_monotone_curve_2* ov = object_cast<X_monotone_curve_2>(&o)) {
         split_left = *ov;
@@ -267,20 +294,30 @@ protected:
   void make_overlap_subcurve(Event* e, Subcurve* cv, Subcurve_iterator q, bool overlap_mode) {
     Subcurve* r = *q;
     X_monotone_curve_2 ov;
-    if (overlap_mode) {
-      ov = split_left;
-    } else {
+    // The common part is computed from the two curves themselves, also in overlap mode: the curve
+    // that cv meets here need not be the one whose overlap was being recorded.
+    (void)overlap_mode;
+    {
       std::vector<Object> res;
-      traits->intersect(cv->curve, r->curve, std::back_inserter(res));
-      // The common part is the first curve among the results (a touching point may come first).
+      // r (often an overlap already) first: see intersect_once.
+      traits->intersect(r->curve, cv->curve, std::back_inserter(res));
+      // The common part just right of e: a touching point may come first.
       bool found = false;
       for (const Object& o : res)
-        if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o)) {
-          ov = *c;
-          found = true;
-          break;
-        }
-      if (!found) return;
+        if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o))
+          if (traits->compare_xy(traits->max_vertex(*c), e->point) == LARGER) {
+            ov = *c;
+            found = true;
+            break;
+          }
+      // The traits said the curves coincide just right of e; a common part must be among the results.
+      assert(found && "compare_y_at_x_right and intersect disagree on an overlap");
+      if (!found) {
+        // Never lose cv: file it beside r.
+        e->right_curves.insert(q, cv);
+        ++e->ref_count;
+        return;
+      }
     }
     const Point_2 L = traits->min_vertex(ov);
     const Point_2 R = traits->max_vertex(ov);
@@ -302,6 +339,10 @@ protected:
     f->add_left_curve(o);
     o->first_origin = r;
     o->second_origin = cv;
+    // An overlap subcurve made here and ending with o was never on the status line and will never
+    // be cut or handed out: its copy of the curves' data can go, so that k coinciding curves keep
+    // O(k) data alive rather than one growing copy per curve.
+    if (r->is_overlap() && r->left_event == e && r->right_event == f) r->curve = X_monotone_curve_2();
     if (cv->right_event != f) insert_right_curve(f, cv, false);
     if (r->right_event != f) insert_right_curve(f, r, false);
     *q = o;

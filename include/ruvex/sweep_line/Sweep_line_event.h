@@ -37,19 +37,10 @@ public:
   bool has_right_curves() const { return !right_curves.empty(); }
   void set_flag(unsigned char f) { type = static_cast<unsigned char>(type | f); }
 
-  // Keeps one representative per overlap tree: an origin never sits beside its overlap subcurve.
+  // Until the event is handled its left curves only tell that curves meet here: the sweep reads the
+  // real ones off the status line then, so filing one is constant work (no tree is searched).
   void add_left_curve(Subcurve* x) {
-    for (Subcurve_iterator it = left_curves.begin(); it != left_curves.end(); ++it) {
-      if (*it == x || (*it)->contains_node(x)) return;
-      // x is on the status line: an element made from the same input curves is a stale stand-in
-      // for it (an origin, or an overlap of the same pieces found at an event further right).
-      if (x->contains_node(*it) || x->shares_leaf_with(*it)) {
-        *it = x;
-        erase_sharing(left_curves, std::next(it), x);
-        return;
-      }
-    }
-    left_curves.push_back(x);
+    if (left_curves.empty() || left_curves.back() != x) left_curves.push_back(x);
   }
 
   static void erase_sharing(Subcurve_container& l, Subcurve_iterator from, Subcurve* x) {
@@ -96,13 +87,7 @@ public:
     left_curves.erase(it, left_curves.end());
   }
 
-  void drop_left_curve_sharing_leaf(Subcurve* s) {
-    for (Subcurve_iterator it = left_curves.begin(); it != left_curves.end(); ++it)
-      if (s->shares_leaf_with(*it)) {
-        left_curves.erase(it);
-        return;
-      }
-  }
+  void drop_left_curve_sharing_leaf(Subcurve*) {}
 };
 
 // The event of every sweep: it also carries what the visitors need to connect edges without searching.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <list>
+#include <utility>
+#include <vector>
 
 namespace Ruvex {
 
@@ -32,53 +34,97 @@ public:
   }
   bool is_overlap() const { return first_origin != nullptr; }
 
-  // Pre-order: the node, then first_origin's tree, then second_origin's.
+  // Pre-order: the node, then first_origin's tree, then second_origin's. Trees of long overlaps
+  // are deep, so every walk keeps its own stack.
   void collect_nodes(std::list<const Subcurve_*>& out) const {
-    out.push_back(self());
-    if (first_origin) first_origin->collect_nodes(out);
-    if (second_origin) second_origin->collect_nodes(out);
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      out.push_back(t);
+      if (t->second_origin) todo.push_back(t->second_origin);
+      if (t->first_origin) todo.push_back(t->first_origin);
+    }
   }
   void collect_leaves(std::list<const Subcurve_*>& out) const {
-    if (!first_origin) {
-      out.push_back(self());
-      return;
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (!t->first_origin) {
+        out.push_back(t);
+        continue;
+      }
+      todo.push_back(t->second_origin);
+      todo.push_back(t->first_origin);
     }
-    first_origin->collect_leaves(out);
-    second_origin->collect_leaves(out);
   }
   bool contains_node(const Subcurve_* s) const {
     if (s == self()) return true;
-    return (first_origin && first_origin->contains_node(s)) || (second_origin && second_origin->contains_node(s));
-  }
-  bool has_leaf(const Subcurve_* s) const {
-    std::list<const Subcurve_*> l;
-    collect_leaves(l);
-    return std::find(l.begin(), l.end(), s) != l.end();
-  }
-  bool shares_leaf_with(const Subcurve_* s) const {
-    std::list<const Subcurve_*> mine, theirs;
-    collect_leaves(mine);
-    s->collect_leaves(theirs);
-    for (const Subcurve_* a : mine)
-      if (std::find(theirs.begin(), theirs.end(), a) != theirs.end()) return true;
+    if (!first_origin) return false;
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (t == s) return true;
+      if (t->second_origin) todo.push_back(t->second_origin);
+      if (t->first_origin) todo.push_back(t->first_origin);
+    }
     return false;
   }
-  // The parts of this tree that s's tree does not hold.
-  void nodes_outside(const Subcurve_* s, std::list<Subcurve_*>& out) {
-    Subcurve_* t = static_cast<Subcurve_*>(this);
-    while (t->first_origin) {
-      if (s->contains_node(t->first_origin))
-        t->first_origin->nodes_outside(s, out);
-      else
-        out.push_back(t->first_origin);
-      if (s->contains_node(t->second_origin)) {
-        t = t->second_origin;
-      } else {
-        out.push_back(t->second_origin);
-        return;
+  bool has_leaf(const Subcurve_* s) const {
+    if (s->first_origin) return false;
+    return contains_node(s);
+  }
+  bool shares_leaf_with(const Subcurve_* s) const {
+    if (!first_origin && !s->first_origin) return s == self();
+    std::vector<const Subcurve_*> mine, theirs;
+    leaves_into(mine);
+    s->leaves_into(theirs);
+    std::sort(theirs.begin(), theirs.end());
+    for (const Subcurve_* a : mine)
+      if (std::binary_search(theirs.begin(), theirs.end(), a)) return true;
+    return false;
+  }
+  void leaves_into(std::vector<const Subcurve_*>& out) const {
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (!t->first_origin) {
+        out.push_back(t);
+        continue;
       }
+      todo.push_back(t->second_origin);
+      todo.push_back(t->first_origin);
     }
-    if (s->has_leaf(t)) out.push_back(t);
+  }
+  // The parts of this tree that s's tree does not hold, in the order of a walk down first_origin
+  // before second_origin.
+  void nodes_outside(const Subcurve_* s, std::list<Subcurve_*>& out) {
+    // (node, whether its first origin is done)
+    std::vector<std::pair<Subcurve_*, bool>> todo(1, std::make_pair(static_cast<Subcurve_*>(this), false));
+    while (!todo.empty()) {
+      Subcurve_* t = todo.back().first;
+      const bool first_done = todo.back().second;
+      todo.pop_back();
+      if (!first_done) {
+        if (!t->first_origin) {
+          if (s->has_leaf(t)) out.push_back(t);
+          continue;
+        }
+        if (s->contains_node(t->first_origin)) {
+          todo.push_back(std::make_pair(t, true));
+          todo.push_back(std::make_pair(t->first_origin, false));
+          continue;
+        }
+        out.push_back(t->first_origin);
+      }
+      if (s->contains_node(t->second_origin))
+        todo.push_back(std::make_pair(t->second_origin, false));
+      else
+        out.push_back(t->second_origin);
+    }
   }
 
 private:
