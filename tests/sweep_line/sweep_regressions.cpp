@@ -78,7 +78,7 @@ TEST(SweepRegressions, PolylineCounts) {
   }
 }
 
-// Removing curves 0 and 2 keeps every edge that curve 1 also covers.
+// Removing curves 0 and 2 keeps every edge that curve 1 also covers: what is left is curve 1 alone.
 TEST(SweepRegressions, EdgeKeepsEveryCoveringCurve) {
   const std::vector<Ruvex::test::Gen_polyline> in = {PL({0, 5, 3, 3, 4, 3}), PL({4, 3, 2, 3, 0, 8}), PL({5, 3, 1, 3})};
   Poly_arr arr;
@@ -90,8 +90,10 @@ TEST(SweepRegressions, EdgeKeepsEveryCoveringCurve) {
   EXPECT_EQ(std::next(inc.curves_begin())->number_of_induced_edges(), of_curve_1);
   arr._remove_curve(c0);
   arr._remove_curve(c2);
-  EXPECT_EQ(of_curve_1, arr.number_of_edges());
   expect_valid(arr);
+  Poly_arr fresh;
+  insert_one_by_one(fresh, std::vector<Ruvex::test::Gen_polyline>{in[1]});
+  expect_same_arrangement(fresh, arr);
 }
 
 struct Conic_case {
