@@ -274,18 +274,16 @@ std::vector<Lie> segment_lies() {
     lies.push_back({"edges around a vertex out of their order", compose(st, {{"", {line}, {}}})});
   }
 
-  // Curve records that do not cover exactly the edges they list.
+  // Curve records that list an edge off their curve.
   Arr two_edges;
   Ch a = two_edges._new_curve_record(S(0, 0, 2, 0));
   two_edges.insert_in_face_interior(piece(S(0, 0, 2, 0), {a}), two_edges.unbounded_face());
   Ch b = two_edges._new_curve_record(S(5, 5, 6, 6));
   two_edges.insert_in_face_interior(piece(S(5, 5, 6, 6), {b}), two_edges.unbounded_face());
   std::string te = write(two_edges);
-  std::string longer = te, other = te, both = te, point = te;
-  longer.replace(longer.find("\n0/1 0/1 2/1 0/1\n# induced"), 17, "\n0/1 0/1 3/1 0/1\n");
+  std::string other = te, both = te, point = te;
   other.replace(other.find("\n0/1 0/1 2/1 0/1\n# induced"), 17, "\n0/1 0/1 1/1 1/1\n");
   point.replace(point.find("\n0/1 0/1 2/1 0/1\n# induced"), 17, "\n0/1 0/1 0/1 0/1\n");
-  lies.push_back({"a curve longer than its edges", longer});
   lies.push_back({"a curve away from its edge", other});
   lies.push_back({"a point curve that owns an edge", point});
   {
@@ -333,6 +331,24 @@ TEST(ReaderGeometry, TheHonestVersionsAreAccepted) {
   insert_curve(star, S(0, 0, 0, 2));
   insert_curve(star, S(0, 0, -2, -1));
   EXPECT_TRUE(read(write(star), back));
+}
+
+// An edge removed on its own leaves its curve's record listing less than the whole curve: a true
+// file, which must read back as it was saved.
+TEST(ReaderGeometry, ARecordListingPartOfItsCurveReadsBack) {
+  Arr arr;
+  insert_curve(arr, S(0, 0, 4, 0));
+  insert_curve(arr, S(2, -1, 2, 1));
+  auto h = arr.halfedges_begin();
+  while (!(h->source()->point() == P(0, 0) || h->target()->point() == P(0, 0))) ++h;
+  arr.remove_edge(h);
+  Arr back;
+  ASSERT_TRUE(read(write(arr), back));
+  EXPECT_EQ(Ruvex::testing::canonical_form(arr), Ruvex::testing::canonical_form(back));
+  // The longer curve still removes just what is left of it: the vertical is one edge again.
+  back._remove_curve(back.curves_begin());
+  ASSERT_EQ(1u, back.number_of_edges());
+  EXPECT_EQ(P(2, -1), back.halfedges_begin()->curve().left());
 }
 
 TEST(ReaderGeometry, LyingPolylineFilesAreRejected) {

@@ -304,21 +304,21 @@ private:
         h->curve_ptr()->data().insert_unique(key);
       }
       f.skip_line();
-      if (!_covers_its_edges(ch)) return f.fail();
+      if (!_contains_its_edges(ch)) return f.fail();
     }
     f.skip_comments();
     return static_cast<bool>(is);
   }
 
-  // The record's curve is exactly the union of the edges that it lists: removing the curve removes
-  // what it covers and nothing else.
-  bool _covers_its_edges(Curve_handle ch) const {
+  // Every edge the record lists lies on its curve, so removing the curve removes only what it
+  // covers; a record may list less than its whole curve (edges removed on their own).
+  bool _contains_its_edges(Curve_handle ch) const {
     std::vector<const Halfedge*> edges;
     edges.reserve(ch->number_of_induced_edges());
     for (auto it = ch->induced_edges_begin(); it != ch->induced_edges_end(); ++it)
       edges.push_back((*it)->direction() ? it->ptr() : (*it)->twin());
     typename Base::Geometry::Family_traits fam;
-    return internal::curve_covers_exactly(fam, *arr.get_traits(), ch->curve(), edges);
+    return internal::curve_contains_edges(fam, *arr.get_traits(), ch->curve(), edges);
   }
 
   Arr_with_history_2& arr;

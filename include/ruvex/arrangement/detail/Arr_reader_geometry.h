@@ -335,12 +335,14 @@ private:
 };
 
 
-// Whether the x-monotone pieces of an input curve are exactly the union of the given edges (each
-// named by its halfedge from the xy-smaller end): every piece is tiled from its left end to its right
-// end by edges that lie on it, and every edge lies on some piece. Isolated points of the curve make
-// no edge.
+// Whether every given edge (named by its halfedge from the xy-smaller end) lies on one of the
+// x-monotone pieces of an input curve. A record may list less than its whole curve (an edge removed
+// on its own leaves the rest of the curve's edges), but never an edge off its curve. Each piece is
+// walked from its left end: the next edge on it is the one starting where the last ended, or else the
+// first edge further along in xy order that lies on it (edges are interior-disjoint and xy order is
+// the order along an x-monotone piece).
 template <class Family_traits, class Traits_adaptor, class Curve, class Halfedge>
-bool curve_covers_exactly(const Family_traits& fam, const Traits_adaptor& tr, const Curve& cv,
+bool curve_contains_edges(const Family_traits& fam, const Traits_adaptor& tr, const Curve& cv,
                           std::vector<const Halfedge*>& edges) {
   typedef typename Family_traits::X_monotone_curve_2 Xcv;
   typedef typename Family_traits::Point_2 Point_2;
@@ -366,13 +368,13 @@ bool curve_covers_exactly(const Family_traits& fam, const Traits_adaptor& tr, co
     if (!p) continue;
     Point_2 a = fam.min_vertex(*p);
     const Point_2 end = fam.max_vertex(*p);
-    while (!tr.equal(a, end)) {
-      auto k = std::lower_bound(edges.begin(), edges.end(), a, [&tr](const Halfedge* e, const Point_2& x) {
-        return tr.compare_xy(e->source()->point(), x) == SMALLER;
-      });
-      for (; k != edges.end() && tr.equal((*k)->source()->point(), a); ++k)
-        if (lies_on(*p, *k)) break;
-      if (k == edges.end() || !tr.equal((*k)->source()->point(), a)) return false;
+    auto k = std::lower_bound(edges.begin(), edges.end(), a, [&tr](const Halfedge* e, const Point_2& x) {
+      return tr.compare_xy(e->source()->point(), x) == SMALLER;
+    });
+    for (; k != edges.end() && tr.compare_xy((*k)->source()->point(), end) == SMALLER; ++k) {
+      const Point_2& s = (*k)->source()->point();
+      if (!tr.equal(s, a) && tr.compare_y_at_x(s, *p) != EQUAL) continue;
+      if (!lies_on(*p, *k)) continue;
       used[static_cast<std::size_t>(k - edges.begin())] = true;
       a = (*k)->target()->point();
     }
