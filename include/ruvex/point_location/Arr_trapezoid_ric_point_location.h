@@ -9,24 +9,13 @@
 
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/detail/Family_traits.h>
 #include <ruvex/kernel/enum.h>
 #include <ruvex/point_location/PL_X_curve_plus.h>
 #include <ruvex/point_location/Td_traits.h>
 #include <ruvex/point_location/Trapezoidal_decomposition_2.h>
 
 namespace Ruvex {
-
-namespace internal {
-// The family's own traits under a curve-data decorator, else the traits themselves.
-template <class T, class = void>
-struct Td_family_traits {
-  typedef T type;
-};
-template <class T>
-struct Td_family_traits<T, std::void_t<typename T::Base_traits_2>> {
-  typedef typename T::Base_traits_2 type;
-};
-}  // namespace internal
 
 // Observes the arrangement and keeps its map in step with every edge change.
 template <class Arrangement_>
@@ -36,7 +25,7 @@ public:
   typedef typename Arrangement_::Observer Base;
   typedef typename Base::Arrangement_2 Observed_arrangement_2;
   typedef typename Arrangement_2::Traits_adaptor_2 Traits_adaptor_2;
-  typedef typename internal::Td_family_traits<typename Arrangement_2::Traits_2>::type Family_traits_2;
+  typedef typename internal::Family_traits_of<typename Arrangement_2::Traits_2>::type Family_traits_2;
   typedef typename Family_traits_2::X_monotone_curve_2 Family_curve_2;
   typedef typename Arrangement_2::Point_2 Point_2;
   typedef typename Arrangement_2::Vertex Vertex;

@@ -7,6 +7,7 @@
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/detail/Family_traits.h>
 #include <ruvex/kernel/enum.h>
 
 #include <algorithm>
@@ -19,16 +20,6 @@
 
 namespace Ruvex {
 namespace internal {
-
-// The family's own traits under a curve-data decorator, else the traits themselves.
-template <class T, class = void>
-struct Reader_family_traits {
-  typedef T type;
-};
-template <class T>
-struct Reader_family_traits<T, std::void_t<typename T::Base_traits_2>> {
-  typedef typename T::Base_traits_2 type;
-};
 
 // Hands acc every point of cv after its first one in the direction of travel (forward: from the
 // xy-smaller end); the first one is where the previous curve of a cycle ended.
@@ -76,7 +67,7 @@ template <class Arrangement>
 class Arr_reader_geometry {
 public:
   typedef typename Arrangement::Traits_adaptor_2 Traits_adaptor_2;
-  typedef typename Reader_family_traits<typename Arrangement::Traits_2>::type Family_traits;
+  typedef typename Family_traits_of<typename Arrangement::Traits_2>::type Family_traits;
   typedef typename Family_traits::X_monotone_curve_2 Family_curve_2;
   typedef typename Family_traits::Intersection_point_2 Intersection_point_2;
   typedef typename Arrangement::Point_2 Point_2;
