@@ -104,6 +104,41 @@ TEST(AdditionSweep, PolylinesInTwoHalves) {
   }
 }
 
+std::vector<Segment> box(long x0, long y0, long x1, long y1) {
+  return {S(x0, y0, x1, y0), S(x1, y0, x1, y1), S(x1, y1, x0, y1), S(x0, y1, x0, y0)};
+}
+
+// A new piece without vertices at its ends, or a new point, lies in the face below the nearest
+// existing edge above it: existing edges that start, end or are split while the piece is on the
+// status line must all be seen.
+TEST(AdditionSweep, NewPiecesFindTheExistingEdgeAbove) {
+  std::vector<Segment> nested = box(0, 0, 20, 20);
+  for (const Segment& s : box(5, 5, 15, 15)) nested.push_back(s);
+  nested.push_back(S(8, 10, 12, 10));
+  nested.push_back(S(10, 13, 10, 13));
+  const std::vector<std::vector<Segment>> added = {
+      // Below the inner box, with existing edges starting and ending above it.
+      {S(1, 2, 19, 2), S(-5, 25, 25, 25), S(3, 10, 3, 10), S(30, 30, 30, 30), S(10, 17, 10, 17)},
+      // Inside the inner box, above and below the existing edge that starts and ends inside it.
+      {S(6, 12, 14, 12), S(9, 7, 11, 7), S(10, 11, 10, 11), S(7, 14, 13, 14)},
+      // A crossing splits the inner box's left side before the pieces right of it are placed.
+      {S(2, 8, 7, 8), S(6, 9, 6, 9), S(6, 6, 7, 6), S(16, 9, 17, 9), S(14, 9, 14, 9)},
+      // Many stacked pieces and points in every face, some starting left of the boxes.
+      {},
+  };
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    SCOPED_TRACE(k);
+    std::vector<Segment> more = added[k];
+    if (more.empty())
+      for (long y = -2; y <= 22; ++y) {
+        more.push_back(S(-3 + y % 3, y, 3 + 2 * (y % 5), y));
+        more.push_back(S(16 + y % 2, y, 18 + y % 3, y));
+        more.push_back(S(7 + y % 4, y, 7 + y % 4, y));
+      }
+    expect_two_ranges_match<Seg_arr>(nested, more);
+  }
+}
+
 // Curves added one range after another, several times over.
 TEST(AdditionSweep, ManySmallRanges) {
   std::mt19937 rng(3);

@@ -4,6 +4,7 @@
 
 #include <ruvex/sweep_line/Arr_addition_traits.h>
 #include <ruvex/sweep_line/Arr_construction_visitor.h>
+#include <ruvex/sweep_line/Multiset.h>
 
 #include <list>
 #include <vector>
@@ -24,7 +25,8 @@ public:
   typedef typename Base::Status_line_iterator Status_line_iterator;
   typedef typename Arrangement_::Face_handle Face_handle;
 
-  explicit Arr_basic_addition_visitor(Arrangement_* arr) : Base(arr) {}
+  Arr_basic_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base)
+      : Base(arr), traits(base), edge_line(Point_above{&traits}) {}
 
   virtual Halfedge_handle split_edge(Halfedge_handle, Subcurve*, Event*) { return Halfedge_handle(); }
   virtual bool is_split_event(Subcurve*, Event*) { return false; }
@@ -78,6 +80,34 @@ public:
       }
   }
 
+  // The pieces of existing edges on the status line, in its order, are kept in a line of their own:
+  // the face a new piece lies in is found there by a search, not by walking up the status line.
+  void status_line_inserted(Subcurve* sc) {
+    if (sc->curve.halfedge() == Halfedge_handle()) return;
+    Event* e = this->sweep->current_event;
+    // The event's pieces come bottom to top, all at the place of the event's point: none of the
+    // line's pieces passes through it (they were the event's left curves and have left).
+    if (e != edge_line_event) {
+      bool found = false;
+      edge_line_insert_position = edge_line.find_lower(e->point, found);
+      edge_line_event = e;
+    }
+    sc->edge_line_position = edge_line.insert_before(edge_line_insert_position, sc);
+  }
+  void status_line_erased(Subcurve* sc) {
+    if (sc->edge_line_position == nullptr) return;
+    // Erased nodes may be the remembered place of insertion; an erasure comes before any insertion
+    // at an event, so the place is found anew.
+    edge_line.erase(sc->edge_line_position);
+    sc->edge_line_position = nullptr;
+    edge_line_event = nullptr;
+  }
+  void after_sweep() {
+    edge_line.clear();
+    edge_line_event = nullptr;
+    Base::after_sweep();
+  }
+
   void add_subcurve(const X_monotone_curve_2& cv, Subcurve* sc) {
     if (cv.halfedge() == Halfedge_handle()) {
       Base::add_subcurve(cv, sc);
@@ -97,7 +127,7 @@ public:
     if (q != null && p != null) return this->arrangement->insert_at_vertices(cv, q, p);
     if (q != null) return this->arrangement->insert_from_left_vertex(cv, q);
     if (p != null) return this->arrangement->insert_from_right_vertex(cv, p)->twin();
-    const Halfedge_handle h = find_halfedge_above(sc->status_line_position);
+    const Halfedge_handle h = find_halfedge_above(this->sweep->current_event->point);
     return this->arrangement->insert_in_face_interior(
         cv, h != Halfedge_handle() ? Face_handle(h->face()) : this->arrangement->unbounded_face());
   }
@@ -117,8 +147,8 @@ public:
   }
   Vertex_handle insert_isolated_vertex(const Point_2& pt, Status_line_iterator pos) override {
     if (pt.vertex() != Vertex_handle()) return Vertex_handle();
-    const Halfedge_handle h =
-        pos != this->sweep->status_line_end() ? find_halfedge_above(pos) : Halfedge_handle();
+    (void)pos;
+    const Halfedge_handle h = find_halfedge_above(pt);
     const Vertex_handle v = this->arrangement->_create_vertex(pt);
     this->arrangement->_insert_isolated_vertex(
         h != Halfedge_handle() ? Face_handle(h->face()) : this->arrangement->unbounded_face(), v);
@@ -126,13 +156,26 @@ public:
   }
 
 protected:
-  // The right-to-left halfedge of the nearest existing edge at or above the position.
-  Halfedge_handle find_halfedge_above(Status_line_iterator pos) {
-    for (Status_line_iterator p = pos; p != this->sweep->status_line_end(); p = this->sweep->status_line_successor(p))
-      if (p->object->curve.halfedge() != Halfedge_handle()) return p->object->curve.halfedge();
-    return Halfedge_handle();
+  struct Point_above {
+    const Traits_* traits;
+    int operator()(const Point_2& p, const Subcurve* s) const {
+      return static_cast<int>(traits->compare_y_at_x(p, s->curve));
+    }
+  };
+  typedef Multiset<Subcurve*, Point_above> Edge_line;
+
+  // The right-to-left halfedge of the nearest existing edge above a point that no existing edge on
+  // the status line passes through (a new piece's end without a vertex, or a new isolated point).
+  Halfedge_handle find_halfedge_above(const Point_2& p) {
+    bool found = false;
+    const typename Edge_line::iterator it = edge_line.find_lower(p, found);
+    return it != edge_line.end() ? it->object->curve.halfedge() : Halfedge_handle();
   }
 
+  Traits_ traits;
+  Edge_line edge_line;
+  Event* edge_line_event = nullptr;
+  typename Edge_line::iterator edge_line_insert_position = nullptr;
   X_monotone_curve_2 sub_cv1, sub_cv2;
 };
 
@@ -146,7 +189,8 @@ public:
   typedef typename Base::Halfedge_handle Halfedge_handle;
   typedef typename Base::X_monotone_curve_2 X_monotone_curve_2;
 
-  Arr_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base) : Base(arr), base_traits(base) {}
+  Arr_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base)
+      : Base(arr, base), base_traits(base) {}
 
   bool is_split_event(Subcurve* sc, Event*) override {
     // An overlap subcurve asks its leaves (the pieces of existing edges carry the halfedges).

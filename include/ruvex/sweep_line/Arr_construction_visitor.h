@@ -66,6 +66,9 @@ public:
   void merge_curve_end_features(Point_2&, const Point_2&) {}
   void update_event(Event*, Subcurve*) {}
   void after_sweep() {}
+  // The sweep reports every subcurve it puts on the status line and takes off it.
+  void status_line_inserted(Subcurve*) {}
+  void status_line_erased(Subcurve*) {}
 
   bool after_handle_event(Event* e, Status_line_iterator pos, bool) {
     if (!e->has_left_curves()) {

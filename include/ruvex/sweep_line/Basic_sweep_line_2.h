@@ -202,8 +202,10 @@ protected:
     }
   }
   virtual void handle_right_curves() {
-    for (Subcurve* sc : this->current_event->right_curves)
+    for (Subcurve* sc : this->current_event->right_curves) {
       sc->status_line_position = status_line.insert_before(status_line_insert_position, sc);
+      visitor->status_line_inserted(sc);
+    }
   }
   virtual bool insert_right_curve(Event* e, Subcurve* sc, bool) {
     e->add_right_curve(sc, *traits);
@@ -236,6 +238,7 @@ protected:
 
   void remove_from_status_line(Subcurve* sc) {
     status_line_insert_position = status_line.successor(sc->status_line_position);
+    visitor->status_line_erased(sc);
     status_line.erase(sc->status_line_position);
   }
 

@@ -130,6 +130,7 @@ protected:
     status_line_insert_position = status_line.successor(pos);
     if (for_good && pos != status_line.begin() && status_line_insert_position != status_line.end())
       intersect_once(status_line.predecessor(pos)->object, status_line_insert_position->object, true);
+    visitor->status_line_erased(sc);
     status_line.erase(pos);
   }
 
@@ -170,6 +171,7 @@ protected:
     Subcurve_iterator it = e->right_curves.begin();
     Subcurve* prev = *it;
     prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
+    visitor->status_line_inserted(prev);
     if (prev->status_line_position != status_line.begin())
       intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
     // Every pair that became adjacent here is intersected: two curves that merely pass through the
@@ -177,6 +179,7 @@ protected:
     for (++it; it != e->right_curves.end(); ++it) {
       Subcurve* c = *it;
       c->status_line_position = status_line.insert_before(status_line_insert_position, c);
+      visitor->status_line_inserted(c);
       intersect_once(prev, c, false);
       prev = c;
     }
