@@ -216,8 +216,8 @@ public:
     const Halfedge_handle res = this->arrangement->_split_edge(he, v, this->sub_cv1, this->sub_cv2);
     // The event at the edge's left end held he, which now ends at v. With an overlap subcurve that
     // event belongs to the origin carrying the edge, not to sc.
-    std::list<const Subcurve*> leaves;
-    sc->collect_leaves(leaves);
+    std::vector<const Subcurve*> leaves;
+    sc->leaves_into(leaves);
     leaves.push_back(sc);
     for (const Subcurve* l : leaves)
       if (l->last_event && l->last_event->halfedge == he) l->last_event->halfedge = res->next();

@@ -46,19 +46,7 @@ public:
       if (t->first_origin) todo.push_back(t->first_origin);
     }
   }
-  void collect_leaves(std::list<const Subcurve_*>& out) const {
-    std::vector<const Subcurve_*> todo(1, self());
-    while (!todo.empty()) {
-      const Subcurve_* t = todo.back();
-      todo.pop_back();
-      if (!t->first_origin) {
-        out.push_back(t);
-        continue;
-      }
-      todo.push_back(t->second_origin);
-      todo.push_back(t->first_origin);
-    }
-  }
+
   bool contains_node(const Subcurve_* s) const {
     if (s == self()) return true;
     if (!first_origin) return false;
