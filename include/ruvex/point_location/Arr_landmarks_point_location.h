@@ -305,8 +305,12 @@ private:
         }
       }
       bool moved = false;
+      Bbox_2 pb, hb;
+      const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
       for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
         const Halfedge* hole = *it;
+        // p outside a hole's box is on none of its curves and outside it.
+        if (boxed && internal::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
         bool inside = _is_in_ccb(p, hole, on_edge, on_vertex, found);
         if (on_vertex) return vertex_object(found->target());
         if (on_edge) return halfedge_object(found);

@@ -2,13 +2,78 @@
 #ifndef RUVEX_POINT_LOCATION_ARR_WALK_ALONG_LINE_POINT_LOCATION_H
 #define RUVEX_POINT_LOCATION_ARR_WALK_ALONG_LINE_POINT_LOCATION_H
 
+#include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/enum.h>
 
 #include <cassert>
 #include <cstddef>
+#include <type_traits>
 
 namespace Ruvex {
+
+class Arr_segment_2;
+class Arr_segment_traits_2;
+template <class Segment_traits_> class _Polyline_2;
+
+namespace internal {
+
+// Curves whose bbox() encloses them: built from their points' kept intervals, which are rounded
+// outward (segments, and polylines of such segments). Other curves give no box and are never skipped.
+template <class Curve>
+struct Has_enclosing_bbox
+    : std::integral_constant<bool, std::is_base_of<Arr_segment_2, Curve>::value ||
+                                       std::is_base_of<_Polyline_2<Arr_segment_traits_2>, Curve>::value> {};
+
+template <class Halfedge>
+bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::true_type) {
+  b = h0->curve().bbox();
+  for (const Halfedge* h = h0->next(); h != h0; h = h->next()) b += h->curve().bbox();
+  return true;
+}
+template <class Halfedge>
+bool ccb_bbox(const Halfedge*, Bbox_2&, std::false_type) {
+  return false;
+}
+
+// The box of the curves around the cycle through h0, in doubles; false when the curves give none.
+template <class Halfedge>
+bool ccb_bbox(const Halfedge* h0, Bbox_2& b) {
+  typedef typename std::decay<decltype(h0->curve())>::type Curve;
+  return ccb_bbox(h0, b, Has_enclosing_bbox<Curve>());
+}
+
+template <class Curve>
+bool curve_bbox(const Curve& c, Bbox_2& b, std::true_type) {
+  b = c.bbox();
+  return true;
+}
+template <class Curve>
+bool curve_bbox(const Curve&, Bbox_2&, std::false_type) {
+  return false;
+}
+template <class Curve>
+bool curve_bbox(const Curve& c, Bbox_2& b) {
+  return curve_bbox(c, b, Has_enclosing_bbox<Curve>());
+}
+
+template <class Point>
+bool curve_point_bbox(const Point& p, Bbox_2& b, std::true_type) {
+  b = p.bbox();
+  return true;
+}
+template <class Point>
+bool curve_point_bbox(const Point&, Bbox_2&, std::false_type) {
+  return false;
+}
+// The box of a point of such curves (their points keep the intervals the curves' boxes come from).
+template <class Halfedge, class Point>
+bool point_bbox_for(const Point& p, Bbox_2& b) {
+  typedef typename std::decay<decltype(std::declval<const Halfedge&>().curve())>::type Curve;
+  return curve_point_bbox(p, b, Has_enclosing_bbox<Curve>());
+}
+
+}  // namespace internal
 
 // Keeps no structure: every call starts in the unbounded face and descends through the nesting of holes.
 template <class Arrangement_>
@@ -56,9 +121,12 @@ private:
     // Each step tests a face lower on the line than the last, so no face is tested twice; a walk
     // that exceeds twice the faces makes no progress and stops rather than hang.
     std::size_t steps_left = 2 * arr->number_of_faces() + 2;
+    Bbox_2 pb;
+    const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
     while (descended) {
       descended = false;
       for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
+        if (boxed && _out_of_reach(*it, pb, shoot_up)) continue;
         bool inside = _point_in_ccb(p, *it, shoot_up, inclusive, closest, on_edge, at_target);
         if (on_edge) return f;
         if (!inside) continue;
@@ -82,6 +150,14 @@ private:
       }
     }
     return f;
+  }
+
+  // A hole wholly off p's vertical line, or wholly behind p against the ray, meets neither p nor the
+  // ray: its inside test would change nothing.
+  static bool _out_of_reach(const Halfedge* hole, const Bbox_2& pb, bool shoot_up) {
+    Bbox_2 b;
+    if (!internal::ccb_bbox(hole, b)) return false;
+    return b.xmax() < pb.xmin() || pb.xmax() < b.xmin() || (shoot_up ? b.ymax() < pb.ymin() : pb.ymax() < b.ymin());
   }
 
   Object _boundary_result(const Halfedge* closest, const Point_2& p) const {
