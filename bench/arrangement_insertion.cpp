@@ -3,9 +3,13 @@
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <random>
 #include <set>
@@ -102,5 +106,40 @@ void BM_chords_on_a_long_chain(benchmark::State& state) {
 }
 
 BENCHMARK(BM_chords_on_a_long_chain)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// n far-apart segments, one per lattice cell, inserted one by one: every insertion lands in the
+// unbounded face, which holds all the earlier ones as holes.
+std::deque<Ruvex::Arr_segment_2> far_apart_segments(long n) {
+  const long k = long(std::ceil(std::sqrt(double(n))));
+  std::mt19937 rng(11);
+  std::deque<Ruvex::Arr_segment_2> segs;
+  for (long c = 0; c < n; ++c) {
+    const long x = 100 * (c % k) + long(rng() % 40), y = 100 * (c / k) + long(rng() % 40);
+    const long dx = long(rng() % 50) - 10, dy = long(rng() % 50) - 25;
+    segs.emplace_back(Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)), Point(Ruvex::Gmpq(x + 11 + dx), Ruvex::Gmpq(y + dy)));
+  }
+  std::shuffle(segs.begin(), segs.end(), rng);
+  return segs;
+}
+
+template <class Strategy>
+void run_far_apart(benchmark::State& state) {
+  std::deque<Ruvex::Arr_segment_2> segs = far_apart_segments(state.range(0));
+  for (auto _ : state) {
+    Arr arr;
+    Strategy pl(arr);
+    for (Ruvex::Arr_segment_2& s : segs) Ruvex::insert_curve(arr, Traits::Curve_2(s, &s), pl);
+    benchmark::DoNotOptimize(arr.number_of_edges());
+    state.counters["edges"] = double(arr.number_of_edges());
+  }
+}
+void BM_far_apart_insertion_trapezoid(benchmark::State& s) {
+  run_far_apart<Ruvex::Arr_trapezoid_ric_point_location<Arr>>(s);
+}
+void BM_far_apart_insertion_walk(benchmark::State& s) {
+  run_far_apart<Ruvex::Arr_walk_along_line_point_location<Arr>>(s);
+}
+BENCHMARK(BM_far_apart_insertion_trapezoid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_far_apart_insertion_walk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -175,6 +175,61 @@ BENCHMARK(BM_locate_trapezoid)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_locate_walk)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_locate_landmarks)->Arg(1000)->Arg(10000)->Arg(100000);
 
+// ---- many holes: far-apart segments, each its own hole of the unbounded face ----
+
+// n short segments, one in each cell of a k x k lattice of pitch 100, inserted by the
+// primitives (they are disjoint): n edges, n holes of the unbounded face.
+struct Sparse {
+  Arr arr;
+  long span;
+  std::deque<Input_segment> inputs;
+  explicit Sparse(long n) {
+    const long k = long(std::ceil(std::sqrt(double(n))));
+    span = 100 * k;
+    std::mt19937 rng(11);
+    for (long c = 0; c < n; ++c) {
+      const long x = 100 * (c % k) + long(rng() % 40), y = 100 * (c / k) + long(rng() % 40);
+      const long dx = long(rng() % 50) - 10, dy = long(rng() % 50) - 25;
+      inputs.emplace_back(P(x, y), P(x + 11 + dx, y + dy));
+      arr.insert_in_face_interior(Segment(inputs.back()), arr.unbounded_face());
+    }
+  }
+  std::vector<Point> queries(int n) const {
+    std::mt19937 rng(17);
+    std::vector<Point> q;
+    for (int i = 0; i < n; ++i)
+      q.push_back(Point(Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4)),
+                        Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4))));
+    return q;
+  }
+};
+
+Sparse& sparse_with_edges(long n) {
+  static std::map<long, std::unique_ptr<Sparse>> all;
+  auto& s = all[n];
+  if (!s) s.reset(new Sparse(n));
+  return *s;
+}
+
+template <class Strategy>
+void run_sparse_locate(benchmark::State& state) {
+  Sparse& sp = sparse_with_edges(state.range(0));
+  Strategy pl(sp.arr);
+  std::vector<Point> qs = sp.queries(256);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Ruvex::Object o = pl.locate(qs[i++ & 255]);
+    benchmark::DoNotOptimize(o);
+  }
+  state.counters["edges"] = double(sp.arr.number_of_edges());
+}
+void BM_sparse_locate_walk(benchmark::State& s) { run_sparse_locate<Ruvex::Arr_walk_along_line_point_location<Arr>>(s); }
+void BM_sparse_locate_landmarks(benchmark::State& s) { run_sparse_locate<Ruvex::Arr_landmarks_point_location<Arr>>(s); }
+void BM_sparse_locate_trapezoid(benchmark::State& s) { run_sparse_locate<Ruvex::Arr_trapezoid_ric_point_location<Arr>>(s); }
+BENCHMARK(BM_sparse_locate_trapezoid)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_sparse_locate_walk)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_sparse_locate_landmarks)->Arg(10000)->Arg(100000)->Repetitions(3)->ReportAggregatesOnly(true);
+
 // ---- the rebuild rule under a stream of single vertex creations ----
 
 // Splits 200 edges one at a time (a vertex creation outside any global change each, so the

@@ -346,7 +346,12 @@ private:
   void _first_hit_on_face_boundary(Face* f, bool on_boundary) {
     hit_found = overlap_found = hit_isolated = false;
     if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
-    for (auto it = f->holes_begin(); it != f->holes_end(); ++it) _scan_cycle(*it, on_boundary);
+    // A hole whose box misses the rest of the curve's box holds no hit of it.
+    Bbox_2 cb, hb;
+    const bool boxed = internal::curve_bbox(curve, cb);
+    for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
+      if (!boxed || !internal::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
+        _scan_cycle(*it, on_boundary);
 
     for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) {
       Vertex* v = *it;

@@ -116,6 +116,9 @@ public:
 
   Traits_adaptor_2* get_traits() const { return traits; }
   const Observers_list& get_observers() const { return observers; }
+  // Grows with every notified change (before it and after it): a cache of derived data that was taken
+  // at one value is stale at any other.
+  std::size_t edit_stamp() const { return edits; }
 
   // For the text reader, which builds records directly.
   Dcel& _dcel() { return dcel; }
@@ -884,10 +887,12 @@ private:
   // The next entry is read after each call returns.
   template <class Call>
   void _before(Call call) {
+    ++edits;
     for (auto it = observers.begin(); it != observers.end(); ++it) call(*it);
   }
   template <class Call>
   void _after(Call call) {
+    ++edits;
     for (auto it = observers.rbegin(); it != observers.rend(); ++it) call(*it);
   }
 
@@ -1042,6 +1047,7 @@ private:
   Dcel dcel;
   Face* u_face;
   Observers_list observers;
+  std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;
 };

@@ -305,8 +305,13 @@ private:
         }
       }
       bool moved = false;
-      for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
-        const Halfedge* hole = *it;
+      // p outside a hole's box is on none of its curves and outside it.
+      Bbox_2 pb, hb;
+      const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
+      const bool listed = boxed && hole_boxes.candidates(*p_arr, f, pb, near_holes);
+      internal::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
+      while (const Halfedge* hole = holes.next()) {
+        if (!holes.from_list() && boxed && internal::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
         bool inside = _is_in_ccb(p, hole, on_edge, on_vertex, found);
         if (on_vertex) return vertex_object(found->target());
         if (on_edge) return halfedge_object(found);
@@ -418,6 +423,8 @@ private:
   mutable const Halfedge* start_edge = nullptr;
   bool owns_generator;
   mutable bool walk_failed = false;
+  internal::Hole_boxes<Arrangement_2> hole_boxes;
+  mutable std::vector<const Halfedge*> near_holes;
 };
 
 }  // namespace Ruvex
