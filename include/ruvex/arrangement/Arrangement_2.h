@@ -125,6 +125,27 @@ public:
   const Dcel& _dcel() const { return dcel; }
   void _set_unbounded_face(Face* f) { u_face = f; }
 
+  // Makes this arrangement other's contents in constant time, told to both sides' observers as an
+  // assignment: this one is cleared first (through the virtual clear), then the records change
+  // owners, so other is left empty. Handles into other's records stay valid and now belong here;
+  // traits and observers stay with their arrangements.
+  void _take_records(Arrangement_2& other) {
+    _take_records_with(other, [] {});
+  }
+  // also() exchanges what a derived arrangement keeps beside the records, in the same step.
+  template <class Also>
+  void _take_records_with(Arrangement_2& other, Also also) {
+    if (&other == this) return;
+    clear();
+    _notify_before_assign(*this);
+    other._notify_before_assign(other);
+    dcel.swap(other.dcel);
+    std::swap(u_face, other.u_face);
+    also();
+    other._notify_after_assign();
+    _notify_after_assign();
+  }
+
   // An edge pair holding a heap curve made from c (a base curve gets no input curves), moved from c
   // when c is an rvalue; nothing linked.
   template <class Curve>

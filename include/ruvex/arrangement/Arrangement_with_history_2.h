@@ -141,10 +141,17 @@ public:
   const Curve_halfedges_observer& _history_observer() const { return observer; }
 
   // Makes this arrangement the overlay of red and blue (include <sweep_line/Overlay_2.h>
-  // to call it); neither input may be this arrangement, since it is cleared first.
+  // to call it); either input, or both, may be this arrangement.
   template <class Functor>
   void overlay(const Arrangement_with_history_2& red, const Arrangement_with_history_2& blue, Functor& functor) {
     overlay_with_history(red, blue, *this, functor);
+  }
+
+  // As the base's form, with the curve records changing owners too; the records' sets and the
+  // edges' lists name each other by address, so both stay right.
+  using Base_arrangement_2::_take_records;
+  void _take_records(Arrangement_with_history_2& other) {
+    this->_take_records_with(other, [&] { curves.swap(other.curves); });
   }
 
   // ---- Insertion and removal of whole curves. ----

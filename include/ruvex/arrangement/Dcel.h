@@ -365,6 +365,15 @@ public:
   void delete_hole_record(Hole_record* r) { remove(hole_list, r); }
   void delete_isolated_vertex_record(Isolated_vertex_record* r) { remove(iso_list, r); }
 
+  // Exchanges all records with other's in constant time; no record moves.
+  void swap(Dcel& other) noexcept {
+    vertex_list.swap(other.vertex_list);
+    halfedge_list.swap(other.halfedge_list);
+    face_list.swap(other.face_list);
+    hole_list.swap(other.hole_list);
+    iso_list.swap(other.iso_list);
+  }
+
   void delete_all() {
     vertex_list.destroy();
     halfedge_list.destroy();

@@ -99,6 +99,16 @@ public:
   void erase(iterator first, iterator last) {
     while (first != last) erase((first++).ptr());
   }
+  // Exchanges the whole contents in constant time; the records themselves do not move, so handles
+  // stay valid and now belong to the other list.
+  void swap(In_place_list& other) noexcept {
+    T* s = sentinel;
+    sentinel = other.sentinel;
+    other.sentinel = s;
+    const std::size_t c = count;
+    count = other.count;
+    other.count = c;
+  }
   // Destroys and frees every element.
   void destroy() {
     T* p = sentinel->next_link;
