@@ -1110,8 +1110,8 @@ bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags
 
 namespace {
 
-// Folds the inputs from the first to the last; a destination that is also read in the last step gets the
-// result through a copy pass, since an overlay clears its result before it reads the inputs.
+// Folds the inputs from the first to the last; the last step writes into the destination, which may
+// itself be one of the inputs (the overlay builds aside and moves its result in).
 template <class Tab>
 void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
   typedef typename Tab::Arrangement Arr;
@@ -1120,8 +1120,7 @@ void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
   Overlay_functor<Arr> mean;
   for (std::size_t k = 1; k < inputs.size(); ++k) {
     const Arr* blue = as<Tab>(inputs[k])->arrangement;
-    const bool last = k + 1 == inputs.size();
-    if (last && red != g->arrangement && blue != g->arrangement) {
+    if (k + 1 == inputs.size()) {
       overlay_with_history(*red, *blue, *g->arrangement, mean);
       return;
     }
@@ -1130,10 +1129,6 @@ void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
     acc = std::move(next);
     red = acc.get();
   }
-  Arr empty;
-  empty.unbounded_face()->colour = default_colour();
-  Overlay_copy_functor<Arr> copy;
-  overlay_with_history(*acc, empty, *g->arrangement, copy);
 }
 
 }  // namespace

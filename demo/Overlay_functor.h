@@ -17,16 +17,6 @@ public:
   }
 };
 
-// Copies the red face's colour: the second pass that moves an overlay computed aside into its destination.
-template <class Arrangement>
-class Overlay_copy_functor {
-public:
-  template <class Red_face, class Blue_face, class New_face>
-  void create_face(Red_face red, Blue_face, New_face f) const {
-    f->colour = red->colour;
-  }
-};
-
 }  // namespace Ruvex
 
 #endif
