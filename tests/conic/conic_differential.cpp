@@ -30,7 +30,7 @@ Point AP(long x, long y) { return Point(Ruvex::Expr(x), Ruvex::Expr(y)); }
 // One random arc; every kind of curve the file can give, through the hub (0, 0) or the points
 // (+-1, +-1), (+-2, 0) often, so that curves cross, touch and share end points.
 Arc random_arc(std::mt19937& rng) {
-  const int kind = uniform_int(rng, 0, 8);
+  const int kind = uniform_int(rng, 0, 9);
   switch (kind) {
     case 0: {  // a circle through (0, 0) or (2, 0), or any
       const long cx = uniform_int(rng, -2, 2), cy = uniform_int(rng, -2, 2);
@@ -93,6 +93,18 @@ Arc random_arc(std::mt19937& rng) {
       const long a = uniform_int(rng, -2, 1), b = uniform_int(rng, a + 1, 2);
       const long sg = uniform_int(rng, 0, 1) ? 1 : -1;
       return Arc(1, -1, 0, 0, 0, 0, 0, AP(a, sg * a), AP(b, sg * b));
+    }
+    case 9: {  // an arc of x^2 + y^2 = 25 through three of its twelve integer points, in order:
+      // arcs of one circle that overlap, nest, or meet end to end
+      static const long pts[12][2] = {{5, 0}, {4, 3}, {3, 4}, {0, 5}, {-3, 4}, {-4, 3},
+                                      {-5, 0}, {-4, -3}, {-3, -4}, {0, -5}, {3, -4}, {4, -3}};
+      const int i = uniform_int(rng, 0, 11), len = uniform_int(rng, 2, 10), mid = uniform_int(rng, 1, len - 1);
+      const int sg = uniform_int(rng, 0, 1) ? 1 : -1;
+      auto at = [&](int k) {
+        const int j = ((i + sg * k) % 12 + 12) % 12;
+        return Rpoint(pts[j][0], pts[j][1]);
+      };
+      return Arc(at(0), at(mid), at(len));
     }
     default: {  // a rotated ellipse x^2 + x y + y^2 = k about the origin
       const long k = uniform_int(rng, 1, 3);
