@@ -212,3 +212,51 @@ TEST(ConicDifferential, ArcsOfOneConicMeetingEndToStart) {
   }
 }
 }  // namespace
+
+namespace {
+// Valid five-point arcs on the two hyperbolas of inputs the sweep once got wrong (the five points
+// given there make no valid arc: one lies on the other branch, or the middle points are not between
+// the ends): with a circle, every intersection lies on both pieces, every vertex in a piece's x-range
+// compares without error, and the sweeps match curve-by-curve insertion (one vertex at the
+// hyperbola's vertical tangency point (2, 1)).
+TEST(ConicDifferential, FivePointArcsOfHyperbolasWithACircle) {
+  using Ruvex::conic_test::Xarc;
+  const std::vector<std::vector<Arc>> cases = {
+      {Arc(1, 1, 0, 2, 0, -2), Arc(Rpoint(5, 0), Rpoint(1, 0), Rpoint(2, 2), Rpoint(1, 2), Rpoint(BigRat(2), BigRat(-297, 23)))},
+      {Arc(1, 1, 0, 0, 0, -4), Arc(Rpoint(0, 0), Rpoint(1, 5), Rpoint(2, 1), Rpoint(1, 0), Rpoint(0, 8))},
+      {Arc(Ruvex::conic_test::Rcircle(Rpoint(0, 0), BigRat(1), Ruvex::COUNTERCLOCKWISE)),
+       Arc(Rpoint(5, 0), Rpoint(1, 0), Rpoint(2, 2), Rpoint(1, 2), Rpoint(BigRat(2), BigRat(-297, 23)))},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    for (const Arc& a : cases[i]) ASSERT_TRUE(a.is_valid());
+    Ruvex::conic_test::Traits tr;
+    std::vector<Xarc> pieces;
+    for (const Arc& a : cases[i])
+      for (const Xarc& x : Ruvex::conic_test::cut(tr, a)) pieces.push_back(x);
+    for (const Xarc& a : pieces)
+      for (const Xarc& b : pieces) {
+        std::vector<Ruvex::Object> out;
+        tr.intersect(a, b, std::back_inserter(out));
+        for (const Ruvex::Object& o : out)
+          if (const Ruvex::conic_test::Ipoint* ip = Ruvex::object_cast<Ruvex::conic_test::Ipoint>(&o)) {
+            EXPECT_TRUE(a.contains_point(ip->first));
+            EXPECT_TRUE(b.contains_point(ip->first));
+          }
+      }
+    Conic_arr inc;
+    insert_one_by_one(inc, cases[i]);
+    const Conic_arr::Base_arrangement_2& base = inc;
+    for (auto v = base.vertices_begin(); v != base.vertices_end(); ++v)
+      for (const Xarc& a : pieces)
+        if (tr.compare_x(v->point(), a.left()) != Ruvex::SMALLER && tr.compare_x(v->point(), a.right()) != Ruvex::LARGER)
+          EXPECT_NO_THROW(tr.compare_y_at_x(v->point(), a));
+    expect_sweeps_match_incremental<Conic_arr>(cases[i], 1);
+  }
+  Conic_arr arr;
+  arr.insert(cases[1].begin(), cases[1].end());
+  std::size_t at_tangency = 0;
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) at_tangency += v->point() == AP(2, 1);
+  EXPECT_EQ(1u, at_tangency);
+}
+}  // namespace
