@@ -100,6 +100,10 @@ TEST(ConicArcValidity, EveryLetterOfTheCurveFile) {
       {"Q 2 0 0 1 -2 0 0 -1 6/5 -4/5", true, 1},
       {"Q 2 0 0 1 8/5 -3/5 0 -1 6/5 -4/5", false, 0},
       {"Q 1 1 2 1/2 3 1/3 4 1/4 -2 -1/2", false, 0},
+      // A hyperbola whose fifth point (0, 11) lies on the other branch (no point has x in
+      // (0.40, 0.94)), and one whose middle points are not between the ends on either piece.
+      {"Q 5 0 1 0 2 2 1 2 0 11", false, 0},
+      {"Q 0 0 1 5 2 1 0 8 1 0", false, 0},
       // y = x^2 from (-1, 1) to (2, 4): the bounded piece turns counterclockwise, the clockwise
       // "arc" is the two tails through infinity.
       {"A 1 0 0 0 -1 0 1 -1 1 2 4", true, 1},

@@ -271,6 +271,13 @@ public:
       }
       if (left() == cv2.left()) *out++ = make_object(Intersection_point_2(left(), 0u));
       if (right() == cv2.right()) *out++ = make_object(Intersection_point_2(right(), 0u));
+      // Arcs of two curves on one conic (or line) where one ends where the other begins share a
+      // vertex there, which the zone walk only sees as a common point, as with collinear segments.
+      // Pieces of one curve meet so only where the arrangement itself split them.
+      if (_conic_id == 0 || _conic_id != cv2._conic_id) {
+        if (right() == cv2.left()) *out++ = make_object(Intersection_point_2(right(), 0u));
+        else if (left() == cv2.right()) *out++ = make_object(Intersection_point_2(left(), 0u));
+      }
       return out;
     }
     // The cached list is read in place, never changed; only the points written are copied.
