@@ -20,10 +20,14 @@ Arc circle(long x, long y, long r2) { return Arc(Ruvex::conic_test::Rcircle(Rpoi
 Arc conic_segment(long x1, long y1, long x2, long y2) {
   return Arc(Ruvex::conic_test::Rsegment(Rpoint(x1, y1), Rpoint(x2, y2)));
 }
-// The conic through five points x0 y0 ... x4 y4.
-Arc five_points(std::vector<long> v) {
-  return Arc(Rpoint(v[0], v[1]), Rpoint(v[2], v[3]), Rpoint(v[4], v[5]), Rpoint(v[6], v[7]), Rpoint(v[8], v[9]));
+// The arc of a conic through five points, from the first to the last; the cases use valid arcs only.
+Arc five_points_any(const std::vector<Rpoint>& p) { return Arc(p[0], p[1], p[2], p[3], p[4]); }
+Arc five_points(const std::vector<Rpoint>& p) {
+  Arc a = five_points_any(p);
+  EXPECT_TRUE(a.is_valid());
+  return a;
 }
+using Ruvex::conic_test::RP;
 // The full conic r x^2 + s y^2 + t xy + u x + v y + w = 0.
 Arc full(long r, long s, long t, long u, long v, long w) {
   return Arc(BigRat(r), BigRat(s), BigRat(t), BigRat(u), BigRat(v), BigRat(w));
@@ -116,19 +120,23 @@ void expect_conic_cases(const std::vector<Conic_case>& cases) {
   }
 }
 
-TEST(SweepRegressions, Conics) {
-  expect_conic_cases({
-      {"circle and a five-point conic", {circle(0, 0, 1), five_points({5, 0, 1, 0, 2, 2, 1, 2, 0, 11})}, 0, 0, 0},
-      {"crossing right of a common point", {conic_segment(-1, 0, 0, 0), circle(1, 1, 2), circle(1, -1, 2)}, 7, 9, 4},
-      {"touching and crossing at one point", {circle(6, 0, 25), circle(0, 8, 25), circle(6, 8, 25)}, 9, 13, 6},
-  });
+// The five-point lines of the first reports join points on two branches of a hyperbola (or leave the
+// bounded piece they name), so no bounded arc runs through them: they are invalid and a file reader
+// skips them. The arcs below run along the same hyperbolas through the same points, validly.
+TEST(SweepRegressions, FivePointArcsAcrossBranchesAreInvalid) {
+  EXPECT_FALSE(five_points_any({Rpoint(5, 0), Rpoint(1, 0), Rpoint(2, 2), Rpoint(1, 2), Rpoint(0, 11)}).is_valid());
+  EXPECT_FALSE(five_points_any({Rpoint(0, 0), Rpoint(1, 5), Rpoint(2, 1), Rpoint(0, 8), Rpoint(1, 0)}).is_valid());
 }
 
-TEST(SweepRegressions, ConicsTheTraitsGetWrong) {
-  GTEST_SKIP() << "conic traits: compare_y_at_x throws inside the arc's x-range, and incremental insertion makes two vertices at (2,1)";
+TEST(SweepRegressions, Conics) {
+  const Arc right_branch = five_points({Rpoint(5, 0), Rpoint(1, 0), Rpoint(2, 2), Rpoint(1, 2), RP("2", "-297/23")});
+  const Arc along_branch = five_points({Rpoint(0, 0), Rpoint(1, 5), Rpoint(2, 1), Rpoint(1, 0), Rpoint(0, 8)});
   expect_conic_cases({
-      {"full conic and a five-point conic", {full(1, 1, 0, 2, 0, -2), five_points({5, 0, 1, 0, 2, 2, 1, 2, 0, 11})}, 0, 0, 0},
-      {"ellipse and a five-point conic", {ellipse(2, 2, 0, 0), five_points({0, 0, 1, 5, 2, 1, 0, 8, 1, 0})}, 0, 0, 0},
+      {"circle and a five-point conic", {circle(0, 0, 1), right_branch}, 0, 0, 0},
+      {"full conic and a five-point conic", {full(1, 1, 0, 2, 0, -2), right_branch}, 0, 0, 0},
+      {"ellipse and a five-point conic", {ellipse(2, 2, 0, 0), along_branch}, 0, 0, 0},
+      {"crossing right of a common point", {conic_segment(-1, 0, 0, 0), circle(1, 1, 2), circle(1, -1, 2)}, 7, 9, 4},
+      {"touching and crossing at one point", {circle(6, 0, 25), circle(0, 8, 25), circle(6, 8, 25)}, 9, 13, 6},
   });
 }
 
