@@ -260,3 +260,11 @@ TEST(ConicDifferential, FivePointArcsOfHyperbolasWithACircle) {
   EXPECT_EQ(1u, at_tangency);
 }
 }  // namespace
+
+// A vertical segment through two vertices of an ellipse, inside a larger ellipse: the walk's rays
+// from points on the vertical edge, and from its top vertex, end where naive location ends.
+TEST(ConicDifferential, WalkRaysAlongAVerticalEdgeBetweenEllipses) {
+  std::mt19937 rng(5);
+  expect_locators_agree(rng, {Arc(Ruvex::conic_test::Rsegment(Rpoint(-1, -2), Rpoint(-1, 1))), Arc(1, 1, 1, 0, 0, BigRat(-3)),
+                              Arc(1, 1, 1, 0, 0, BigRat(-1))});
+}

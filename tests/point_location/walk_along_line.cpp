@@ -306,3 +306,30 @@ TEST(WalkAlongLine, VerticalAntennaLeftByACurveRemovalEndsTheWalk) {
       EXPECT_EQ(feature<Harr>(naive.ray_shoot_down(p)), feature<Harr>(walk.ray_shoot_down(p)));
     }
 }
+
+// A vertical curve hangs from a polygon's vertex down to the box around it, and a vertical chord
+// continues it inside the polygon: a ray reaching the box's vertex comes along the curve, so the walk
+// follows the verticals towards the query instead of crossing a curve whose sides are one face.
+TEST(WalkAlongLine, RayArrivingAlongAChainOfVerticals) {
+  typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Harr;
+  using Ruvex::test::P;
+  using Ruvex::test::H;
+  Harr arr;
+  const long c[][4] = {{-4, -2, 3, -2}, {3, -2, 3, 4}, {3, 4, -4, 4}, {-4, 4, -4, -2}, {-1, 0, 1, 0},
+                       {1, 0, 1, 1},    {1, 1, -1, 1}, {-1, -3, -1, 1}};
+  for (const auto& s : c) insert_curve(arr, Harr::Curve_2(P(s[0], s[1]), P(s[2], s[3])));
+  insert_curve(arr, Harr::Curve_2(P(-1, 1), Point(Ruvex::Gmpq(-2), Ruvex::Gmpq(Ruvex::Gmpz(1), Ruvex::Gmpz(2)))));
+  insert_curve(arr, Harr::Curve_2(Point(Ruvex::Gmpq(-2), Ruvex::Gmpq(Ruvex::Gmpz(1), Ruvex::Gmpz(2))), P(-1, 0)));
+  ASSERT_ARR_VALID(arr);
+  Ruvex::Arr_walk_along_line_point_location<Harr> walk(arr);
+  Ruvex::Arr_naive_point_location<Harr> naive(arr);
+  using Ruvex::test::feature;
+  for (long x = -10; x <= 8; ++x)
+    for (long y = -8; y <= 10; ++y) {
+      const Point p = H(x, y);
+      SCOPED_TRACE(testing::Message() << p);
+      EXPECT_EQ(feature<Harr>(naive.locate(p)), feature<Harr>(walk.locate(p)));
+      EXPECT_EQ(feature<Harr>(naive.ray_shoot_up(p)), feature<Harr>(walk.ray_shoot_up(p)));
+      EXPECT_EQ(feature<Harr>(naive.ray_shoot_down(p)), feature<Harr>(walk.ray_shoot_down(p)));
+    }
+}

@@ -246,6 +246,7 @@ private:
         if (on_edge) return f;
         if (!inside) continue;
         if (at_target) closest = _ray_halfedge_at_vertex(closest->target(), shoot_up);
+        if (!_follow_verticals(p, shoot_up, inclusive, closest, on_edge)) return f;
         for (;;) {
           const Face* g = closest->twin()->face();
           if (steps_left-- == 0) {
@@ -260,11 +261,34 @@ private:
             break;
           }
           if (at_target) closest = _ray_halfedge_at_vertex(closest->target(), shoot_up);
+          if (!_follow_verticals(p, shoot_up, inclusive, closest, on_edge)) return g;
         }
         break;
       }
     }
     return f;
+  }
+
+  // The halfedge chosen into a vertex met by the ray is vertical when the ray reaches the vertex along
+  // that curve (both its sides are one face, so crossing it makes no progress): go to its other end,
+  // nearer p, and choose again there. p on such a curve ends the walk on it (false, on_edge set).
+  bool _follow_verticals(const Point_2& p, bool shoot_up, bool inclusive, const Halfedge*& closest,
+                         bool& on_edge) const {
+    const Comparison_result ray = _ray_side(shoot_up);
+    while (traits->is_vertical(closest->curve())) {
+      const bool on = inclusive ? traits->compare_y_at_x(p, closest->curve()) == EQUAL
+                                : _on_vertical_along_ray(p, closest, shoot_up);
+      if (on) {
+        on_edge = true;
+        return false;
+      }
+      const Vertex* u = closest->source();
+      if (traits->compare_xy(p, u->point()) != ray) break;
+      const Halfedge* next = _ray_halfedge_at_vertex(u, shoot_up);
+      if (next == closest->twin()) break;  // nothing else meets u: keep the curve
+      closest = next;
+    }
+    return true;
   }
 
   // A hole wholly off p's vertical line, or wholly behind p against the ray, meets neither p nor the
