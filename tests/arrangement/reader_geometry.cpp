@@ -300,7 +300,7 @@ TEST(ReaderGeometry, LyingSegmentFilesAreRejected) {
   for (const Lie& l : segment_lies()) {
     SCOPED_TRACE(l.name);
     expect_rejected<Arr>(l.text);
-    // What the files crashed: queries with every strategy attached, an insertion, a removal.
+    // What such files once crashed: queries with every strategy attached, an insertion, a removal.
     Arr arr;
     Arr_trapezoid_ric_point_location<Arr> trap(arr);
     Arr_landmarks_point_location<Arr> lm(arr);

@@ -1,7 +1,7 @@
 // Random small conic arcs of every kind, made to share points and to touch on purpose: the
 // construction sweep, the addition sweep and the overlay against curve-by-curve insertion, each
 // result through the validity checker.
-#include <sweep_line/sweep_helpers.h>
+#include <support/sweep_helpers.h>
 
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>

@@ -1,5 +1,5 @@
 // The addition sweep: curves added to a non-empty arrangement agree with curve-by-curve insertion of everything.
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <random>
 

@@ -1,5 +1,5 @@
 // The construction sweep against curve-by-curve insertion and the brute-force oracle, on small fixtures and random input.
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <support/segment_oracle.h>
 

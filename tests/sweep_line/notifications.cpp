@@ -1,5 +1,5 @@
 // Observers around a range insertion: exactly one global-change pair brackets every notification of either sweep.
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <support/recording_observer.h>
 

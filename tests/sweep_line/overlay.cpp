@@ -4,7 +4,7 @@
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/sweep_line/Overlay_2.h>
 
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <support/pl_helpers.h>
 #include <support/recording_observer.h>

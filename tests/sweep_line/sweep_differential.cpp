@@ -1,6 +1,6 @@
 // The construction sweep, the addition sweep after a random split and curve-by-curve insertion on random
 // input that meets at common points on purpose: segments, polylines through shared bends, circles through shared points.
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <support/conic_test_helpers.h>

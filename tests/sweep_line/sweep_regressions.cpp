@@ -1,5 +1,5 @@
 // Inputs on which the sweeps once crashed, hung or went wrong: each family's sweeps against curve-by-curve insertion.
-#include "sweep_helpers.h"
+#include <support/sweep_helpers.h>
 
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/sweep_line/Open_hash.h>
