@@ -5,6 +5,7 @@
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/enum.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/detail/Hole_boxes.h>
 
 #include <iterator>
 #include <list>

@@ -6,6 +6,7 @@
 #include <ruvex/kernel/enum.h>
 #include <ruvex/point_location/Arr_landmarks_vertices_generator.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/point_location/detail/Hole_boxes.h>
 
 #include <iostream>
 #include <unordered_set>
