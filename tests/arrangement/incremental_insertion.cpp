@@ -359,3 +359,52 @@ TEST(IncrementalInsertion, AnEmptyLocatorAnswerFallsBackToTheWalk) {
   EXPECT_EQ(with_walk.arr.number_of_isolated_vertices(), with_mute.arr.number_of_isolated_vertices());
   EXPECT_ARR_VALID(with_mute.arr);
 }
+
+// Holes keep their boxes between insertions: a hole that grows (a curve replaced by a wider one, an
+// edge added at one of its vertices) must be searched again by later insertions.
+TEST(IncrementalInsertion, AGrownHoleIsStillCrossed) {
+  typedef Ruvex::Arr_polyline_traits_2<> Poly_traits;
+  typedef Ruvex::Arr_consolidated_curve_data_traits_2<Poly_traits> PT;
+  typedef Ruvex::Arrangement_2<PT> PArr;
+  typedef Poly_traits::Curve_2 Poly;
+  Ruvex::testing::Validity_options opt;
+  opt.check_orientation = false;
+  std::vector<Poly> keep;
+  keep.reserve(16);
+  auto poly = [&](std::vector<Point> pts) -> Poly& {
+    keep.emplace_back(pts.begin(), pts.end());
+    return keep.back();
+  };
+  auto insert = [&](PArr& arr, std::vector<Point> pts) {
+    Poly& p = poly(pts);
+    Ruvex::insert_curve(arr, PT::Curve_2(p, &p));
+  };
+  {
+    PArr arr;
+    insert(arr, {P(0, 0), P(5, 1), P(10, 0)});
+    insert(arr, {P(100, 0), P(101, 0)});  // the first hole's box is kept now
+    PArr::Halfedge_handle e = arr.halfedges_begin();
+    std::vector<Point> tent{P(0, 0), P(5, 20), P(10, 0)};
+    if (!arr.get_traits()->equal(e->source()->point(), tent.front()) &&
+        !arr.get_traits()->equal(e->target()->point(), tent.front()))
+      e = std::next(arr.halfedges_begin(), 2);
+    const Poly& t = poly(tent);
+    arr.modify_edge(e, PT::X_monotone_curve_2(Poly_traits::X_monotone_curve_2(t.begin(), t.end()),
+                                              e->curve().data()));
+    insert(arr, {P(0, 10), P(10, 10)});
+    EXPECT_EQ(8u, arr.number_of_vertices());
+    EXPECT_EQ(7u, arr.number_of_edges());
+    EXPECT_EQ(2u, arr.number_of_faces());
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr, opt));
+  }
+  {
+    PArr arr;
+    insert(arr, {P(0, 0), P(10, 0)});
+    insert(arr, {P(100, 0), P(101, 0)});
+    insert(arr, {P(10, 0), P(10, 20)});  // grows the first hole from its vertex
+    insert(arr, {P(5, 10), P(15, 10)});
+    EXPECT_EQ(8u, arr.number_of_vertices());
+    EXPECT_EQ(6u, arr.number_of_edges());
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr, opt));
+  }
+}

@@ -381,6 +381,8 @@ public:
       pv->set_next(s_out);
     }
     *s_in->curve_ptr() = cv;
+    s_in->forget_hole_box();
+    s_in->twin()->forget_hole_box();
     delete d_out->curve_ptr();
     s_in->set_target(far);
     _remove_vertex(x);
@@ -399,6 +401,8 @@ public:
   void _modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
     _notify_before_modify_edge(e, cv);
     *e->curve_ptr() = cv;
+    e->forget_hole_box();
+    e->twin()->forget_hole_box();
     _notify_after_modify_edge(e);
   }
   void modify_vertex(Vertex_handle v, const Point_2& p) {

@@ -3,6 +3,7 @@
 #define RUVEX_ARRANGEMENT_DCEL_H
 
 #include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/enum.h>
 
 #include <cassert>
@@ -86,6 +87,10 @@ class Arr_hole_record : public In_place_list_base<Arr_hole_record<V, H, F>> {
 public:
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
+  // A box around the cycle's curves, kept once computed; forgotten whenever the cycle gains a
+  // halfedge or a curve, so it never misses a part of the cycle (after a removal it may be larger).
+  Bbox_2 box;
+  bool box_known = false;
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
@@ -204,8 +209,23 @@ public:
     twin()->set_flag(res != SMALLER);
   }
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
-  void set_hole(Hole_record* r) { this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u; }
-  void set_face_word(std::uintptr_t w) { this->face_tag = w; }
+  void set_hole(Hole_record* r) {
+    this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
+    r->box_known = false;
+  }
+  void set_face_word(std::uintptr_t w) {
+    this->face_tag = w;
+    forget_hole_box();
+  }
+  template <class Curve>
+  void set_curve(Curve* c) {
+    H::set_curve(c);
+    forget_hole_box();
+  }
+  // Called when the curve changes in place.
+  void forget_hole_box() const {
+    if (Hole_record* r = hole()) r->box_known = false;
+  }
 };
 
 template <class V, class H, class F>

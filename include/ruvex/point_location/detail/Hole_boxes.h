@@ -5,6 +5,7 @@
 #include <ruvex/kernel/Bbox_2.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
@@ -27,13 +28,33 @@ struct Has_enclosing_bbox
     : std::integral_constant<bool, std::is_base_of<Arr_segment_2, Curve>::value ||
                                        std::is_base_of<_Polyline_2<Arr_segment_traits_2>, Curve>::value> {};
 
+inline bool encloses(const Bbox_2& a, const Bbox_2& b) {
+  return a.xmin() <= b.xmin() && a.ymin() <= b.ymin() && b.xmax() <= a.xmax() && b.ymax() <= a.ymax();
+}
+
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
+// A hole's box is kept in its record, so that a face with many holes is not walked edge by edge on
+// every insertion.
 template <class Halfedge>
 bool ccb_bbox(const Halfedge* h0, Bbox_2& b) {
   typedef typename std::decay<decltype(h0->curve())>::type Curve;
   if constexpr (Has_enclosing_bbox<Curve>::value) {
+    auto* rec = h0->hole();
+    if (rec && rec->box_known) {
+      b = rec->box;
+#ifndef NDEBUG
+      Bbox_2 fresh = h0->curve().bbox();
+      for (const Halfedge* h = h0->next(); h != h0; h = h->next()) fresh += h->curve().bbox();
+      assert(encloses(b, fresh) && "a hole's kept box misses part of the hole");
+#endif
+      return true;
+    }
     b = h0->curve().bbox();
     for (const Halfedge* h = h0->next(); h != h0; h = h->next()) b += h->curve().bbox();
+    if (rec) {
+      rec->box = b;
+      rec->box_known = true;
+    }
     return true;
   } else {
     (void)h0;
