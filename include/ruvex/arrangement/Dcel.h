@@ -4,6 +4,7 @@
 
 #include <ruvex/arrangement/In_place_list.h>
 #include <ruvex/kernel/enum.h>
+#include <ruvex/kernel/detail/Small_pool.h>
 
 #include <cassert>
 #include <cstddef>
@@ -84,12 +85,14 @@ template <class V, class H, class F> class Arr_face;
 template <class V, class H, class F>
 class Arr_hole_record : public In_place_list_base<Arr_hole_record<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
 };
@@ -124,6 +127,8 @@ private:
 template <class V, class H, class F>
 class Arr_vertex : public V, public In_place_list_base<Arr_vertex<V, H, F>> {
 public:
+  // Records come from the small-block pool: no malloc header or rounding per record.
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_halfedge<V, H, F> Halfedge;
   typedef Arr_face<V, H, F> Face;
   typedef Arr_isolated_vertex_record<V, H, F> Isolated_vertex_record;
@@ -164,6 +169,7 @@ public:
 template <class V, class H, class F>
 class Arr_halfedge : public H, public In_place_list_base<Arr_halfedge<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_face<V, H, F> Face;
   typedef Arr_hole_record<V, H, F> Hole_record;
@@ -211,6 +217,7 @@ public:
 template <class V, class H, class F>
 class Arr_face : public F, public In_place_list_base<Arr_face<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_halfedge<V, H, F> Halfedge;
   typedef Void_cast_iterator<Halfedge> Hole_iterator;
