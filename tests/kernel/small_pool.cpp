@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <list>
 #include <set>
 #include <thread>
 #include <vector>
@@ -61,4 +63,22 @@ TEST(Small_pool, RecordsCrossThreads) {
     for (int i = 0; i < 20000; ++i) ASSERT_EQ(again[i] * Gmpq(3), Gmpq(i));
   });
   user.join();
+}
+
+// Node containers over the pool behave as over the standard allocator; arrays take the
+// global path.
+TEST(Small_pool, AllocatorServesNodeContainersAndArrays) {
+  std::list<int, detail::Small_pool_allocator<int>> l;
+  std::vector<long, detail::Small_pool_allocator<long>> v;
+  for (int i = 0; i < 5000; ++i) {
+    l.push_back(i);
+    v.push_back(i);
+  }
+  for (auto it = l.begin(); it != l.end();) it = (*it % 3 == 0) ? l.erase(it) : std::next(it);
+  long sum = 0;
+  for (int x : l) sum += x;
+  long expected = 0;
+  for (long x : v) expected += x % 3 == 0 ? 0 : x;
+  EXPECT_EQ(sum, expected);
+  EXPECT_EQ(l.size(), 3333u);
 }

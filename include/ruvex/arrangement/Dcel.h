@@ -61,7 +61,8 @@ protected:
 // The face data: untyped so that application face classes need no template parameters.
 class Arr_face_base {
 public:
-  typedef std::list<void*> Void_list;
+  // Nodes from the small-block pool: 24 bytes each instead of malloc's 32.
+  typedef std::list<void*, detail::Small_pool_allocator<void*>> Void_list;
   Arr_face_base() = default;
   Arr_face_base(const Arr_face_base&) = default;
   Arr_face_base& operator=(const Arr_face_base&) = default;

@@ -101,6 +101,30 @@ private:
   }
 };
 
+// A standard allocator over the pool for node containers (one element per
+// allocation); arrays and over-aligned types go to the global operator new.
+template <class T>
+struct Small_pool_allocator {
+  typedef T value_type;
+  Small_pool_allocator() noexcept = default;
+  template <class U>
+  Small_pool_allocator(const Small_pool_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n == 1 && alignof(T) <= 16) return static_cast<T*>(Small_pool::allocate(sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n == 1 && alignof(T) <= 16)
+      Small_pool::deallocate(p, sizeof(T));
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const Small_pool_allocator<U>&) const noexcept { return true; }
+  template <class U>
+  bool operator!=(const Small_pool_allocator<U>&) const noexcept { return false; }
+};
+
 // The class-level operators that route a type through the pool; over-aligned types go
 // to the global forms, and the placement forms stay visible.
 #define RUVEX_SMALL_POOL_OPERATORS                                                                           \
