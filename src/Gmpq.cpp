@@ -1,9 +1,13 @@
 // Gmpq and Gmpz: representation management, interval conversion and text forms.
 #include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/detail/Small_pool.h>
 
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <new>
 #include <istream>
 #include <locale>
 #include <ostream>
@@ -127,51 +131,51 @@ mpq_ptr scratch() {
 }
 }  // namespace
 
-Gmpq::Rep* Gmpq::new_rep() {
-  Rep* r = new Rep;
-  mpq_init(r->q);
-  r->count = 1;
-  r->in_record = false;
-  return r;
+namespace {
+// The denominator of every integer record.
+const mp_limb_t unit_limb = 1;
+// The bytes of a record of nl numerator and dl denominator limbs, and of a made record.
+std::size_t record_bytes(std::size_t nl, std::size_t dl) { return sizeof(mpq_t) + (nl + dl) * sizeof(mp_limb_t); }
+std::size_t record_bytes(mpq_srcptr q) {
+  const std::size_t nn = mpz_size(mpq_numref(q));
+  const std::size_t dl = mpq_denref(q)->_mp_d == &unit_limb ? 0 : mpz_size(mpq_denref(q));
+  return record_bytes(nn == 0 ? 1 : nn, dl);
 }
+}  // namespace
 
 Gmpq::Rep* Gmpq::rep_of(mpq_ptr v, bool steal) {
   mpz_srcptr n = mpq_numref(v), d = mpq_denref(v);
-  if (mpz_size(n) <= 1 && mpz_size(d) == 1) {
-    Rep* r = new Rep;
-    r->count = 1;
-    r->in_record = true;
-    r->limbs[0] = mpz_getlimbn(n, 0);
-    r->limbs[1] = mpz_getlimbn(d, 0);
-    mpz_roinit_n(mpq_numref(r->q), r->limbs, mpz_sgn(n) * static_cast<mp_size_t>(mpz_size(n)));
-    mpz_roinit_n(mpq_denref(r->q), r->limbs + 1, 1);
-    return r;
-  }
-  Rep* r = new_rep();
-  if (steal)
-    mpq_swap(r->q, v);
+  const std::size_t nn = mpz_size(n);
+  const std::size_t dn = mpz_cmp_ui(d, 1) == 0 ? 0 : mpz_size(d);
+  const std::size_t nl = nn == 0 ? 1 : nn;  // zero still reads one limb
+  Rep* r = static_cast<Rep*>(detail::Small_pool::allocate(record_bytes(nl, dn)));
+  mp_limb_t* limbs = reinterpret_cast<mp_limb_t*>(r + 1);
+  if (nn == 0)
+    limbs[0] = 0;
   else
-    mpq_set(r->q, v);
+    std::memcpy(limbs, mpz_limbs_read(n), nn * sizeof(mp_limb_t));
+  if (dn != 0) std::memcpy(limbs + nl, mpz_limbs_read(d), dn * sizeof(mp_limb_t));
+  const mp_size_t ns = static_cast<mp_size_t>(nn);
+  mpz_roinit_n(mpq_numref(r->q), limbs, mpz_sgn(n) < 0 ? -ns : ns);
+  mpz_roinit_n(mpq_denref(r->q), dn == 0 ? &unit_limb : limbs + nl, dn == 0 ? 1 : static_cast<mp_size_t>(dn));
+  count_of(r) = 1;
+  if (steal) mpq_set_ui(v, 0, 1);
   return r;
 }
 
 Gmpq::Rep* Gmpq::rep_of_integer(long i) {
-  Rep* r = new Rep;
-  r->count = 1;
-  r->in_record = true;
+  Rep* r = static_cast<Rep*>(detail::Small_pool::allocate(record_bytes(1, 0)));
+  mp_limb_t* limb = reinterpret_cast<mp_limb_t*>(r + 1);
   // The magnitude as an unsigned limb: also right for the most negative long.
-  r->limbs[0] = i < 0 ? mp_limb_t(0) - static_cast<mp_limb_t>(i) : static_cast<mp_limb_t>(i);
-  r->limbs[1] = 1;
-  mpz_roinit_n(mpq_numref(r->q), r->limbs, i < 0 ? -1 : (i > 0 ? 1 : 0));
-  mpz_roinit_n(mpq_denref(r->q), r->limbs + 1, 1);
+  limb[0] = i < 0 ? mp_limb_t(0) - static_cast<mp_limb_t>(i) : static_cast<mp_limb_t>(i);
+  mpz_roinit_n(mpq_numref(r->q), limb, i < 0 ? -1 : (i > 0 ? 1 : 0));
+  mpz_roinit_n(mpq_denref(r->q), &unit_limb, 1);
+  count_of(r) = 1;
   return r;
 }
 
 void Gmpq::release() {
-  if (--rep->count == 0) {
-    if (!rep->in_record) mpq_clear(rep->q);
-    delete rep;
-  }
+  if (--count_of(rep) == 0) detail::Small_pool::deallocate(rep, record_bytes(rep->q));
 }
 
 static_assert(sizeof(long) == sizeof(long long), "LP64 platform expected");
@@ -185,7 +189,7 @@ Gmpq::Gmpq(double d) {
   if (!std::isfinite(d)) throw std::domain_error("Gmpq: the double is not finite");
   mpq_ptr s = scratch();
   mpq_set_d(s, d);
-  rep = rep_of(s, true);
+  rep = rep_of(s, false);
 }
 
 Gmpq::Gmpq(const Gmpz& n, const Gmpz& d) {
@@ -194,11 +198,11 @@ Gmpq::Gmpq(const Gmpz& n, const Gmpz& d) {
   mpz_set(mpq_numref(s), n.mpz());
   mpz_set(mpq_denref(s), d.mpz());
   mpq_canonicalize(s);
-  rep = rep_of(s, true);
+  rep = rep_of(s, false);
 }
 
 Gmpq& Gmpq::operator=(const Gmpq& q) {
-  ++q.rep->count;
+  ++count_of(q.rep);
   release();
   rep = q.rep;
   return *this;
@@ -212,27 +216,27 @@ Gmpz Gmpq::denominator() const { return Gmpz::from_mpz(mpq_denref(rep->q)); }
 Gmpq Gmpq::operator-() const {
   mpq_ptr s = scratch();
   mpq_neg(s, rep->q);
-  return Gmpq(rep_of(s, true));
+  return Gmpq(rep_of(s, false));
 }
 
 Gmpq& Gmpq::operator+=(const Gmpq& q) {
   mpq_ptr s = scratch();
   mpq_add(s, rep->q, q.rep->q);
-  replace(rep_of(s, true));
+  replace(rep_of(s, false));
   return *this;
 }
 
 Gmpq& Gmpq::operator-=(const Gmpq& q) {
   mpq_ptr s = scratch();
   mpq_sub(s, rep->q, q.rep->q);
-  replace(rep_of(s, true));
+  replace(rep_of(s, false));
   return *this;
 }
 
 Gmpq& Gmpq::operator*=(const Gmpq& q) {
   mpq_ptr s = scratch();
   mpq_mul(s, rep->q, q.rep->q);
-  replace(rep_of(s, true));
+  replace(rep_of(s, false));
   return *this;
 }
 
@@ -240,7 +244,7 @@ Gmpq& Gmpq::operator/=(const Gmpq& q) {
   if (mpq_sgn(q.rep->q) == 0) throw std::domain_error("Gmpq: division by zero");
   mpq_ptr s = scratch();
   mpq_div(s, rep->q, q.rep->q);
-  replace(rep_of(s, true));
+  replace(rep_of(s, false));
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/enum.h>
+#include <ruvex/kernel/detail/Small_pool.h>
 
 #include <cassert>
 #include <cstddef>
@@ -61,7 +62,8 @@ protected:
 // The face data: untyped so that application face classes need no template parameters.
 class Arr_face_base {
 public:
-  typedef std::list<void*> Void_list;
+  // Nodes from the small-block pool: 24 bytes each instead of malloc's 32.
+  typedef std::list<void*, detail::Small_pool_allocator<void*>> Void_list;
   Arr_face_base() = default;
   Arr_face_base(const Arr_face_base&) = default;
   Arr_face_base& operator=(const Arr_face_base&) = default;
@@ -85,6 +87,7 @@ template <class V, class H, class F> class Arr_face;
 template <class V, class H, class F>
 class Arr_hole_record : public In_place_list_base<Arr_hole_record<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
   // A box around the cycle's curves, kept once computed; forgotten whenever the cycle gains a
@@ -95,6 +98,7 @@ public:
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
 };
@@ -129,6 +133,8 @@ private:
 template <class V, class H, class F>
 class Arr_vertex : public V, public In_place_list_base<Arr_vertex<V, H, F>> {
 public:
+  // Records come from the small-block pool: no malloc header or rounding per record.
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_halfedge<V, H, F> Halfedge;
   typedef Arr_face<V, H, F> Face;
   typedef Arr_isolated_vertex_record<V, H, F> Isolated_vertex_record;
@@ -169,6 +175,7 @@ public:
 template <class V, class H, class F>
 class Arr_halfedge : public H, public In_place_list_base<Arr_halfedge<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_face<V, H, F> Face;
   typedef Arr_hole_record<V, H, F> Hole_record;
@@ -231,6 +238,7 @@ public:
 template <class V, class H, class F>
 class Arr_face : public F, public In_place_list_base<Arr_face<V, H, F>> {
 public:
+  RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_halfedge<V, H, F> Halfedge;
   typedef Void_cast_iterator<Halfedge> Hole_iterator;

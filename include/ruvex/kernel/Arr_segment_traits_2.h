@@ -9,6 +9,7 @@
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/detail/Small_pool.h>
 #include <ruvex/kernel/enum.h>
 
 namespace Ruvex {
@@ -42,6 +43,10 @@ public:
   typedef Kernel::Point_2 Point_2;
   typedef Kernel::Line_2 Line_2;
   typedef Kernel::Segment_2 Segment_2;
+
+  // The arrangement keeps one curve per edge on the heap; so does the history, one per
+  // input curve (derived classes share the pool too).
+  RUVEX_SMALL_POOL_OPERATORS
 
   Arr_segment_2() : directed_right(false), vertical(false), degenerate(true) {}
 

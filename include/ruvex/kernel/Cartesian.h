@@ -10,6 +10,7 @@
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/detail/Interval.h>
+#include <ruvex/kernel/detail/Small_pool.h>
 #include <ruvex/kernel/Io_mode.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/enum.h>
@@ -54,6 +55,9 @@ public:
   }
   ~Counted_handle() { release(); }
 
+  // A handle that the arrangement keeps on the heap (a vertex's point) takes 8 bytes.
+  RUVEX_SMALL_POOL_OPERATORS
+
   bool is_shared() const { return rep->count > 1; }
   unsigned int refs() const { return rep->count; }
   bool identical(const Counted_handle& h) const { return rep == h.rep; }
@@ -63,12 +67,12 @@ protected:
   // The record is built in place from the field values.
   template <class... A>
   Counted_handle(Make, const A&... a) : rep(new Rep{Fields{a...}, 1u}) {}
-  const Fields& fields() const { return rep->f; }
+  const Fields& fields() const { return *rep; }
   // Rewrites the record in place when nobody else sees it, else takes a fresh one.
   template <class... A>
   void reset(const A&... a) {
     if (rep->count < 2) {
-      rep->f = Fields{a...};
+      static_cast<Fields&>(*rep) = Fields{a...};
     } else {
       Rep* r = new Rep{Fields{a...}, 1u};
       release();
@@ -77,9 +81,11 @@ protected:
   }
 
 private:
-  struct Rep {
-    Fields f;
+  // The count follows the fields as a derived member, so it fills their tail padding
+  // where the fields leave some (a rational point: 40 bytes in all, not 48).
+  struct Rep : Fields {
     unsigned int count;
+    RUVEX_SMALL_POOL_OPERATORS
   };
   void release() {
     if (--rep->count == 0) delete rep;
@@ -145,35 +151,52 @@ inline unsigned filter_flags_of(std::initializer_list<detail::Rational_interval>
          (integer ? unsigned(detail::FILTER_INTEGER) : 0u);
 }
 
+// Where the packed width codes of a record's intervals sit in its flags word, above
+// the filter flags (bits 0 to 2).
+const unsigned width_shift_x = 8, width_shift_y = 10, width_shift_c = 12;
+const unsigned filter_flag_mask = 7u;
+inline unsigned packed_width(const detail::Interval& i, unsigned shift) { return detail::width_of(i) << shift; }
+inline detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
+  return detail::unpack_interval(lo, (flags >> shift) & detail::WIDTH_MASK);
+}
+
 // A rational point keeps its coordinates' enclosing intervals, computed once, so that
-// most predicates are decided in doubles.
+// most predicates are decided in doubles. Each interval is a double or two neighbouring
+// doubles, kept as its lower end with a width code in the flags word: the record with
+// its count is 40 bytes.
 template <> struct Point_fields<Gmpq> {
   Point_fields(const Gmpq& x_, const Gmpq& y_) : x(x_), y(y_) {
     const detail::Rational_interval rx = filter_interval(x, detail::filter_max_exponent);
     const detail::Rational_interval ry = filter_interval(y, detail::filter_max_exponent);
-    ix = rx.i;
-    iy = ry.i;
-    flags = filter_flags_of({rx, ry});
+    xlo = rx.i.lo;
+    ylo = ry.i.lo;
+    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y);
   }
+  detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
+  detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
   Gmpq x, y;
-  detail::Interval ix, iy;
+  double xlo, ylo;
   unsigned flags;
 };
 
-// A rational line keeps its coefficients' intervals; c is of degree 2 in the
-// coordinates, hence the wider range.
+// A rational line keeps its coefficients' intervals, packed as a point's; c is of
+// degree 2 in the coordinates, hence the wider range.
 template <> struct Line_fields<Gmpq> {
   Line_fields(const Gmpq& a_, const Gmpq& b_, const Gmpq& c_) : a(a_), b(b_), c(c_) {
     const detail::Rational_interval ra = filter_interval(a, 2 * detail::filter_max_exponent);
     const detail::Rational_interval rb = filter_interval(b, 2 * detail::filter_max_exponent);
     const detail::Rational_interval rc = filter_interval(c, 2 * detail::filter_max_exponent);
-    ia = ra.i;
-    ib = rb.i;
-    ic = rc.i;
-    flags = filter_flags_of({ra, rb, rc});
+    alo = ra.i.lo;
+    blo = rb.i.lo;
+    clo = rc.i.lo;
+    flags = filter_flags_of({ra, rb, rc}) | packed_width(ra.i, width_shift_x) | packed_width(rb.i, width_shift_y) |
+            packed_width(rc.i, width_shift_c);
   }
+  detail::Interval ia() const { return unpacked(alo, flags, width_shift_x); }
+  detail::Interval ib() const { return unpacked(blo, flags, width_shift_y); }
+  detail::Interval ic() const { return unpacked(clo, flags, width_shift_c); }
   Gmpq a, b, c;
-  detail::Interval ia, ib, ic;
+  double alo, blo, clo;
   unsigned flags;
 };
 
@@ -183,7 +206,10 @@ inline Bbox_2 point_bbox(const Point_fields<FT>& f) {
   return Bbox_2(ix.first, iy.first, ix.second, iy.second);
 }
 // The kept intervals are those of to_interval: the neighbouring doubles, or the point.
-inline Bbox_2 point_bbox(const Point_fields<Gmpq>& f) { return Bbox_2(f.ix.lo, f.iy.lo, f.ix.hi, f.iy.hi); }
+inline Bbox_2 point_bbox(const Point_fields<Gmpq>& f) {
+  const detail::Interval ix = f.ix(), iy = f.iy();
+  return Bbox_2(ix.lo, iy.lo, ix.hi, iy.hi);
+}
 
 template <class FT>
 inline bool point_fields_equal(const Point_fields<FT>& f, const Point_fields<FT>& g) {
@@ -199,7 +225,7 @@ inline bool number_equal(const Gmpq& p, const detail::Interval& ip, const Gmpq& 
   }
 }
 inline bool point_fields_equal(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  return number_equal(f.x, f.ix, g.x, g.ix) && number_equal(f.y, f.iy, g.y, g.iy);
+  return number_equal(f.x, f.ix(), g.x, g.ix()) && number_equal(f.y, f.iy(), g.y, g.iy());
 }
 template <class K> struct Segment_fields { Point_2<K> source, target; };
 template <class K> struct Circle_fields {
@@ -265,9 +291,10 @@ public:
   const FT& operator[](int i) const { return cartesian(i); }
 
   // The coordinates' enclosing intervals and what they allow (rational kernel only).
-  const detail::Interval& x_interval() const { return this->fields().ix; }
-  const detail::Interval& y_interval() const { return this->fields().iy; }
-  unsigned filter_flags() const { return this->fields().flags; }
+  // (Values, unpacked from the record.)
+  detail::Interval x_interval() const { return this->fields().ix(); }
+  detail::Interval y_interval() const { return this->fields().iy(); }
+  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
 
   Bbox_2 bbox() const { return internal::point_bbox(this->fields()); }
 
@@ -333,10 +360,10 @@ public:
   const FT& c() const { return this->fields().c; }
 
   // The coefficients' enclosing intervals and what they allow (rational kernel only).
-  const detail::Interval& a_interval() const { return this->fields().ia; }
-  const detail::Interval& b_interval() const { return this->fields().ib; }
-  const detail::Interval& c_interval() const { return this->fields().ic; }
-  unsigned filter_flags() const { return this->fields().flags; }
+  detail::Interval a_interval() const { return this->fields().ia(); }
+  detail::Interval b_interval() const { return this->fields().ib(); }
+  detail::Interval c_interval() const { return this->fields().ic(); }
+  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
 
   Line_2 opposite() const { return Line_2(-this->fields().a, -this->fields().b, -this->fields().c); }
   bool is_vertical() const { return internal::ft_is_zero(this->fields().b); }
@@ -873,18 +900,18 @@ namespace internal {
 class Staged_line_products {
 public:
   Staged_line_products(const Cartesian<Gmpq>::Line_2& l1, const Cartesian<Gmpq>::Line_2& l2, bool abs)
-      : c(l1, l2), iv{&l1.a_interval(), &l1.b_interval(), &l1.c_interval(),
-                      &l2.a_interval(), &l2.b_interval(), &l2.c_interval()},
+      : c(l1, l2), iv{l1.a_interval(), l1.b_interval(), l1.c_interval(),
+                      l2.a_interval(), l2.b_interval(), l2.c_interval()},
         flags(l1.filter_flags() & l2.filter_flags()), by_abs(abs) {}
   Comparison_result operator()(int i, int j, int k, int m) const {
-    const detail::Filtered_sign r = filtered_compare_products(*iv[i], *iv[j], *iv[k], *iv[m], flags, by_abs);
+    const detail::Filtered_sign r = filtered_compare_products(iv[i], iv[j], iv[k], iv[m], flags, by_abs);
     if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
     return Exact_predicates::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], by_abs);
   }
 
 private:
   Exact_predicates::Line_pair c;
-  const detail::Interval* iv[6];
+  detail::Interval iv[6];
   unsigned flags;
   bool by_abs;
 };

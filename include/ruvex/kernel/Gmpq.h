@@ -52,18 +52,19 @@ public:
   explicit Gmpq(double d);
   // n/d in lowest terms; throws std::domain_error when d is zero.
   Gmpq(const Gmpz& n, const Gmpz& d);
-  Gmpq(const Gmpq& q) : rep(q.rep) { ++rep->count; }
+  Gmpq(const Gmpq& q) : rep(q.rep) { ++count_of(rep); }
   Gmpq& operator=(const Gmpq& q);
   ~Gmpq() { release(); }
 
   // A new number that takes over the value of q, leaving q at 0 and initialised:
-  // a result computed in scratch rationals becomes a number without a copy.
+  // a result computed in scratch rationals becomes a number in one allocation, and
+  // the scratch keeps its limbs for the next result.
   static Gmpq take(mpq_ptr q);
 
   Gmpz numerator() const;
   Gmpz denominator() const;
   mpq_srcptr mpq() const { return rep->q; }
-  unsigned int refs() const { return rep->count; }
+  unsigned int refs() const { return static_cast<unsigned int>(count_of(rep)); }
   bool identical(const Gmpq& q) const { return rep == q.rep; }
 
   Gmpq operator-() const;
@@ -74,18 +75,16 @@ public:
   Gmpq& operator/=(const Gmpq& q);
 
 private:
-  // A value whose numerator and denominator fit in one limb each keeps them in the
-  // record itself, as a read-only GMP rational over `limbs` (one allocation instead
-  // of three); every other value is an ordinary GMP rational. No value is written
-  // after its record is made, so read-only is enough.
+  // One allocation holds a number: its GMP rational, read-only over the limbs that
+  // follow it in the same block (an integer's denominator reads a shared limb 1), so a
+  // one-limb integer takes 40 bytes and a one-limb fraction 48. No value is written
+  // after its record is made, and GMP reads a number's allocation field only when it
+  // writes to that number, so the numerator's field holds the count.
   struct Rep {
     mpq_t q;
-    unsigned int count;
-    bool in_record;
-    mp_limb_t limbs[2];
   };
+  static int& count_of(Rep* r) { return r->q[0]._mp_num._mp_alloc; }
   explicit Gmpq(Rep* r) : rep(r) {}
-  static Rep* new_rep();
   // A record holding the value v (v is left as it was, or at 0 when steal is set).
   static Rep* rep_of(mpq_ptr v, bool steal);
   static Rep* rep_of_integer(long i);

@@ -7,6 +7,8 @@
 #include <iostream>
 #include <typeinfo>
 
+#include <ruvex/kernel/detail/Small_pool.h>
+
 namespace Ruvex {
 
 class Ref_counted_virtual {
@@ -17,6 +19,8 @@ public:
   virtual const std::type_info& type() const { return typeid(void); }
   virtual const void* object_ptr() const { return nullptr; }
   virtual ~Ref_counted_virtual() {}
+  // Bodies are small and made often (every intersection and split hands back Objects).
+  RUVEX_SMALL_POOL_OPERATORS
 
   void add_reference() { ++count; }
   // Returns true when this was the last reference.
@@ -132,6 +136,7 @@ public:
   Rep(const Rep&) : count(1) {}
   Rep& operator=(const Rep&) { return *this; }
   virtual ~Rep() {}
+  RUVEX_SMALL_POOL_OPERATORS
   unsigned int count;
 };
 

@@ -65,6 +65,22 @@ inline Interval abs(const Interval& a) {
   return {0, -a.lo > a.hi ? -a.lo : a.hi};
 }
 
+// A kept interval packed into its lower end and a two-bit width code: every interval
+// that the conversions below and to_interval make is a double or two neighbouring
+// doubles, so the upper end is implied; the third code (upper end +infinity) only
+// keeps the packing sound for any other interval.
+enum Interval_width : unsigned { WIDTH_POINT = 0u, WIDTH_ULP = 1u, WIDTH_UNBOUNDED = 2u, WIDTH_MASK = 3u };
+inline unsigned width_of(const Interval& i) {
+  if (i.hi == i.lo) return WIDTH_POINT;
+  if (i.hi == next_up(i.lo)) return WIDTH_ULP;
+  return WIDTH_UNBOUNDED;
+}
+inline Interval unpack_interval(double lo, unsigned width) {
+  if (width == WIDTH_POINT) return {lo, lo};
+  if (width == WIDTH_ULP) return {lo, next_up(lo)};
+  return {lo, std::numeric_limits<double>::infinity()};
+}
+
 // The sign when the interval excludes 0 or is the point 0; Uncertain otherwise.
 enum Filtered_sign { F_NEGATIVE = -1, F_ZERO = 0, F_POSITIVE = 1, F_UNCERTAIN = 2 };
 inline Filtered_sign sign_of(const Interval& a) {

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <ruvex/kernel/Cartesian.h>
+#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/kernel/detail/Small_pool.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <list>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace Ruvex;
+using detail::Small_pool;
+
+// Every size up to the largest and past it: distinct writable blocks, aligned as any type
+// of their size needs (16 for multiples of 16, else 8), that keep their bytes while
+// other blocks are freed and taken again.
+TEST(Small_pool, BlocksAreDistinctAlignedAndKeepTheirBytes) {
+  struct Block {
+    unsigned char* p;
+    std::size_t n;
+  };
+  const auto take = [](std::size_t n) {
+    Block b{static_cast<unsigned char*>(Small_pool::allocate(n)), n};
+    std::memset(b.p, static_cast<int>(n & 0xff), n);
+    return b;
+  };
+  std::vector<Block> blocks;
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t n = 1; n <= Small_pool::max_size + 40; n += 3) blocks.push_back(take(n));
+  for (std::size_t i = 1; i < blocks.size(); i += 2) Small_pool::deallocate(blocks[i].p, blocks[i].n);
+  for (std::size_t i = 1; i < blocks.size(); i += 2) blocks[i] = take(blocks[i].n);
+  std::set<unsigned char*> starts;
+  for (const Block& b : blocks) {
+    const std::size_t rounded = (b.n + 7) / 8 * 8;
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % (rounded % 16 == 0 ? 16 : 8), 0u) << b.n;
+    ASSERT_TRUE(starts.insert(b.p).second) << b.n;
+    for (std::size_t k = 0; k < b.n; ++k) ASSERT_EQ(b.p[k], static_cast<unsigned char>(b.n & 0xff)) << b.n;
+  }
+  for (const Block& b : blocks) Small_pool::deallocate(b.p, b.n);
+}
+
+// Numbers and points made in one thread and released in another (and the other way)
+// keep their values; the freed blocks serve the next allocations.
+TEST(Small_pool, RecordsCrossThreads) {
+  typedef Cartesian<Gmpq>::Point_2 Point;
+  std::vector<Point> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 20000; ++i) made.emplace_back(Gmpq(i) / Gmpq(7), Gmpq(-i));
+  });
+  maker.join();
+  std::thread user([&] {
+    for (int i = 0; i < 20000; ++i) {
+      ASSERT_EQ(made[i].x() * Gmpq(7), Gmpq(i));
+      ASSERT_EQ(made[i].y(), Gmpq(-i));
+    }
+    made.clear();
+    std::vector<Gmpq> again;
+    for (int i = 0; i < 20000; ++i) again.push_back(Gmpq(i) / Gmpq(3));
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(again[i] * Gmpq(3), Gmpq(i));
+  });
+  user.join();
+}
+
+// Node containers over the pool behave as over the standard allocator; arrays take the
+// global path.
+TEST(Small_pool, AllocatorServesNodeContainersAndArrays) {
+  std::list<int, detail::Small_pool_allocator<int>> l;
+  std::vector<long, detail::Small_pool_allocator<long>> v;
+  for (int i = 0; i < 5000; ++i) {
+    l.push_back(i);
+    v.push_back(i);
+  }
+  for (auto it = l.begin(); it != l.end();) it = (*it % 3 == 0) ? l.erase(it) : std::next(it);
+  long sum = 0;
+  for (int x : l) sum += x;
+  long expected = 0;
+  for (long x : v) expected += x % 3 == 0 ? 0 : x;
+  EXPECT_EQ(sum, expected);
+  EXPECT_EQ(l.size(), 3333u);
+}
