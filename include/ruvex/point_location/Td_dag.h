@@ -56,10 +56,27 @@ public:
   void collect_matching(Container& out, const Predicate& pred) const;
 
 private:
-  static unsigned& epoch() {
-    static unsigned e = 0;
+  // Traversal stamps; 64 bits never wrap.
+  static std::uint64_t& epoch() {
+    static std::uint64_t e = 0;
     return e;
   }
+  // One reusable stack per frame type: the depth rule runs on every link.
+  template <class Frame>
+  static std::vector<Frame>& frames() {
+    static std::vector<Frame> v;
+    return v;
+  }
+  static bool is_inner_node(const node* n) {
+    return n && !n->left_child.is_null() && !n->right_child.is_null();
+  }
+  static std::uint32_t narrow(std::uint64_t d) {
+    return d > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                          : static_cast<std::uint32_t>(d);
+  }
+  static void deepen(node* n, node* c);
+  static void raise_from(node* m, std::uint64_t e = 0);
+  static std::uint64_t heights(node* n);
   template <class Combine>
   std::uint64_t memoised(Combine combine) const;
   void release_iteratively();
@@ -84,8 +101,9 @@ public:
   Td_dag right_child;
   std::uint32_t depth;
   bool visited;
-  // Per-traversal memo, so shared sub-DAGs are measured once.
-  unsigned stamp;
+  // Per-traversal memo, so shared sub-DAGs are measured once, and the depth rule's mark.
+  std::uint64_t stamp;
+  std::uint64_t mark = 0;
   std::uint64_t memo;
 };
 
@@ -129,27 +147,96 @@ void Td_dag<X>::replace_data(const X& t) {
   get_node()->data.share_body(t);
 }
 
-// The depth field records the longest linking path seen from above; it is
-// kept in constant time per link (nothing reads it for decisions).
 template <class X>
 void Td_dag<X>::set_left_child(const Td_dag& child) {
   get_node()->left_child = child;
-  raise_depth();
+  deepen(get_node(), child.get_node());
 }
 
 template <class X>
 void Td_dag<X>::set_right_child(const Td_dag& child) {
   get_node()->right_child = child;
-  raise_depth();
+  deepen(get_node(), child.get_node());
 }
 
 template <class X>
 void Td_dag<X>::raise_depth() {
-  if (!PTR) return;
-  node* n = get_node();
-  const std::uint32_t d = n->depth == std::numeric_limits<std::uint32_t>::max() ? n->depth : n->depth + 1;
-  for (node* c : {n->left_child.get_node(), n->right_child.get_node()})
-    if (c && c->depth < d) c->depth = d;
+  if (PTR) raise_from(get_node());
+}
+
+// A new child c of n gets the depth field depth(n) + 1 when its own depth is below that, and the
+// fields below c are raised from it.
+template <class X>
+void Td_dag<X>::deepen(node* n, node* c) {
+  if (!c) return;
+  const std::uint64_t e = heights(n);
+  const std::uint64_t d = n->memo + 1;
+  if (c->memo < d) c->depth = narrow(d);
+  raise_from(c, e);
+}
+
+// The depth fields below m (e: a stamp under which the depths below m are memoised, or 0) as the level-by-level rule leaves them: the rule writes each child of an
+// inner node u with depth(u) + 1 (always above the child's own depth) and goes on from the child,
+// left child first, along every path; the last write to a node comes along its last path in that
+// order. A right-first search that marks each node when it first reaches it reaches every node first
+// along exactly that path, so one visit per node gives the same fields.
+template <class X>
+void Td_dag<X>::raise_from(node* m, std::uint64_t e) {
+  if (!is_inner_node(m)) return;
+  if (e == 0) e = heights(m);
+  struct Frame {
+    node* n;
+    int next;  // 0: right child next, 1: left child next, 2: done
+  };
+  std::vector<Frame>& stack = frames<Frame>();
+  stack.clear();
+  stack.push_back({m, 0});
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next == 2) {
+      stack.pop_back();
+      continue;
+    }
+    node* u = f.n;
+    node* c = f.next == 0 ? u->right_child.get_node() : u->left_child.get_node();
+    ++f.next;
+    if (c->mark == e) continue;
+    c->mark = e;
+    const std::uint64_t d = u->memo + 1;
+    if (c->memo < d) c->depth = narrow(d);
+    if (is_inner_node(c)) stack.push_back({c, 0});
+  }
+}
+
+// depth() of every node below n (visited flags cleared on the way, as before every measure), memoised
+// under a fresh stamp, which is returned; n->memo holds depth() of n.
+template <class X>
+std::uint64_t Td_dag<X>::heights(node* n) {
+  const std::uint64_t e = ++epoch();
+  std::vector<node*>& stack = frames<node*>();
+  stack.clear();
+  stack.push_back(n);
+  while (!stack.empty()) {
+    node* u = stack.back();
+    if (u->stamp == e) {
+      stack.pop_back();
+      continue;
+    }
+    u->visited = false;
+    node* l = u->left_child.get_node();
+    node* r = u->right_child.get_node();
+    const bool wait_l = l && l->stamp != e, wait_r = r && r->stamp != e;
+    if (wait_l || wait_r) {
+      if (wait_l) stack.push_back(l);
+      if (wait_r) stack.push_back(r);
+      continue;
+    }
+    const std::uint64_t hl = l ? l->memo : 0, hr = r ? r->memo : 0;
+    u->memo = 1 + (hl > hr ? hl : hr);
+    u->stamp = e;
+    stack.pop_back();
+  }
+  return e;
 }
 
 template <class X>
@@ -160,7 +247,7 @@ bool Td_dag<X>::visited() const {
 template <class X>
 void Td_dag<X>::clear_visited() const {
   if (!PTR) return;
-  const unsigned e = ++epoch();
+  const std::uint64_t e = ++epoch();
   std::vector<node*> stack{get_node()};
   while (!stack.empty()) {
     node* n = stack.back();
@@ -178,7 +265,7 @@ template <class X>
 template <class Combine>
 std::uint64_t Td_dag<X>::memoised(Combine combine) const {
   if (!PTR) return 0;
-  const unsigned e = ++epoch();
+  const std::uint64_t e = ++epoch();
   auto value = [e](const node* c) -> std::uint64_t { return (c && c->stamp == e) ? c->memo : 0; };
   auto pending = [e](const node* c) { return c && c->stamp != e && !c->visited; };
   std::vector<node*> stack{get_node()};
