@@ -2,13 +2,84 @@
 #ifndef RUVEX_POINT_LOCATION_TD_DAG_H
 #define RUVEX_POINT_LOCATION_TD_DAG_H
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {
+
+// Fixed-size records of the decomposition (DAG nodes, trapezoid bodies) come from chunks in slots
+// aligned to cache lines: a search step then reads one line of a node, and a build makes no call to
+// the general allocator per record. The chunks go back when the last record of the size goes. Under
+// the address sanitizer records come from the general allocator, which it watches.
+template <std::size_t Size>
+class Td_pool {
+public:
+  static constexpr std::size_t line = 64;
+  static constexpr std::size_t slot = (Size + line - 1) / line * line;
+
+  static void* allocate() {
+#if defined(__SANITIZE_ADDRESS__)
+    return ::operator new(Size);
+#else
+    State& s = state();
+    ++s.live;
+    if (s.free_list) {
+      Free* f = s.free_list;
+      s.free_list = f->next;
+      return f;
+    }
+    if (s.cursor == s.end) {
+      char* chunk = static_cast<char*>(::operator new(chunk_bytes, std::align_val_t(line)));
+      s.chunks.push_back(chunk);
+      s.cursor = chunk;
+      s.end = chunk + chunk_bytes;
+    }
+    void* p = s.cursor;
+    s.cursor += slot;
+    return p;
+#endif
+  }
+
+  static void deallocate(void* p) {
+#if defined(__SANITIZE_ADDRESS__)
+    ::operator delete(p);
+#else
+    State& s = state();
+    Free* f = static_cast<Free*>(p);
+    f->next = s.free_list;
+    s.free_list = f;
+    if (--s.live == 0) {
+      for (char* c : s.chunks) ::operator delete(c, std::align_val_t(line));
+      s.chunks.clear();
+      s.free_list = nullptr;
+      s.cursor = s.end = nullptr;
+    }
+#endif
+  }
+
+private:
+  static constexpr std::size_t chunk_bytes = slot * ((std::size_t(1) << 20) / slot);
+  struct Free {
+    Free* next;
+  };
+  struct State {
+    Free* free_list = nullptr;
+    char* cursor = nullptr;
+    char* end = nullptr;
+    std::size_t live = 0;
+    std::vector<char*> chunks;
+  };
+  // Never destroyed: records of static objects may go after every other static.
+  static State& state() {
+    static State* s = new State;
+    return *s;
+  }
+};
 
 template <class X_trapezoid>
 class Td_dag : public Handle {
@@ -85,22 +156,30 @@ private:
 template <class X_trapezoid>
 class Td_dag<X_trapezoid>::node : public Rep {
 public:
-  explicit node(const X_trapezoid& t)
-      : data(t), left_child(), right_child(), depth(0), visited(false), stamp(0), memo(0) {
+  explicit node(const X_trapezoid& t) : left_child(), right_child(), data(t), depth(0), stamp(0), memo(0) {
     data.set_dag_node(this);
   }
   node(const X_trapezoid& t, const Td_dag& l, const Td_dag& r)
-      : data(t), left_child(l), right_child(r), depth(0), visited(false), stamp(0), memo(0) {
+      : left_child(l), right_child(r), data(t), depth(0), stamp(0), memo(0) {
     data.set_dag_node(this);
   }
-  // Members go in reverse order: right child, left child, trapezoid.
   ~node() override {}
 
-  X_trapezoid data;
+  static void* operator new(std::size_t) { return Td_pool<sizeof(node)>::allocate(); }
+  static void operator delete(void* p) { Td_pool<sizeof(node)>::deallocate(p); }
+
+  // First what a search step reads, so that a step costs one cache line of the node: the kind of
+  // the trapezoid and the doubles of its filter, copied from the body when first needed (kind -1:
+  // not yet). Whatever gives the node another body or changes its boundaries clears the kind.
+  signed char key_kind = -1;
+  bool key_filtered = false;
+  bool visited = false;
   Td_dag left_child;
   Td_dag right_child;
+  double key[4];
+
+  X_trapezoid data;
   std::uint32_t depth;
-  bool visited;
   // Per-traversal memo, so shared sub-DAGs are measured once, and the depth rule's mark.
   std::uint64_t stamp;
   std::uint64_t mark = 0;
@@ -145,6 +224,7 @@ void Td_dag<X>::replace_data(const X& t) {
     return;
   }
   get_node()->data.share_body(t);
+  get_node()->key_kind = -1;
 }
 
 template <class X>

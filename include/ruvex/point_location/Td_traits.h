@@ -97,10 +97,11 @@ public:
     return k;
   }
 
-  // compare_xy(p, vertex of the point trapezoid t); pa: p's doubles or null.
+  // compare_xy(p, vertex of the point trapezoid t); pa: p's doubles or null, a: t's (as `kind`
+  // caches them) or null.
   template <class Trapezoid>
-  Comparison_result compare_xy_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
-    if (const double* a = pa ? t.approximation() : nullptr) {
+  Comparison_result compare_xy_filtered(const Point& p, const double* pa, const double* a, const Trapezoid& t) const {
+    if (pa && a) {
       const double d = pa[0] - a[0];
       const double bound = 0x1p-50 * (std::fabs(pa[0]) + std::fabs(a[0]));
       if (d > bound) return LARGER;
@@ -112,8 +113,8 @@ public:
   // compare_y_at_x(p, curve of the curve trapezoid t), p in the curve's x-range: the side of the
   // line through a straight curve's ends, when the doubles decide it.
   template <class Trapezoid>
-  Comparison_result compare_y_at_x_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
-    if (const double* a = pa ? t.approximation() : nullptr) {
+  Comparison_result compare_y_at_x_filtered(const Point& p, const double* pa, const double* a, const Trapezoid& t) const {
+    if (pa && a) {
       const double d1 = a[2] - a[0], d2 = pa[1] - a[1], d3 = a[3] - a[1], d4 = pa[0] - a[0];
       const double det = d1 * d2 - d3 * d4;
       const double bound = 0x1p-46 * ((std::fabs(a[2]) + std::fabs(a[0])) * (std::fabs(pa[1]) + std::fabs(a[1])) +
