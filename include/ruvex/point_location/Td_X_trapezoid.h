@@ -33,8 +33,9 @@ public:
   // the boundaries: every search step asks, and the answer takes exact comparisons.
   mutable signed char kind = -1;
   // With the kind: doubles near the vertex of a point trapezoid, or near the two ends of a straight
-  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters; approximate false when none.
-  mutable bool approximate = false;
+  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters, and their bits (valid,
+  // point coordinates exact); 0 when none.
+  mutable unsigned char approximate = 0;
   X_trapezoid* right_bottom_neighbour;
   X_trapezoid* left_bottom_neighbour;
   X_trapezoid* left_top_neighbour;
@@ -126,8 +127,9 @@ public:
   void cache_kind(signed char k) const { body()->kind = k; }
   // The doubles cached with the kind, or null.
   const double* approximation() const { return body()->approximate ? body()->approx : nullptr; }
-  void cache_approximation(const double* a) const {
-    body()->approximate = a != nullptr;
+  unsigned approximation_bits() const { return body()->approximate; }
+  void cache_approximation(const double* a, unsigned bits) const {
+    body()->approximate = a ? static_cast<unsigned char>(bits) : 0;
     if (a)
       for (int i = 0; i < 4; ++i) body()->approx[i] = a[i];
   }

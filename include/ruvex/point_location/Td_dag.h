@@ -172,7 +172,7 @@ public:
   // the trapezoid and the doubles of its filter, copied from the body when first needed (kind -1:
   // not yet). Whatever gives the node another body or changes its boundaries clears the kind.
   signed char key_kind = -1;
-  bool key_filtered = false;
+  unsigned char key_bits = 0;  // as the body's approximation bits; 0: no doubles
   bool visited = false;
   Td_dag left_child;
   Td_dag right_child;

@@ -130,7 +130,8 @@ public:
     Dag_node* n = curr.get_node();
     Locate_type found;
     double approx[2];
-    const double* pa = Traits::approximate(p, approx) ? approx : nullptr;
+    const unsigned pbits = Traits::approximate(p, approx);
+    const double* pa = pbits ? approx : nullptr;
     for (;;) {
       // The node's key decides most steps without reading the trapezoid's body.
       if (n->key_kind < 0) fill_key(n);
@@ -138,9 +139,9 @@ public:
       const X_trapezoid& t = n->data;
       Dag_node* const left = n->left_child.get_node();
       Dag_node* const right = n->right_child.get_node();
-      const double* const key = n->key_filtered ? n->key : nullptr;
+      const double* const key = n->key_bits ? n->key : nullptr;
       if (kind == Traits::POINT_KIND) {
-        const Comparison_result c = tr.compare_xy_filtered(p, pa, key, t);
+        const Comparison_result c = tr.compare_xy_filtered(p, pa, pbits, key, n->key_bits, t);
         if (c == SMALLER) {
           n = left;
         } else if (c == LARGER) {
@@ -952,7 +953,7 @@ private:
     const X_trapezoid& t = n->data;
     const int k = td_traits->kind(t);
     const double* a = t.approximation();
-    n->key_filtered = a != nullptr;
+    n->key_bits = static_cast<unsigned char>(a ? t.approximation_bits() : 0);
     if (a)
       for (int i = 0; i < 4; ++i) n->key[i] = a[i];
     n->key_kind = static_cast<signed char>(k);
