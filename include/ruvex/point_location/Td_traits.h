@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/enum.h>
@@ -16,26 +17,27 @@ namespace internal {
 // Bits of an approximation: the doubles are valid; a point's x, or its y, is the double exactly.
 enum { TD_VALID = 1, TD_X_EXACT = 2, TD_Y_EXACT = 4 };
 
-// Doubles near a point's coordinates, within a relative 2^-52 each (or exact), and small and large
-// enough that the filters' products stay normal; false for points with no such approximation.
+// A double usable by the filters: within a relative 2^-51 of its coordinate (or exact), and small and large
+// enough that the filters' products stay normal; false when it is not.
 inline bool td_approximate(double d, double& out) {
   const double a = std::fabs(d);
   if (!(a == 0 || (a >= 0x1p-400 && a <= 0x1p400))) return false;
   out = d;
   return true;
 }
-// Whether d, the double of q taken above, is q itself: 0 for 0 only, else a dyadic fraction of at
-// most 53 bits (the range above keeps it a normal double).
-inline bool td_exact(const Gmpq& q, double d) {
-  if (d == 0) return mpq_sgn(q.mpq()) == 0;
-  mpz_srcptr num = mpq_numref(q.mpq()), den = mpq_denref(q.mpq());
-  return mpz_sizeinbase(num, 2) <= 53 && mpz_scan1(den, 0) + 1 == mpz_sizeinbase(den, 2);
+// A coordinate from the interval [lo, hi] that the point keeps around it: lo, when the interval is
+// at most a relative 2^-51 wide (so lo is within that of the coordinate) and in the range above; exact
+// when the interval is the one double.
+inline unsigned td_coordinate(double lo, double hi, double& out, unsigned exact_bit) {
+  if (!td_approximate(lo, out) || !(hi - lo <= 0x1p-51 * std::fmax(std::fabs(lo), std::fabs(hi)))) return 0;
+  return TD_VALID | (lo == hi ? exact_bit : 0);
 }
 // The bits above for p, with its doubles in xy; 0 when p has none.
 inline unsigned td_approximate(const Point_2<Cartesian<Gmpq>>& p, double* xy) {
-  const Gmpq x = p.x(), y = p.y();
-  if (!td_approximate(to_double(x), xy[0]) || !td_approximate(to_double(y), xy[1])) return 0;
-  return TD_VALID | (td_exact(x, xy[0]) ? TD_X_EXACT : 0) | (td_exact(y, xy[1]) ? TD_Y_EXACT : 0);
+  const Bbox_2 b = p.bbox();
+  const unsigned bx = td_coordinate(b.xmin(), b.xmax(), xy[0], TD_X_EXACT);
+  const unsigned by = bx ? td_coordinate(b.ymin(), b.ymax(), xy[1], TD_Y_EXACT) : 0;
+  return bx && by ? (bx | by) : 0;
 }
 template <class Point>
 unsigned td_approximate(const Point&, double*) {
