@@ -138,6 +138,7 @@ private:
     static std::vector<Frame> v;
     return v;
   }
+  static bool is_leaf_node(const node* n) { return n->left_child.is_null() && n->right_child.is_null(); }
   static bool is_inner_node(const node* n) {
     return n && !n->left_child.is_null() && !n->right_child.is_null();
   }
@@ -249,6 +250,16 @@ void Td_dag<X>::raise_depth() {
 template <class X>
 void Td_dag<X>::deepen(node* n, node* c) {
   if (!c) return;
+  node* const l = n->left_child.get_node();
+  node* const r = n->right_child.get_node();
+  if ((!l || is_leaf_node(l)) && (!r || is_leaf_node(r))) {
+    // the common case of a cut: only leaves below n, whose depth() is 1, and c is one of them
+    n->visited = false;
+    if (l) l->visited = false;
+    if (r) r->visited = false;
+    c->depth = 3;  // depth(n) + 1
+    return;
+  }
   const std::uint64_t e = heights(n);
   const std::uint64_t d = n->memo + 1;
   if (c->memo < d) c->depth = narrow(d);
