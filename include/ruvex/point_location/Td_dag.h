@@ -10,6 +10,14 @@
 
 #include <ruvex/kernel/Object.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define RUVEX_TD_GENERAL_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUVEX_TD_GENERAL_ALLOCATOR 1
+#endif
+#endif
+
 namespace Ruvex {
 
 // Fixed-size records of the decomposition (DAG nodes, trapezoid bodies) come from chunks in slots
@@ -23,7 +31,7 @@ public:
   static constexpr std::size_t slot = (Size + line - 1) / line * line;
 
   static void* allocate() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUVEX_TD_GENERAL_ALLOCATOR)
     return ::operator new(Size);
 #else
     State& s = state();
@@ -46,7 +54,7 @@ public:
   }
 
   static void deallocate(void* p) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUVEX_TD_GENERAL_ALLOCATOR)
     ::operator delete(p);
 #else
     State& s = state();
