@@ -130,6 +130,82 @@ BENCHMARK(BM_TrapezoidLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmar
 BENCHMARK(BM_NaiveLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalkLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// A jittered m x m lattice of vertices joined into quadrilateral cells by the insertion
+// primitives: about 2 m^2 edges, one connected component (the dense case).
+struct Lattice {
+  Arr arr;
+  int m;
+  explicit Lattice(int m_) : m(m_) {
+    std::mt19937 rng(5);
+    std::vector<Point> pts;
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) pts.emplace_back(Gmpq(16 * i + long(rng() % 9) - 4), Gmpq(16 * j + long(rng() % 9) - 4));
+    std::vector<Arr::Vertex_handle> vh(pts.size());
+    auto at = [this](int i, int j) { return std::size_t(j) * m + i; };
+    // a new edge from the existing vertex `from` to a new vertex at `to`
+    auto grow = [&](std::size_t from, std::size_t to) {
+      const Segment s(pts[from], pts[to]);
+      vh[to] = (Seg_traits().compare_xy(pts[from], pts[to]) == Ruvex::SMALLER ? arr.insert_from_left_vertex(s, vh[from])
+                                                                              : arr.insert_from_right_vertex(s, vh[from]))
+                   ->target();
+    };
+    const Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(pts[at(0, 0)], pts[at(1, 0)]), arr.unbounded_face());
+    vh[at(0, 0)] = h->source();
+    vh[at(1, 0)] = h->target();
+    for (int i = 1; i + 1 < m; ++i) grow(at(i, 0), at(i + 1, 0));
+    for (int j = 1; j < m; ++j) {
+      grow(at(0, j - 1), at(0, j));
+      for (int i = 1; i < m; ++i) {
+        grow(at(i, j - 1), at(i, j));
+        arr.insert_at_vertices(Segment(pts[at(i - 1, j)], pts[at(i, j)]), vh[at(i - 1, j)], vh[at(i, j)]);
+      }
+    }
+  }
+};
+
+// One lattice of about n edges per n, kept for all benchmarks.
+Arr& lattice(int n) {
+  static std::map<int, std::unique_ptr<Lattice>> cache;
+  std::unique_ptr<Lattice>& g = cache[n];
+  if (!g) g.reset(new Lattice(int(std::lround(std::sqrt(n / 2.0))) + 1));
+  return g->arr;
+}
+
+// The strategy's own build over an existing arrangement: every edge inserted once in random order.
+void strategy_build(benchmark::State& state, Arr& arr) {
+  double depth = 0;
+  for (auto _ : state) {
+    std::unique_ptr<Ruvex::Arr_trapezoid_ric_point_location<Arr>> pl(new Ruvex::Arr_trapezoid_ric_point_location<Arr>(arr));
+    state.PauseTiming();
+    depth = double(pl->decomposition().depth());
+    pl.reset();  // the teardown is not part of the build
+    state.ResumeTiming();
+  }
+  state.counters["depth"] = depth;
+  state.counters["edges"] = double(arr.number_of_edges());
+}
+void BM_StrategyBuildSparse(benchmark::State& s) { strategy_build(s, arrangement(int(s.range(0)))); }
+void BM_StrategyBuildDense(benchmark::State& s) { strategy_build(s, lattice(int(s.range(0)))); }
+BENCHMARK(BM_StrategyBuildSparse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StrategyBuildDense)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Locate on the lattice, at points inside its cells, on its edges' lines and at its vertices' x.
+void BM_TrapezoidLocateDense(benchmark::State& state) {
+  Arr& arr = lattice(int(state.range(0)));
+  Ruvex::Arr_trapezoid_ric_point_location<Arr> pl(arr);
+  std::mt19937 rng(13);
+  const long span = long(std::lround(std::sqrt(state.range(0) / 2.0)) + 1) * 16;
+  std::vector<Point> q;
+  for (int i = 0; i < 512; ++i) q.emplace_back(Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4)), Gmpq(Ruvex::Gmpz(long(rng() % (4 * span))), Ruvex::Gmpz(4)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pl.locate(q[i]));
+    i = (i + 1) % q.size();
+  }
+  state.counters["edges"] = double(arr.number_of_edges());
+}
+BENCHMARK(BM_TrapezoidLocateDense)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // The strategy attached before a sorted load follows each new edge, rebuilding as its policy says.
 void BM_StrategySortedLoad(benchmark::State& state) {
   const int n = int(state.range(0));

@@ -3,6 +3,11 @@
 
 #include <support/td_checker.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
 namespace {
 
 using namespace td_test;
@@ -232,6 +237,79 @@ TEST(TrapezoidMap, DepthAndSizeCountPaths) {
   top.clear_visited();
   EXPECT_EQ(top.depth(), 81u);
   EXPECT_EQ(top.size(), std::numeric_limits<std::uint64_t>::max());
+}
+
+// The depth fields by the level-by-level rule, run literally along every path on a mirror of the fields.
+struct Depth_rule {
+  typedef Td::Dag_node Node;
+  std::map<const Node*, std::uint64_t> field;
+  static bool inner(const Node* n) { return n && !n->left_child.is_null() && !n->right_child.is_null(); }
+  static std::uint64_t height(const Node* n) {
+    if (!n) return 0;
+    const std::uint64_t l = height(n->left_child.get_node()), r = height(n->right_child.get_node());
+    return 1 + std::max(l, r);
+  }
+  void raise(const Node* n) {
+    while (inner(n)) {
+      const std::uint64_t d = height(n) + 1;
+      const Node* l = n->left_child.get_node();
+      const Node* r = n->right_child.get_node();
+      if (height(l) < d) {
+        field[l] = d;
+        raise(l);
+      }
+      if (height(r) >= d) break;
+      field[r] = d;
+      n = r;
+    }
+  }
+  void linked(const Node* n, const Node* c) {
+    if (!c) return;
+    if (height(c) < height(n) + 1) field[c] = height(n) + 1;
+    raise(c);
+  }
+};
+
+bool reaches(const Td::Dag_node* from, const Td::Dag_node* to) {
+  if (!from) return false;
+  if (from == to) return true;
+  return reaches(from->left_child.get_node(), to) || reaches(from->right_child.get_node(), to);
+}
+
+// Random small DAGs with shared nodes, made by the two-child constructor and relinked by set_left_child
+// and set_right_child: every node's depth field is what the rule run along every path gives.
+TEST(TrapezoidMap, DepthFieldsFollowTheLevelRule) {
+  Traits tr;
+  X_trapezoid leaf;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::vector<Td::Search_structure> pool;
+    Depth_rule rule;
+    for (int step = 0; step < 60; ++step) {
+      const unsigned op = pool.size() < 3 ? 0 : rng() % 4;
+      if (op == 0) {
+        pool.push_back(Td::Search_structure(leaf));
+      } else if (op == 1) {
+        const Td::Search_structure& a = pool[rng() % pool.size()];
+        const Td::Search_structure& b = pool[rng() % pool.size()];
+        pool.push_back(Td::Search_structure(leaf, a, b));
+        rule.raise(pool.back().get_node());
+      } else {
+        Td::Search_structure& n = pool[rng() % pool.size()];
+        const Td::Search_structure& c = pool[rng() % pool.size()];
+        if (reaches(c.get_node(), n.get_node())) continue;  // would close a cycle
+        if (op == 2)
+          n.set_left_child(c);
+        else
+          n.set_right_child(c);
+        rule.linked(n.get_node(), c.get_node());
+      }
+      for (const Td::Search_structure& d : pool) {
+        const auto it = rule.field.find(d.get_node());
+        ASSERT_EQ(d.get_node()->depth, it == rule.field.end() ? 0u : it->second) << "seed " << seed << " step " << step;
+      }
+    }
+  }
 }
 
 TEST(TrapezoidMap, ValuesAtInfinityOutliveOneTraitsObject) {

@@ -178,6 +178,30 @@ TEST(TrapezoidStrategy, RebuildPolicy) {
   EXPECT_FALSE(td.needs_update());
 }
 
+// The strategy's build inserts every edge with the policy off: the only draws are the shuffle's,
+// one per edge but the last. Updates after the build apply the policy again: with a zero depth
+// threshold and a draw of 0 the next insertion tests, rebuilds (one shuffle draw per curve) and inserts.
+TEST(TrapezoidStrategy, BuildRunsNoPolicyAndLaterUpdatesDo) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    Script s(seed, 9);
+    for (int i = 0; i < 14; ++i) s.insert_segment();
+    const int edges = int(s.arr.number_of_edges());
+    ASSERT_GT(edges, 2);
+    int draws = 0;
+    Trap_pl pl(s.arr, td_test::counted_draws(0, &draws));
+    EXPECT_EQ(draws, edges - 1) << "seed " << seed;
+    EXPECT_TRUE(pl.decomposition().get_auto_rebuild());
+    EXPECT_TRUE(agrees(s.arr, pl, s.grid, s.rng, 20)) << "seed " << seed;
+    pl.decomposition().set_depth_threshold(0);
+    const int curves = int(pl.decomposition().size_of_curves());
+    draws = 0;
+    s.add(P(-40, -40), P(-39, -41));
+    EXPECT_EQ(draws, 1 + (curves - 1)) << "seed " << seed;
+    EXPECT_EQ(pl.decomposition().size_of_curves(), s.arr.number_of_edges());
+    EXPECT_TRUE(agrees(s.arr, pl, s.grid, s.rng, 20)) << "seed " << seed;
+  }
+}
+
 // Puts std::cerr back even when an assertion leaves the test early.
 struct Error_stream_capture {
   std::ostringstream text;

@@ -207,7 +207,12 @@ private:
     for (auto it = arr->halfedges_begin(); it != arr->halfedges_end(); ++it, first = !first)
       if (first) edges.push_back(&*it);
     if (!edges.empty()) td.random_source().shuffle(edges);
+    // The policy stays off for the build: a rebuild in the middle of a random-order build only
+    // swaps one random-order map of the same curves for another. It applies again afterwards.
+    const bool keep = td.get_auto_rebuild();
+    td.set_auto_rebuild(false);
     for (const Halfedge* h : edges) followed(!td.insert(curve_of(h)).is_unbounded());
+    td.set_auto_rebuild(keep);
   }
 
   Object _nearest_isolated_halfedge(const Face* f, const Halfedge* he, const Point_2& p, bool up) const {

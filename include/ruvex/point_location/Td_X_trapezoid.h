@@ -2,6 +2,7 @@
 #ifndef RUVEX_POINT_LOCATION_TD_X_TRAPEZOID_H
 #define RUVEX_POINT_LOCATION_TD_X_TRAPEZOID_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include <ruvex/kernel/Object.h>
@@ -20,25 +21,29 @@ public:
 
   Td_ninetuple(const Point& l, const Point& r, const X_curve& b, const X_curve& t, unsigned char f,
                X_trapezoid* lb, X_trapezoid* lt, X_trapezoid* rb, X_trapezoid* rt)
-      : left_point(l), right_point(r), bottom_curve(b), top_curve(t), boundary_flags(f),
-        left_bottom_neighbour(lb), left_top_neighbour(lt), right_bottom_neighbour(rb),
-        right_top_neighbour(rt) {}
+      : boundary_flags(f), right_bottom_neighbour(rb), left_bottom_neighbour(lb), left_top_neighbour(lt),
+        right_top_neighbour(rt), left_point(l), right_point(r), bottom_curve(b), top_curve(t) {}
 
-  Point left_point;
-  Point right_point;
-  X_curve bottom_curve;
-  X_curve top_curve;
+  static void* operator new(std::size_t) { return Td_pool<sizeof(Td_ninetuple)>::allocate(); }
+  static void operator delete(void* p) { Td_pool<sizeof(Td_ninetuple)>::deallocate(p); }
+
+  // The fields that the end of a search reads (flags, activity) come first, in one cache line.
   unsigned char boundary_flags;
-  X_trapezoid* left_bottom_neighbour;
-  X_trapezoid* left_top_neighbour;
-  X_trapezoid* right_bottom_neighbour;
-  X_trapezoid* right_top_neighbour;
   // Which kind the boundaries make it (proper, point or curve), worked out once per change of
   // the boundaries: every search step asks, and the answer takes exact comparisons.
   mutable signed char kind = -1;
   // With the kind: doubles near the vertex of a point trapezoid, or near the two ends of a straight
-  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters; approximate false when none.
-  mutable bool approximate = false;
+  // curve trapezoid's curve (x0, y0, x1, y1), for the search's sign filters, and their bits (valid,
+  // point coordinates exact); 0 when none.
+  mutable unsigned char approximate = 0;
+  X_trapezoid* right_bottom_neighbour;
+  X_trapezoid* left_bottom_neighbour;
+  X_trapezoid* left_top_neighbour;
+  X_trapezoid* right_top_neighbour;
+  Point left_point;
+  Point right_point;
+  X_curve bottom_curve;
+  X_curve top_curve;
   mutable double approx[4] = {0, 0, 0, 0};
 };
 
@@ -98,10 +103,10 @@ public:
   bool is_top_unbounded() const { return (body()->boundary_flags & TOP_UNBOUNDED) != 0; }
   bool is_unbounded() const { return body()->boundary_flags != 0; }
 
-  void set_left(const Point& p) { body()->left_point = p; body()->boundary_flags &= ~LEFT_UNBOUNDED; body()->kind = -1; }
-  void set_right(const Point& p) { body()->right_point = p; body()->boundary_flags &= ~RIGHT_UNBOUNDED; body()->kind = -1; }
-  void set_bottom(const X_curve& c) { body()->bottom_curve = c; body()->boundary_flags &= ~BOTTOM_UNBOUNDED; body()->kind = -1; }
-  void set_top(const X_curve& c) { body()->top_curve = c; body()->boundary_flags &= ~TOP_UNBOUNDED; body()->kind = -1; }
+  void set_left(const Point& p) { body()->left_point = p; body()->boundary_flags &= ~LEFT_UNBOUNDED; touched(); }
+  void set_right(const Point& p) { body()->right_point = p; body()->boundary_flags &= ~RIGHT_UNBOUNDED; touched(); }
+  void set_bottom(const X_curve& c) { body()->bottom_curve = c; body()->boundary_flags &= ~BOTTOM_UNBOUNDED; touched(); }
+  void set_top(const X_curve& c) { body()->top_curve = c; body()->boundary_flags &= ~TOP_UNBOUNDED; touched(); }
 
   // Neighbour links (read the right-bottom one only through rb(), which hides the sentinel).
   Td_X_trapezoid* lb() const { return body()->left_bottom_neighbour; }
@@ -114,16 +119,17 @@ public:
   void set_rb(Td_X_trapezoid* t) { if (is_active()) body()->right_bottom_neighbour = t; }
   void set_rt(Td_X_trapezoid* t) { body()->right_top_neighbour = t; }
 
-  void set_bottom_unbounded() { body()->boundary_flags |= BOTTOM_UNBOUNDED; body()->kind = -1; }
-  void set_top_unbounded() { body()->boundary_flags |= TOP_UNBOUNDED; body()->kind = -1; }
+  void set_bottom_unbounded() { body()->boundary_flags |= BOTTOM_UNBOUNDED; touched(); }
+  void set_top_unbounded() { body()->boundary_flags |= TOP_UNBOUNDED; touched(); }
 
   // The kind last worked out for these boundaries (-1: not known); kept by the traits.
   signed char cached_kind() const { return body()->kind; }
   void cache_kind(signed char k) const { body()->kind = k; }
   // The doubles cached with the kind, or null.
   const double* approximation() const { return body()->approximate ? body()->approx : nullptr; }
-  void cache_approximation(const double* a) const {
-    body()->approximate = a != nullptr;
+  unsigned approximation_bits() const { return body()->approximate; }
+  void cache_approximation(const double* a, unsigned bits) const {
+    body()->approximate = a ? static_cast<unsigned char>(bits) : 0;
     if (a)
       for (int i = 0; i < 4; ++i) body()->approx[i] = a[i];
   }
@@ -151,9 +157,18 @@ public:
   // Shares t's body; keeps the own node.
   void share_body(const Td_X_trapezoid& t) {
     Handle::operator=(t);
+    if (node_) node_->key_kind = -1;
   }
 
 private:
+  // The kinds cached for the old boundaries go: in the body and in the node that holds this value.
+  // A body held by several nodes is a vertex's (edge split): its changes are to its curves and links,
+  // which leave the vertex, and so its kind and doubles, as they were.
+  void touched() {
+    body()->kind = -1;
+    if (node_) node_->key_kind = -1;
+  }
+
   Dag_node* node_;
 };
 

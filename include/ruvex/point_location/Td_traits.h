@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/enum.h>
@@ -13,20 +14,34 @@
 namespace Ruvex {
 
 namespace internal {
-// Doubles near a point's coordinates, within a relative 2^-52 each (or exact), and small and large
-// enough that the filters' products stay normal; false for points with no such approximation.
+// Bits of an approximation: the doubles are valid; a point's x, or its y, is the double exactly.
+enum { TD_VALID = 1, TD_X_EXACT = 2, TD_Y_EXACT = 4 };
+
+// A double usable by the filters: within a relative 2^-51 of its coordinate (or exact), and small and large
+// enough that the filters' products stay normal; false when it is not.
 inline bool td_approximate(double d, double& out) {
   const double a = std::fabs(d);
   if (!(a == 0 || (a >= 0x1p-400 && a <= 0x1p400))) return false;
   out = d;
   return true;
 }
-inline bool td_approximate(const Point_2<Cartesian<Gmpq>>& p, double* xy) {
-  return td_approximate(to_double(p.x()), xy[0]) && td_approximate(to_double(p.y()), xy[1]);
+// A coordinate from the interval [lo, hi] that the point keeps around it: lo, when the interval is
+// at most a relative 2^-51 wide (so lo is within that of the coordinate) and in the range above; exact
+// when the interval is the one double.
+inline unsigned td_coordinate(double lo, double hi, double& out, unsigned exact_bit) {
+  if (!td_approximate(lo, out) || !(hi - lo <= 0x1p-51 * std::fmax(std::fabs(lo), std::fabs(hi)))) return 0;
+  return TD_VALID | (lo == hi ? exact_bit : 0);
+}
+// The bits above for p, with its doubles in xy; 0 when p has none.
+inline unsigned td_approximate(const Point_2<Cartesian<Gmpq>>& p, double* xy) {
+  const Bbox_2 b = p.bbox();
+  const unsigned bx = td_coordinate(b.xmin(), b.xmax(), xy[0], TD_X_EXACT);
+  const unsigned by = bx ? td_coordinate(b.ymin(), b.ymax(), xy[1], TD_Y_EXACT) : 0;
+  return bx && by ? (bx | by) : 0;
 }
 template <class Point>
-bool td_approximate(const Point&, double*) {
-  return false;
+unsigned td_approximate(const Point&, double*) {
+  return 0;
 }
 }  // namespace internal
 
@@ -81,30 +96,42 @@ public:
     int k = t.cached_kind();
     if (k >= 0) return k;
     double a[4];
-    bool approximate = false;
+    unsigned bits = 0;
     if (!t.is_left_unbounded() && !t.is_right_unbounded() && this->equal(t.left(), t.right())) {
       k = POINT_KIND;
-      approximate = internal::td_approximate(t.left(), a);
+      bits = internal::td_approximate(t.left(), a);
     } else if (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top())) {
       k = CURVE_KIND;
-      approximate = straight && internal::td_approximate(this->min_vertex(t.top()), a) &&
-                    internal::td_approximate(this->max_vertex(t.top()), a + 2) && a[0] < a[2];
+      const bool valid = straight && internal::td_approximate(this->min_vertex(t.top()), a) &&
+                         internal::td_approximate(this->max_vertex(t.top()), a + 2) && a[0] < a[2];
+      bits = valid ? unsigned(internal::TD_VALID) : 0u;
     } else {
       k = PROPER;
     }
-    t.cache_approximation(approximate ? a : nullptr);
+    t.cache_approximation(bits ? a : nullptr, bits);
     t.cache_kind(static_cast<signed char>(k));
     return k;
   }
 
-  // compare_xy(p, vertex of the point trapezoid t); pa: p's doubles or null.
+  // compare_xy(p, vertex of the point trapezoid t). pa, pbits: p's doubles and their bits (see
+  // `approximate`); a, abits: t's, as `kind` caches them (a null when none).
   template <class Trapezoid>
-  Comparison_result compare_xy_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
-    if (const double* a = pa ? t.approximation() : nullptr) {
+  Comparison_result compare_xy_filtered(const Point& p, const double* pa, unsigned pbits, const double* a,
+                                        unsigned abits, const Trapezoid& t) const {
+    if (pa && a) {
       const double d = pa[0] - a[0];
       const double bound = 0x1p-50 * (std::fabs(pa[0]) + std::fabs(a[0]));
       if (d > bound) return LARGER;
       if (d < -bound) return SMALLER;
+      if (pbits & abits & internal::TD_X_EXACT) {
+        // both x are their doubles: they decide exactly, and when equal the y do
+        if (pa[0] != a[0]) return pa[0] < a[0] ? SMALLER : LARGER;
+        const double dy = pa[1] - a[1];
+        const double bound_y = 0x1p-50 * (std::fabs(pa[1]) + std::fabs(a[1]));
+        if (dy > bound_y) return LARGER;
+        if (dy < -bound_y) return SMALLER;
+        if (pbits & abits & internal::TD_Y_EXACT) return pa[1] == a[1] ? EQUAL : (pa[1] < a[1] ? SMALLER : LARGER);
+      }
     }
     return this->compare_xy(p, t.left());
   }
@@ -112,8 +139,8 @@ public:
   // compare_y_at_x(p, curve of the curve trapezoid t), p in the curve's x-range: the side of the
   // line through a straight curve's ends, when the doubles decide it.
   template <class Trapezoid>
-  Comparison_result compare_y_at_x_filtered(const Point& p, const double* pa, const Trapezoid& t) const {
-    if (const double* a = pa ? t.approximation() : nullptr) {
+  Comparison_result compare_y_at_x_filtered(const Point& p, const double* pa, const double* a, const Trapezoid& t) const {
+    if (pa && a) {
       const double d1 = a[2] - a[0], d2 = pa[1] - a[1], d3 = a[3] - a[1], d4 = pa[0] - a[0];
       const double det = d1 * d2 - d3 * d4;
       const double bound = 0x1p-46 * ((std::fabs(a[2]) + std::fabs(a[0])) * (std::fabs(pa[1]) + std::fabs(a[1])) +
@@ -124,8 +151,8 @@ public:
     return this->compare_y_at_x(p, t.top());
   }
 
-  // Doubles near p, or false.
-  static bool approximate(const Point& p, double* xy) { return internal::td_approximate(p, xy); }
+  // Doubles near p with their bits (valid, x exact, y exact), or 0.
+  static unsigned approximate(const Point& p, double* xy) { return internal::td_approximate(p, xy); }
 
   template <class Trapezoid>
   bool is_degenerate_point(const Trapezoid& t) const { return kind(t) == POINT_KIND; }

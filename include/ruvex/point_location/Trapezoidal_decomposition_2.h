@@ -130,14 +130,18 @@ public:
     Dag_node* n = curr.get_node();
     Locate_type found;
     double approx[2];
-    const double* pa = Traits::approximate(p, approx) ? approx : nullptr;
+    const unsigned pbits = Traits::approximate(p, approx);
+    const double* pa = pbits ? approx : nullptr;
     for (;;) {
+      // The node's key decides most steps without reading the trapezoid's body.
+      if (n->key_kind < 0) fill_key(n);
+      const int kind = n->key_kind;
       const X_trapezoid& t = n->data;
       Dag_node* const left = n->left_child.get_node();
       Dag_node* const right = n->right_child.get_node();
-      const int kind = tr.kind(t);
+      const double* const key = n->key_bits ? n->key : nullptr;
       if (kind == Traits::POINT_KIND) {
-        const Comparison_result c = tr.compare_xy_filtered(p, pa, t);
+        const Comparison_result c = tr.compare_xy_filtered(p, pa, pbits, key, n->key_bits, t);
         if (c == SMALLER) {
           n = left;
         } else if (c == LARGER) {
@@ -154,13 +158,13 @@ public:
           n = up == LARGER ? right : left;
         }
       } else if (kind == Traits::CURVE_KIND) {
-        const X_curve& nc = t.top();
-        const Comparison_result r = tr.compare_y_at_x_filtered(p, pa, t);
+        const Comparison_result r = tr.compare_y_at_x_filtered(p, pa, key, t);
         if (r == SMALLER) {
           n = left;
         } else if (r == LARGER) {
           n = right;
         } else if (cv) {
+          const X_curve& nc = t.top();
           const Comparison_result order = tr.equal(tr.min_vertex(nc), tr.min_vertex(*cv))
                                               ? tr.compare_cw_around_point(nc, *cv, p, true)
                                               : tr.compare_cw_around_point(*cv, nc, p, false);
@@ -944,6 +948,17 @@ public:
   }
 
 private:
+  // The search key of a node from its trapezoid's body.
+  void fill_key(Dag_node* n) const {
+    const X_trapezoid& t = n->data;
+    const int k = td_traits->kind(t);
+    const double* a = t.approximation();
+    n->key_bits = static_cast<unsigned char>(a ? t.approximation_bits() : 0);
+    if (a)
+      for (int i = 0; i < 4; ++i) n->key[i] = a[i];
+    n->key_kind = static_cast<signed char>(k);
+  }
+
   bool cache_accepts(const X_trapezoid* c, const Point& p) const {
     if (!c || !c->is_active()) return false;
     const Traits& tr = *td_traits;
