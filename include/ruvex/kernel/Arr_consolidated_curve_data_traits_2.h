@@ -54,7 +54,8 @@ public:
     m = **first;
     std::size_t total = 0;
     for (It it = first; it != last; ++it) total += (*it)->size();
-    if (total <= small_size) {
+    // Few elements after the first list: each is looked up in the copy.
+    if (total <= small_size || total - (*first)->size() <= 4) {
       for (It it = std::next(first); it != last; ++it)
         for (const D& d : (*it)->items) m.insert_unique(d);
       return m;
@@ -214,9 +215,14 @@ public:
   // Both halves keep cv's list.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
              X_monotone_curve_2& c2) const {
-    const Data_container list = cv.data();  // c1 or c2 may alias cv
     Base_x_monotone_curve_2 h1, h2;
     Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, h1, h2);
+    if (&c1 != &cv && &c2 != &cv) {
+      c1 = X_monotone_curve_2(h1, cv.data());
+      c2 = X_monotone_curve_2(h2, cv.data());
+      return;
+    }
+    const Data_container list = cv.data();  // c1 or c2 aliases cv
     c1 = X_monotone_curve_2(h1, list);
     c2 = X_monotone_curve_2(h2, list);
   }

@@ -17,16 +17,31 @@
 namespace Ruvex {
 
 namespace sweep_internal {
-// The list of input curves that a sweep curve carries, where it carries one.
+// The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
+// curves with long lists run on curves whose lists are taken out and put back afterwards, so that
+// a list is copied only where a copy is kept.
 template <class Curve, class = void>
 struct Curve_data {
+  struct List {};
+  static List take(Curve&) { return List(); }
+  static void put(Curve&, List&&) {}
   static void clear(Curve&) {}
+  static std::size_t size(const Curve&) { return 0; }
+  static void assign_merge(Curve&, const Curve&, const Curve&) {}
   static void assign_union(Curve&, const std::vector<const Curve*>&) {}
 };
 template <class Curve>
 struct Curve_data<Curve, std::void_t<typename Curve::Data>> {
   typedef typename Curve::Data List;
+  static List take(Curve& c) {
+    List l(std::move(c.data()));
+    c.data().clear();
+    return l;
+  }
+  static void put(Curve& c, List&& l) { c.data() = std::move(l); }
   static void clear(Curve& c) { c.data().clear(); }
+  static std::size_t size(const Curve& c) { return c.data().size(); }
+  static void assign_merge(Curve& c, const Curve& a, const Curve& b) { c.data() = List::merge(a.data(), b.data()); }
   static void assign_union(Curve& c, const std::vector<const Curve*>& from) {
     std::vector<const List*> lists;
     lists.reserve(from.size());
@@ -52,6 +67,7 @@ public:
   typedef std::pair<Point_2, unsigned int> Intersection_point;
   typedef Curves_pair<Subcurve> Pair;
   typedef Open_hash<Pair, Curves_pair_hash_functor, Curves_pair_equal_functor> Curves_pair_set;
+  typedef sweep_internal::Curve_data<X_monotone_curve_2> Data;
 
   Sweep_line_2(const Traits* tr, Visitor* v) : Base(tr, v) {}
   ~Sweep_line_2() override { free_overlap_subcurves(); }
@@ -63,6 +79,8 @@ public:
   }
 
   std::size_t number_of_curve_pairs() const { return curve_pairs.size(); }
+  // Entries of the curve lists that overlap subcurves received, made or taken back, in this sweep.
+  std::size_t number_of_overlap_list_entries() const { return overlap_list_entries; }
   unsigned number_of_pair_buckets() const { return curve_pairs.number_of_buckets(); }
 
 protected:
@@ -127,9 +145,13 @@ protected:
         visitor->add_subcurve(sc->curve, sc);
         for_good = true;
       } else {
+        // One list serves both parts: the visitor copies what it keeps of the left one.
+        typename Data::List d = Data::take(sc->curve);
         split_at(sc, e);
+        Data::put(split_left, std::move(d));
         visitor->add_subcurve(split_left, sc);
         sc->curve = std::move(split_right);
+        Data::put(sc->curve, Data::take(split_left));
       }
       remove_from_status_line(sc, for_good);
     }
@@ -255,7 +277,7 @@ protected:
   void shed_absorbed_data() {
     for (Subcurve* o : made_here)
       for (Subcurve* c : {o->first_origin, o->second_origin})
-        if (c->is_overlap()) sweep_internal::Curve_data<X_monotone_curve_2>::clear(c->curve);
+        if (c->is_overlap()) Data::clear(c->curve);
   }
   void restore_data(Subcurve* t) {
     std::vector<const Subcurve*> leaves;
@@ -263,7 +285,8 @@ protected:
     std::vector<const X_monotone_curve_2*> curves;
     curves.reserve(leaves.size());
     for (const Subcurve* l : leaves) curves.push_back(&l->curve);
-    sweep_internal::Curve_data<X_monotone_curve_2>::assign_union(t->curve, curves);
+    Data::assign_union(t->curve, curves);
+    overlap_list_entries += Data::size(t->curve);
   }
 
   void handle_right_curves() override {
@@ -402,7 +425,10 @@ protected:
     X_monotone_curve_2 ov;
     {
       std::vector<Object> res;
+      typename Data::List da = Data::take(a->curve), db = Data::take(b->curve);
       traits->intersect(a->curve, b->curve, std::back_inserter(res));
+      Data::put(a->curve, std::move(da));
+      Data::put(b->curve, std::move(db));
       // The common part just right of e: a touching point or an earlier common part may come first.
       bool found = false;
       for (const Object& o : res)
@@ -422,6 +448,9 @@ protected:
       traits->split(ov, e->point, left, right);
       ov = std::move(right);
     }
+    // The lists in the order that intersecting the curves themselves gives them.
+    Data::assign_merge(ov, a->curve, b->curve);
+    overlap_list_entries += Data::size(ov);
     Event* f = push_event(R, EVENT_OVERLAP).first;
     Subcurve* o = new Subcurve(this->template_subcurve);
     o->curve = std::move(ov);
@@ -449,6 +478,7 @@ protected:
 
   std::list<Subcurve*> overlap_subcurves;
   std::vector<Subcurve*> made_here;  // overlap subcurves made at the current event
+  std::size_t overlap_list_entries = 0;
   Curves_pair_set curve_pairs;
   std::vector<Object> intersection_objects;
   X_monotone_curve_2 split_left;
