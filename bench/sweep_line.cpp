@@ -139,7 +139,26 @@ void BM_pairwise_overlapping(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_pairwise_overlapping)->Arg(200)->Arg(400)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pairwise_overlapping)->Arg(200)->Arg(400)->Arg(800)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// The same into an arrangement whose edges carry their lists of curves but keep no per-curve sets of
+// edges: the sweep's own share of the time above.
+void BM_pairwise_overlapping_lists_only(benchmark::State& state) {
+  typedef Ruvex::Arr_consolidated_curve_data_traits_2<Ruvex::Arr_segment_traits_2, Segment*> Data_traits;
+  const long n = long(state.range(0));
+  std::vector<Segment> segs;
+  for (long i = 0; i < n; ++i) segs.push_back(seg(i, 0, i + n, 0));
+  std::vector<Data_traits::Curve_2> curves;
+  for (Segment& s : segs) curves.push_back(Data_traits::Curve_2(s, &s));
+  for (auto _ : state) {
+    Ruvex::Arrangement_2<Data_traits> arr;
+    Ruvex::insert_curves(arr, curves.begin(), curves.end());
+    state.PauseTiming();
+    state.counters["edges"] = double(arr.number_of_edges());
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_pairwise_overlapping_lists_only)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // n copies of one segment.
 void BM_identical_segments(benchmark::State& state) {

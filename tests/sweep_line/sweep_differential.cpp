@@ -5,6 +5,7 @@
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <support/conic_test_helpers.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace sweep_test;
@@ -32,6 +33,44 @@ TEST(SweepDifferential, Segments) {
   }
 }
 
+// A few segments, each in a bundle of exact copies (some reversed) and of collinear copies shifted
+// along it by halves of its length, with a few strays that cross the bundles.
+std::vector<Segment> segment_bundles(std::mt19937& rng) {
+  Ruvex::test::Degenerate_mix mix;
+  mix.allow_points = false;
+  const auto base = Ruvex::test::degenerate_segments(rng, uniform_int(rng, 1, 3), mix);
+  std::vector<Segment> out;
+  for (const Segment& s : base) {
+    auto along = [&](int t) {
+      const Ruvex::Gmpq f = Ruvex::Gmpq(t) / Ruvex::Gmpq(2);
+      return Point(s.source().x() + f * (s.target().x() - s.source().x()),
+                   s.source().y() + f * (s.target().y() - s.source().y()));
+    };
+    const int copies = uniform_int(rng, 2, 6);
+    for (int k = 0; k < copies; ++k) {
+      Point p = s.source(), q = s.target();
+      if (uniform_int(rng, 0, 1)) {
+        const int a = uniform_int(rng, -2, 3);
+        p = along(a);
+        q = along(a + uniform_int(rng, 1, 3));
+      }
+      if (uniform_int(rng, 0, 1)) std::swap(p, q);
+      out.push_back(Segment(p, q));
+    }
+  }
+  for (const Segment& s : Ruvex::test::degenerate_segments(rng, uniform_int(rng, 0, 3), mix)) out.push_back(s);
+  std::shuffle(out.begin(), out.end(), rng);
+  return out;
+}
+
+TEST(SweepDifferential, SegmentBundles) {
+  std::mt19937 rng(2204);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    expect_agree<Seg_arr>(rng, segment_bundles(rng));
+  }
+}
+
 // Polylines that run through a few common bend points in random order: they meet at a hub, part, and
 // meet again at the next one, sometimes along a common stretch or doubling back.
 std::vector<Ruvex::test::Gen_polyline> hub_polylines(std::mt19937& rng, int n) {
@@ -50,6 +89,38 @@ std::vector<Ruvex::test::Gen_polyline> hub_polylines(std::mt19937& rng, int n) {
     out.push_back(Ruvex::test::Gen_polyline(pts.begin(), pts.end()));
   }
   return out;
+}
+
+// Copies of a few polylines and of runs of consecutive points cut from them, some reversed: bundles
+// that share a run, part at a bend and meet again further on.
+std::vector<Ruvex::test::Gen_polyline> polyline_bundles(std::mt19937& rng) {
+  const auto base = hub_polylines(rng, uniform_int(rng, 1, 3));
+  std::vector<Ruvex::test::Gen_polyline> out;
+  for (const auto& b : base) {
+    std::vector<Point> pts;
+    for (auto it = b.begin(); it != b.end(); ++it) pts.push_back(*it);
+    const int copies = uniform_int(rng, 2, 5);
+    for (int k = 0; k < copies; ++k) {
+      std::size_t first = 0, last = pts.size();
+      if (pts.size() > 2 && uniform_int(rng, 0, 1)) {
+        first = std::size_t(uniform_int(rng, 0, int(pts.size()) - 2));
+        last = std::size_t(uniform_int(rng, int(first) + 2, int(pts.size())));
+      }
+      std::vector<Point> run(pts.begin() + long(first), pts.begin() + long(last));
+      if (uniform_int(rng, 0, 1)) std::reverse(run.begin(), run.end());
+      out.push_back(Ruvex::test::Gen_polyline(run.begin(), run.end()));
+    }
+  }
+  std::shuffle(out.begin(), out.end(), rng);
+  return out;
+}
+
+TEST(SweepDifferential, PolylineBundles) {
+  std::mt19937 rng(2205);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    expect_agree<Poly_arr>(rng, polyline_bundles(rng));
+  }
 }
 
 TEST(SweepDifferential, PolylinesThroughCommonBends) {

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <ruvex/kernel/Object.h>
@@ -37,8 +40,43 @@ public:
 
   // A copy of l1, then the elements of l2 (in l2's order) not held yet.
   static _Unique_list merge(const _Unique_list& l1, const _Unique_list& l2) {
-    _Unique_list m(l1);
-    for (const D& d : l2.items) m.insert_unique(d);
+    const _Unique_list* both[2] = {&l1, &l2};
+    return merge_all(both, both + 2);
+  }
+
+  // The first list, then the elements of each later one (in its order) not held yet; [first, last)
+  // holds pointers to lists. Long lists are looked up in one sorted index, so the cost stays
+  // near-linear in the total length.
+  template <class It>
+  static _Unique_list merge_all(It first, It last) {
+    _Unique_list m;
+    if (first == last) return m;
+    m = **first;
+    std::size_t total = 0;
+    for (It it = first; it != last; ++it) total += (*it)->size();
+    // Few elements after the first list: each is looked up in the copy.
+    if (total <= small_size || total - (*first)->size() <= 4) {
+      for (It it = std::next(first); it != last; ++it)
+        for (const D& d : (*it)->items) m.insert_unique(d);
+      return m;
+    }
+    // Every element once, at its first position in the concatenation.
+    std::vector<std::pair<D, std::size_t>> index;
+    index.reserve(total);
+    std::size_t pos = 0;
+    for (It it = first; it != last; ++it)
+      for (const D& d : (*it)->items) index.push_back(std::make_pair(d, pos++));
+    std::sort(index.begin(), index.end(), [](const std::pair<D, std::size_t>& x, const std::pair<D, std::size_t>& y) {
+      return std::less<D>()(x.first, y.first) || (!std::less<D>()(y.first, x.first) && x.second < y.second);
+    });
+    std::vector<bool> keep(total, false);
+    for (std::size_t i = 0; i < index.size(); ++i)
+      if (i == 0 || std::less<D>()(index[i - 1].first, index[i].first)) keep[index[i].second] = true;
+    // The first list is kept whole, as a copy would be.
+    pos = (*first)->size();
+    for (It it = std::next(first); it != last; ++it)
+      for (const D& d : (*it)->items)
+        if (keep[pos++]) m.items.push_back(d);
     return m;
   }
 
@@ -55,11 +93,14 @@ public:
   // Set equality: same size and each side holds every element of the other.
   bool operator==(const _Unique_list& l) const {
     if (items.size() != l.items.size()) return false;
-    for (const D& d : items)
-      if (!l.contains(d)) return false;
-    for (const D& d : l.items)
-      if (!contains(d)) return false;
-    return true;
+    if (items.size() <= small_size) {
+      for (const D& d : items)
+        if (!l.contains(d)) return false;
+      for (const D& d : l.items)
+        if (!contains(d)) return false;
+      return true;
+    }
+    return sorted_unique() == l.sorted_unique();
   }
   bool operator!=(const _Unique_list& l) const { return !(*this == l); }
 
@@ -71,6 +112,18 @@ public:
   void clear() { items.clear(); }
 
 private:
+  // Up to this many elements a linear look-up is cheaper than an index.
+  static const std::size_t small_size = 32;
+
+  std::vector<D> sorted_unique() const {
+    std::vector<D> v(items.begin(), items.end());
+    std::sort(v.begin(), v.end(), std::less<D>());
+    v.erase(std::unique(v.begin(), v.end(), [](const D& x, const D& y) {
+              return !std::less<D>()(x, y) && !std::less<D>()(y, x);
+            }), v.end());
+    return v;
+  }
+
   List items;
 };
 
@@ -86,9 +139,20 @@ public:
   _Curve_data_ex(const Curve_& cv, const Data_& d) : Curve_(cv), m_data(d) {}
   _Curve_data_ex(const _Curve_data_ex& cv) : Curve_(cv), m_data(cv.m_data) {}
 
+  _Curve_data_ex(_Curve_data_ex&& cv) noexcept(std::is_nothrow_move_constructible<Curve_>::value &&
+                                                 std::is_nothrow_move_constructible<Data_>::value)
+      : Curve_(std::move(static_cast<Curve_&>(cv))), m_data(std::move(cv.m_data)) {}
+
   _Curve_data_ex& operator=(const _Curve_data_ex& cv) {
     Curve_::operator=(cv);
     if (this != &cv) m_data = cv.m_data;
+    return *this;
+  }
+  // Long data lists travel by moving, not copying.
+  _Curve_data_ex& operator=(_Curve_data_ex&& cv) {
+    if (this == &cv) return *this;
+    Curve_::operator=(std::move(static_cast<Curve_&>(cv)));
+    m_data = std::move(cv.m_data);
     return *this;
   }
 
@@ -151,9 +215,14 @@ public:
   // Both halves keep cv's list.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
              X_monotone_curve_2& c2) const {
-    const Data_container list = cv.data();  // c1 or c2 may alias cv
     Base_x_monotone_curve_2 h1, h2;
     Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, h1, h2);
+    if (&c1 != &cv && &c2 != &cv) {
+      c1 = X_monotone_curve_2(h1, cv.data());
+      c2 = X_monotone_curve_2(h2, cv.data());
+      return;
+    }
+    const Data_container list = cv.data();  // c1 or c2 aliases cv
     c1 = X_monotone_curve_2(h1, list);
     c2 = X_monotone_curve_2(h2, list);
   }

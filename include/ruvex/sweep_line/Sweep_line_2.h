@@ -9,11 +9,47 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <type_traits>
 #include <list>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace sweep_internal {
+// The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
+// curves with long lists run on curves whose lists are taken out and put back afterwards, so that
+// a list is copied only where a copy is kept.
+template <class Curve, class = void>
+struct Curve_data {
+  struct List {};
+  static List take(Curve&) { return List(); }
+  static void put(Curve&, List&&) {}
+  static void clear(Curve&) {}
+  static std::size_t size(const Curve&) { return 0; }
+  static void assign_merge(Curve&, const Curve&, const Curve&) {}
+  static void assign_union(Curve&, const std::vector<const Curve*>&) {}
+};
+template <class Curve>
+struct Curve_data<Curve, std::void_t<typename Curve::Data>> {
+  typedef typename Curve::Data List;
+  static List take(Curve& c) {
+    List l(std::move(c.data()));
+    c.data().clear();
+    return l;
+  }
+  static void put(Curve& c, List&& l) { c.data() = std::move(l); }
+  static void clear(Curve& c) { c.data().clear(); }
+  static std::size_t size(const Curve& c) { return c.data().size(); }
+  static void assign_merge(Curve& c, const Curve& a, const Curve& b) { c.data() = List::merge(a.data(), b.data()); }
+  static void assign_union(Curve& c, const std::vector<const Curve*>& from) {
+    std::vector<const List*> lists;
+    lists.reserve(from.size());
+    for (const Curve* f : from) lists.push_back(&f->data());
+    c.data() = List::merge_all(lists.begin(), lists.end());
+  }
+};
+}  // namespace sweep_internal
 
 template <class Traits_, class Visitor_, class Subcurve_, class Event_>
 class Sweep_line_2 : public Basic_sweep_line_2<Traits_, Visitor_, Subcurve_, Event_> {
@@ -31,6 +67,7 @@ public:
   typedef std::pair<Point_2, unsigned int> Intersection_point;
   typedef Curves_pair<Subcurve> Pair;
   typedef Open_hash<Pair, Curves_pair_hash_functor, Curves_pair_equal_functor> Curves_pair_set;
+  typedef sweep_internal::Curve_data<X_monotone_curve_2> Data;
 
   Sweep_line_2(const Traits* tr, Visitor* v) : Base(tr, v) {}
   ~Sweep_line_2() override { free_overlap_subcurves(); }
@@ -42,6 +79,8 @@ public:
   }
 
   std::size_t number_of_curve_pairs() const { return curve_pairs.size(); }
+  // Entries of the curve lists that overlap subcurves received, made or taken back, in this sweep.
+  std::size_t number_of_overlap_list_entries() const { return overlap_list_entries; }
   unsigned number_of_pair_buckets() const { return curve_pairs.number_of_buckets(); }
 
 protected:
@@ -62,7 +101,8 @@ protected:
 
   // The left curves are read off the status line: the subcurves through the event's point, bottom
   // to top. Lists filed at the event earlier may name pieces that an overlap has since taken over,
-  // so they only tell that the event exists.
+  // so they only tell that the event exists. Curves that coincide just right of the event are
+  // joined only now, when the right curves are final.
   void handle_left_curves() override {
     is_event_on_curve = false;
     Event* e = current_event;
@@ -71,26 +111,32 @@ protected:
     Status_line_iterator pos = status_line.find_lower(e, found);
     status_line_insert_position = pos;
     e->left_curves.clear();
-    if (!found) {
-      drop_stale_right_curves();
-      visitor->before_handle_event(e);
-      return;
+    made_here.clear();
+    if (found) {
+      for (Status_line_iterator p = pos;
+           p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
+           p = status_line.successor(p)) {
+        e->left_curves.push_back(p->object);
+        p->object->left_mark = e;
+      }
+      if (!had_left) {
+        // The point lies inside the subcurves through it: they are split here.
+        is_event_on_curve = true;
+        e->set_flag(EVENT_INTERSECTION_AT_END);
+      }
+      release_overlap_origins();
     }
-    for (Status_line_iterator p = pos; p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
-         p = status_line.successor(p))
-      e->left_curves.push_back(p->object);
-    if (!had_left) {
-      // The point lies inside the subcurves through it: they are split here.
-      is_event_on_curve = true;
-      e->set_flag(EVENT_INTERSECTION_AT_END);
-    }
-    release_overlap_origins();
     drop_stale_right_curves();
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event != e) {
         if (!had_left) visitor->update_event(e, sc);
+        if (sc->right_mark == e) continue;
         insert_right_curve(e, sc, false);
+        sc->right_mark = e;
       }
+    merge_overlapping_right_curves();
+    // Counts the right curves whose edges are still to come.
+    e->ref_count = static_cast<unsigned>(e->right_curves.size());
     visitor->before_handle_event(e);
     bool for_good = false;
     for (Subcurve_iterator it = e->left_curves.begin(); it != e->left_curves.end(); ++it) {
@@ -99,30 +145,89 @@ protected:
         visitor->add_subcurve(sc->curve, sc);
         for_good = true;
       } else {
+        // One list serves both parts: the visitor copies what it keeps of the left one.
+        typename Data::List d = Data::take(sc->curve);
         split_at(sc, e);
+        Data::put(split_left, std::move(d));
         visitor->add_subcurve(split_left, sc);
-        sc->curve = split_right;
+        sc->curve = std::move(split_right);
+        Data::put(sc->curve, Data::take(split_left));
       }
       remove_from_status_line(sc, for_good);
     }
+    shed_absorbed_data();
   }
 
-  // A right curve is a curve through the event (now a left curve) or one that starts here; anything
-  // else was filed for a piece that an overlap has taken over since.
+  // A right curve is a curve through the event (now a left curve) or one that starts here, filed
+  // once and standing for itself; anything else was filed for a piece that an overlap has taken
+  // over since.
   void drop_stale_right_curves() {
     Event* e = current_event;
     for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
       Subcurve* r = *it;
-      bool keep = r->right_event != e;
-      if (keep && traits->compare_xy(traits->min_vertex(r->curve), e->point) != EQUAL)
-        keep = std::find(e->left_curves.begin(), e->left_curves.end(), r) != e->left_curves.end();
+      bool keep = r->right_event != e && r->parent == nullptr && r->right_mark != e;
+      if (keep && r->left_mark != e) keep = traits->compare_xy(traits->min_vertex(r->curve), e->point) == EQUAL;
       if (keep) {
+        r->right_mark = e;
         ++it;
         continue;
       }
       it = e->right_curves.erase(it);
-      if (e->ref_count > 0) --e->ref_count;
     }
+  }
+
+  // Each run of right curves that coincide just right of the event becomes one overlap subcurve,
+  // a tree built smallest first: k curves cost O(k log k) in copies of their data, and when one of
+  // them ends only its ancestors end with it.
+  void merge_overlapping_right_curves() {
+    Event* e = current_event;
+    std::vector<Subcurve*> run;
+    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
+      run.assign(1, *it);
+      Subcurve_iterator last = std::next(it);
+      while (last != e->right_curves.end() &&
+             traits->compare_y_at_x_right((*last)->curve, run.back()->curve, e->point) == EQUAL) {
+        run.push_back(*last);
+        ++last;
+      }
+      if (run.size() < 2) {
+        it = last;
+        continue;
+      }
+      merge_run(run);
+      it = e->right_curves.erase(it, last);
+      for (Subcurve* r : run) e->right_curves.insert(last, r);
+      it = last;
+    }
+  }
+
+  // Replaces the run by the roots of its tree (one, unless the traits fail to join two curves).
+  void merge_run(std::vector<Subcurve*>& run) {
+    typedef std::pair<std::pair<std::size_t, std::size_t>, Subcurve*> Entry;  // ((leaves, order), subcurve)
+    auto later = [](const Entry& x, const Entry& y) { return x.first > y.first; };
+    std::vector<Entry> heap;
+    std::size_t order = 0;
+    for (Subcurve* r : run) heap.push_back(Entry(std::make_pair(r->leaf_count, order++), r));
+    std::make_heap(heap.begin(), heap.end(), later);
+    std::vector<Subcurve*> roots;
+    while (heap.size() > 1) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      Subcurve* a = heap.back().second;
+      heap.pop_back();
+      std::pop_heap(heap.begin(), heap.end(), later);
+      Subcurve* b = heap.back().second;
+      heap.pop_back();
+      Subcurve* o = make_overlap_subcurve(a, b);
+      if (!o) {
+        // Never lose a curve: it stays a right curve beside the others.
+        roots.push_back(a);
+        o = b;
+      }
+      heap.push_back(Entry(std::make_pair(o->leaf_count, order++), o));
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+    roots.push_back(heap.front().second);
+    run.swap(roots);
   }
 
   void remove_from_status_line(Subcurve* sc, bool for_good) {
@@ -142,8 +247,9 @@ protected:
         release_origin(o->second_origin);
       }
   }
-  // Origins that run on past the event are trimmed to start here; a walk with its own stack, in
-  // the order of a walk down first_origin before second_origin.
+  // Origins that run on past the event are trimmed to start here and stand for themselves again
+  // (they were filed among the event's right curves when their overlap was made); a walk with its
+  // own stack, down first_origin before second_origin.
   void release_origin(Subcurve* s) {
     Event* e = current_event;
     std::vector<Subcurve*> todo(1, s);
@@ -156,13 +262,31 @@ protected:
         todo.push_back(t->first_origin);
         continue;
       }
-      // Already trimmed to start here when it reached the event along another branch.
       if (traits->compare_xy(traits->min_vertex(t->curve), e->point) == SMALLER) {
         split_at(t, e);
-        t->curve = split_right;
+        t->curve = std::move(split_right);
       }
+      t->parent = nullptr;
+      if (t->is_overlap()) restore_data(t);
       e->set_flag(EVENT_INTERSECTION_AT_END);
     }
+  }
+
+  // A subcurve inside an overlap tree keeps no data of its own (its root has it all); one that
+  // stands for itself again takes its leaves' lists back, in the order of a walk down first_origin.
+  void shed_absorbed_data() {
+    for (Subcurve* o : made_here)
+      for (Subcurve* c : {o->first_origin, o->second_origin})
+        if (c->is_overlap()) Data::clear(c->curve);
+  }
+  void restore_data(Subcurve* t) {
+    std::vector<const Subcurve*> leaves;
+    t->leaves_into(leaves);
+    std::vector<const X_monotone_curve_2*> curves;
+    curves.reserve(leaves.size());
+    for (const Subcurve* l : leaves) curves.push_back(&l->curve);
+    Data::assign_union(t->curve, curves);
+    overlap_list_entries += Data::size(t->curve);
   }
 
   void handle_right_curves() override {
@@ -221,11 +345,12 @@ protected:
           continue;
         record_intersection(ip->first, ip->second, c1, c2, false);
       } else if (const X_monotone_curve_2* ov = object_cast<X_monotone_curve_2>(&o)) {
-        split_left = *ov;
         const Point_2 r = traits->max_vertex(*ov);
         const Point_2 l = traits->min_vertex(*ov);
         record_intersection(r, 0, c1, c2, false);
-        record_intersection(l, 0, c1, c2, true);
+        // A common part from the event on is the event's own business (its right curves are
+        // joined when it is handled); nothing is filed behind the sweep line.
+        if (traits->compare_xy(l, e->point) == LARGER) record_intersection(l, 0, c1, c2, true);
       }
     }
   }
@@ -272,39 +397,39 @@ protected:
     if (ev->is_first_above(c1, c2)) std::swap(c1, c2);
   }
 
-  bool insert_right_curve(Event* e, Subcurve* cv, bool overlap_mode) override {
-    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end(); ++it) {
+  // Files cv among e's right curves, bottom to top just right of the point; one that coincides
+  // with a filed curve goes beside it (true), to be joined when e is handled. Entries that an
+  // overlap stands for now still pass through the point (they are dropped when e is handled),
+  // and the parts that run on past an overlap count among them until then.
+  bool insert_right_curve(Event* e, Subcurve* cv, bool) override {
+    Subcurve_iterator it = e->right_curves.begin();
+    for (; it != e->right_curves.end(); ++it) {
       Subcurve* r = *it;
-      if (cv == r || r->contains_node(cv)) return false;
-      if (cv->contains_node(r)) {
-        *it = cv;
-        Event::erase_sharing(e->right_curves, std::next(it), cv);
-        return false;
-      }
-      if (cv->shares_leaf_with(r)) {
-        std::list<Subcurve*> outside;
-        cv->nodes_outside(r, outside);
-        for (Subcurve* d : outside) insert_right_curve(e, d, false);
-        return true;
-      }
+      if (r == cv) return false;
+      const Comparison_result c = traits->compare_y_at_x_right(cv->curve, r->curve, e->point);
+      if (c == LARGER) continue;
+      e->right_curves.insert(it, cv);
+      ++e->ref_count;
+      return c == EQUAL;
     }
-    const std::pair<bool, Subcurve_iterator> res = e->add_right_curve(cv, *traits);
-    if (!res.first) return false;
-    make_overlap_subcurve(e, cv, res.second, overlap_mode);
-    return true;
+    e->right_curves.push_back(cv);
+    ++e->ref_count;
+    return false;
   }
 
-  void make_overlap_subcurve(Event* e, Subcurve* cv, Subcurve_iterator q, bool overlap_mode) {
-    Subcurve* r = *q;
+  // The overlap subcurve of two right curves of the current event that coincide just right of it:
+  // their common part from there (null when the traits give none). Parts that run on past its end
+  // are filed at that end, where they stand for themselves again.
+  Subcurve* make_overlap_subcurve(Subcurve* a, Subcurve* b) {
+    Event* e = current_event;
     X_monotone_curve_2 ov;
-    // The common part is computed from the two curves themselves, also in overlap mode: the curve
-    // that cv meets here need not be the one whose overlap was being recorded.
-    (void)overlap_mode;
     {
       std::vector<Object> res;
-      // r (often an overlap already) first: see intersect_once.
-      traits->intersect(r->curve, cv->curve, std::back_inserter(res));
-      // The common part just right of e: a touching point may come first.
+      typename Data::List da = Data::take(a->curve), db = Data::take(b->curve);
+      traits->intersect(a->curve, b->curve, std::back_inserter(res));
+      Data::put(a->curve, std::move(da));
+      Data::put(b->curve, std::move(db));
+      // The common part just right of e: a touching point or an earlier common part may come first.
       bool found = false;
       for (const Object& o : res)
         if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o))
@@ -315,40 +440,35 @@ protected:
           }
       // The traits said the curves coincide just right of e; a common part must be among the results.
       assert(found && "compare_y_at_x_right and intersect disagree on an overlap");
-      if (!found) {
-        // Never lose cv: file it beside r.
-        e->right_curves.insert(q, cv);
-        ++e->ref_count;
-        return;
-      }
+      if (!found) return nullptr;
     }
-    const Point_2 L = traits->min_vertex(ov);
     const Point_2 R = traits->max_vertex(ov);
-    Event* f = push_event(R, EVENT_OVERLAP).first;
-    if (traits->compare_xy(e->point, L) != EQUAL) {
-      X_monotone_curve_2 a, b;
-      traits->split(ov, e->point, a, b);
-      ov = b;
+    if (traits->compare_xy(e->point, traits->min_vertex(ov)) != EQUAL) {
+      X_monotone_curve_2 left, right;
+      traits->split(ov, e->point, left, right);
+      ov = std::move(right);
     }
+    // The lists in the order that intersecting the curves themselves gives them.
+    Data::assign_merge(ov, a->curve, b->curve);
+    overlap_list_entries += Data::size(ov);
+    Event* f = push_event(R, EVENT_OVERLAP).first;
     Subcurve* o = new Subcurve(this->template_subcurve);
-    o->curve = ov;
+    o->curve = std::move(ov);
     o->left_event = e;
     o->right_event = f;
     o->last_event = e;
+    o->first_origin = a;
+    o->second_origin = b;
+    o->leaf_count = a->leaf_count + b->leaf_count;
+    a->parent = o;
+    b->parent = o;
     overlap_subcurves.push_back(o);
+    made_here.push_back(o);
     e->set_flag(EVENT_OVERLAP);
-    f->drop_left_curve_sharing_leaf(cv);
-    f->drop_left_curve_sharing_leaf(r);
     f->add_left_curve(o);
-    o->first_origin = r;
-    o->second_origin = cv;
-    // An overlap subcurve made here and ending with o was never on the status line and will never
-    // be cut or handed out: its copy of the curves' data can go, so that k coinciding curves keep
-    // O(k) data alive rather than one growing copy per curve.
-    if (r->is_overlap() && r->left_event == e && r->right_event == f) r->curve = X_monotone_curve_2();
-    if (cv->right_event != f) insert_right_curve(f, cv, false);
-    if (r->right_event != f) insert_right_curve(f, r, false);
-    *q = o;
+    if (b->right_event != f) insert_right_curve(f, b, false);
+    if (a->right_event != f) insert_right_curve(f, a, false);
+    return o;
   }
 
   void free_overlap_subcurves() {
@@ -357,6 +477,8 @@ protected:
   }
 
   std::list<Subcurve*> overlap_subcurves;
+  std::vector<Subcurve*> made_here;  // overlap subcurves made at the current event
+  std::size_t overlap_list_entries = 0;
   Curves_pair_set curve_pairs;
   std::vector<Object> intersection_objects;
   X_monotone_curve_2 split_left;

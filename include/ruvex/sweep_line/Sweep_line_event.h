@@ -43,15 +43,6 @@ public:
     if (left_curves.empty() || left_curves.back() != x) left_curves.push_back(x);
   }
 
-  static void erase_sharing(Subcurve_container& l, Subcurve_iterator from, Subcurve* x) {
-    while (from != l.end()) {
-      if (x->contains_node(*from) || x->shares_leaf_with(*from))
-        from = l.erase(from);
-      else
-        ++from;
-    }
-  }
-
   // Sorted bottom to top just right of the point; (true, e) when x overlaps the element e there.
   template <class Traits>
   std::pair<bool, Subcurve_iterator> add_right_curve_uncounted(Subcurve* x, const Traits& tr) {

@@ -6,6 +6,7 @@
 #include <ruvex/sweep_line/Sweep_line_event.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <list>
 #include <utility>
 #include <vector>
@@ -26,6 +27,13 @@ public:
   Status_line_iterator status_line_position = nullptr;
   Subcurve_* first_origin = nullptr;
   Subcurve_* second_origin = nullptr;
+  // The overlap subcurve that stands for this one now (null on the status line or while filed
+  // on its own); the number of input pieces under the subcurve; the last events at which it was
+  // met among the left and among the right curves (constant-time membership at an event).
+  Subcurve_* parent = nullptr;
+  std::size_t leaf_count = 1;
+  const void* left_mark = nullptr;
+  const void* right_mark = nullptr;
 
   void init(const X_monotone_curve_2& cv, Event* l, Event* r) {
     curve = cv;
