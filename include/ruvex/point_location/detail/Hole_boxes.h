@@ -28,16 +28,20 @@ struct Has_enclosing_bbox
                                        std::is_base_of<_Polyline_2<Arr_segment_traits_2>, Curve>::value> {};
 
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
+// When asked, the cycle's length is added to *length.
 template <class Halfedge>
-bool ccb_bbox(const Halfedge* h0, Bbox_2& b) {
+bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
   typedef typename std::decay<decltype(h0->curve())>::type Curve;
   if constexpr (Has_enclosing_bbox<Curve>::value) {
+    std::size_t n = 1;
     b = h0->curve().bbox();
-    for (const Halfedge* h = h0->next(); h != h0; h = h->next()) b += h->curve().bbox();
+    for (const Halfedge* h = h0->next(); h != h0; h = h->next(), ++n) b += h->curve().bbox();
+    if (length) *length += n;
     return true;
   } else {
     (void)h0;
     (void)b;
+    (void)length;
     return false;
   }
 }
@@ -68,9 +72,10 @@ bool point_bbox_for(const Point& p, Bbox_2& b) {
   }
 }
 
-// The boxes of the holes of faces with many holes, kept between queries while the arrangement's edit
-// stamp stays the same (any change drops them all). A face's holes are sorted by their boxes' left
-// ends, with the largest right end per block, so a query visits only the blocks that reach it.
+// The boxes of the holes of faces with many holes, or with holes of many edges, kept between queries
+// while the arrangement's edit stamp stays the same (any change drops them all). A face's holes are
+// sorted by their boxes' left ends, with the largest right end per block, so a query visits only the
+// blocks that reach it.
 template <class Arrangement>
 class Hole_boxes {
 public:
@@ -81,6 +86,7 @@ public:
   // then tests every hole). Served from the second query after a change on, so that a locator made for
   // a single query pays nothing.
   bool candidates(const Arrangement& arr, const Face* f, const Bbox_2& q, std::vector<const Halfedge*>& out) const {
+    if (f->number_of_holes() == 0) return false;  // nothing to test, nothing to keep
     if (arr.edit_stamp() != stamp) {
       faces.clear();
       stamp = arr.edit_stamp();
@@ -114,7 +120,9 @@ public:
 
 private:
   static const std::size_t block = 32;
+  // Below both, testing the holes' boxes afresh costs about what a look-up here does.
   static const std::size_t few_holes = 16;
+  static const std::size_t few_edges = 32;
   struct Entry {
     Bbox_2 box;
     std::size_t index;
@@ -128,15 +136,16 @@ private:
 
   static Face_boxes _build(const Face* f) {
     Face_boxes fb;
-    if (f->number_of_holes() < few_holes) return fb;
+    std::size_t edges = 0;
     for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
       const Halfedge* h = *it;
       Entry e;
-      if (!ccb_bbox(h, e.box)) return Face_boxes();
+      if (!ccb_bbox(h, e.box, &edges)) return Face_boxes();
       e.index = fb.holes.size();
       fb.holes.push_back(h);
       fb.boxes.push_back(e);
     }
+    if (fb.holes.size() < few_holes && edges < few_edges) return Face_boxes();
     std::sort(fb.boxes.begin(), fb.boxes.end(),
               [](const Entry& a, const Entry& b) { return a.box.xmin() < b.box.xmin(); });
     for (std::size_t i = 0; i < fb.boxes.size(); ++i) {
