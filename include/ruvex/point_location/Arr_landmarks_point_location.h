@@ -63,14 +63,14 @@ public:
     const auto* landmark = generator->nearest_landmark_record(p);
     const Object& lm = landmark->object;
     const Point_2& s = landmark->point;
-    if (lm.is_empty()) {
-      std::cout << "lm_location_obj is empty" << std::endl;
-      return Object();
-    }
     Found res;
+    // Landmarks are vertices: that test comes first (an empty Object is none of the three).
     if (const Vertex_const_handle* v = object_cast<Vertex_const_handle>(&lm))
       res = _walk_from_vertex(v->ptr(), p);
-    else if (const Face_const_handle* f = object_cast<Face_const_handle>(&lm))
+    else if (lm.is_empty()) {
+      std::cout << "lm_location_obj is empty" << std::endl;
+      return Object();
+    } else if (const Face_const_handle* f = object_cast<Face_const_handle>(&lm))
       res = _walk_from_face(f->ptr(), p, s);
     else if (const Halfedge_const_handle* e = object_cast<Halfedge_const_handle>(&lm))
       res = _walk_from_edge(e->ptr(), p, s);
