@@ -21,6 +21,54 @@
 
 namespace Ruvex {
 
+namespace internal {
+
+// The landmark walk's tests on segments, read from their end points by orientations (exact; the
+// kernel decides most in doubles). Each gives the sign that the segment traits give for segments
+// with these ends, since a segment's line passes through its ends, without building a line.
+struct Segment_point_tests {
+  typedef Arr_segment_traits_2::Kernel Kernel;
+  typedef Kernel::Point_2 Point_2;
+
+  // orientation(a, b, c) read as a comparison: LARGER for a left turn.
+  static Comparison_result turn(const Point_2& a, const Point_2& b, const Point_2& c) {
+    return static_cast<Comparison_result>(static_cast<int>(Kernel::orientation(a, b, c)));
+  }
+  // compare_y_at_x(q, segment l r), l its xy-smaller end.
+  static Comparison_result y_at(const Point_2& q, const Point_2& l, const Point_2& r) {
+    if (Kernel::compare_x(l, r) != EQUAL) return turn(l, r, q);
+    const Comparison_result r1 = Kernel::compare_y(q, l), r2 = Kernel::compare_y(q, r);
+    return r1 == r2 ? r1 : EQUAL;
+  }
+  // is_in_x_range(segment l r, q): l.x <= q.x <= r.x.
+  static bool in_x_range(const Point_2& l, const Point_2& r, const Point_2& q) {
+    const Comparison_result c = Kernel::compare_x(q, l);
+    if (c == SMALLER) return false;
+    if (c == EQUAL) return true;
+    return Kernel::compare_x(q, r) != LARGER;
+  }
+  // compare_y_at_x_right of segments l r1 and l r2 (their common left end l): the slopes.
+  static Comparison_result right_of_common_left(const Point_2& l, const Point_2& r1, const Point_2& r2) {
+    return opposite(turn(l, r1, r2));
+  }
+  // compare_y_at_x_left of segments l1 r and l2 r (their common right end r): the reversed slopes.
+  static Comparison_result left_of_common_right(const Point_2& r, const Point_2& l1, const Point_2& l2) {
+    return turn(r, l1, l2);
+  }
+  // compare_cw_around_point(segment v a, segment v b, v, from the top), where sa and sb are
+  // compare_xy(v, a) and compare_xy(v, b): curves to the right of v first (the upper one first),
+  // then those to the left (the lower one first); on one side that is the turn from a to b.
+  static Comparison_result cw(const Point_2& v, Comparison_result sa, const Point_2& a, Comparison_result sb,
+                              const Point_2& b) {
+    const bool ra = sa == SMALLER, rb = sb == SMALLER;
+    if (ra && !rb) return SMALLER;
+    if (!ra && rb) return LARGER;
+    return turn(v, a, b);
+  }
+};
+
+}  // namespace internal
+
 template <class Arrangement_, class Generator_ = Arr_landmarks_vertices_generator<Arrangement_>>
 class Arr_landmarks_point_location {
 public:
@@ -130,17 +178,7 @@ private:
     return walk.locate(p);
   }
 
-  // orientation(a, b, c) read as a comparison: LARGER for a left turn.
-  static Comparison_result turn(const Point_2& a, const Point_2& b, const Point_2& c) {
-    return static_cast<Comparison_result>(static_cast<int>(Arr_segment_traits_2::Kernel::orientation(a, b, c)));
-  }
-  // compare_y_at_x(q, the segment from l to r), l the xy-smaller end.
-  Comparison_result y_at(const Point_2& q, const Point_2& l, const Point_2& r) const {
-    if (traits->compare_x(l, r) != EQUAL) return turn(l, r, q);
-    typedef Arr_segment_traits_2::Kernel Kernel;
-    const Comparison_result r1 = Kernel::compare_y(q, l), r2 = Kernel::compare_y(q, r);
-    return r1 == r2 ? r1 : EQUAL;
-  }
+  typedef internal::Segment_point_tests By_points;
 
   // The straight segment from a walk's start s to the query point p.
   class Query_segment {
@@ -198,33 +236,24 @@ private:
   // The same tests for two segments given by their ends (l1, r1) and (l2, r2).
   class Point_tests {
   public:
-    Point_tests(const Arr_landmarks_point_location* o, const Point_2& l1, const Point_2& r1, const Point_2& l2,
+    Point_tests(const Traits_adaptor_2* t, const Point_2& l1, const Point_2& r1, const Point_2& l2,
                 const Point_2& r2)
-        : pl(o), a(l1), b(r1), c(l2), d(r2) {}
-    const Traits_adaptor_2* traits() const { return pl->traits; }
+        : tr(t), a(l1), b(r1), c(l2), d(r2) {}
+    const Traits_adaptor_2* traits() const { return tr; }
     const Point_2& L1() const { return a; }
     const Point_2& R1() const { return b; }
     const Point_2& L2() const { return c; }
     const Point_2& R2() const { return d; }
-    Comparison_result y1(const Point_2& q) const { return pl->y_at(q, a, b); }
-    Comparison_result y2(const Point_2& q) const { return pl->y_at(q, c, d); }
-    bool in_range1(const Point_2& q) const { return pl->in_x_range(a, b, q); }
-    // The slopes at a common left end, and the reversed slopes at a common right end.
-    Comparison_result cr() const { return opposite(turn(a, b, d)); }
-    Comparison_result cl() const { return turn(b, a, c); }
+    Comparison_result y1(const Point_2& q) const { return By_points::y_at(q, a, b); }
+    Comparison_result y2(const Point_2& q) const { return By_points::y_at(q, c, d); }
+    bool in_range1(const Point_2& q) const { return By_points::in_x_range(a, b, q); }
+    Comparison_result cr() const { return By_points::right_of_common_left(a, b, d); }
+    Comparison_result cl() const { return By_points::left_of_common_right(b, a, c); }
 
   private:
-    const Arr_landmarks_point_location* pl;
+    const Traits_adaptor_2* tr;
     const Point_2 &a, &b, &c, &d;
   };
-
-  // left.x <= q.x <= right.x
-  bool in_x_range(const Point_2& l, const Point_2& r, const Point_2& q) const {
-    const Comparison_result c = traits->compare_x(q, l);
-    if (c == SMALLER) return false;
-    if (c == EQUAL) return true;
-    return traits->compare_x(q, r) != LARGER;
-  }
 
   template <class Tests>
   static bool _approximate_intersection(const Tests& t, bool& crosses) {
@@ -317,28 +346,17 @@ private:
   static const Halfedge* cw_next(const Halfedge* h) { return h->next()->twin(); }
   // Which side of v the edge lies on: compare_xy(v, other end).
   static Comparison_result side(const Halfedge* h) { return h->twin()->direction() ? SMALLER : LARGER; }
-  // The clockwise-from-top order around vp of two curves leaving vp towards a and b, on the
-  // sides sa and sb of vp: curves to the right first (the upper one first), then those to the
-  // left (the lower one first). On one side it is the order of their slopes, that is the turn
-  // from a to b around vp.
-  static Comparison_result cw_by_points(const Point_2& vp, Comparison_result sa, const Point_2& a,
-                                        Comparison_result sb, const Point_2& b) {
-    const bool ra = sa == SMALLER, rb = sb == SMALLER;
-    if (ra && !rb) return SMALLER;
-    if (!ra && rb) return LARGER;
-    return turn(vp, a, b);
-  }
   // cw(curve of a, curve of b) for two halfedges around v.
   Comparison_result cw(const Halfedge* a, const Halfedge* b, const Point_2& vp) const {
     if constexpr (by_points)
-      return cw_by_points(vp, side(a), a->source()->point(), side(b), b->source()->point());
+      return By_points::cw(vp, side(a), a->source()->point(), side(b), b->source()->point());
     else
       return traits->compare_cw_around_point(a->curve(), b->curve(), vp, true);
   }
   // cw(the walk's segment, curve of b).
   Comparison_result cw(const Query_segment& seg, const Halfedge* b, const Point_2& vp) const {
     if constexpr (by_points)
-      return cw_by_points(vp, seg.direction(), seg.end(), side(b), b->source()->point());
+      return By_points::cw(vp, seg.direction(), seg.end(), side(b), b->source()->point());
     else
       return traits->compare_cw_around_point(seg.curve(), b->curve(), vp, true);
   }
@@ -508,7 +526,7 @@ private:
         if constexpr (by_points) {
           // On the line through the ends (a vertical one included) exactly when collinear.
           const Point_2& src = h->source()->point();
-          r = h->direction() ? turn(src, tgt, p) : turn(tgt, src, p);
+          r = h->direction() ? By_points::turn(src, tgt, p) : By_points::turn(tgt, src, p);
         } else {
           r = traits->is_vertical(h->curve()) ? EQUAL : traits->compare_y_at_x(p, h->curve());
         }
@@ -582,10 +600,10 @@ private:
           const Point_2& l2 = h->direction() ? src : tgt;
           const Point_2& r2 = h->direction() ? tgt : src;
           const Point_2 &l1 = seg.left(), &r1 = seg.right();
-          if (in_x_range(l2, r2, p) || in_x_range(l2, r2, s) || in_x_range(l1, r1, src) ||
-              in_x_range(l1, r1, tgt)) {
+          if (By_points::in_x_range(l2, r2, p) || By_points::in_x_range(l2, r2, s) ||
+              By_points::in_x_range(l1, r1, src) || By_points::in_x_range(l1, r1, tgt)) {
             tested = true;
-            answered = _approximate_intersection(Point_tests(this, l1, r1, l2, r2), crosses);
+            answered = _approximate_intersection(Point_tests(traits, l1, r1, l2, r2), crosses);
           }
         } else {
           const X_monotone_curve_2& cv = h->curve();
