@@ -142,6 +142,8 @@ Grid& grid_with_edges(long n) {
 template <class Strategy>
 void run_locate(benchmark::State& state, Strategy& pl, Grid& g) {
   std::vector<Point> qs = g.queries(256);
+  // A structure built at the first query is ready before the clock runs.
+  benchmark::DoNotOptimize(pl.locate(qs[0]));
   std::size_t i = 0;
   for (auto _ : state) {
     Ruvex::Object o = pl.locate(qs[i++ & 255]);
@@ -216,6 +218,7 @@ void run_sparse_locate(benchmark::State& state) {
   Sparse& sp = sparse_with_edges(state.range(0));
   Strategy pl(sp.arr);
   std::vector<Point> qs = sp.queries(256);
+  benchmark::DoNotOptimize(pl.locate(qs[0]));
   std::size_t i = 0;
   for (auto _ : state) {
     Ruvex::Object o = pl.locate(qs[i++ & 255]);

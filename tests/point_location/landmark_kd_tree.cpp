@@ -255,4 +255,32 @@ TEST(KdNeighborSearch, KNearestAreTheSmallestDistancesInOrder) {
   }
 }
 
+// The k = 1 search that the landmarks use meets the records in the general search's order, so it
+// picks the same record, also among equally near ones (duplicates, a crowded line, queries on cuts).
+TEST(KdNeighborSearch, NearestPathPicksWhatTheGeneralSearchPicks) {
+  std::mt19937 rng(4321);
+  for (int round = 0; round < 80; ++round) {
+    const int n = 1 + int(rng() % 120);
+    const int span = round % 4 == 0 ? 3 : (round % 4 == 1 ? 12 : 60);
+    std::vector<LP> v;
+    for (int i = 0; i < n; ++i) {
+      const int x = (round % 5 == 2 && i % 3) ? 4 : int(rng() % span);
+      v.push_back(record(x, int(rng() % span), i));
+    }
+    Tree t(v.begin(), v.end());
+    for (int qi = 0; qi < 60; ++qi) {
+      // Half-integer queries fall midway between integer records: many ties.
+      const LP q(Pt(Gmpq(int(rng() % (2 * span + 8)) - 4) / Gmpq(2), Gmpq(int(rng() % (2 * span + 8)) - 4) / Gmpq(2)));
+      Ruvex::Kd_neighbor_search<LP> general(t, q, 1);
+      Ruvex::Kd_nearest_search<LP> nearest(t, q.x, q.y);
+      ASSERT_EQ(general.candidates().size(), 1u);
+      ASSERT_TRUE(nearest.found());
+      EXPECT_EQ(id_of(nearest.nearest()->object), id_of(general.candidates()[0].first.object)) << round << " " << qi;
+      EXPECT_EQ(nearest.distance(), general.candidates()[0].second);
+    }
+  }
+  Tree empty;
+  EXPECT_FALSE(Ruvex::Kd_nearest_search<LP>(empty, 0, 0).found());
+}
+
 }  // namespace

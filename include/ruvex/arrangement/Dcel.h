@@ -93,6 +93,7 @@ public:
   // A box around the cycle's curves, kept once computed; forgotten whenever the cycle gains a
   // halfedge or a curve, so it never misses a part of the cycle (after a removal it may be larger).
   Bbox_2 box;
+  unsigned box_edges = 0;  // the cycle's length when the box was taken
   bool box_known = false;
 };
 template <class V, class H, class F>

@@ -40,14 +40,22 @@ public:
   // The nearest landmark's point; obj gets its object. Without records the
   // answer is a default point and obj is left empty.
   Point_2 query_nearest(const Point_2& p, Object& obj) {
-    if (!tree || tree->empty()) {
+    const Landmark_point* best = nearest_record(p);
+    if (!best) {
       obj = Object();
       return Point_2();
     }
-    Kd_neighbor_search<Landmark_point> search(*tree, Landmark_point(p), 1, 0.0);
-    const Landmark_point& best = search.candidates().front().first;
-    obj = best.object;
-    return best.point;
+    obj = best->object;
+    return best->point;
+  }
+
+  // The nearest landmark record itself (k = 1, eps = 0), valid until the set changes; null
+  // without records.
+  const Landmark_point* nearest_record(const Point_2& p) {
+    if (!tree || tree->empty()) return nullptr;
+    double x, y;
+    landmark_coordinates(p, x, y);
+    return Kd_nearest_search<Landmark_point>(*tree, x, y).nearest();
   }
 
   bool has_tree() const { return tree != nullptr; }

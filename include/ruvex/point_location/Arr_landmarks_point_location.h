@@ -8,10 +8,66 @@
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/point_location/detail/Hole_boxes.h>
 
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/detail/Family_traits.h>
+
+#include <algorithm>
+#include <functional>
 #include <iostream>
+#include <optional>
+#include <type_traits>
 #include <unordered_set>
+#include <vector>
 
 namespace Ruvex {
+
+namespace internal {
+
+// The landmark walk's tests on segments, read from their end points by orientations (exact; the
+// kernel decides most in doubles). Each gives the sign that the segment traits give for segments
+// with these ends, since a segment's line passes through its ends, without building a line.
+struct Segment_point_tests {
+  typedef Arr_segment_traits_2::Kernel Kernel;
+  typedef Kernel::Point_2 Point_2;
+
+  // orientation(a, b, c) read as a comparison: LARGER for a left turn.
+  static Comparison_result turn(const Point_2& a, const Point_2& b, const Point_2& c) {
+    return static_cast<Comparison_result>(static_cast<int>(Kernel::orientation(a, b, c)));
+  }
+  // compare_y_at_x(q, segment l r), l its xy-smaller end.
+  static Comparison_result y_at(const Point_2& q, const Point_2& l, const Point_2& r) {
+    if (Kernel::compare_x(l, r) != EQUAL) return turn(l, r, q);
+    const Comparison_result r1 = Kernel::compare_y(q, l), r2 = Kernel::compare_y(q, r);
+    return r1 == r2 ? r1 : EQUAL;
+  }
+  // is_in_x_range(segment l r, q): l.x <= q.x <= r.x.
+  static bool in_x_range(const Point_2& l, const Point_2& r, const Point_2& q) {
+    const Comparison_result c = Kernel::compare_x(q, l);
+    if (c == SMALLER) return false;
+    if (c == EQUAL) return true;
+    return Kernel::compare_x(q, r) != LARGER;
+  }
+  // compare_y_at_x_right of segments l r1 and l r2 (their common left end l): the slopes.
+  static Comparison_result right_of_common_left(const Point_2& l, const Point_2& r1, const Point_2& r2) {
+    return opposite(turn(l, r1, r2));
+  }
+  // compare_y_at_x_left of segments l1 r and l2 r (their common right end r): the reversed slopes.
+  static Comparison_result left_of_common_right(const Point_2& r, const Point_2& l1, const Point_2& l2) {
+    return turn(r, l1, l2);
+  }
+  // compare_cw_around_point(segment v a, segment v b, v, from the top), where sa and sb are
+  // compare_xy(v, a) and compare_xy(v, b): curves to the right of v first (the upper one first),
+  // then those to the left (the lower one first); on one side that is the turn from a to b.
+  static Comparison_result cw(const Point_2& v, Comparison_result sa, const Point_2& a, Comparison_result sb,
+                              const Point_2& b) {
+    const bool ra = sa == SMALLER, rb = sb == SMALLER;
+    if (ra && !rb) return SMALLER;
+    if (!ra && rb) return LARGER;
+    return turn(v, a, b);
+  }
+};
+
+}  // namespace internal
 
 template <class Arrangement_, class Generator_ = Arr_landmarks_vertices_generator<Arrangement_>>
 class Arr_landmarks_point_location {
@@ -51,16 +107,18 @@ public:
       if (!generator->has_landmarks()) return _fallback(p);
     }
 
-    Object lm;
-    Point_2 s = generator->nearest_landmark(p, lm);
-    if (lm.is_empty()) {
-      std::cout << "lm_location_obj is empty" << std::endl;
-      return Object();
-    }
-    Object res;
+    // Read in place: the record stays valid for this walk, which changes nothing.
+    const auto* landmark = generator->nearest_landmark_record(p);
+    const Object& lm = landmark->object;
+    const Point_2& s = landmark->point;
+    Found res;
+    // Landmarks are vertices: that test comes first (an empty Object is none of the three).
     if (const Vertex_const_handle* v = object_cast<Vertex_const_handle>(&lm))
       res = _walk_from_vertex(v->ptr(), p);
-    else if (const Face_const_handle* f = object_cast<Face_const_handle>(&lm))
+    else if (lm.is_empty()) {
+      std::cout << "lm_location_obj is empty" << std::endl;
+      return Object();
+    } else if (const Face_const_handle* f = object_cast<Face_const_handle>(&lm))
       res = _walk_from_face(f->ptr(), p, s);
     else if (const Halfedge_const_handle* e = object_cast<Halfedge_const_handle>(&lm))
       res = _walk_from_edge(e->ptr(), p, s);
@@ -71,12 +129,11 @@ public:
     // A walk that lost its way has reported it; the vertical walk gives the answer.
     if (walk_failed) return _fallback(p);
 
-    if (const Face_const_handle* f = object_cast<Face_const_handle>(&res)) {
-      const Face* face = f->ptr();
-      for (auto it = face->isolated_vertices_begin(); it != face->isolated_vertices_end(); ++it)
+    if (res.face) {
+      for (auto it = res.face->isolated_vertices_begin(); it != res.face->isolated_vertices_end(); ++it)
         if (traits->equal((*it)->point(), p)) return make_object(Vertex_const_handle(*it));
     }
-    return res;
+    return res.object();
   }
 
   Generator* get_generator() const { return generator; }
@@ -85,88 +142,7 @@ public:
   // false when the comparisons cannot tell.
   bool check_approximate_intersection(const X_monotone_curve_2& c1, const X_monotone_curve_2& c2,
                                       bool& crosses) const {
-    crosses = false;
-    const Point_2& L1 = traits->min_vertex(c1);
-    const Point_2& R1 = traits->max_vertex(c1);
-    const Point_2& L2 = traits->min_vertex(c2);
-    const Point_2& R2 = traits->max_vertex(c2);
-    Comparison_result a = traits->compare_xy(L1, L2);
-    Comparison_result b = traits->compare_xy(R1, R2);
-    auto y = [this](const Point_2& q, const X_monotone_curve_2& cv) { return traits->compare_y_at_x(q, cv); };
-    // The curves coincide next to a common end. An end of c2 beyond c1's x-range cannot be
-    // compared with c1 (a polyline has no segment there), so the matching end of c1 is
-    // compared with c2 instead; for segments, which overlap along a line, both read the same.
-    auto overlap_rule = [&]() {
-      bool left_on = traits->is_in_x_range(c1, L2) ? y(L2, c1) == EQUAL : y(L1, c2) == EQUAL;
-      if (left_on) {
-        crosses = true;
-        return true;
-      }
-      return traits->is_in_x_range(c1, R2) ? y(R2, c1) == EQUAL : y(R1, c2) == EQUAL;
-    };
-
-    if (a == EQUAL) {
-      Comparison_result m = traits->compare_y_at_x_right(c1, c2, L1);
-      if (m == EQUAL) return overlap_rule();
-      if (b == SMALLER) {
-        Comparison_result o = y(R1, c2);
-        if (o == EQUAL) return false;
-        crosses = o != m;
-        return true;
-      }
-      if (b == LARGER) {
-        Comparison_result o = y(R2, c1);
-        crosses = o != EQUAL && o == m;
-        return true;
-      }
-      return false;
-    }
-    if (b == EQUAL) {
-      Comparison_result m = traits->compare_y_at_x_left(c1, c2, R1);
-      if (m == EQUAL) return overlap_rule();
-      if (a == SMALLER) {
-        Comparison_result o = y(L2, c1);
-        crosses = o == EQUAL || o == m;
-        return true;
-      }
-      Comparison_result o = y(L1, c2);
-      if (o == EQUAL) return false;
-      crosses = o != m;
-      return true;
-    }
-    if (a == SMALLER && b == SMALLER) {
-      Comparison_result u = y(L2, c1), w = y(R1, c2);
-      if (u != EQUAL && w != EQUAL) {
-        crosses = u == w;
-        return true;
-      }
-      if (traits->equal(R1, L2)) return true;
-      if (u != EQUAL) return false;
-      crosses = true;
-      return true;
-    }
-    if (a == LARGER && b == LARGER) {
-      Comparison_result u = y(L1, c2), w = y(R2, c1);
-      if (u != EQUAL && w != EQUAL) {
-        crosses = u == w;
-        return true;
-      }
-      if (traits->equal(L1, R2)) return true;
-      if (w == EQUAL) {
-        crosses = true;
-        return true;
-      }
-      return false;
-    }
-    if (a == LARGER) {  // c1 within c2's x-range
-      Comparison_result u = y(L1, c2), w = y(R1, c2);
-      crosses = u != EQUAL && w != EQUAL && u != w;
-      return true;
-    }
-    // c2 within c1's x-range
-    Comparison_result u = y(L2, c1), w = y(R2, c1);
-    crosses = w != EQUAL && (u == EQUAL || u != w);
-    return true;
+    return _approximate_intersection(Curve_tests(traits, c1, c2), crosses);
   }
 
 private:
@@ -174,13 +150,195 @@ private:
   typedef typename Halfedge_const_handle::value_type Halfedge;
   typedef typename Face_const_handle::value_type Face;
 
-  Object vertex_object(const Vertex* v) const { return make_object(Vertex_const_handle(v)); }
-  Object halfedge_object(const Halfedge* h) const { return make_object(Halfedge_const_handle(h)); }
-  Object face_object(const Face* f) const { return make_object(Face_const_handle(f)); }
+  // Segments: every test of the walk is an orientation of points (exact; the kernel decides most
+  // in doubles). It gives the signs that the slope and line tests of the curves give, since each
+  // curve's line passes through its end vertices, and it reads neither the curves nor a line of
+  // the walk's segment. Other families ask their traits about the curves.
+  static constexpr bool by_points =
+      std::is_same<typename internal::Family_traits_of<Traits_2>::type, Arr_segment_traits_2>::value;
+
+  // What a walk found: a vertex, a halfedge, a face, or nothing.
+  struct Found {
+    const Vertex* vertex = nullptr;
+    const Halfedge* halfedge = nullptr;
+    const Face* face = nullptr;
+    Object object() const {
+      if (vertex) return make_object(Vertex_const_handle(vertex));
+      if (halfedge) return make_object(Halfedge_const_handle(halfedge));
+      if (face) return make_object(Face_const_handle(face));
+      return Object();
+    }
+  };
+  static Found at_vertex(const Vertex* v) { Found r; r.vertex = v; return r; }
+  static Found at_halfedge(const Halfedge* h) { Found r; r.halfedge = h; return r; }
+  static Found in_face(const Face* f) { Found r; r.face = f; return r; }
 
   Object _fallback(const Point_2& p) const {
     Arr_walk_along_line_point_location<Arrangement_2> walk(*p_arr);
     return walk.locate(p);
+  }
+
+  typedef internal::Segment_point_tests By_points;
+
+  // The straight segment from a walk's start s to the query point p.
+  class Query_segment {
+  public:
+    Query_segment(const Traits_adaptor_2* t, const Point_2& s_, const Point_2& p_)
+        : tr(t), s(&s_), p(&p_), dir(t->compare_xy(s_, p_)) {}
+    const Point_2& start() const { return *s; }
+    const Point_2& end() const { return *p; }
+    // compare_xy(s, p)
+    Comparison_result direction() const { return dir; }
+    const Point_2& left() const {
+      if constexpr (by_points) return dir == LARGER ? *p : *s;
+      else return tr->min_vertex(curve());
+    }
+    const Point_2& right() const {
+      if constexpr (by_points) return dir == LARGER ? *s : *p;
+      else return tr->max_vertex(curve());
+    }
+    // Built once, at the first test that needs it.
+    const X_monotone_curve_2& curve() const {
+      if (!cv) cv.emplace(tr->construct_x_monotone_curve(*s, *p));
+      return *cv;
+    }
+
+  private:
+    const Traits_adaptor_2* tr;
+    const Point_2* s;
+    const Point_2* p;
+    Comparison_result dir;
+    mutable std::optional<X_monotone_curve_2> cv;
+  };
+
+  // The tests of check_approximate_intersection on curves c1 and c2, through the traits.
+  class Curve_tests {
+  public:
+    Curve_tests(const Traits_adaptor_2* t, const X_monotone_curve_2& a, const X_monotone_curve_2& b)
+        : tr(t), c1(a), c2(b) {}
+    const Traits_adaptor_2* traits() const { return tr; }
+    const Point_2& L1() const { return tr->min_vertex(c1); }
+    const Point_2& R1() const { return tr->max_vertex(c1); }
+    const Point_2& L2() const { return tr->min_vertex(c2); }
+    const Point_2& R2() const { return tr->max_vertex(c2); }
+    Comparison_result y1(const Point_2& q) const { return tr->compare_y_at_x(q, c1); }
+    Comparison_result y2(const Point_2& q) const { return tr->compare_y_at_x(q, c2); }
+    bool in_range1(const Point_2& q) const { return tr->is_in_x_range(c1, q); }
+    Comparison_result cr() const { return tr->compare_y_at_x_right(c1, c2, L1()); }
+    Comparison_result cl() const { return tr->compare_y_at_x_left(c1, c2, R1()); }
+
+  private:
+    const Traits_adaptor_2* tr;
+    const X_monotone_curve_2& c1;
+    const X_monotone_curve_2& c2;
+  };
+
+  // The same tests for two segments given by their ends (l1, r1) and (l2, r2).
+  class Point_tests {
+  public:
+    Point_tests(const Traits_adaptor_2* t, const Point_2& l1, const Point_2& r1, const Point_2& l2,
+                const Point_2& r2)
+        : tr(t), a(l1), b(r1), c(l2), d(r2) {}
+    const Traits_adaptor_2* traits() const { return tr; }
+    const Point_2& L1() const { return a; }
+    const Point_2& R1() const { return b; }
+    const Point_2& L2() const { return c; }
+    const Point_2& R2() const { return d; }
+    Comparison_result y1(const Point_2& q) const { return By_points::y_at(q, a, b); }
+    Comparison_result y2(const Point_2& q) const { return By_points::y_at(q, c, d); }
+    bool in_range1(const Point_2& q) const { return By_points::in_x_range(a, b, q); }
+    Comparison_result cr() const { return By_points::right_of_common_left(a, b, d); }
+    Comparison_result cl() const { return By_points::left_of_common_right(b, a, c); }
+
+  private:
+    const Traits_adaptor_2* tr;
+    const Point_2 &a, &b, &c, &d;
+  };
+
+  template <class Tests>
+  static bool _approximate_intersection(const Tests& t, bool& crosses) {
+    const Traits_adaptor_2* tr = t.traits();
+    crosses = false;
+    const Point_2& L1 = t.L1();
+    const Point_2& R1 = t.R1();
+    const Point_2& L2 = t.L2();
+    const Point_2& R2 = t.R2();
+    Comparison_result a = tr->compare_xy(L1, L2);
+    Comparison_result b = tr->compare_xy(R1, R2);
+    // The curves coincide next to a common end. An end of c2 beyond c1's x-range cannot be
+    // compared with c1 (a polyline has no segment there), so the matching end of c1 is
+    // compared with c2 instead; for segments, which overlap along a line, both read the same.
+    auto overlap_rule = [&]() {
+      bool left_on = t.in_range1(L2) ? t.y1(L2) == EQUAL : t.y2(L1) == EQUAL;
+      if (left_on) {
+        crosses = true;
+        return true;
+      }
+      return t.in_range1(R2) ? t.y1(R2) == EQUAL : t.y2(R1) == EQUAL;
+    };
+
+    if (a == EQUAL) {
+      Comparison_result m = t.cr();
+      if (m == EQUAL) return overlap_rule();
+      if (b == SMALLER) {
+        Comparison_result o = t.y2(R1);
+        if (o == EQUAL) return false;
+        crosses = o != m;
+        return true;
+      }
+      if (b == LARGER) {
+        Comparison_result o = t.y1(R2);
+        crosses = o != EQUAL && o == m;
+        return true;
+      }
+      return false;
+    }
+    if (b == EQUAL) {
+      Comparison_result m = t.cl();
+      if (m == EQUAL) return overlap_rule();
+      if (a == SMALLER) {
+        Comparison_result o = t.y1(L2);
+        crosses = o == EQUAL || o == m;
+        return true;
+      }
+      Comparison_result o = t.y2(L1);
+      if (o == EQUAL) return false;
+      crosses = o != m;
+      return true;
+    }
+    if (a == SMALLER && b == SMALLER) {
+      Comparison_result u = t.y1(L2), w = t.y2(R1);
+      if (u != EQUAL && w != EQUAL) {
+        crosses = u == w;
+        return true;
+      }
+      if (tr->equal(R1, L2)) return true;
+      if (u != EQUAL) return false;
+      crosses = true;
+      return true;
+    }
+    if (a == LARGER && b == LARGER) {
+      Comparison_result u = t.y2(L1), w = t.y1(R2);
+      if (u != EQUAL && w != EQUAL) {
+        crosses = u == w;
+        return true;
+      }
+      if (tr->equal(L1, R2)) return true;
+      if (w == EQUAL) {
+        crosses = true;
+        return true;
+      }
+      return false;
+    }
+    if (a == LARGER) {  // c1 within c2's x-range
+      Comparison_result u = t.y2(L1), w = t.y2(R1);
+      crosses = u != EQUAL && w != EQUAL && u != w;
+      return true;
+    }
+    // c2 within c1's x-range
+    Comparison_result u = t.y1(L2), w = t.y1(R2);
+    crosses = w != EQUAL && (u == EQUAL || u != w);
+    return true;
   }
 
   // ---- Around a vertex v: the halfedges with target v, clockwise. ----
@@ -188,65 +346,68 @@ private:
   static const Halfedge* cw_next(const Halfedge* h) { return h->next()->twin(); }
   // Which side of v the edge lies on: compare_xy(v, other end).
   static Comparison_result side(const Halfedge* h) { return h->twin()->direction() ? SMALLER : LARGER; }
-  Comparison_result cw(const X_monotone_curve_2& a, const X_monotone_curve_2& b, const Point_2& vp) const {
-    return traits->compare_cw_around_point(a, b, vp, true);
+  // cw(curve of a, curve of b) for two halfedges around v.
+  Comparison_result cw(const Halfedge* a, const Halfedge* b, const Point_2& vp) const {
+    if constexpr (by_points)
+      return By_points::cw(vp, side(a), a->source()->point(), side(b), b->source()->point());
+    else
+      return traits->compare_cw_around_point(a->curve(), b->curve(), vp, true);
   }
-  Comparison_result cw(const X_monotone_curve_2& a, const Halfedge* b, const Point_2& vp) const {
-    return cw(a, b->curve(), vp);
+  // cw(the walk's segment, curve of b).
+  Comparison_result cw(const Query_segment& seg, const Halfedge* b, const Point_2& vp) const {
+    if constexpr (by_points)
+      return By_points::cw(vp, seg.direction(), seg.end(), side(b), b->source()->point());
+    else
+      return traits->compare_cw_around_point(seg.curve(), b->curve(), vp, true);
   }
   // The halfedge after which the clockwise-from-top order starts again.
   const Halfedge* last_before_wrap(const Halfedge* h, const Point_2& vp) const {
     const Halfedge* cur = h;
-    while (cw_next(cur) != h && cw(cw_next(cur)->curve(), cur, vp) == LARGER) cur = cw_next(cur);
+    while (cw_next(cur) != h && cw(cw_next(cur), cur, vp) == LARGER) cur = cw_next(cur);
     return cur;
   }
 
-  Object _walk_from_vertex(const Vertex* v, const Point_2& p) const {
+  Found _walk_from_vertex(const Vertex* v, const Point_2& p) const {
     if (v->is_isolated()) return _walk_from_face(v->face(), p, v->point());
     for (;;) {
       clear_crossed();
       bool new_start = false;
-      Object obj = new_find_face(p, v, new_start);
+      const Point_2& vp = v->point();
+      if (traits->equal(vp, p)) return at_vertex(v);
+      Query_segment seg(traits, vp, p);
+      Found r = new_find_face(seg, v, new_start);
       if (new_start) {
-        v = object_cast<Vertex_const_handle>(obj).ptr();
+        v = r.vertex;
         continue;
       }
-      if (obj.is_empty()) {
-        std::cout << "object is empty" << std::endl;
-        walk_failed = true;  // the vertical walk answers instead
-        return obj;
-      }
-      if (object_cast<Halfedge_const_handle>(&obj) || object_cast<Vertex_const_handle>(&obj)) return obj;
-      if (const Face_const_handle* f = object_cast<Face_const_handle>(&obj))
-        return _walk_from_face(f->ptr(), p, v->point());
-      return Object();
+      if (r.face) return _walk_from_face(r.face, seg);
+      return r;
     }
   }
 
-  // Where the segment from v towards p leaves v.
-  Object new_find_face(const Point_2& p, const Vertex* v, bool& new_start) const {
+  // Where the segment from v towards p leaves v (v's point is not p).
+  Found new_find_face(const Query_segment& seg, const Vertex* v, bool& new_start) const {
     new_start = false;
     const Point_2& vp = v->point();
-    if (traits->equal(vp, p)) return vertex_object(v);
-    X_monotone_curve_2 seg = traits->construct_x_monotone_curve(vp, p);
-    Comparison_result dir = traits->compare_xy(vp, p);
+    const Point_2& p = seg.end();
+    const Comparison_result dir = seg.direction();
     const Halfedge* R = v->halfedge();
 
     const Halfedge* h = R;
     while (side(h) != dir) {
       h = cw_next(h);
-      if (h == R) return face_object(last_before_wrap(R, vp)->face());
+      if (h == R) return in_face(last_before_wrap(R, vp)->face());
     }
 
     Comparison_result r = cw(seg, h, vp);
     if (r == EQUAL) {
       const Vertex* w = h->source();
-      if (traits->equal(p, w->point())) return vertex_object(w);
+      if (traits->equal(p, w->point())) return at_vertex(w);
       if (traits->is_in_x_range(h->curve(), p) && traits->compare_y_at_x(p, h->curve()) == EQUAL)
-        return halfedge_object(h);
+        return at_halfedge(h);
       std::cout << "WARNING 11: found closer vertex during new_find_face" << std::endl;
       new_start = true;
-      return vertex_object(w);
+      return at_vertex(w);
     }
 
     const Halfedge* cur = h;
@@ -260,7 +421,7 @@ private:
         }
         cur = n;
       }
-      return face_object(cur->face());
+      return in_face(cur->face());
     }
 
     do cur = cw_next(cur);
@@ -268,14 +429,14 @@ private:
     if (cur == R && side(R) == dir) {
       // Every edge lies on p's side.
       const Halfedge* f = cw_next(last_before_wrap(R, vp));
-      if (cw(seg, f, vp) == SMALLER) return face_object(f->twin()->face());
+      if (cw(seg, f, vp) == SMALLER) return in_face(f->twin()->face());
       cur = f;
       for (;;) {
         const Halfedge* n = cw_next(cur);
         if (cw(seg, n, vp) != LARGER || n == f) break;
         cur = n;
       }
-      return face_object(cur->face());
+      return in_face(cur->face());
     }
     while (side(cw_next(cur)) != dir) cur = cw_next(cur);
     for (;;) {
@@ -283,51 +444,58 @@ private:
       if (side(n) != dir || cw(seg, n, vp) != LARGER) break;
       cur = n;
     }
-    return face_object(cur->face());
+    return in_face(cur->face());
   }
 
-  Object _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) const {
+  Found _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) const {
+    Query_segment seg(traits, s, p);
+    return _walk_from_face(f, seg);
+  }
+
+  Found _walk_from_face(const Face* f, const Query_segment& seg) const {
+    const Point_2& p = seg.end();
     clear_crossed();
+    // p's box, for skipping holes whose boxes it misses: p is on none of their curves, outside them.
+    Bbox_2 pb, hb;
+    const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
     for (;;) {
       bool on_edge, on_vertex;
       const Halfedge* found = nullptr;
       if (const Halfedge* outer = f->outer_ccb()) {
         bool inside = _is_in_ccb(p, outer, on_edge, on_vertex, found);
-        if (on_vertex) return vertex_object(found->target());
-        if (on_edge) return halfedge_object(found);
+        if (on_vertex) return at_vertex(found->target());
+        if (on_edge) return at_halfedge(found);
         if (!inside) {
-          if (!_find_crossed_halfedge(p, s, outer, found)) {
+          if (!_find_crossed_halfedge(seg, outer, found)) {
             std::cout << "ERROR 9:  intersection not found" << std::endl;
             walk_failed = true;
-            return face_object(p_arr->unbounded_face().ptr());
+            return in_face(p_arr->unbounded_face().ptr());
           }
           f = found->twin()->face();
           continue;
         }
       }
+      if (f->number_of_holes() == 0) return in_face(f);
       bool moved = false;
-      // p outside a hole's box is on none of its curves and outside it.
-      Bbox_2 pb, hb;
-      const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
       const bool listed = boxed && hole_boxes.candidates(*p_arr, f, pb, near_holes);
       internal::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
       while (const Halfedge* hole = holes.next()) {
         if (!holes.from_list() && boxed && internal::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
         bool inside = _is_in_ccb(p, hole, on_edge, on_vertex, found);
-        if (on_vertex) return vertex_object(found->target());
-        if (on_edge) return halfedge_object(found);
+        if (on_vertex) return at_vertex(found->target());
+        if (on_edge) return at_halfedge(found);
         if (inside) {
-          if (!_find_crossed_halfedge(p, s, hole, found)) {
+          if (!_find_crossed_halfedge(seg, hole, found)) {
             std::cout << "ERROR 10:  intersection not found" << std::endl;
             walk_failed = true;
-            return face_object(p_arr->unbounded_face().ptr());
+            return in_face(p_arr->unbounded_face().ptr());
           }
           f = found->twin()->face();
           moved = true;
           break;
         }
       }
-      if (!moved) return face_object(f);
+      if (!moved) return in_face(f);
     }
   }
 
@@ -337,22 +505,31 @@ private:
     on_edge = on_vertex = false;
     int count = 0;
     const Halfedge* h = h0;
+    // p against each vertex once: the target of one halfedge is the source of the next.
+    Comparison_result c_src = traits->compare_xy(p, h->source()->point());
     do {
-      const Point_2& src = h->source()->point();
-      const Point_2& tgt = h->target()->point();
-      if (traits->equal(p, src)) {
+      if (c_src == EQUAL) {
         on_vertex = true;
         found = h->twin();
         return true;
       }
-      if (traits->equal(p, tgt)) {
+      const Point_2& tgt = h->target()->point();
+      const Comparison_result c_tgt = traits->compare_xy(p, tgt);
+      if (c_tgt == EQUAL) {
         on_vertex = true;
         found = h;
         return true;
       }
-      if (traits->compare_xy(p, src) != traits->compare_xy(p, tgt)) {
+      if (c_src != c_tgt) {
         // p lies strictly between the ends in xy order, so a vertical curve holds it.
-        Comparison_result r = traits->is_vertical(h->curve()) ? EQUAL : traits->compare_y_at_x(p, h->curve());
+        Comparison_result r;
+        if constexpr (by_points) {
+          // On the line through the ends (a vertical one included) exactly when collinear.
+          const Point_2& src = h->source()->point();
+          r = h->direction() ? By_points::turn(src, tgt, p) : By_points::turn(tgt, src, p);
+        } else {
+          r = traits->is_vertical(h->curve()) ? EQUAL : traits->compare_y_at_x(p, h->curve());
+        }
         if (r == SMALLER) ++count;
         else if (r == EQUAL) {
           on_edge = true;
@@ -360,28 +537,85 @@ private:
           return true;
         }
       }
+      c_src = c_tgt;
       h = h->next();
     } while (h != h0);
     return count % 2 == 1;
   }
 
+  // The halfedges this face walk has crossed, each kept as the lower of its pair's addresses.
+  // Only membership is asked; a walk crosses few edges, so a short list is searched until it grows.
+  class Crossed_edges {
+  public:
+    void clear() {
+      few.clear();
+      many.clear();
+    }
+    void insert(const Halfedge* h) {
+      const Halfedge* e = key(h);
+      if (!many.empty()) many.insert(e);
+      else if (few.size() < few_limit) few.push_back(e);
+      else {
+        many.insert(few.begin(), few.end());
+        many.insert(e);
+        few.clear();
+      }
+    }
+    // h or its twin was crossed.
+    bool contains_edge(const Halfedge* h) const {
+      const Halfedge* e = key(h);
+      if (!many.empty()) return many.count(e) != 0;
+      for (const Halfedge* x : few)
+        if (x == e) return true;
+      return false;
+    }
+
+  private:
+    static const std::size_t few_limit = 16;
+    static const Halfedge* key(const Halfedge* h) {
+      const Halfedge* t = h->twin();
+      return std::less<const Halfedge*>()(t, h) ? t : h;
+    }
+    std::vector<const Halfedge*> few;
+    std::unordered_set<const Halfedge*> many;
+  };
+
   void clear_crossed() const { crossed_edges.clear(); }
 
   bool is_passed(const Halfedge* h) const {
-    return crossed_edges.count(h) || crossed_edges.count(h->twin()) ||
-           (start_edge && (h == start_edge || h->twin() == start_edge));
+    return crossed_edges.contains_edge(h) || (start_edge && (h == start_edge || h->twin() == start_edge));
   }
 
-  bool _find_crossed_halfedge(const Point_2& p, const Point_2& s, const Halfedge* h0, const Halfedge*& found) const {
-    X_monotone_curve_2 seg = traits->construct_x_monotone_curve(s, p);
+  bool _find_crossed_halfedge(const Query_segment& seg, const Halfedge* h0, const Halfedge*& found) const {
+    const Point_2& p = seg.end();
+    const Point_2& s = seg.start();
     const Halfedge* h = h0;
     do {
       if (!is_passed(h)) {
-        const X_monotone_curve_2& cv = h->curve();
-        if (traits->is_in_x_range(cv, p) || traits->is_in_x_range(cv, s) ||
-            traits->is_in_x_range(seg, h->source()->point()) || traits->is_in_x_range(seg, h->target()->point())) {
-          bool crosses = false;
-          if (!check_approximate_intersection(seg, cv, crosses)) {
+        bool answered = false, crosses = false, tested = false;
+        if constexpr (by_points) {
+          // The curve's ends are its vertices' points.
+          const Point_2& src = h->source()->point();
+          const Point_2& tgt = h->target()->point();
+          const Point_2& l2 = h->direction() ? src : tgt;
+          const Point_2& r2 = h->direction() ? tgt : src;
+          const Point_2 &l1 = seg.left(), &r1 = seg.right();
+          if (By_points::in_x_range(l2, r2, p) || By_points::in_x_range(l2, r2, s) ||
+              By_points::in_x_range(l1, r1, src) || By_points::in_x_range(l1, r1, tgt)) {
+            tested = true;
+            answered = _approximate_intersection(Point_tests(traits, l1, r1, l2, r2), crosses);
+          }
+        } else {
+          const X_monotone_curve_2& cv = h->curve();
+          if (traits->is_in_x_range(cv, p) || traits->is_in_x_range(cv, s) ||
+              traits->is_in_x_range(seg.curve(), h->source()->point()) ||
+              traits->is_in_x_range(seg.curve(), h->target()->point())) {
+            tested = true;
+            answered = _approximate_intersection(Curve_tests(traits, seg.curve(), cv), crosses);
+          }
+        }
+        if (tested) {
+          if (!answered) {
             std::cout << "ERROR 12: check_approximate_intersection "
                       << "did not return an answer." << std::endl;
           } else if (crosses) {
@@ -396,15 +630,15 @@ private:
     return false;
   }
 
-  Object _walk_from_edge(const Halfedge* e, const Point_2& p, const Point_2& s) const {
+  Found _walk_from_edge(const Halfedge* e, const Point_2& p, const Point_2& s) const {
     const Vertex* src = e->source();
     const Vertex* tgt = e->target();
-    if (traits->equal(p, src->point())) return vertex_object(src);
-    if (traits->equal(p, tgt->point())) return vertex_object(tgt);
+    if (traits->equal(p, src->point())) return at_vertex(src);
+    if (traits->equal(p, tgt->point())) return at_vertex(tgt);
     start_edge = e;
     if (traits->is_in_x_range(e->curve(), p)) {
       Comparison_result r = traits->compare_y_at_x(p, e->curve());
-      if (r == EQUAL) return halfedge_object(e);
+      if (r == EQUAL) return at_halfedge(e);
       if (traits->compare_x(src->point(), tgt->point()) == r) e = e->twin();
       return _walk_from_face(e->face(), p, s);
     }
@@ -419,8 +653,7 @@ private:
   Arrangement_2* p_arr;
   const Traits_adaptor_2* traits;
   Generator* generator;
-  // The halfedges this face walk has crossed; only membership is ever asked.
-  mutable std::unordered_set<const Halfedge*> crossed_edges;
+  mutable Crossed_edges crossed_edges;
   mutable const Halfedge* start_edge = nullptr;
   bool owns_generator;
   mutable bool walk_failed = false;

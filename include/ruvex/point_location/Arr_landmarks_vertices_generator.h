@@ -31,6 +31,8 @@ public:
 
   // The nearest landmark's point; obj receives the landmark (empty without landmarks).
   Point_2 nearest_landmark(const Point_2& p, Object& obj) { return nearest_neighbor.query_nearest(p, obj); }
+  // The same landmark's record, read in place (null without landmarks); valid until the set changes.
+  const Landmark_point* nearest_landmark_record(const Point_2& p) { return nearest_neighbor.nearest_record(p); }
 
   void rebuild() {
     std::vector<Landmark_point> landmarks;

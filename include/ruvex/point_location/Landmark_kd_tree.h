@@ -29,6 +29,7 @@ public:
     pointer_array.reserve(point_array.size());
     for (Record& r : point_array) pointer_array.push_back(&r);
     built_flag = true;
+    coords.clear();
     if (point_array.empty()) return;  // no root, no box: nothing to search
     Kd_point_range range;
     range.begin = 0;
@@ -40,6 +41,12 @@ public:
       root_node = make_internal(range);
     else
       root_node = pool.new_leaf(static_cast<int>(range.size()), 0);
+    // The coordinates in pointer-array order, so that a search reads a leaf's points side by side.
+    coords.resize(2 * pointer_array.size());
+    for (std::size_t i = 0; i < pointer_array.size(); ++i) {
+      coords[2 * i] = pointer_array[i]->x;
+      coords[2 * i + 1] = pointer_array[i]->y;
+    }
   }
 
   bool is_built() const { return built_flag; }
@@ -48,6 +55,8 @@ public:
   const Kd_node* root() const { return root_node; }
   const Kd_box* bounding_box() const { return bbox.get(); }
   const Record& point_at(std::size_t position) const { return *pointer_array[position]; }
+  // x and y of the record at a position of the pointer array (built tree only).
+  const double* coordinates_at(std::size_t position) const { return coords.data() + 2 * position; }
   const Kd_node_pool& node_pool() const { return pool; }
   int get_bucket_size() const { return bucket_size; }
 
@@ -129,6 +138,7 @@ private:
   std::unique_ptr<Kd_box> bbox;
   std::vector<Record> point_array;
   std::vector<Record*> pointer_array;
+  std::vector<double> coords;
   bool built_flag = false;
 };
 

@@ -2,6 +2,7 @@
 #ifndef RUVEX_POINT_LOCATION_LANDMARK_POINT_H
 #define RUVEX_POINT_LOCATION_LANDMARK_POINT_H
 
+#include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 
@@ -14,6 +15,14 @@ inline void landmark_coordinates(const Point& p, double& x, double& y) {
   using Ruvex::to_double;
   x = to_double(p.x());
   y = to_double(p.y());
+}
+
+// A rational point keeps enclosing intervals of its coordinates: one that is a single double is
+// the coordinate itself, which is what the conversion gives (+ 0.0 keeps a zero positive).
+inline void landmark_coordinates(const Point_2<Cartesian<Gmpq>>& p, double& x, double& y) {
+  const detail::Interval &ix = p.x_interval(), &iy = p.y_interval();
+  x = ix.is_point() ? ix.lo + 0.0 : to_double(p.x());
+  y = iy.is_point() ? iy.lo + 0.0 : to_double(p.y());
 }
 
 template <class Point_>

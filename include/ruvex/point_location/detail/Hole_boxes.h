@@ -34,9 +34,9 @@ inline bool encloses(const Bbox_2& a, const Bbox_2& b) {
 
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
 // A hole's box is kept in its record, so that a face with many holes is not walked edge by edge on
-// every insertion.
+// every insertion. When asked, the cycle's length is added to *length.
 template <class Halfedge>
-bool ccb_bbox(const Halfedge* h0, Bbox_2& b) {
+bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
   typedef typename std::decay<decltype(h0->curve())>::type Curve;
   if constexpr (Has_enclosing_bbox<Curve>::value) {
     auto* rec = h0->hole();
@@ -47,18 +47,23 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b) {
       for (const Halfedge* h = h0->next(); h != h0; h = h->next()) fresh += h->curve().bbox();
       assert(encloses(b, fresh) && "a hole's kept box misses part of the hole");
 #endif
+      if (length) *length += rec->box_edges;
       return true;
     }
+    std::size_t n = 1;
     b = h0->curve().bbox();
-    for (const Halfedge* h = h0->next(); h != h0; h = h->next()) b += h->curve().bbox();
+    for (const Halfedge* h = h0->next(); h != h0; h = h->next(), ++n) b += h->curve().bbox();
+    if (length) *length += n;
     if (rec) {
       rec->box = b;
+      rec->box_edges = static_cast<unsigned>(n);
       rec->box_known = true;
     }
     return true;
   } else {
     (void)h0;
     (void)b;
+    (void)length;
     return false;
   }
 }
@@ -89,9 +94,10 @@ bool point_bbox_for(const Point& p, Bbox_2& b) {
   }
 }
 
-// The boxes of the holes of faces with many holes, kept between queries while the arrangement's edit
-// stamp stays the same (any change drops them all). A face's holes are sorted by their boxes' left
-// ends, with the largest right end per block, so a query visits only the blocks that reach it.
+// The boxes of the holes of faces with many holes, or with holes of many edges, kept between queries
+// while the arrangement's edit stamp stays the same (any change drops them all). A face's holes are
+// sorted by their boxes' left ends, with the largest right end per block, so a query visits only the
+// blocks that reach it.
 template <class Arrangement>
 class Hole_boxes {
 public:
@@ -102,6 +108,7 @@ public:
   // then tests every hole). Served from the second query after a change on, so that a locator made for
   // a single query pays nothing.
   bool candidates(const Arrangement& arr, const Face* f, const Bbox_2& q, std::vector<const Halfedge*>& out) const {
+    if (f->number_of_holes() == 0) return false;  // nothing to test, nothing to keep
     if (arr.edit_stamp() != stamp) {
       faces.clear();
       stamp = arr.edit_stamp();
@@ -135,7 +142,9 @@ public:
 
 private:
   static const std::size_t block = 32;
+  // Below both, testing the holes' boxes afresh costs about what a look-up here does.
   static const std::size_t few_holes = 16;
+  static const std::size_t few_edges = 32;
   struct Entry {
     Bbox_2 box;
     std::size_t index;
@@ -149,15 +158,16 @@ private:
 
   static Face_boxes _build(const Face* f) {
     Face_boxes fb;
-    if (f->number_of_holes() < few_holes) return fb;
+    std::size_t edges = 0;
     for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
       const Halfedge* h = *it;
       Entry e;
-      if (!ccb_bbox(h, e.box)) return Face_boxes();
+      if (!ccb_bbox(h, e.box, &edges)) return Face_boxes();
       e.index = fb.holes.size();
       fb.holes.push_back(h);
       fb.boxes.push_back(e);
     }
+    if (fb.holes.size() < few_holes && edges < few_edges) return Face_boxes();
     std::sort(fb.boxes.begin(), fb.boxes.end(),
               [](const Entry& a, const Entry& b) { return a.box.xmin() < b.box.xmin(); });
     for (std::size_t i = 0; i < fb.boxes.size(); ++i) {
