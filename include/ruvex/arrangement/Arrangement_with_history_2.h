@@ -11,8 +11,10 @@
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <set>
@@ -105,15 +107,76 @@ public:
     }
     void after_merge_edge(Halfedge_handle e) override { _add(e); }
     void before_remove_edge(Halfedge_handle e) override { _remove(e); }
+    void before_global_change() override { ++depth; }
+    void after_global_change() override {
+      if (depth > 0 && --depth == 0) flush();
+    }
+    void before_clear() override { pending.clear(); }
+    void before_assign(const Base_arrangement_2&) override { pending.clear(); }
+    void before_detach() override { flush(); }
+
+    // Files the halfedges that a global change added: one sorted pass per record rather than a
+    // search of a cold tree per (curve, edge) pair.
+    void flush() const {
+      if (pending.empty()) return;
+      // The first halfedge filed for an edge wins, as with one insertion at a time.
+      auto edge_key = [](const Pending& p) {
+        const Halfedge* h = &*p.halfedge;
+        const Halfedge* t = h->twin();
+        return std::less<const Halfedge*>()(h, t) ? h : t;
+      };
+      std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
+        if (a.record != b.record) return std::less<const Curve_halfedges*>()(a.record, b.record);
+        const Halfedge *ka = edge_key(a), *kb = edge_key(b);
+        if (ka != kb) return std::less<const Halfedge*>()(ka, kb);
+        return a.order < b.order;
+      });
+      std::size_t out = 0;
+      for (std::size_t i = 0; i < pending.size(); ++i)
+        if (i == 0 || pending[i].record != pending[out - 1].record || edge_key(pending[i]) != edge_key(pending[out - 1]))
+          pending[out++] = pending[i];
+      pending.resize(out);
+      std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        if (a.record != b.record) return std::less<const Curve_halfedges*>()(a.record, b.record);
+        return std::less<const Halfedge*>()(&*a.halfedge, &*b.halfedge);
+      });
+      for (std::size_t i = 0; i < pending.size();) {
+        Curve_halfedges* rec = pending[i].record;
+        typename Curve_halfedges::Halfedge_set& set = rec->halfedges;
+        const bool was_empty = set.empty();
+        for (; i < pending.size() && pending[i].record == rec; ++i) {
+          if (was_empty)
+            set.insert(set.end(), pending[i].halfedge);  // ascending: constant time each
+          else
+            rec->_insert(pending[i].halfedge);
+        }
+      }
+      pending.clear();
+    }
 
   private:
+    struct Pending {
+      Curve_halfedges* record;
+      Halfedge_handle halfedge;
+      std::size_t order;
+    };
+
     // The list read is always the edge's current one.
-    static void _add(Halfedge_handle e) {
-      for (Base_curve_2* c : e->curve().data()) _record_of(c)->_insert(e);
+    void _add(Halfedge_handle e) {
+      for (Base_curve_2* c : e->curve().data()) {
+        if (depth == 0)
+          _record_of(c)->_insert(e);
+        else
+          pending.push_back(Pending{_record_of(c), e, pending.size()});
+      }
     }
-    static void _remove(Halfedge_handle e) {
+    void _remove(Halfedge_handle e) {
+      flush();
       for (Base_curve_2* c : e->curve().data()) _record_of(c)->_erase(e);
     }
+
+    mutable std::vector<Pending> pending;
+    int depth = 0;
   };
 
   Arrangement_with_history_2() : Base_arrangement_2() { observer.attach(*this); }
@@ -189,6 +252,7 @@ public:
   // while another curve still makes it, otherwise removed (isolated) or merged away (between two
   // edges that the same curves induced).
   int _remove_curve(Curve_handle ch) {
+    observer.flush();
     Curve_halfedges* rec = ch.ptr();
     Base_curve_2* key = static_cast<Base_curve_2*>(rec);
     std::vector<Vertex*> touched;
@@ -297,6 +361,7 @@ private:
 
   // A curve without edges is at most a set of points; one of them may be q.
   bool _isolated_point_curve_at(const Point_2& q) const {
+    observer.flush();
     for (auto c = curves.begin(); c != curves.end(); ++c)
       if (c->halfedges.empty() && _induces(*c, q)) return true;
     return false;
