@@ -2,8 +2,12 @@
 #ifndef RUVEX_SWEEP_LINE_MULTISET_H
 #define RUVEX_SWEEP_LINE_MULTISET_H
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace Ruvex {
 
@@ -30,6 +34,24 @@ public:
     begin_sentinel = {T(), 2, nullptr, nullptr, nullptr};
     end_sentinel = {T(), 3, nullptr, nullptr, nullptr};
     root = &nil;
+  }
+  // Built from values already in order in time linear in their number: a balanced tree whose
+  // deepest level, when it is not full, is red.
+  template <class Iterator>
+  Multiset(Iterator first, Iterator last, const Compare& c = Compare()) : Multiset(c) {
+    const std::size_t n = static_cast<std::size_t>(std::distance(first, last));
+    if (n == 0) return;
+    reserve_block(n);
+    std::vector<Node*> nodes;
+    nodes.reserve(n);
+    for (; first != last; ++first) nodes.push_back(new_node(*first));
+    unsigned depth = 0;  // of the deepest level, the root's being 0
+    while ((std::size_t(2) << depth) - 1 < n) ++depth;
+    const bool full = (std::size_t(2) << depth) - 1 == n;
+    root = build(nodes.data(), n, &nil, 0, full ? depth + 1 : depth);
+    count = static_cast<unsigned>(n);
+    begin_sentinel.parent = nodes.front();
+    end_sentinel.parent = nodes.back();
   }
   Multiset(const Multiset&) = delete;
   Multiset& operator=(const Multiset&) = delete;
@@ -104,8 +126,7 @@ public:
 
   // No comparison: the caller guarantees the order.
   iterator insert_before(iterator pos, const T& value) {
-    Node* z = node_alloc.allocate(1);
-    ::new (static_cast<void*>(z)) Node{value, 0, &nil, &nil, &nil};
+    Node* z = new_node(value);
     if (count == 0) {
       root = z;
       begin_sentinel.parent = end_sentinel.parent = z;
@@ -161,13 +182,17 @@ public:
       y->color = z->color;
     }
     if (y_color == 1) erase_fixup(x);
-    z->object.~T();
-    node_alloc.deallocate(z, 1);
-    if (--count == 0) root = &nil;
+    free_node(z);
+    if (--count == 0) {
+      root = &nil;
+      // A large emptied tree (the event queue at the end of a sweep) gives its storage back.
+      if (pool_capacity > 4096) release_blocks();
+    }
   }
 
   void clear() {
     release(root);
+    release_blocks();
     root = &nil;
     count = 0;
     begin_sentinel.parent = end_sentinel.parent = nullptr;
@@ -176,12 +201,56 @@ public:
 private:
   typedef typename std::allocator_traits<Alloc>::template rebind_alloc<Node> Node_alloc;
 
+  // The values of a tree's nodes are destroyed post-order; the storage goes with the blocks.
   void release(Node* n) {
     if (n == &nil) return;
     release(n->left);
     release(n->right);
     n->object.~T();
-    node_alloc.deallocate(n, 1);
+  }
+
+  // Nodes come from blocks and go back to a free list: the sweep inserts and erases all the time.
+  Node* new_node(const T& value) {
+    Node* z = free_nodes;
+    if (z) {
+      free_nodes = z->parent;
+    } else {
+      if (block_used == block_size) reserve_block(block_size < 64 ? 64 : (block_size < 4096 ? 2 * block_size : 4096));
+      z = block + block_used++;
+    }
+    ::new (static_cast<void*>(z)) Node{value, 0, &nil, &nil, &nil};
+    return z;
+  }
+  void free_node(Node* z) {
+    z->object.~T();
+    z->parent = free_nodes;
+    free_nodes = z;
+  }
+  void reserve_block(std::size_t n) {
+    block = node_alloc.allocate(n);
+    blocks.push_back(std::make_pair(block, n));
+    block_size = n;
+    block_used = 0;
+    pool_capacity += n;
+  }
+  void release_blocks() {
+    for (const std::pair<Node*, std::size_t>& b : blocks) node_alloc.deallocate(b.first, b.second);
+    blocks.clear();
+    block = nullptr;
+    block_size = block_used = pool_capacity = 0;
+    free_nodes = nullptr;
+  }
+
+  // nodes[0, n) in order under parent; the nodes at depth red_depth are red.
+  Node* build(Node** nodes, std::size_t n, Node* parent, unsigned depth, unsigned red_depth) {
+    if (n == 0) return &nil;
+    const std::size_t mid = n / 2;
+    Node* z = nodes[mid];
+    z->parent = parent;
+    z->color = depth == red_depth ? 0 : 1;
+    z->left = build(nodes, mid, z, depth + 1, red_depth);
+    z->right = build(nodes + mid + 1, n - mid - 1, z, depth + 1, red_depth);
+    return z;
   }
   void rotate_left(Node* x) {
     Node* y = x->right;
@@ -322,6 +391,10 @@ private:
   Node begin_sentinel;  // parent: the minimum
   Node end_sentinel;    // parent: the maximum
   Node_alloc node_alloc;
+  std::vector<std::pair<Node*, std::size_t>> blocks;
+  Node* block = nullptr;
+  std::size_t block_size = 0, block_used = 0, pool_capacity = 0;
+  Node* free_nodes = nullptr;
 };
 
 }  // namespace Ruvex
