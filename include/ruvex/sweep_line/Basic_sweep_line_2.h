@@ -55,6 +55,14 @@ inline int compare_intervals(double alo, double ahi, double blo, double bhi) {
   return 2;
 }
 
+// The construction fields of an event that hold storage.
+template <class E>
+inline auto release_event_extras(E& e, int) -> decltype(void(e.right_curves_inserted.swap(e.right_curves_inserted))) {
+  decltype(e.right_curves_inserted)().swap(e.right_curves_inserted);
+}
+template <class E>
+inline void release_event_extras(E&, long) {}
+
 }  // namespace sweep_detail
 
 // What a visitor may read of the sweep that drives it.
@@ -106,6 +114,7 @@ public:
   typedef Multiset<Subcurve*, Status_line_curve_less_functor> Status_line;
   typedef typename Status_line::iterator Status_line_iterator;
   typedef typename Event::Subcurve_iterator Subcurve_iterator;
+  typedef typename Event::Subcurve_container Subcurve_container;
 
   Basic_sweep_line_2(const Traits* tr, Visitor* v)
       : traits(tr),
@@ -266,9 +275,15 @@ public:
   // Sweep_line_state
   Status_line_iterator status_line_end() override { return status_line.end(); }
   Status_line_iterator status_line_successor(Status_line_iterator p) override { return status_line.successor(p); }
-  // A released event is freed with the others when the sweep completes: subcurves keep comparing
-  // their left_event with new events, and a recycled address would pass for the old event.
-  void deallocate_event(Event*) override { ++released_events; }
+  // A released event keeps its record until the sweep completes: subcurves keep comparing their
+  // left_event with new events, and a recycled address would pass for the old event. What it
+  // owns goes now.
+  void deallocate_event(Event* e) override {
+    ++released_events;
+    Subcurve_container().swap(e->left_curves);
+    Subcurve_container().swap(e->right_curves);
+    sweep_detail::release_event_extras(*e, 0);
+  }
 
   std::size_t number_of_events() const { return events_made; }
   std::size_t number_of_released_events() const { return released_events; }

@@ -2,6 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_OPEN_HASH_H
 #define RUVEX_SWEEP_LINE_OPEN_HASH_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -38,15 +39,11 @@ struct Curves_pair_equal_functor {
   }
 };
 
-// Keys live in one flat table probed linearly, kept at most half full; the number of buckets
-// is the figure of the growth rule only (resize never drops a key, also resize(0)).
+// Keys live in one flat table probed linearly, at most three quarters full, with a bit per slot
+// telling whether it is taken; the number of buckets is the figure of the growth rule only
+// (resize never drops a key, also resize(0)).
 template <class Key, class Hash, class Equal>
 class Open_hash {
-  struct Slot {
-    Key key;
-    bool used;
-  };
-
 public:
   typedef const Key* iterator;  // valid until the next insertion
 
@@ -58,56 +55,60 @@ public:
 
   std::pair<iterator, bool> insert(const Key& key) {
     if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
-    if (2 * (std::size_t(count) + 1) > slots.size()) rehash(2 * slots.size());
+    if (4 * (std::size_t(count) + 1) > 3 * slots.size()) rehash(2 * slots.size());
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
-      Slot& s = slots[i];
-      if (!s.used) {
-        s.key = key;
-        s.used = true;
+      if (!taken(i)) {
+        slots[i] = key;
+        used[i >> 6] |= std::uint64_t(1) << (i & 63);
         ++count;
-        return std::make_pair(&s.key, true);
+        return std::make_pair(&slots[i], true);
       }
-      if (equal(s.key, key)) return std::make_pair(&s.key, false);
+      if (equal(slots[i], key)) return std::make_pair(&slots[i], false);
     }
   }
 
-  // A table for about m / 4 keys: the sweep sizes the set by twice its curves.
+  // A table for about m / 4 keys to begin with: the sweep sizes the set by twice its curves.
   void resize(unsigned m) {
     n_buckets = m;
-    std::size_t want = 16;
-    while (want < std::size_t(m) / 2 || want < 2 * (std::size_t(count) + 1)) want *= 2;
-    if (want != slots.size()) rehash(want);
+    std::size_t want = 64;
+    while (want < std::size_t(m) / 4 || 3 * want < 4 * (std::size_t(count) + 1)) want *= 2;
+    if (want > slots.size()) rehash(want);
   }
 
   void clear() {
-    for (Slot& s : slots) s.used = false;
+    std::fill(used.begin(), used.end(), std::uint64_t(0));
     count = 0;
   }
 
 private:
+  bool taken(std::size_t i) const { return (used[i >> 6] >> (i & 63)) & 1; }
   // The functor's 32 bits spread over the table's width (Fibonacci hashing).
   std::size_t slot_of(const Key& key) const {
     const std::uint64_t h = std::uint64_t(hash(key)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> (64 - bits));
   }
   void rehash(std::size_t size) {
-    std::vector<Slot> old(size, Slot{Key(), false});
-    old.swap(slots);
+    std::vector<Key> old_slots(size);
+    std::vector<std::uint64_t> old_used((size + 63) / 64, 0);
+    old_slots.swap(slots);
+    old_used.swap(used);
     bits = 0;
     while ((std::size_t(1) << bits) < size) ++bits;
     const std::size_t mask = size - 1;
-    for (const Slot& s : old)
-      if (s.used) {
-        std::size_t i = slot_of(s.key);
-        while (slots[i].used) i = (i + 1) & mask;
-        slots[i] = s;
+    for (std::size_t j = 0; j < old_slots.size(); ++j)
+      if ((old_used[j >> 6] >> (j & 63)) & 1) {
+        std::size_t i = slot_of(old_slots[j]);
+        while (taken(i)) i = (i + 1) & mask;
+        slots[i] = old_slots[j];
+        used[i >> 6] |= std::uint64_t(1) << (i & 63);
       }
   }
 
   unsigned n_buckets = 0;
   unsigned count = 0;
-  std::vector<Slot> slots;
+  std::vector<Key> slots;
+  std::vector<std::uint64_t> used;
   unsigned bits = 0;
   Hash hash;
   Equal equal;
