@@ -2,6 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_MULTISET_H
 #define RUVEX_SWEEP_LINE_MULTISET_H
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@ template <class T>
 struct Multiset_node {
   T object;
   unsigned char color;  // 0 red, 1 black, 2 begin sentinel, 3 end sentinel
+  unsigned run_block;   // 0, or 1 + the block of a bulk build that holds the node
   Multiset_node* parent;
   Multiset_node* right;
   Multiset_node* left;
@@ -31,8 +33,8 @@ public:
   explicit Multiset(const Compare& c = Compare()) : comparator(c) {
     nil.color = 1;
     nil.parent = nil.left = nil.right = &nil;
-    begin_sentinel = {T(), 2, nullptr, nullptr, nullptr};
-    end_sentinel = {T(), 3, nullptr, nullptr, nullptr};
+    begin_sentinel = {T(), 2, 0, nullptr, nullptr, nullptr};
+    end_sentinel = {T(), 3, 0, nullptr, nullptr, nullptr};
     root = &nil;
   }
   // Built from values already in order in time linear in their number: a balanced tree whose
@@ -41,10 +43,19 @@ public:
   Multiset(Iterator first, Iterator last, const Compare& c = Compare()) : Multiset(c) {
     const std::size_t n = static_cast<std::size_t>(std::distance(first, last));
     if (n == 0) return;
-    reserve_block(n);
+    // In blocks of their own, given back one by one as their nodes are all erased: the event
+    // queue loses its nodes from the front.
     std::vector<Node*> nodes;
     nodes.reserve(n);
-    for (; first != last; ++first) nodes.push_back(new_node(*first));
+    for (std::size_t i = 0; i < n; ++first, ++i) {
+      if (i % run_block_size == 0) {
+        const std::size_t m = std::min(run_block_size, n - i);
+        run_blocks.push_back(Run_block{node_alloc.allocate(m), m, m});
+      }
+      Node* z = run_blocks.back().nodes + i % run_block_size;
+      ::new (static_cast<void*>(z)) Node{*first, 0, static_cast<unsigned>(run_blocks.size()), &nil, &nil, &nil};
+      nodes.push_back(z);
+    }
     unsigned depth = 0;  // of the deepest level, the root's being 0
     while ((std::size_t(2) << depth) - 1 < n) ++depth;
     const bool full = (std::size_t(2) << depth) - 1 == n;
@@ -218,11 +229,19 @@ private:
       if (block_used == block_size) reserve_block(block_size < 64 ? 64 : (block_size < 4096 ? 2 * block_size : 4096));
       z = block + block_used++;
     }
-    ::new (static_cast<void*>(z)) Node{value, 0, &nil, &nil, &nil};
+    ::new (static_cast<void*>(z)) Node{value, 0, 0, &nil, &nil, &nil};
     return z;
   }
   void free_node(Node* z) {
     z->object.~T();
+    if (z->run_block) {
+      Run_block& b = run_blocks[z->run_block - 1];
+      if (--b.live == 0) {
+        node_alloc.deallocate(b.nodes, b.size);
+        b.nodes = nullptr;
+      }
+      return;
+    }
     z->parent = free_nodes;
     free_nodes = z;
   }
@@ -234,6 +253,9 @@ private:
     pool_capacity += n;
   }
   void release_blocks() {
+    for (const Run_block& b : run_blocks)
+      if (b.nodes) node_alloc.deallocate(b.nodes, b.size);
+    run_blocks.clear();
     for (const std::pair<Node*, std::size_t>& b : blocks) node_alloc.deallocate(b.first, b.second);
     blocks.clear();
     block = nullptr;
@@ -391,6 +413,12 @@ private:
   Node begin_sentinel;  // parent: the minimum
   Node end_sentinel;    // parent: the maximum
   Node_alloc node_alloc;
+  struct Run_block {
+    Node* nodes;
+    std::size_t size, live;
+  };
+  static constexpr std::size_t run_block_size = 4096;
+  std::vector<Run_block> run_blocks;
   std::vector<std::pair<Node*, std::size_t>> blocks;
   Node* block = nullptr;
   std::size_t block_size = 0, block_used = 0, pool_capacity = 0;
