@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -50,6 +51,28 @@ void BM_construction_sweep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_construction_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// n short segments, one per cell of a square grid, so that no two meet: the sweep's cost is its
+// queue and its records, not its geometry.
+void BM_construction_sweep_sparse(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int cols = std::max(1, int(std::sqrt(double(n))));
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<long> at(0, 40), dx(1, 50), dy(-40, 40);
+  std::vector<Segment> segs;
+  for (int i = 0; i < n; ++i) {
+    const long x = long(i % cols) * 100 + at(rng), y = long(i / cols) * 100 + at(rng);
+    segs.emplace_back(Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)), Point(Ruvex::Gmpq(x + dx(rng)), Ruvex::Gmpq(y + dy(rng))));
+  }
+  for (auto _ : state) {
+    Arr arr;
+    arr.insert(segs.begin(), segs.end());
+    state.PauseTiming();
+    report(state, arr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_construction_sweep_sparse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_incremental_insertion(benchmark::State& state) {
   const std::vector<Segment> segs = random_segments(int(state.range(0)), 12345);

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,13 @@ bool read_rational(std::istream& in, double& v) {
   if (slash == std::string::npos) return false;
   v = std::strtod(t.substr(0, slash).c_str(), nullptr) / std::strtod(t.substr(slash + 1).c_str(), nullptr);
   return true;
+}
+
+// The process's CPU time: on a shared machine it varies far less than the wall clock.
+double cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
 double peak_mb() {
@@ -70,6 +78,7 @@ int main(int argc, char** argv) {
   GEOSGeometry* all = GEOSGeom_createCollection_r(h, GEOS_MULTILINESTRING, lines.data(),
                                                   static_cast<unsigned>(lines.size()));
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = cpu_seconds();
   GEOSGeometry* noded = GEOSNode_r(h, all);
   if (!noded) {
     std::printf("geos failed=\"%s\" peak_mb=%.1f\n", last_error.c_str(), peak_mb());
@@ -79,11 +88,12 @@ int main(int argc, char** argv) {
   const GEOSGeometry* parts[1] = {noded};
   GEOSGeometry* polys = GEOSPolygonize_r(h, parts, 1);
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = cpu_seconds() - c0;
   if (!polys) {
     std::printf("geos failed=\"%s\" peak_mb=%.1f\n", last_error.c_str(), peak_mb());
     return 0;
   }
-  std::printf("geos time_s=%.3f peak_mb=%.1f noded_edges=%d polygons=%d\n", secs, peak_mb(), edges,
+  std::printf("geos time_s=%.3f cpu_s=%.3f peak_mb=%.1f noded_edges=%d polygons=%d\n", secs, cpu, peak_mb(), edges,
               GEOSGetNumGeometries_r(h, polys));
   GEOSGeom_destroy_r(h, polys);
   GEOSGeom_destroy_r(h, noded);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side-by-side timing of Ruvex's exact sweep and GEOS's node + polygonize (floating point) on the same
-# generated segment files, run alternately; prints the time of each run and the peak memory.
+# generated segment files, run alternately; prints the time (wall and CPU) of each run and the peak memory,
+# then the medians per file and program with their ratio to GEOS's.
 # Installs libgeos-dev itself when it is missing (a benchmark dependency only; not part of CI).
 #
 #   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000, grid 3,000 on 30 x 30
@@ -52,13 +53,53 @@ if [ "${SIZES:-}" = full ]; then
   gen sparse_1000000 sparse 1000000 8
 fi
 
+log="$work/runs.txt"
+: > "$log"
 for f in "${files[@]}"; do
   name="$(basename "$f" .txt)"
   for ((r = 1; r <= rounds; ++r)); do
     for p in "${programs[@]}"; do
       line="$("$p" "$f")"
       [ "$p" = "$work/ruvex_base_node" ] && line="${line/#ruvex/ruvex_base}"
-      echo "$name round=$r $line"
+      echo "$name round=$r $line" | tee -a "$log"
     done
   done
 done
+
+echo "medians (time_s, cpu_s; ratio to geos):"
+awk '
+  function median(list,   n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  {
+    key = $1 " " $3
+    for (i = 4; i <= NF; ++i) {
+      split($i, kv, "=")
+      if (kv[1] == "time_s") wall[key] = wall[key] " " kv[2]
+      if (kv[1] == "cpu_s") cpu[key] = cpu[key] " " kv[2]
+      if (kv[1] == "bytes_per_edge") bpe[key] = kv[2]
+    }
+    if (!($1 in seen)) { seen[$1] = 1; order[++nf] = $1 }
+    if (!(($1, $3) in prog)) { prog[$1, $3] = 1; progs[$1] = progs[$1] " " $3 }
+  }
+  END {
+    for (k = 1; k <= nf; ++k) {
+      f = order[k]
+      g = f " geos"
+      gw = (g in wall) ? median(wall[g]) : 0
+      gc = (g in cpu) ? median(cpu[g]) : 0
+      n = split(progs[f], ps, " ")
+      for (i = 1; i <= n; ++i) {
+        key = f " " ps[i]
+        if (!(key in wall)) continue
+        w = median(wall[key]); c = (key in cpu) ? median(cpu[key]) : 0
+        line = sprintf("%-16s %-10s time_s=%.3f cpu_s=%.3f", f, ps[i], w, c)
+        if (ps[i] != "geos" && gw > 0) line = line sprintf(" wall_ratio=%.2f", w / gw)
+        if (ps[i] != "geos" && gc > 0) line = line sprintf(" cpu_ratio=%.2f", c / gc)
+        if (key in bpe) line = line " bytes_per_edge=" bpe[key]
+        print line
+      }
+    }
+  }' "$log"

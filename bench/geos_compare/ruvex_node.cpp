@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -13,6 +14,13 @@
 
 typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Arr;
 typedef Ruvex::Arr_segment_traits_2::Curve_2 Segment;
+
+// The process's CPU time: on a shared machine it varies far less than the wall clock.
+static double cpu_seconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -36,12 +44,14 @@ int main(int argc, char** argv) {
     segs.push_back(s);
   }
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = cpu_seconds();
   Arr arr;
   arr.insert(segs.begin(), segs.end());
   const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double cpu = cpu_seconds() - c0;
   struct rusage ru;
   getrusage(RUSAGE_SELF, &ru);
-  std::printf("ruvex time_s=%.3f peak_mb=%.1f vertices=%zu edges=%zu faces=%zu bytes_per_edge=%.0f\n", secs,
+  std::printf("ruvex time_s=%.3f cpu_s=%.3f peak_mb=%.1f vertices=%zu edges=%zu faces=%zu bytes_per_edge=%.0f\n", secs, cpu,
               ru.ru_maxrss / 1024.0, static_cast<size_t>(arr.number_of_vertices()),
               static_cast<size_t>(arr.number_of_edges()), static_cast<size_t>(arr.number_of_faces()),
               arr.number_of_edges() ? ru.ru_maxrss * 1024.0 / double(arr.number_of_edges()) : 0.0);

@@ -88,6 +88,90 @@ TEST(Multiset, RandomEditsKeepOrderAndPositions) {
   EXPECT_EQ(s.end(), s.begin());
 }
 
+// The red-black rules over the real nodes and the parent links; the black height, or -1.
+int black_height(const Set::Node* n, const Set::Node* nil) {
+  if (n == nil) return 1;
+  if (n->color > 1) return -1;
+  if (n->left != nil && n->left->parent != n) return -1;
+  if (n->right != nil && n->right->parent != n) return -1;
+  if (n->color == 0 && (n->left->color == 0 || n->right->color == 0)) return -1;
+  const int l = black_height(n->left, nil), r = black_height(n->right, nil);
+  if (l < 0 || l != r) return -1;
+  return l + (n->color == 1 ? 1 : 0);
+}
+bool is_red_black(Set& s) {
+  if (s.empty()) return true;
+  const Set::Node* nil = s.begin()->left;  // the minimum has no left child
+  const Set::Node* root = s.begin();
+  while (root->parent != nil) root = root->parent;
+  return root->color == 1 && black_height(root, nil) > 0;
+}
+
+// Built from a sorted run of every size up to 300 and a few larger: the tree is red-black, keeps
+// the order and finds the leftmost of equal values; inserting and erasing go on as before.
+TEST(Multiset, BulkBuildFromSortedRun) {
+  std::vector<std::size_t> sizes;
+  for (std::size_t n = 0; n <= 300; ++n) sizes.push_back(n);
+  for (std::size_t n : {511, 512, 513, 1023, 1024, 5000}) sizes.push_back(n);
+  std::mt19937 rng(7);
+  for (std::size_t n : sizes) {
+    std::vector<int> values(n);
+    for (std::size_t i = 0; i < n; ++i) values[i] = int(i / 3);  // runs of equal values
+    std::vector<const int*> ptrs;
+    for (const int& v : values) ptrs.push_back(&v);
+    Set s(ptrs.begin(), ptrs.end());
+    ASSERT_EQ(n, s.size());
+    ASSERT_TRUE(is_red_black(s)) << n;
+    ASSERT_EQ(values, contents(s)) << n;
+    std::vector<const int*> stored;
+    for (Set::iterator p = s.begin(); p != s.end(); p = s.successor(p)) stored.push_back(p->object);
+    ASSERT_EQ(ptrs, stored) << n;  // equal values stay in their given order
+    if (n) {
+      EXPECT_EQ(s.begin_marker(), s.predecessor(s.begin()));
+      EXPECT_EQ(ptrs.back(), s.predecessor(s.end())->object);
+    }
+    bool found = false;
+    for (std::size_t i = 0; i < n; i += 3) {
+      Set::iterator p = s.find_lower(values[i], found);
+      ASSERT_TRUE(found);
+      ASSERT_EQ(ptrs[i], p->object) << n << " " << i;
+    }
+    EXPECT_EQ(s.end(), s.find_lower(int(n), found));
+    EXPECT_FALSE(found);
+    // Edits after the build, against a list that does the same.
+    std::vector<int> extra(n + 40);
+    for (std::size_t i = 0; i < extra.size(); ++i) extra[i] = -1 - int(i);
+    std::list<std::pair<const int*, Set::iterator>> model;
+    for (Set::iterator p = s.begin(); p != s.end(); p = s.successor(p)) model.push_back(std::make_pair(p->object, p));
+    for (std::size_t step = 0; step < extra.size(); ++step) {
+      if (model.empty() || rng() % 2 == 0) {
+        auto it = model.begin();
+        std::advance(it, model.empty() ? 0 : rng() % (model.size() + 1));
+        Set::iterator pos = it == model.end() ? s.end() : it->second;
+        model.insert(it, std::make_pair(&extra[step], s.insert_before(pos, &extra[step])));
+      } else {
+        auto it = model.begin();
+        std::advance(it, rng() % model.size());
+        s.erase(it->second);
+        model.erase(it);
+      }
+    }
+    ASSERT_TRUE(is_red_black(s)) << n;
+    std::vector<const int*> expect, got;
+    for (auto& m : model) expect.push_back(m.first);
+    for (Set::iterator p = s.begin(); p != s.end(); p = s.successor(p)) got.push_back(p->object);
+    ASSERT_EQ(expect, got) << n;
+    while (!model.empty()) {
+      s.erase(model.back().second);
+      model.pop_back();
+    }
+    EXPECT_TRUE(s.empty());
+    EXPECT_EQ(s.end(), s.begin());
+    s.insert_before(s.end(), &extra[0]);  // usable again once emptied
+    EXPECT_EQ(&extra[0], s.begin()->object);
+  }
+}
+
 struct Dummy {};
 typedef Ruvex::Curves_pair<Dummy> Pair;
 typedef Ruvex::Open_hash<Pair, Ruvex::Curves_pair_hash_functor, Ruvex::Curves_pair_equal_functor> Pair_set;
@@ -107,6 +191,39 @@ TEST(OpenHash, InsertOnceAndGrowthRule) {
   EXPECT_EQ(7u, set.number_of_buckets());
 }
 
+// Many keys through growth of the table, rebuilds to any bucket count (also 0, and fewer buckets
+// than keys), clearing and inserting again: every key is held exactly once throughout.
+TEST(OpenHash, GrowthRebuildsAndClearKeepEveryKey) {
+  std::vector<Dummy> d(300);
+  std::vector<Pair> keys;
+  for (int i = 0; i < 300; ++i)
+    for (int j = i + 1; j < 300; j += 7) keys.push_back(Pair(&d[i], &d[j]));
+  Pair_set set;
+  EXPECT_TRUE(set.insert(keys[0]).second);  // no buckets yet: takes two
+  EXPECT_EQ(2u, set.number_of_buckets());
+  for (std::size_t k = 1; k < keys.size(); ++k) {
+    ASSERT_TRUE(set.insert(keys[k]).second) << k;
+    if (k % 1000 == 0) set.resize(unsigned(k % 3000));  // 0 too: no key is dropped
+  }
+  EXPECT_EQ(keys.size(), set.size());
+  for (unsigned m : {0u, 1u, 5u, 100000u}) {
+    set.resize(m);
+    EXPECT_EQ(m, set.number_of_buckets());
+    for (const Pair& p : keys) {
+      const auto r = set.insert(p);
+      ASSERT_FALSE(r.second);
+      ASSERT_EQ(p.first, r.first->first);
+      ASSERT_EQ(p.second, r.first->second);
+    }
+    EXPECT_EQ(keys.size(), set.size());
+  }
+  set.clear();
+  EXPECT_EQ(0u, set.size());
+  for (const Pair& p : keys) ASSERT_TRUE(set.insert(p).second);
+  EXPECT_FALSE(set.insert(keys.back()).second);
+  EXPECT_EQ(keys.size(), set.size());
+}
+
 typedef Ruvex::Arrangement_2<Ruvex::Arr_segment_traits_2> Arr;
 
 TEST(HandleHashMap, DefaultsAndStableReferences) {
@@ -120,6 +237,42 @@ TEST(HandleHashMap, DefaultsAndStableReferences) {
   l.push_back(7);
   EXPECT_EQ(1u, map.lookup(e).size());
   EXPECT_TRUE(map.lookup(Arr::Halfedge_handle(e->twin())).empty());
+}
+
+// Thousands of keys: the table grows, values and references stay, absent keys read the default.
+TEST(HandleHashMap, GrowthKeepsValuesAndReferences) {
+  Arr arr;
+  std::vector<Arr::Halfedge_handle> hs;
+  for (int i = 0; i < 1500; ++i) {
+    Arr::Halfedge_handle e = arr.insert_in_face_interior(
+        Ruvex::Arr_segment_traits_2::X_monotone_curve_2(Arr::Point_2(3 * i, 0), Arr::Point_2(3 * i + 1, 1)),
+        arr.unbounded_face());
+    hs.push_back(e);
+    hs.push_back(Arr::Halfedge_handle(e->twin()));
+  }
+  Ruvex::Handle_hash_map<Arr::Halfedge_handle, int> map(-1);
+  std::vector<int*> refs;
+  for (std::size_t i = 0; i < hs.size(); i += 2) {
+    int& v = map.access(hs[i]);
+    EXPECT_EQ(-1, v);
+    v = int(i);
+    refs.push_back(&v);
+  }
+  EXPECT_EQ(hs.size() / 2, map.size());
+  for (std::size_t i = 0; i < hs.size(); ++i) {
+    if (i % 2 == 0) {
+      ASSERT_EQ(int(i), map.lookup(hs[i]));
+      ASSERT_EQ(refs[i / 2], map.find(hs[i]));
+      ASSERT_EQ(int(i), map[hs[i]]);
+    } else {
+      ASSERT_EQ(-1, map.lookup(hs[i]));
+      ASSERT_EQ(nullptr, map.find(hs[i]));
+    }
+  }
+  EXPECT_EQ(nullptr, map.find(Arr::Halfedge_handle()));
+  map.access(Arr::Halfedge_handle()) = 5;  // the null handle is a key too
+  EXPECT_EQ(5, map.lookup(Arr::Halfedge_handle()));
+  EXPECT_EQ(hs.size() / 2 + 1, map.size());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <ruvex/sweep_line/Handle_hash_map.h>
 #include <ruvex/sweep_line/Sweep_line_subcurve.h>
 
-#include <list>
+#include <utility>
 #include <vector>
 
 namespace Ruvex {
@@ -134,9 +134,11 @@ protected:
   // The indices of the components below the new edge follow its right-to-left halfedge.
   void file_indices(Halfedge_handle right_to_left, Subcurve* sc) {
     if (sc->halfedge_indices.empty()) return;
-    std::list<unsigned>& l = index_map.access(right_to_left);
-    l.clear();
-    l.splice(l.end(), sc->halfedge_indices);
+    Index_range& r = index_map.access(right_to_left);
+    r.first = static_cast<unsigned>(index_pool.size());
+    r.second = static_cast<unsigned>(sc->halfedge_indices.size());
+    index_pool.insert(index_pool.end(), sc->halfedge_indices.begin(), sc->halfedge_indices.end());
+    sc->halfedge_indices.clear();
   }
 
   void set_table_halfedge(unsigned index, Halfedge_handle h) {
@@ -199,14 +201,18 @@ protected:
     fr.indices.clear();
     fr.next = 0;
     if (fr.cur->direction()) return;
-    if (const std::list<unsigned>* l = index_map.find(Halfedge_handle(fr.cur))) fr.indices.assign(l->begin(), l->end());
+    if (const Index_range* r = index_map.find(Halfedge_handle(fr.cur)))
+      fr.indices.assign(index_pool.begin() + r->first, index_pool.begin() + r->first + r->second);
   }
 
   Arrangement* arrangement;
   unsigned subcurve_counter = 0;
   std::vector<Halfedge_handle> halfedge_table;
   std::vector<Vertex_handle> vertex_table;  // isolated vertices by their indices
-  Handle_hash_map<Halfedge_handle, std::list<unsigned>> index_map;
+  // (first, count) in index_pool: the indices filed under a halfedge, in filing order.
+  typedef std::pair<unsigned, unsigned> Index_range;
+  Handle_hash_map<Halfedge_handle, Index_range> index_map;
+  std::vector<unsigned> index_pool;
 };
 
 }  // namespace Ruvex

@@ -2,18 +2,68 @@
 #ifndef RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 #define RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 
+#include <ruvex/kernel/Gmpq.h>
 #include <ruvex/sweep_line/Multiset.h>
 #include <ruvex/sweep_line/Sweep_line_event.h>
 #include <ruvex/sweep_line/Sweep_line_subcurve.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
 #include <new>
-#include <vector>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Ruvex {
+
+namespace sweep_detail {
+
+// Points of the rational kernel keep enclosing intervals of their coordinates: they sort on those
+// first.
+template <class P, class = void>
+struct Has_intervals : std::false_type {};
+template <class P>
+struct Has_intervals<P, decltype(void(std::declval<typename P::FT>()))> : std::is_same<typename P::FT, Gmpq> {};
+
+// An end point of an input curve: its coordinates' intervals and 2 i + (1 at the left end).
+struct End_key {
+  double xlo, xhi, ylo, yhi;
+  unsigned index;
+};
+
+template <class P>
+inline bool fill_key(const P& p, End_key& k, std::true_type) {
+  k.xlo = p.x_interval().lo;
+  k.xhi = p.x_interval().hi;
+  k.ylo = p.y_interval().lo;
+  k.yhi = p.y_interval().hi;
+  return true;
+}
+template <class P>
+inline bool fill_key(const P&, End_key& k, std::false_type) {
+  k.xlo = k.xhi = k.ylo = k.yhi = 0;
+  return false;
+}
+
+// -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
+inline int compare_intervals(double alo, double ahi, double blo, double bhi) {
+  if (ahi < blo) return -1;
+  if (alo > bhi) return 1;
+  if (alo == ahi && blo == bhi) return 0;
+  return 2;
+}
+
+// The construction fields of an event that hold storage.
+template <class E>
+inline auto release_event_extras(E& e, int) -> decltype(void(e.right_curves_inserted.swap(e.right_curves_inserted))) {
+  decltype(e.right_curves_inserted)().swap(e.right_curves_inserted);
+}
+template <class E>
+inline void release_event_extras(E&, long) {}
+
+}  // namespace sweep_detail
 
 // What a visitor may read of the sweep that drives it.
 template <class Subcurve_, class Event_>
@@ -64,6 +114,7 @@ public:
   typedef Multiset<Subcurve*, Status_line_curve_less_functor> Status_line;
   typedef typename Status_line::iterator Status_line_iterator;
   typedef typename Event::Subcurve_iterator Subcurve_iterator;
+  typedef typename Event::Subcurve_container Subcurve_container;
 
   Basic_sweep_line_2(const Traits* tr, Visitor* v)
       : traits(tr),
@@ -97,12 +148,83 @@ public:
     visitor->after_sweep();
   }
 
+  // The end points are sorted once and the queue is built from the sorted run; what the curves
+  // then do at their events is what pushing their ends one curve after the other would do: an
+  // event holds the end point pushed first, every later equal end is merged into it, and the
+  // curves are filed at their events in input order.
   template <class CurveIterator>
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
     allocate_subcurves();
-    unsigned i = 0;
-    for (; first != last; ++first, ++i) init_curve(*first, i);
+    if (!event_queue->empty()) {
+      unsigned i = 0;
+      for (; first != last; ++first, ++i) init_curve(*first, i);
+      return;
+    }
+    const unsigned n = number_of_subcurves;
+    std::vector<sweep_detail::End_key> keys(2 * std::size_t(n));
+    bool keyed = true;
+    for (unsigned i = 0; first != last; ++first, ++i) {
+      Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
+      sc->init(*first, nullptr, nullptr);
+      sweep_detail::End_key& r = keys[2 * std::size_t(i)];
+      sweep_detail::End_key& l = keys[2 * std::size_t(i) + 1];
+      keyed = fill_key(traits->max_vertex(sc->curve), r, sweep_detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->min_vertex(sc->curve), l, sweep_detail::Has_intervals<Point_2>()) && keyed;
+      r.index = 2 * i;
+      l.index = 2 * i + 1;
+    }
+    // Equal points keep their push order: the right end of a curve before its left end.
+    auto compare = [&](const sweep_detail::End_key& a, const sweep_detail::End_key& b) {
+      if (keyed) {
+        int c = sweep_detail::compare_intervals(a.xlo, a.xhi, b.xlo, b.xhi);
+        if (c == 0) c = sweep_detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
+        if (c != 2) return c;
+      }
+      return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
+    };
+    std::sort(keys.begin(), keys.end(), [&](const sweep_detail::End_key& a, const sweep_detail::End_key& b) {
+      const int c = compare(a, b);
+      return c < 0 || (c == 0 && a.index < b.index);
+    });
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
+    reserve_events(runs);
+    std::vector<Event*> end_event(keys.size());
+    std::vector<bool> pushed_first(keys.size(), false);
+    std::vector<Event*> in_order;
+    in_order.reserve(runs);
+    Event* e = nullptr;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const unsigned j = keys[k].index;
+      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
+        e = new_event();
+        e->point = end_point(j);
+        in_order.push_back(e);
+        pushed_first[j] = true;
+      }
+      e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
+      end_event[j] = e;
+    }
+    std::vector<sweep_detail::End_key>().swap(keys);
+    delete event_queue;
+    event_queue = nullptr;
+    event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
+    std::vector<Event*>().swap(in_order);
+    for (unsigned i = 0; i < n; ++i) {
+      Subcurve* sc = subcurves + i;
+      Event* re = end_event[2 * std::size_t(i)];
+      Event* le = end_event[2 * std::size_t(i) + 1];
+      if (!pushed_first[2 * std::size_t(i)]) visitor->merge_curve_end_features(re->point, traits->max_vertex(sc->curve));
+      if (!pushed_first[2 * std::size_t(i) + 1])
+        visitor->merge_curve_end_features(le->point, traits->min_vertex(sc->curve));
+      sc->left_event = le;
+      sc->right_event = re;
+      sc->last_event = le;
+      re->add_left_curve(sc);
+      insert_right_curve(le, sc, false);
+    }
   }
 
   template <class PointIterator>
@@ -143,8 +265,7 @@ public:
       pos->object->set_flag(type);
       return std::make_pair(pos->object, false);
     }
-    Event* e = new Event(template_event);
-    all_events.push_back(e);
+    Event* e = new_event();
     e->point = p;
     e->type = type;
     event_queue->insert_before(pos, e);
@@ -154,11 +275,17 @@ public:
   // Sweep_line_state
   Status_line_iterator status_line_end() override { return status_line.end(); }
   Status_line_iterator status_line_successor(Status_line_iterator p) override { return status_line.successor(p); }
-  // A released event is freed with the others when the sweep completes: subcurves keep comparing
-  // their left_event with new events, and a recycled address would pass for the old event.
-  void deallocate_event(Event*) override { ++released_events; }
+  // A released event keeps its record until the sweep completes: subcurves keep comparing their
+  // left_event with new events, and a recycled address would pass for the old event. What it
+  // owns goes now.
+  void deallocate_event(Event* e) override {
+    ++released_events;
+    Subcurve_container().swap(e->left_curves);
+    Subcurve_container().swap(e->right_curves);
+    sweep_detail::release_event_extras(*e, 0);
+  }
 
-  std::size_t number_of_events() const { return all_events.size(); }
+  std::size_t number_of_events() const { return events_made; }
   std::size_t number_of_released_events() const { return released_events; }
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
@@ -242,9 +369,38 @@ protected:
     status_line.erase(sc->status_line_position);
   }
 
+  // The end point of input curve j / 2: its left end for odd j.
+  Point_2 end_point(unsigned j) const {
+    const X_monotone_curve_2& cv = subcurves[j >> 1].curve;
+    return (j & 1) ? traits->min_vertex(cv) : traits->max_vertex(cv);
+  }
+
+  // Events live in blocks until the sweep completes (see deallocate_event).
+  void reserve_events(std::size_t n) {
+    if (n == 0) return;
+    event_blocks.push_back(std::make_pair(event_alloc.allocate(n), std::size_t(0)));
+    event_block_sizes.push_back(n);
+    event_block_size = n;
+  }
+  Event* new_event() {
+    if (event_blocks.empty() || event_blocks.back().second == event_block_size)
+      reserve_events(event_block_size < 256 ? 256 : (event_block_size < 8192 ? 2 * event_block_size : 8192));
+    std::pair<Event*, std::size_t>& b = event_blocks.back();
+    Event* e = ::new (static_cast<void*>(b.first + b.second)) Event(template_event);
+    ++b.second;
+    ++events_made;
+    return e;
+  }
   void free_events() {
-    for (Event* e : all_events) delete e;
-    all_events.clear();
+    for (std::size_t k = 0; k < event_blocks.size(); ++k) {
+      std::pair<Event*, std::size_t>& b = event_blocks[k];
+      for (std::size_t i = 0; i < b.second; ++i) b.first[i].~Event();
+    }
+    for (std::size_t k = 0; k < event_blocks.size(); ++k) event_alloc.deallocate(event_blocks[k].first, event_block_sizes[k]);
+    event_blocks.clear();
+    event_block_sizes.clear();
+    event_block_size = 0;
+    events_made = 0;
   }
 
   const Traits* traits;
@@ -259,7 +415,11 @@ protected:
   unsigned number_of_subcurves = 0;
   Visitor* visitor;
   std::allocator<Subcurve> subcurve_alloc;
-  std::vector<Event*> all_events;
+  std::allocator<Event> event_alloc;
+  std::vector<std::pair<Event*, std::size_t>> event_blocks;  // (block, events made in it)
+  std::vector<std::size_t> event_block_sizes;
+  std::size_t event_block_size = 0;
+  std::size_t events_made = 0;
   std::size_t released_events = 0;
 };
 

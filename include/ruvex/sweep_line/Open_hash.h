@@ -1,9 +1,10 @@
-// Open_hash and Curves_pair: the chained hash set of subcurve pairs that the sweep has already intersected.
+// Open_hash and Curves_pair: the hash set of subcurve pairs that the sweep has already intersected.
 #ifndef RUVEX_SWEEP_LINE_OPEN_HASH_H
 #define RUVEX_SWEEP_LINE_OPEN_HASH_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <list>
 #include <utility>
 #include <vector>
 
@@ -38,12 +39,13 @@ struct Curves_pair_equal_functor {
   }
 };
 
+// Keys live in one flat table probed linearly, at most three quarters full, with a bit per slot
+// telling whether it is taken; the number of buckets is the figure of the growth rule only
+// (resize never drops a key, also resize(0)).
 template <class Key, class Hash, class Equal>
 class Open_hash {
-  typedef std::list<Key> Bucket;
-
 public:
-  typedef typename Bucket::iterator iterator;
+  typedef const Key* iterator;  // valid until the next insertion
 
   Open_hash() {}
   virtual ~Open_hash() {}
@@ -53,31 +55,61 @@ public:
 
   std::pair<iterator, bool> insert(const Key& key) {
     if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
-    Bucket& b = buckets[hash(key) % n_buckets];
-    for (iterator it = b.begin(); it != b.end(); ++it)
-      if (equal(*it, key)) return std::make_pair(it, false);
-    b.push_front(key);
-    ++count;
-    return std::make_pair(b.begin(), true);
+    if (4 * (std::size_t(count) + 1) > 3 * slots.size()) rehash(2 * slots.size());
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
+      if (!taken(i)) {
+        slots[i] = key;
+        used[i >> 6] |= std::uint64_t(1) << (i & 63);
+        ++count;
+        return std::make_pair(&slots[i], true);
+      }
+      if (equal(slots[i], key)) return std::make_pair(&slots[i], false);
+    }
   }
 
+  // A table for about m / 4 keys to begin with: the sweep sizes the set by twice its curves.
   void resize(unsigned m) {
-    std::vector<Bucket> fresh(m);
-    for (Bucket& b : buckets)
-      for (const Key& k : b) fresh[hash(k) % m].push_back(k);
-    buckets.swap(fresh);
     n_buckets = m;
+    std::size_t want = 64;
+    while (want < std::size_t(m) / 4 || 3 * want < 4 * (std::size_t(count) + 1)) want *= 2;
+    if (want > slots.size()) rehash(want);
   }
 
   void clear() {
-    for (Bucket& b : buckets) b.clear();
+    std::fill(used.begin(), used.end(), std::uint64_t(0));
     count = 0;
   }
 
 private:
+  bool taken(std::size_t i) const { return (used[i >> 6] >> (i & 63)) & 1; }
+  // The functor's 32 bits spread over the table's width (Fibonacci hashing).
+  std::size_t slot_of(const Key& key) const {
+    const std::uint64_t h = std::uint64_t(hash(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h >> (64 - bits));
+  }
+  void rehash(std::size_t size) {
+    std::vector<Key> old_slots(size);
+    std::vector<std::uint64_t> old_used((size + 63) / 64, 0);
+    old_slots.swap(slots);
+    old_used.swap(used);
+    bits = 0;
+    while ((std::size_t(1) << bits) < size) ++bits;
+    const std::size_t mask = size - 1;
+    for (std::size_t j = 0; j < old_slots.size(); ++j)
+      if ((old_used[j >> 6] >> (j & 63)) & 1) {
+        std::size_t i = slot_of(old_slots[j]);
+        while (taken(i)) i = (i + 1) & mask;
+        slots[i] = old_slots[j];
+        used[i >> 6] |= std::uint64_t(1) << (i & 63);
+      }
+  }
+
   unsigned n_buckets = 0;
   unsigned count = 0;
-  std::vector<Bucket> buckets;
+  std::vector<Key> slots;
+  std::vector<std::uint64_t> used;
+  unsigned bits = 0;
   Hash hash;
   Equal equal;
 };

@@ -140,7 +140,7 @@ public:
   unsigned index = 0;  // 0: none
   // Where the addition sweep files the piece among the pieces of existing edges (null: not filed).
   Multiset_node<Subcurve_*>* edge_line_position = nullptr;
-  std::list<unsigned> halfedge_indices;
+  std::vector<unsigned> halfedge_indices;
 
   void push_halfedge_index(unsigned i) { halfedge_indices.push_back(i); }
 };
