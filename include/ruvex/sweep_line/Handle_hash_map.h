@@ -22,15 +22,15 @@ public:
   Value& access(const Handle& h) {
     const void* k = key(h);
     std::size_t i = slot_of(k);
-    for (; slots[i].key; i = (i + 1) & mask)
-      if (slots[i].key == k) return values[slots[i].value];
-    if (2 * (values.size() + 1) > slots.size()) {
+    for (; table[i].key; i = (i + 1) & mask)
+      if (table[i].key == k) return values[table[i].value];
+    if (2 * (values.size() + 1) > table.size()) {
       grow();
       i = slot_of(k);
-      while (slots[i].key) i = (i + 1) & mask;
+      while (table[i].key) i = (i + 1) & mask;
     }
-    slots[i].key = k;
-    slots[i].value = values.size();
+    table[i].key = k;
+    table[i].value = values.size();
     values.push_back(def);
     return values.back();
   }
@@ -41,8 +41,8 @@ public:
   }
   const Value* find(const Handle& h) const {
     const void* k = key(h);
-    for (std::size_t i = slot_of(k); slots[i].key; i = (i + 1) & mask)
-      if (slots[i].key == k) return &values[slots[i].value];
+    for (std::size_t i = slot_of(k); table[i].key; i = (i + 1) & mask)
+      if (table[i].key == k) return &values[table[i].value];
     return nullptr;
   }
   const Value& default_value() const { return def; }
@@ -69,25 +69,25 @@ private:
       t *= 2;
       ++bits;
     }
-    slots.assign(t, Slot{nullptr, 0});
+    table.assign(t, Slot{nullptr, 0});
     mask = t - 1;
   }
   void grow() {
     std::vector<Slot> old;
-    old.swap(slots);
-    slots.assign(2 * old.size(), Slot{nullptr, 0});
+    old.swap(table);
+    table.assign(2 * old.size(), Slot{nullptr, 0});
     ++bits;
-    mask = slots.size() - 1;
+    mask = table.size() - 1;
     for (const Slot& s : old)
       if (s.key) {
         std::size_t i = slot_of(s.key);
-        while (slots[i].key) i = (i + 1) & mask;
-        slots[i] = s;
+        while (table[i].key) i = (i + 1) & mask;
+        table[i] = s;
       }
   }
 
   static const char null_key_tag;
-  std::vector<Slot> slots;
+  std::vector<Slot> table;
   std::size_t mask = 0;
   unsigned bits = 0;
   std::deque<Value> values;

@@ -55,16 +55,16 @@ public:
 
   std::pair<iterator, bool> insert(const Key& key) {
     if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
-    if (4 * (std::size_t(count) + 1) > 3 * slots.size()) rehash(2 * slots.size());
-    const std::size_t mask = slots.size() - 1;
+    if (4 * (std::size_t(count) + 1) > 3 * table.size()) rehash(2 * table.size());
+    const std::size_t mask = table.size() - 1;
     for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
       if (!taken(i)) {
-        slots[i] = key;
+        table[i] = key;
         used[i >> 6] |= std::uint64_t(1) << (i & 63);
         ++count;
-        return std::make_pair(&slots[i], true);
+        return std::make_pair(&table[i], true);
       }
-      if (equal(slots[i], key)) return std::make_pair(&slots[i], false);
+      if (equal(table[i], key)) return std::make_pair(&table[i], false);
     }
   }
 
@@ -73,7 +73,7 @@ public:
     n_buckets = m;
     std::size_t want = 64;
     while (want < std::size_t(m) / 4 || 3 * want < 4 * (std::size_t(count) + 1)) want *= 2;
-    if (want > slots.size()) rehash(want);
+    if (want > table.size()) rehash(want);
   }
 
   void clear() {
@@ -89,25 +89,25 @@ private:
     return static_cast<std::size_t>(h >> (64 - bits));
   }
   void rehash(std::size_t size) {
-    std::vector<Key> old_slots(size);
+    std::vector<Key> old_table(size);
     std::vector<std::uint64_t> old_used((size + 63) / 64, 0);
-    old_slots.swap(slots);
+    old_table.swap(table);
     old_used.swap(used);
     bits = 0;
     while ((std::size_t(1) << bits) < size) ++bits;
     const std::size_t mask = size - 1;
-    for (std::size_t j = 0; j < old_slots.size(); ++j)
+    for (std::size_t j = 0; j < old_table.size(); ++j)
       if ((old_used[j >> 6] >> (j & 63)) & 1) {
-        std::size_t i = slot_of(old_slots[j]);
+        std::size_t i = slot_of(old_table[j]);
         while (taken(i)) i = (i + 1) & mask;
-        slots[i] = old_slots[j];
+        table[i] = old_table[j];
         used[i >> 6] |= std::uint64_t(1) << (i & 63);
       }
   }
 
   unsigned n_buckets = 0;
   unsigned count = 0;
-  std::vector<Key> slots;
+  std::vector<Key> table;
   std::vector<std::uint64_t> used;
   unsigned bits = 0;
   Hash hash;
