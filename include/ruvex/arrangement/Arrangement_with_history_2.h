@@ -120,33 +120,24 @@ public:
     void flush() const {
       if (pending.empty()) return;
       // The first halfedge filed for an edge wins, as with one insertion at a time.
-      auto edge_key = [](const Pending& p) {
-        const Halfedge* h = &*p.halfedge;
-        const Halfedge* t = h->twin();
-        return std::less<const Halfedge*>()(h, t) ? h : t;
-      };
-      std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
-        if (a.record != b.record) return std::less<const Curve_halfedges*>()(a.record, b.record);
-        const Halfedge *ka = edge_key(a), *kb = edge_key(b);
-        if (ka != kb) return std::less<const Halfedge*>()(ka, kb);
+      typedef std::less<const void*> Less;
+      std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
+        if (a.record != b.record) return Less()(a.record, b.record);
+        if (a.edge != b.edge) return Less()(a.edge, b.edge);
         return a.order < b.order;
       });
       std::size_t out = 0;
       for (std::size_t i = 0; i < pending.size(); ++i)
-        if (i == 0 || pending[i].record != pending[out - 1].record || edge_key(pending[i]) != edge_key(pending[out - 1]))
+        if (i == 0 || pending[i].record != pending[out - 1].record || pending[i].edge != pending[out - 1].edge)
           pending[out++] = pending[i];
       pending.resize(out);
-      std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-        if (a.record != b.record) return std::less<const Curve_halfedges*>()(a.record, b.record);
-        return std::less<const Halfedge*>()(&*a.halfedge, &*b.halfedge);
-      });
       for (std::size_t i = 0; i < pending.size();) {
         Curve_halfedges* rec = pending[i].record;
         typename Curve_halfedges::Halfedge_set& set = rec->halfedges;
         const bool was_empty = set.empty();
         for (; i < pending.size() && pending[i].record == rec; ++i) {
           if (was_empty)
-            set.insert(set.end(), pending[i].halfedge);  // ascending: constant time each
+            set.insert(set.end(), pending[i].halfedge);  // nearly always ascending: constant time
           else
             rec->_insert(pending[i].halfedge);
         }
@@ -158,16 +149,19 @@ public:
     struct Pending {
       Curve_halfedges* record;
       Halfedge_handle halfedge;
+      const Halfedge* edge;  // the lower of the pair's two addresses
       std::size_t order;
     };
 
     // The list read is always the edge's current one.
     void _add(Halfedge_handle e) {
+      const Halfedge* h = &*e;
+      const Halfedge* edge = std::less<const Halfedge*>()(h, h->twin()) ? h : h->twin();
       for (Base_curve_2* c : e->curve().data()) {
         if (depth == 0)
           _record_of(c)->_insert(e);
         else
-          pending.push_back(Pending{_record_of(c), e, pending.size()});
+          pending.push_back(Pending{_record_of(c), e, edge, pending.size()});
       }
     }
     void _remove(Halfedge_handle e) {
