@@ -76,6 +76,8 @@ public:
   private:
     friend class Arrangement_with_history_2;
     Halfedge_set halfedges;
+    // Halfedges filed during a global change, with the lower address of their edge pair.
+    std::vector<std::pair<const Halfedge*, Halfedge_handle>> filed;
   };
 
   typedef In_place_list<Curve_halfedges> Curve_list;
@@ -111,57 +113,46 @@ public:
     void after_global_change() override {
       if (depth > 0 && --depth == 0) flush();
     }
-    void before_clear() override { pending.clear(); }
-    void before_assign(const Base_arrangement_2&) override { pending.clear(); }
+    void before_clear() override { touched.clear(); }  // the records are gone already
+    void before_assign(const Base_arrangement_2&) override { flush(); }
     void before_detach() override { flush(); }
 
     // Files the halfedges that a global change added: one sorted pass per record rather than a
     // search of a cold tree per (curve, edge) pair.
     void flush() const {
-      if (pending.empty()) return;
-      // The first halfedge filed for an edge wins, as with one insertion at a time.
-      typedef std::less<const void*> Less;
-      std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) {
-        if (a.record != b.record) return Less()(a.record, b.record);
-        if (a.edge != b.edge) return Less()(a.edge, b.edge);
-        return a.order < b.order;
-      });
-      std::size_t out = 0;
-      for (std::size_t i = 0; i < pending.size(); ++i)
-        if (i == 0 || pending[i].record != pending[out - 1].record || pending[i].edge != pending[out - 1].edge)
-          pending[out++] = pending[i];
-      pending.resize(out);
-      for (std::size_t i = 0; i < pending.size();) {
-        Curve_halfedges* rec = pending[i].record;
+      for (Curve_halfedges* rec : touched) {
+        auto& f = rec->filed;
+        // The first halfedge filed for an edge wins, as with one insertion at a time.
+        std::stable_sort(f.begin(), f.end(), [](const auto& a, const auto& b) {
+          return std::less<const Halfedge*>()(a.first, b.first);
+        });
         typename Curve_halfedges::Halfedge_set& set = rec->halfedges;
         const bool was_empty = set.empty();
-        for (; i < pending.size() && pending[i].record == rec; ++i) {
+        for (std::size_t i = 0; i < f.size(); ++i) {
+          if (i > 0 && f[i].first == f[i - 1].first) continue;
           if (was_empty)
-            set.insert(set.end(), pending[i].halfedge);  // nearly always ascending: constant time
+            set.insert(set.end(), f[i].second);  // nearly always ascending: constant time
           else
-            rec->_insert(pending[i].halfedge);
+            rec->_insert(f[i].second);
         }
+        std::vector<std::pair<const Halfedge*, Halfedge_handle>>().swap(f);
       }
-      pending.clear();
+      touched.clear();
     }
 
   private:
-    struct Pending {
-      Curve_halfedges* record;
-      Halfedge_handle halfedge;
-      const Halfedge* edge;  // the lower of the pair's two addresses
-      std::size_t order;
-    };
-
     // The list read is always the edge's current one.
     void _add(Halfedge_handle e) {
       const Halfedge* h = &*e;
       const Halfedge* edge = std::less<const Halfedge*>()(h, h->twin()) ? h : h->twin();
       for (Base_curve_2* c : e->curve().data()) {
-        if (depth == 0)
-          _record_of(c)->_insert(e);
-        else
-          pending.push_back(Pending{_record_of(c), e, edge, pending.size()});
+        Curve_halfedges* rec = _record_of(c);
+        if (depth == 0) {
+          rec->_insert(e);
+          continue;
+        }
+        if (rec->filed.empty()) touched.push_back(rec);
+        rec->filed.emplace_back(edge, e);
       }
     }
     void _remove(Halfedge_handle e) {
@@ -169,7 +160,7 @@ public:
       for (Base_curve_2* c : e->curve().data()) _record_of(c)->_erase(e);
     }
 
-    mutable std::vector<Pending> pending;
+    mutable std::vector<Curve_halfedges*> touched;
     int depth = 0;
   };
 
