@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "jittered_grid.h"
+
 #include <cmath>
 #include <deque>
 #include <map>
@@ -92,33 +94,8 @@ struct Grid {
   Arr arr;
   int m;
   std::vector<Point> pts;
-  std::vector<Arr::Vertex_handle> vh;
 
-  explicit Grid(int m_) : m(m_), pts(std::size_t(m_) * m_), vh(std::size_t(m_) * m_) {
-    std::mt19937 rng(3);
-    for (int j = 0; j < m; ++j)
-      for (int i = 0; i < m; ++i) pts[idx(i, j)] = P(10 * i + long(rng() % 7) - 3, 10 * j + long(rng() % 7) - 3);
-    Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(Input_segment(pts[idx(0, 0)], pts[idx(1, 0)])), arr.unbounded_face());
-    vh[idx(0, 0)] = h->source();
-    vh[idx(1, 0)] = h->target();
-    for (int i = 1; i + 1 < m; ++i) grow(idx(i, 0), idx(i + 1, 0));
-    for (int j = 1; j < m; ++j) {
-      grow(idx(0, j - 1), idx(0, j));
-      for (int i = 1; i < m; ++i) {
-        grow(idx(i, j - 1), idx(i, j));
-        arr.insert_at_vertices(Segment(Input_segment(pts[idx(i - 1, j)], pts[idx(i, j)])), vh[idx(i - 1, j)], vh[idx(i, j)]);
-      }
-    }
-  }
-  std::size_t idx(int i, int j) const { return std::size_t(j) * m + i; }
-  // A new edge from an existing vertex to a new one.
-  void grow(std::size_t from, std::size_t to) {
-    Segment s(Input_segment(pts[from], pts[to]));
-    bool from_is_left = Traits().compare_xy(pts[from], pts[to]) == Ruvex::SMALLER;
-    Arr::Halfedge_handle h = from_is_left ? arr.insert_from_left_vertex(s, vh[from])
-                                          : arr.insert_from_right_vertex(s, vh[from]);
-    vh[to] = h->target();
-  }
+  explicit Grid(int m_) : m(m_) { build_jittered_grid(arr, m, 10, 3, 3, pts); }
   // Query points inside the grid's box, fixed for every strategy.
   std::vector<Point> queries(int n) const {
     std::mt19937 rng(17);

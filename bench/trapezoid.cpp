@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "jittered_grid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -134,32 +136,9 @@ BENCHMARK(BM_WalkLocate)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 // primitives: about 2 m^2 edges, one connected component (the dense case).
 struct Lattice {
   Arr arr;
-  int m;
-  explicit Lattice(int m_) : m(m_) {
-    std::mt19937 rng(5);
+  explicit Lattice(int m) {
     std::vector<Point> pts;
-    for (int j = 0; j < m; ++j)
-      for (int i = 0; i < m; ++i) pts.emplace_back(Gmpq(16 * i + long(rng() % 9) - 4), Gmpq(16 * j + long(rng() % 9) - 4));
-    std::vector<Arr::Vertex_handle> vh(pts.size());
-    auto at = [this](int i, int j) { return std::size_t(j) * m + i; };
-    // a new edge from the existing vertex `from` to a new vertex at `to`
-    auto grow = [&](std::size_t from, std::size_t to) {
-      const Segment s(pts[from], pts[to]);
-      vh[to] = (Seg_traits().compare_xy(pts[from], pts[to]) == Ruvex::SMALLER ? arr.insert_from_left_vertex(s, vh[from])
-                                                                              : arr.insert_from_right_vertex(s, vh[from]))
-                   ->target();
-    };
-    const Arr::Halfedge_handle h = arr.insert_in_face_interior(Segment(pts[at(0, 0)], pts[at(1, 0)]), arr.unbounded_face());
-    vh[at(0, 0)] = h->source();
-    vh[at(1, 0)] = h->target();
-    for (int i = 1; i + 1 < m; ++i) grow(at(i, 0), at(i + 1, 0));
-    for (int j = 1; j < m; ++j) {
-      grow(at(0, j - 1), at(0, j));
-      for (int i = 1; i < m; ++i) {
-        grow(at(i, j - 1), at(i, j));
-        arr.insert_at_vertices(Segment(pts[at(i - 1, j)], pts[at(i, j)]), vh[at(i - 1, j)], vh[at(i, j)]);
-      }
-    }
+    build_jittered_grid(arr, m, 16, 4, 5, pts);
   }
 };
 

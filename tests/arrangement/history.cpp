@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include <algorithm>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -265,9 +265,22 @@ TEST(HistoryInsertion, RangeInsertionInducesWhatOneByOneInsertionDoes) {
   EXPECT_EQ(one.number_of_vertices(), many.number_of_vertices());
   EXPECT_EQ(one.number_of_edges(), many.number_of_edges());
   EXPECT_EQ(one.number_of_faces(), many.number_of_faces());
+  // Each record names the same edges (by their end points), one halfedge each.
+  auto edges_of = [](const Arr::Curve_halfedges& rec) {
+    std::vector<std::string> out;
+    for (auto h = rec.induced_edges_begin(); h != rec.induced_edges_end(); ++h) {
+      std::ostringstream a, b;
+      a << (*h)->source()->point();
+      b << (*h)->target()->point();
+      out.push_back(std::min(a.str(), b.str()) + "|" + std::max(a.str(), b.str()));
+    }
+    std::sort(out.begin(), out.end());
+    EXPECT_TRUE(std::adjacent_find(out.begin(), out.end()) == out.end());
+    return out;
+  };
   auto c1 = one.curves_begin();
   auto c2 = many.curves_begin();
-  for (; c1 != one.curves_end(); ++c1, ++c2) EXPECT_EQ(c1->number_of_induced_edges(), c2->number_of_induced_edges());
+  for (; c1 != one.curves_end(); ++c1, ++c2) EXPECT_EQ(edges_of(*c1), edges_of(*c2));
 }
 
 // Removing every curve in random order ends with one empty face, single points included; the
