@@ -131,7 +131,7 @@ struct Small_pool_allocator {
   static void* operator new(std::size_t n) { return ::Ruvex::detail::Small_pool::allocate(n); }               \
   static void operator delete(void* p, std::size_t n) noexcept { ::Ruvex::detail::Small_pool::deallocate(p, n); } \
   static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }               \
-  static void operator delete(void* p, std::size_t n, std::align_val_t a) noexcept { ::operator delete(p, n, a); } \
+  static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }  \
   static void* operator new(std::size_t, void* place) noexcept { return place; }                             \
   static void operator delete(void*, void*) noexcept {}
 
