@@ -1,7 +1,7 @@
 // Gmpq arithmetic, comparison and interval conversion.
 #include <benchmark/benchmark.h>
 
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 
 #include <random>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Bbox_2.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 
 #include <istream>
 #include <string>

@@ -16,7 +16,7 @@
 
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/PL_X_curve_plus.h>
 #include <ruvex/point_location/Td_traits.h>

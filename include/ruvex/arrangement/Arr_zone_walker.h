@@ -3,7 +3,7 @@
 #define RUVEX_ARRANGEMENT_ARR_ZONE_WALKER_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/point_location/detail/Hole_boxes.h>
 

@@ -4,8 +4,8 @@
 
 #include <ruvex/arrangement/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
-#include <ruvex/kernel/enum.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 #include <cassert>
 #include <cstddef>

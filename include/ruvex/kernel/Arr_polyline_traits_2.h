@@ -11,7 +11,7 @@
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

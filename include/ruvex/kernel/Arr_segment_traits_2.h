@@ -7,10 +7,10 @@
 
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/detail/Small_pool.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/detail/Small_pool.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

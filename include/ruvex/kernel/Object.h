@@ -7,7 +7,7 @@
 #include <iostream>
 #include <typeinfo>
 
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 namespace Ruvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/BigFloat.h>
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/BigRat.h>

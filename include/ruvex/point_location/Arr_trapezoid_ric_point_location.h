@@ -10,7 +10,7 @@
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/PL_X_curve_plus.h>
 #include <ruvex/point_location/Td_traits.h>
 #include <ruvex/point_location/Trapezoidal_decomposition_2.h>

@@ -3,7 +3,7 @@
 #define RUVEX_POINT_LOCATION_ARR_WALK_ALONG_LINE_POINT_LOCATION_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/detail/Hole_boxes.h>
 
 #include <algorithm>

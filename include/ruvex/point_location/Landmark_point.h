@@ -3,7 +3,7 @@
 #define RUVEX_POINT_LOCATION_LANDMARK_POINT_H
 
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {

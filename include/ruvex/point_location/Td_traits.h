@@ -8,8 +8,8 @@
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Td_X_trapezoid.h>
 #include <ruvex/point_location/Td_dag.h>
 

@@ -3,7 +3,7 @@
 #define RUVEX_SWEEP_LINE_ARR_ADDITION_TRAITS_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 
 #include <iterator>

@@ -2,7 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 #define RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/sweep_line/Multiset.h>
 #include <ruvex/sweep_line/Sweep_line_event.h>
 #include <ruvex/sweep_line/Sweep_line_subcurve.h>

@@ -3,7 +3,7 @@
 #define RUVEX_SWEEP_LINE_OVERLAY_META_TRAITS_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <iterator>
 #include <utility>

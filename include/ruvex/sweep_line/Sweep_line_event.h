@@ -2,7 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_EVENT_H
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_EVENT_H
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <list>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Drawing_kernel.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/Simple_cartesian.h>
 

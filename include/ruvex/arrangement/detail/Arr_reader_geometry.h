@@ -8,7 +8,7 @@
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,13 +1,13 @@
 // Gmpq and Gmpz: exact rationals and integers as counted handles over GMP values.
-#ifndef RUVEX_KERNEL_GMPQ_H
-#define RUVEX_KERNEL_GMPQ_H
+#ifndef RUVEX_NUMBERS_GMPQ_H
+#define RUVEX_NUMBERS_GMPQ_H
 
 #include <gmp.h>
 
 #include <iosfwd>
 #include <utility>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

@@ -1,6 +1,6 @@
 // Small_pool: fixed-size blocks for the many small records of the kernel and the arrangement.
-#ifndef RUVEX_KERNEL_DETAIL_SMALL_POOL_H
-#define RUVEX_KERNEL_DETAIL_SMALL_POOL_H
+#ifndef RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
+#define RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
 
 #include <atomic>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Gmpq and Gmpz: representation management, interval conversion and text forms.
-#include <ruvex/kernel/Gmpq.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 #include <mpfr.h>
 

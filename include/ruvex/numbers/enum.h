@@ -1,6 +1,6 @@
 // The results of comparisons, signs and orientations shared by every subsystem.
-#ifndef RUVEX_KERNEL_ENUM_H
-#define RUVEX_KERNEL_ENUM_H
+#ifndef RUVEX_NUMBERS_ENUM_H
+#define RUVEX_NUMBERS_ENUM_H
 
 namespace Ruvex {
 
