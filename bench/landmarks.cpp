@@ -1,5 +1,5 @@
 // Landmark structures: kd-tree build and query, locate time of the strategies side by side, rebuild cost.
-#include <ruvex/point_location/Arr_landmarks_nearest_neighbor.h>
+#include <ruvex/point_location/detail/Arr_landmarks_nearest_neighbor.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>

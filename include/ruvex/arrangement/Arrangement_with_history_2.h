@@ -6,7 +6,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/arrangement/Dcel.h>
-#include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>

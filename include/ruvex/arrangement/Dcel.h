@@ -2,7 +2,7 @@
 #ifndef RUVEX_ARRANGEMENT_DCEL_H
 #define RUVEX_ARRANGEMENT_DCEL_H
 
-#include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/detail/Small_pool.h>

@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>
-#include <ruvex/point_location/Arr_landmarks_vertices_generator.h>
+#include <ruvex/point_location/detail/Arr_landmarks_vertices_generator.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/point_location/detail/Hole_boxes.h>
 

@@ -11,9 +11,9 @@
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
 #include <ruvex/numbers/enum.h>
-#include <ruvex/point_location/PL_X_curve_plus.h>
-#include <ruvex/point_location/Td_traits.h>
-#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/point_location/detail/PL_X_curve_plus.h>
+#include <ruvex/point_location/detail/Td_traits.h>
+#include <ruvex/point_location/detail/Trapezoidal_decomposition_2.h>
 
 namespace Ruvex {
 

@@ -4,8 +4,8 @@
 
 #include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
-#include <ruvex/sweep_line/Handle_hash_map.h>
-#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+#include <ruvex/sweep_line/detail/Handle_hash_map.h>
+#include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <utility>
 #include <vector>

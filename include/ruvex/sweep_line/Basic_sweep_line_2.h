@@ -3,9 +3,9 @@
 #define RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 
 #include <ruvex/numbers/Gmpq.h>
-#include <ruvex/sweep_line/Multiset.h>
-#include <ruvex/sweep_line/Sweep_line_event.h>
-#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+#include <ruvex/sweep_line/detail/Multiset.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
+#include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/sweep_line/Overlay_meta_traits.h>
+#include <ruvex/sweep_line/detail/Overlay_meta_traits.h>
 #include <ruvex/sweep_line/Overlay_visitor.h>
 #include <ruvex/sweep_line/Sweep_line_2.h>
 

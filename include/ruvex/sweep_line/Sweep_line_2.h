@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
-#include <ruvex/sweep_line/Open_hash.h>
+#include <ruvex/sweep_line/detail/Open_hash.h>
 
 #include <algorithm>
 #include <cassert>

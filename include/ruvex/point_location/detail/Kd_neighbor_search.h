@@ -1,8 +1,8 @@
 // Kd_neighbor_search: depth-first k-nearest-neighbour query on a Landmark_kd_tree.
-#ifndef RUVEX_POINT_LOCATION_KD_NEIGHBOR_SEARCH_H
-#define RUVEX_POINT_LOCATION_KD_NEIGHBOR_SEARCH_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_KD_NEIGHBOR_SEARCH_H
+#define RUVEX_POINT_LOCATION_DETAIL_KD_NEIGHBOR_SEARCH_H
 
-#include <ruvex/point_location/Landmark_kd_tree.h>
+#include <ruvex/point_location/detail/Landmark_kd_tree.h>
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 // Arr_basic_addition_traits: points and curves of the addition sweep carry the vertex or halfedge they already have.
-#ifndef RUVEX_SWEEP_LINE_ARR_ADDITION_TRAITS_H
-#define RUVEX_SWEEP_LINE_ARR_ADDITION_TRAITS_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_ARR_ADDITION_TRAITS_H
+#define RUVEX_SWEEP_LINE_DETAIL_ARR_ADDITION_TRAITS_H
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>

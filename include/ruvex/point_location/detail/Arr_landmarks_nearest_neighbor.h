@@ -1,9 +1,9 @@
 // Arr_landmarks_nearest_neighbor: the landmark set of one arrangement and its nearest-landmark query.
-#ifndef RUVEX_POINT_LOCATION_ARR_LANDMARKS_NEAREST_NEIGHBOR_H
-#define RUVEX_POINT_LOCATION_ARR_LANDMARKS_NEAREST_NEIGHBOR_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_ARR_LANDMARKS_NEAREST_NEIGHBOR_H
+#define RUVEX_POINT_LOCATION_DETAIL_ARR_LANDMARKS_NEAREST_NEIGHBOR_H
 
-#include <ruvex/point_location/Kd_neighbor_search.h>
-#include <ruvex/point_location/Landmark_point.h>
+#include <ruvex/point_location/detail/Kd_neighbor_search.h>
+#include <ruvex/point_location/detail/Landmark_point.h>
 
 #include <iostream>
 #include <memory>

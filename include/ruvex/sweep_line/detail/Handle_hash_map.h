@@ -1,6 +1,6 @@
 // Handle_hash_map: a hash map from DCEL handles to values, reading a default value for keys never stored.
-#ifndef RUVEX_SWEEP_LINE_HANDLE_HASH_MAP_H
-#define RUVEX_SWEEP_LINE_HANDLE_HASH_MAP_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_HANDLE_HASH_MAP_H
+#define RUVEX_SWEEP_LINE_DETAIL_HANDLE_HASH_MAP_H
 
 #include <cstddef>
 #include <cstdint>

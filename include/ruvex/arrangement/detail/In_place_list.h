@@ -1,6 +1,6 @@
 // In_place_list: an intrusive circular doubly linked list with a sentinel, and its iterators.
-#ifndef RUVEX_ARRANGEMENT_IN_PLACE_LIST_H
-#define RUVEX_ARRANGEMENT_IN_PLACE_LIST_H
+#ifndef RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
+#define RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
 
 #include <cassert>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Landmark_point: a landmark (or query) record with double coordinates for the kd-tree.
-#ifndef RUVEX_POINT_LOCATION_LANDMARK_POINT_H
-#define RUVEX_POINT_LOCATION_LANDMARK_POINT_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_LANDMARK_POINT_H
+#define RUVEX_POINT_LOCATION_DETAIL_LANDMARK_POINT_H
 
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/numbers/Gmpq.h>

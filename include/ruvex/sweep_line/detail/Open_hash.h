@@ -1,6 +1,6 @@
 // Open_hash and Curves_pair: the hash set of subcurve pairs that the sweep has already intersected.
-#ifndef RUVEX_SWEEP_LINE_OPEN_HASH_H
-#define RUVEX_SWEEP_LINE_OPEN_HASH_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_OPEN_HASH_H
+#define RUVEX_SWEEP_LINE_DETAIL_OPEN_HASH_H
 
 #include <algorithm>
 #include <cstddef>

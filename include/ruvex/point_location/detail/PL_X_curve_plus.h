@@ -1,6 +1,6 @@
 // The curve record of the trapezoidal decomposition: an x-monotone curve and its edge.
-#ifndef RUVEX_POINT_LOCATION_PL_X_CURVE_PLUS_H
-#define RUVEX_POINT_LOCATION_PL_X_CURVE_PLUS_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_PL_X_CURVE_PLUS_H
+#define RUVEX_POINT_LOCATION_DETAIL_PL_X_CURVE_PLUS_H
 
 namespace Ruvex {
 

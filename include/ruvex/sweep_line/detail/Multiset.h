@@ -1,6 +1,6 @@
 // Multiset: a red-black tree of pointers with stable positions, comparison-free insertion before a position and lower-bound lookup.
-#ifndef RUVEX_SWEEP_LINE_MULTISET_H
-#define RUVEX_SWEEP_LINE_MULTISET_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
+#define RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Traits of the trapezoidal decomposition: the values at infinity and the trapezoid predicates.
-#ifndef RUVEX_POINT_LOCATION_TD_TRAITS_H
-#define RUVEX_POINT_LOCATION_TD_TRAITS_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_TD_TRAITS_H
+#define RUVEX_POINT_LOCATION_DETAIL_TD_TRAITS_H
 
 #include <cmath>
 #include <type_traits>

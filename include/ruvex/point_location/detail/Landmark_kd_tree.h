@@ -1,8 +1,8 @@
 // Landmark_kd_tree: bucketed 2-d tree over landmark records with sliding-midpoint cuts, built lazily.
-#ifndef RUVEX_POINT_LOCATION_LANDMARK_KD_TREE_H
-#define RUVEX_POINT_LOCATION_LANDMARK_KD_TREE_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_LANDMARK_KD_TREE_H
+#define RUVEX_POINT_LOCATION_DETAIL_LANDMARK_KD_TREE_H
 
-#include <ruvex/point_location/Kd_tree_parts.h>
+#include <ruvex/point_location/detail/Kd_tree_parts.h>
 
 #include <memory>
 #include <utility>

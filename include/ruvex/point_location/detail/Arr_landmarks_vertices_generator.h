@@ -1,9 +1,9 @@
 // Arr_landmarks_vertices_generator: the observer that keeps every arrangement vertex as a landmark.
-#ifndef RUVEX_POINT_LOCATION_ARR_LANDMARKS_VERTICES_GENERATOR_H
-#define RUVEX_POINT_LOCATION_ARR_LANDMARKS_VERTICES_GENERATOR_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_ARR_LANDMARKS_VERTICES_GENERATOR_H
+#define RUVEX_POINT_LOCATION_DETAIL_ARR_LANDMARKS_VERTICES_GENERATOR_H
 
 #include <ruvex/arrangement/Arr_observer.h>
-#include <ruvex/point_location/Arr_landmarks_nearest_neighbor.h>
+#include <ruvex/point_location/detail/Arr_landmarks_nearest_neighbor.h>
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
 // Trapezoids of the decomposition: the shared nine-field body and the handle with its DAG node.
-#ifndef RUVEX_POINT_LOCATION_TD_X_TRAPEZOID_H
-#define RUVEX_POINT_LOCATION_TD_X_TRAPEZOID_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_TD_X_TRAPEZOID_H
+#define RUVEX_POINT_LOCATION_DETAIL_TD_X_TRAPEZOID_H
 
 #include <cstddef>
 #include <cstdint>
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/point_location/Td_dag.h>
+#include <ruvex/point_location/detail/Td_dag.h>
 
 namespace Ruvex {
 

@@ -1,6 +1,6 @@
 // The search DAG of the trapezoidal decomposition: counted node handles and their traversals.
-#ifndef RUVEX_POINT_LOCATION_TD_DAG_H
-#define RUVEX_POINT_LOCATION_TD_DAG_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_TD_DAG_H
+#define RUVEX_POINT_LOCATION_DETAIL_TD_DAG_H
 
 #include <cstddef>
 #include <cstdint>

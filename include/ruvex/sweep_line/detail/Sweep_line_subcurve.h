@@ -1,9 +1,9 @@
 // Sweep subcurves (Sweep_line_subcurve, Arr_construction_curve) and the queries of their overlap trees.
-#ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_SUBCURVE_H
-#define RUVEX_SWEEP_LINE_SWEEP_LINE_SUBCURVE_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
+#define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
 
-#include <ruvex/sweep_line/Multiset.h>
-#include <ruvex/sweep_line/Sweep_line_event.h>
+#include <ruvex/sweep_line/detail/Multiset.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Sweep events (Basic_sweep_event, Arr_construction_event) with their left and right curves, and the event flags.
-#ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_EVENT_H
-#define RUVEX_SWEEP_LINE_SWEEP_LINE_EVENT_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
+#define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
 
 #include <ruvex/numbers/enum.h>
 

@@ -1,6 +1,6 @@
 // Overlay_meta_traits: points and curves of the overlay sweep carry the red and blue input features they lie on.
-#ifndef RUVEX_SWEEP_LINE_OVERLAY_META_TRAITS_H
-#define RUVEX_SWEEP_LINE_OVERLAY_META_TRAITS_H
+#ifndef RUVEX_SWEEP_LINE_DETAIL_OVERLAY_META_TRAITS_H
+#define RUVEX_SWEEP_LINE_DETAIL_OVERLAY_META_TRAITS_H
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>

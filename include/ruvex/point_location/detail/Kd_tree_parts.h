@@ -1,6 +1,6 @@
 // Kd_box, Kd_cut, Kd_point_range, Kd_node and Kd_node_pool: the pieces of the landmark kd-tree.
-#ifndef RUVEX_POINT_LOCATION_KD_TREE_PARTS_H
-#define RUVEX_POINT_LOCATION_KD_TREE_PARTS_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_KD_TREE_PARTS_H
+#define RUVEX_POINT_LOCATION_DETAIL_KD_TREE_PARTS_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The randomized incremental trapezoidal decomposition: search, location, ray shooting and insertion.
-#ifndef RUVEX_POINT_LOCATION_TRAPEZOIDAL_DECOMPOSITION_2_H
-#define RUVEX_POINT_LOCATION_TRAPEZOIDAL_DECOMPOSITION_2_H
+#ifndef RUVEX_POINT_LOCATION_DETAIL_TRAPEZOIDAL_DECOMPOSITION_2_H
+#define RUVEX_POINT_LOCATION_DETAIL_TRAPEZOIDAL_DECOMPOSITION_2_H
 
 #include <cmath>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <ruvex/numbers/enum.h>
-#include <ruvex/point_location/Td_X_trapezoid.h>
-#include <ruvex/point_location/Td_dag.h>
+#include <ruvex/point_location/detail/Td_X_trapezoid.h>
+#include <ruvex/point_location/detail/Td_dag.h>
 
 namespace Ruvex {
 
