@@ -50,7 +50,7 @@ public:
     return out;
   }
   Object& intersect(const Xarc& cv1, const Xarc& cv2, Object& out) const {
-    intersect(cv1, cv2, internal::Object_overwriter(out));
+    intersect(cv1, cv2, detail::Object_overwriter(out));
     return out;
   }
 

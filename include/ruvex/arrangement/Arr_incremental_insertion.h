@@ -11,7 +11,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // Sends after_global_change when it leaves scope, also when a traits operation throws inside the
 // change, so that observers are never left suspended.
@@ -27,7 +27,7 @@ private:
   Arrangement& arr;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 // Inserts p: a new isolated vertex in a face, a split of the edge it lies in, or the vertex's point replaced.
 template <class Arrangement, class Point_location>
@@ -36,8 +36,8 @@ typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typenam
   typedef typename Arrangement::Vertex Vertex;
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Arrangement::Face Face;
-  Object loc = internal::locate_feature(arr, pl, p);
-  internal::Global_change_scope<Arrangement> scope(arr);
+  Object loc = detail::locate_feature(arr, pl, p);
+  detail::Global_change_scope<Arrangement> scope(arr);
   typename Arrangement::Face_const_handle f;
   typename Arrangement::Halfedge_const_handle e;
   typename Arrangement::Vertex_const_handle u;
@@ -78,7 +78,7 @@ void insert_curve(Arrangement& arr, const typename Arrangement::Traits_2::Curve_
   for (const Object& o : parts) {
     if (const X_monotone_curve_2* x = object_cast<X_monotone_curve_2>(&o)) {
       walker.prepare(*x, pl);
-      internal::Global_change_scope<Arrangement> scope(arr);
+      detail::Global_change_scope<Arrangement> scope(arr);
       walker.walk();
     } else if (const Point_2* p = object_cast<Point_2>(&o)) {
       insert_point(arr, *p, pl);

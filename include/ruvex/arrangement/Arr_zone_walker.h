@@ -14,7 +14,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // pl's answer for p when it names a vertex, halfedge or face; a strategy that answers nothing (or
 // something else) must not send an insertion to a null record, so the vertical walk, which always
@@ -29,7 +29,7 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
   return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
 }
 
-}  // namespace internal
+}  // namespace detail
 
 // Turns each stretch and each overlap found by the walker into arrangement operations.
 template <class Arrangement_>
@@ -159,7 +159,7 @@ public:
     curve = cv;
     left_point = traits->min_vertex(cv);
     right_point = traits->max_vertex(cv);
-    start_location = internal::locate_feature(*arr, pl, left_point);
+    start_location = detail::locate_feature(*arr, pl, left_point);
   }
 
   void walk() {
@@ -349,9 +349,9 @@ private:
     if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
     // A hole whose box misses the rest of the curve's box holds no hit of it.
     Bbox_2 cb, hb;
-    const bool boxed = internal::curve_bbox(curve, cb);
+    const bool boxed = detail::curve_bbox(curve, cb);
     for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
-      if (!boxed || !internal::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
+      if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
         _scan_cycle(*it, on_boundary);
 
     for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) {

@@ -31,7 +31,7 @@ public:
   typedef typename Arrangement_2::Face Face;
   typedef typename Arrangement_2::Hole_record Hole_record;
   typedef typename Arrangement_2::Isolated_vertex_record Isolated_vertex_record;
-  typedef typename internal::Base_x_monotone_curve_of<typename Arrangement_2::Traits_2>::type
+  typedef typename detail::Base_x_monotone_curve_of<typename Arrangement_2::Traits_2>::type
       Base_x_monotone_curve_2;
 
   explicit Arrangement_2_reader(Arrangement_2& a) : arr(a) {}
@@ -44,7 +44,7 @@ public:
   }
 
 protected:
-  typedef internal::Arr_reader_geometry<Arrangement_2> Geometry;
+  typedef detail::Arr_reader_geometry<Arrangement_2> Geometry;
   typedef typename Geometry::Cycle Cycle;
 
   void _begin() {
@@ -91,7 +91,7 @@ protected:
       if (!f.read_unsigned(s) || !f.read_unsigned(t) || !f.read_unsigned(dir)) return false;
       if (s >= vertices.size() || t >= vertices.size()) return f.fail();
       f.read_x_monotone_curve(curve);
-      if (!f.in_stream() || !internal::is_well_formed_x_monotone_curve(curve)) return f.fail();
+      if (!f.in_stream() || !detail::is_well_formed_x_monotone_curve(curve)) return f.fail();
       Halfedge* h = arr._new_edge(std::move(curve)).ptr();
       Halfedge* tw = h->twin();
       h->set_target(vertices[t]);
@@ -318,7 +318,7 @@ private:
     for (auto it = ch->induced_edges_begin(); it != ch->induced_edges_end(); ++it)
       edges.push_back((*it)->direction() ? it->ptr() : (*it)->twin());
     typename Base::Geometry::Family_traits fam;
-    return internal::curve_contains_edges(fam, *arr.get_traits(), ch->curve(), edges);
+    return detail::curve_contains_edges(fam, *arr.get_traits(), ch->curve(), edges);
   }
 
   Arr_with_history_2& arr;

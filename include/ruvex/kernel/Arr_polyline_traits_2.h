@@ -319,7 +319,7 @@ public:
     return out;
   }
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -453,7 +453,7 @@ public:
     return out;
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    intersect(cv1, cv2, internal::Object_overwriter(out));
+    intersect(cv1, cv2, detail::Object_overwriter(out));
     return out;
   }
 

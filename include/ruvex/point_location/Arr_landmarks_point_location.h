@@ -21,7 +21,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // The landmark walk's tests on segments, read from their end points by orientations (exact; the
 // kernel decides most in doubles). Each gives the sign that the segment traits give for segments
@@ -67,7 +67,7 @@ struct Segment_point_tests {
   }
 };
 
-}  // namespace internal
+}  // namespace detail
 
 template <class Arrangement_, class Generator_ = Arr_landmarks_vertices_generator<Arrangement_>>
 class Arr_landmarks_point_location {
@@ -155,7 +155,7 @@ private:
   // curve's line passes through its end vertices, and it reads neither the curves nor a line of
   // the walk's segment. Other families ask their traits about the curves.
   static constexpr bool by_points =
-      std::is_same<typename internal::Family_traits_of<Traits_2>::type, Arr_segment_traits_2>::value;
+      std::is_same<typename detail::Family_traits_of<Traits_2>::type, Arr_segment_traits_2>::value;
 
   // What a walk found: a vertex, a halfedge, a face, or nothing.
   struct Found {
@@ -178,7 +178,7 @@ private:
     return walk.locate(p);
   }
 
-  typedef internal::Segment_point_tests By_points;
+  typedef detail::Segment_point_tests By_points;
 
   // The straight segment from a walk's start s to the query point p.
   class Query_segment {
@@ -457,7 +457,7 @@ private:
     clear_crossed();
     // p's box, for skipping holes whose boxes it misses: p is on none of their curves, outside them.
     Bbox_2 pb, hb;
-    const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
+    const bool boxed = detail::point_bbox_for<Halfedge>(p, pb);
     for (;;) {
       bool on_edge, on_vertex;
       const Halfedge* found = nullptr;
@@ -478,9 +478,9 @@ private:
       if (f->number_of_holes() == 0) return in_face(f);
       bool moved = false;
       const bool listed = boxed && hole_boxes.candidates(*p_arr, f, pb, near_holes);
-      internal::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
+      detail::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
       while (const Halfedge* hole = holes.next()) {
-        if (!holes.from_list() && boxed && internal::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
+        if (!holes.from_list() && boxed && detail::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
         bool inside = _is_in_ccb(p, hole, on_edge, on_vertex, found);
         if (on_vertex) return at_vertex(found->target());
         if (on_edge) return at_halfedge(found);
@@ -657,7 +657,7 @@ private:
   mutable const Halfedge* start_edge = nullptr;
   bool owns_generator;
   mutable bool walk_failed = false;
-  internal::Hole_boxes<Arrangement_2> hole_boxes;
+  detail::Hole_boxes<Arrangement_2> hole_boxes;
   mutable std::vector<const Halfedge*> near_holes;
 };
 

@@ -25,7 +25,7 @@ public:
   typedef typename Arrangement_::Observer Base;
   typedef typename Base::Arrangement_2 Observed_arrangement_2;
   typedef typename Arrangement_2::Traits_adaptor_2 Traits_adaptor_2;
-  typedef typename internal::Family_traits_of<typename Arrangement_2::Traits_2>::type Family_traits_2;
+  typedef typename detail::Family_traits_of<typename Arrangement_2::Traits_2>::type Family_traits_2;
   typedef typename Family_traits_2::X_monotone_curve_2 Family_curve_2;
   typedef typename Arrangement_2::Point_2 Point_2;
   typedef typename Arrangement_2::Vertex Vertex;

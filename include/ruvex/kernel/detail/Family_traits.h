@@ -5,7 +5,7 @@
 #include <type_traits>
 
 namespace Ruvex {
-namespace internal {
+namespace detail {
 
 template <class T, class = void>
 struct Family_traits_of {
@@ -16,7 +16,7 @@ struct Family_traits_of<T, std::void_t<typename T::Base_traits_2>> {
   typedef typename T::Base_traits_2 type;
 };
 
-}  // namespace internal
+}  // namespace detail
 }  // namespace Ruvex
 
 #endif

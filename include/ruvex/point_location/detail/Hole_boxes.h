@@ -19,7 +19,7 @@ class Arr_segment_2;
 class Arr_segment_traits_2;
 template <class Segment_traits_> class _Polyline_2;
 
-namespace internal {
+namespace detail {
 
 // Curves whose bbox() encloses them: built from their points' kept intervals, which are rounded
 // outward (segments, and polylines of such segments). Other curves give no box and are never skipped.
@@ -205,7 +205,7 @@ private:
   std::size_t k = 0;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 }  // namespace Ruvex
 

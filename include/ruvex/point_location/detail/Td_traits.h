@@ -13,7 +13,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 // Bits of an approximation: the doubles are valid; a point's x, or its y, is the double exactly.
 enum { TD_VALID = 1, TD_X_EXACT = 2, TD_Y_EXACT = 4 };
 
@@ -43,7 +43,7 @@ template <class Point>
 unsigned td_approximate(const Point&, double*) {
   return 0;
 }
-}  // namespace internal
+}  // namespace detail
 
 // Base_traits is the family's traits with the derived predicates of the
 // adaptor (compare_cw_around_point, is_in_x_range).
@@ -99,12 +99,12 @@ public:
     unsigned bits = 0;
     if (!t.is_left_unbounded() && !t.is_right_unbounded() && this->equal(t.left(), t.right())) {
       k = POINT_KIND;
-      bits = internal::td_approximate(t.left(), a);
+      bits = detail::td_approximate(t.left(), a);
     } else if (!t.is_bottom_unbounded() && !t.is_top_unbounded() && this->equal(t.bottom(), t.top())) {
       k = CURVE_KIND;
-      const bool valid = straight && internal::td_approximate(this->min_vertex(t.top()), a) &&
-                         internal::td_approximate(this->max_vertex(t.top()), a + 2) && a[0] < a[2];
-      bits = valid ? unsigned(internal::TD_VALID) : 0u;
+      const bool valid = straight && detail::td_approximate(this->min_vertex(t.top()), a) &&
+                         detail::td_approximate(this->max_vertex(t.top()), a + 2) && a[0] < a[2];
+      bits = valid ? unsigned(detail::TD_VALID) : 0u;
     } else {
       k = PROPER;
     }
@@ -123,14 +123,14 @@ public:
       const double bound = 0x1p-50 * (std::fabs(pa[0]) + std::fabs(a[0]));
       if (d > bound) return LARGER;
       if (d < -bound) return SMALLER;
-      if (pbits & abits & internal::TD_X_EXACT) {
+      if (pbits & abits & detail::TD_X_EXACT) {
         // both x are their doubles: they decide exactly, and when equal the y do
         if (pa[0] != a[0]) return pa[0] < a[0] ? SMALLER : LARGER;
         const double dy = pa[1] - a[1];
         const double bound_y = 0x1p-50 * (std::fabs(pa[1]) + std::fabs(a[1]));
         if (dy > bound_y) return LARGER;
         if (dy < -bound_y) return SMALLER;
-        if (pbits & abits & internal::TD_Y_EXACT) return pa[1] == a[1] ? EQUAL : (pa[1] < a[1] ? SMALLER : LARGER);
+        if (pbits & abits & detail::TD_Y_EXACT) return pa[1] == a[1] ? EQUAL : (pa[1] < a[1] ? SMALLER : LARGER);
       }
     }
     return this->compare_xy(p, t.left());
@@ -152,7 +152,7 @@ public:
   }
 
   // Doubles near p with their bits (valid, x exact, y exact), or 0.
-  static unsigned approximate(const Point& p, double* xy) { return internal::td_approximate(p, xy); }
+  static unsigned approximate(const Point& p, double* xy) { return detail::td_approximate(p, xy); }
 
   template <class Trapezoid>
   bool is_degenerate_point(const Trapezoid& t) const { return kind(t) == POINT_KIND; }
