@@ -3,6 +3,7 @@
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
 #include <iostream>
+#include <type_traits>
 #include <utility>
 
 #include <ruvex/kernel/Bbox_2.h>
@@ -43,6 +44,8 @@ public:
   typedef Kernel::Point_2 Point_2;
   typedef Kernel::Line_2 Line_2;
   typedef Kernel::Segment_2 Segment_2;
+  // bbox() joins the endpoints' kept intervals, which are rounded outward: it encloses the segment.
+  typedef std::true_type Enclosing_bbox;
 
   // The arrangement keeps one curve per edge on the heap; so does the history, one per
   // input curve (derived classes share the pool too).

@@ -6,7 +6,7 @@
 #include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/detail/Arr_landmarks_vertices_generator.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
-#include <ruvex/point_location/detail/Hole_boxes.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/detail/Family_traits.h>

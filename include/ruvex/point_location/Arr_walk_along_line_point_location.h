@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>
-#include <ruvex/point_location/detail/Hole_boxes.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <algorithm>
 #include <cassert>

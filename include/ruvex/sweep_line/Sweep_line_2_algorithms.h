@@ -2,7 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/detail/Global_change_scope.h>
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 

@@ -1,8 +1,8 @@
 // Arrangement_with_history_2: an arrangement that keeps its input curves and the edges each of them induced.
-#ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
-#define RUVEX_ARRANGEMENT_ARRANGEMENT_WITH_HISTORY_2_H
+#ifndef RUVEX_HISTORY_ARRANGEMENT_WITH_HISTORY_2_H
+#define RUVEX_HISTORY_ARRANGEMENT_WITH_HISTORY_2_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/arrangement/Dcel.h>

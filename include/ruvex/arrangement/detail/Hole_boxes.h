@@ -1,8 +1,9 @@
 // Boxes of holes, so that walks and searches skip the holes of a face that cannot matter.
-#ifndef RUVEX_POINT_LOCATION_DETAIL_HOLE_BOXES_H
-#define RUVEX_POINT_LOCATION_DETAIL_HOLE_BOXES_H
+#ifndef RUVEX_ARRANGEMENT_DETAIL_HOLE_BOXES_H
+#define RUVEX_ARRANGEMENT_DETAIL_HOLE_BOXES_H
 
 #include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/kernel/detail/Family_traits.h>
 
 #include <algorithm>
 #include <cassert>
@@ -15,18 +16,7 @@
 
 namespace Ruvex {
 
-class Arr_segment_2;
-class Arr_segment_traits_2;
-template <class Segment_traits_> class _Polyline_2;
-
 namespace detail {
-
-// Curves whose bbox() encloses them: built from their points' kept intervals, which are rounded
-// outward (segments, and polylines of such segments). Other curves give no box and are never skipped.
-template <class Curve>
-struct Has_enclosing_bbox
-    : std::integral_constant<bool, std::is_base_of<Arr_segment_2, Curve>::value ||
-                                       std::is_base_of<_Polyline_2<Arr_segment_traits_2>, Curve>::value> {};
 
 inline bool encloses(const Bbox_2& a, const Bbox_2& b) {
   return a.xmin() <= b.xmin() && a.ymin() <= b.ymin() && b.xmax() <= a.xmax() && b.ymax() <= a.ymax();

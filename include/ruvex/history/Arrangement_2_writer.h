@@ -1,9 +1,9 @@
 // Arrangement_2_writer and Arr_with_history_2_writer: an arrangement, then its curve records, in the text format.
-#ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_2_WRITER_H
-#define RUVEX_ARRANGEMENT_ARRANGEMENT_2_WRITER_H
+#ifndef RUVEX_HISTORY_ARRANGEMENT_2_WRITER_H
+#define RUVEX_HISTORY_ARRANGEMENT_2_WRITER_H
 
 #include <ruvex/arrangement/Arr_text_formatter.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <cstddef>
 #include <map>

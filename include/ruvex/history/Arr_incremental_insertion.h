@@ -1,8 +1,9 @@
 // insert_curve and insert_point: incremental insertion of one curve or point by walking its zone.
-#ifndef RUVEX_ARRANGEMENT_ARR_INCREMENTAL_INSERTION_H
-#define RUVEX_ARRANGEMENT_ARR_INCREMENTAL_INSERTION_H
+#ifndef RUVEX_HISTORY_ARR_INCREMENTAL_INSERTION_H
+#define RUVEX_HISTORY_ARR_INCREMENTAL_INSERTION_H
 
-#include <ruvex/arrangement/Arr_zone_walker.h>
+#include <ruvex/arrangement/detail/Global_change_scope.h>
+#include <ruvex/history/Arr_zone_walker.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
@@ -10,24 +11,6 @@
 #include <list>
 
 namespace Ruvex {
-
-namespace detail {
-
-// Sends after_global_change when it leaves scope, also when a traits operation throws inside the
-// change, so that observers are never left suspended.
-template <class Arrangement>
-class Global_change_scope {
-public:
-  explicit Global_change_scope(Arrangement& a) : arr(a) { arr._notify_before_global_change(); }
-  ~Global_change_scope() { arr._notify_after_global_change(); }
-  Global_change_scope(const Global_change_scope&) = delete;
-  Global_change_scope& operator=(const Global_change_scope&) = delete;
-
-private:
-  Arrangement& arr;
-};
-
-}  // namespace detail
 
 // Inserts p: a new isolated vertex in a face, a split of the edge it lies in, or the vertex's point replaced.
 template <class Arrangement, class Point_location>

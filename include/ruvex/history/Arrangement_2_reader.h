@@ -1,9 +1,9 @@
 // Arrangement_2_reader and Arr_with_history_2_reader: rebuild an arrangement and its curve records from the text format.
-#ifndef RUVEX_ARRANGEMENT_ARRANGEMENT_2_READER_H
-#define RUVEX_ARRANGEMENT_ARRANGEMENT_2_READER_H
+#ifndef RUVEX_HISTORY_ARRANGEMENT_2_READER_H
+#define RUVEX_HISTORY_ARRANGEMENT_2_READER_H
 
 #include <ruvex/arrangement/Arr_text_formatter.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/arrangement/detail/Arr_reader_geometry.h>
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 // Arr_zone_walker and Arr_zone_insertion_visitor: walk one x-monotone curve's zone and insert it stretch by stretch.
-#ifndef RUVEX_ARRANGEMENT_ARR_ZONE_WALKER_H
-#define RUVEX_ARRANGEMENT_ARR_ZONE_WALKER_H
+#ifndef RUVEX_HISTORY_ARR_ZONE_WALKER_H
+#define RUVEX_HISTORY_ARR_ZONE_WALKER_H
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
-#include <ruvex/point_location/detail/Hole_boxes.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <iterator>
 #include <list>
