@@ -1,6 +1,6 @@
 // Curve_readers: the readers of the demo's segment, polyline and conic curve files, checked and all-or-nothing.
-#ifndef RUVEX_DEMO_CURVE_READERS_H
-#define RUVEX_DEMO_CURVE_READERS_H
+#ifndef RUVEX_READERS_CURVE_READERS_H
+#define RUVEX_READERS_CURVE_READERS_H
 
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
