@@ -258,7 +258,8 @@ struct Pair_hash {
 // Pairs are compared once each, so that shared subgraphs are not walked again.
 bool built_alike(Expr_node* x, Expr_node* y) {
   std::vector<std::pair<Expr_node*, Expr_node*>> todo{{x, y}};
-  std::unordered_set<std::pair<Expr_node*, Expr_node*>, Pair_hash> seen;
+  std::unordered_set<std::pair<Expr_node*, Expr_node*>, Pair_hash> seen;  // used past small graphs
+  int steps = 0;
   while (!todo.empty()) {
     auto [a, b] = todo.back();
     todo.pop_back();
@@ -273,7 +274,7 @@ bool built_alike(Expr_node* x, Expr_node* y) {
         if (!qqbar_equal(a->exact, b->exact)) return false;
         continue;
       default:
-        if (!seen.insert({a, b}).second) continue;
+        if (++steps > 64 && !seen.insert({a, b}).second) continue;
         todo.emplace_back(a->a, b->a);
         if (a->b) todo.emplace_back(a->b, b->b);
     }
@@ -665,6 +666,12 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   if (interval_of(x) && interval_of(y)) {
     if (x->hi < y->lo) return -1;
     if (x->lo > y->hi) return 1;
+  }
+  evaluate(x, first_prec);
+  evaluate(y, first_prec);
+  if (arb_is_finite(x->ball) && arb_is_finite(y->ball)) {
+    if (!arb_overlaps(x->ball, y->ball)) return arf_cmp(arb_midref(x->ball), arb_midref(y->ball)) < 0 ? -1 : 1;
+    if (x->ball_prec == exact_prec && y->ball_prec == exact_prec) return 0;
   }
   return sign_of_difference(x, y);
 }
