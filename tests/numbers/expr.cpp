@@ -317,7 +317,7 @@ long peak_resident_kib() {
 }
 
 const long first_primes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
-                             53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113};
+                             53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127};
 
 // sqrt(p_0) + ... + sqrt(p_{n-1}), from the first term or from the last, each root built anew.
 Expr sum_of_roots(int n, bool reversed) {
