@@ -579,13 +579,13 @@ const qqbar_struct* exact_of(Expr_node* root) {
 
 [[noreturn]] void undecided(const Bound& b, slong prec) {
   std::ostringstream os;
-  os << "Expr: cannot decide the sign: the value is within the balls' reach of zero at " << prec
-     << " bits (the precision limit for " << b.nodes << " nodes), ";
+  os << "Expr: cannot decide the sign: at " << prec << " bits (the precision limit for " << b.nodes
+     << " nodes) the value's ball still holds zero, ";
   if (std::isfinite(b.bits))
     os << "short of the separation bound of " << std::ceil(b.bits) << " bits, ";
   else
     os << "no separation bound applies, ";
-  os << "and its degree bound 2^" << std::ceil(b.degree_bits) << " is beyond exact arithmetic";
+  os << "and its degree bound 2^" << std::ceil(b.degree_bits - 1e-6) << " is beyond exact arithmetic";
   throw Undecided_sign(os.str());
 }
 
