@@ -405,9 +405,22 @@ private:
       if (traits->equal(p, w->point())) return at_vertex(w);
       if (traits->is_in_x_range(h->curve(), p) && traits->compare_y_at_x(p, h->curve()) == EQUAL)
         return at_halfedge(h);
+      if (const Face* f = departure_face(seg, h)) return in_face(f);
       std::cout << "WARNING 11: found closer vertex during new_find_face" << std::endl;
       new_start = true;
       return at_vertex(w);
+    }
+    // Another edge on p's side may run along the segment too. Where it reaches p or its far vertex
+    // lies on the segment, the wedge loops below and the face walk find p or cross it; where it
+    // turns away first, only the side it turns from tells the face.
+    if constexpr (!by_points) {
+      for (const Halfedge* n = cw_next(h); n != h; n = cw_next(n)) {
+        if (side(n) != dir || cw(seg, n, vp) != EQUAL) continue;
+        if (!traits->equal(p, n->source()->point()) &&
+            !(traits->is_in_x_range(n->curve(), p) && traits->compare_y_at_x(p, n->curve()) == EQUAL))
+          if (const Face* f = departure_face(seg, n)) return in_face(f);
+        break;
+      }
     }
 
     const Halfedge* cur = h;
@@ -445,6 +458,41 @@ private:
       cur = n;
     }
     return in_face(cur->face());
+  }
+
+  // The segment runs along h's edge from h's target and p is not on the edge. A segment edge
+  // then ends on the segment, before p (null: restart there). A bent curve may turn away at
+  // a point b inside the edge instead; the segment then goes on into the face on the side it
+  // leaves to, and the walk starts there with the edge passed over, as it only touches it.
+  const Face* departure_face(const Query_segment& seg, const Halfedge* h) const {
+    if constexpr (by_points) {
+      return nullptr;
+    } else {
+      const Point_2& vp = h->target()->point();
+      const Point_2& w = h->source()->point();
+      const X_monotone_curve_2& sc = seg.curve();
+      if (traits->is_in_x_range(sc, w) && traits->compare_y_at_x(w, sc) == EQUAL) return nullptr;
+      std::vector<Object> parts;
+      traits->intersect(sc, h->curve(), std::back_inserter(parts));
+      for (const Object& o : parts) {
+        const X_monotone_curve_2* piece = object_cast<X_monotone_curve_2>(&o);
+        if (!piece) continue;
+        const Point_2& lo = traits->min_vertex(*piece);
+        const Point_2& hi = traits->max_vertex(*piece);
+        const bool from_left = traits->equal(lo, vp);
+        if (!from_left && !traits->equal(hi, vp)) continue;
+        const Point_2& b = from_left ? hi : lo;
+        // Beyond b both curves go on: b is neither p (p is off the edge) nor w (off the segment).
+        const Comparison_result above = from_left ? traits->compare_y_at_x_right(sc, h->curve(), b)
+                                                  : traits->compare_y_at_x_left(sc, h->curve(), b);
+        if (above == EQUAL) return nullptr;
+        // A halfedge directed to the right has the face above the curve on its left.
+        const Halfedge* on_side = (above == LARGER) == h->direction() ? h : h->twin();
+        start_edge = h;
+        return on_side->face();
+      }
+      return nullptr;
+    }
   }
 
   Found _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) const {
