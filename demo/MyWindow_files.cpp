@@ -1,0 +1,342 @@
+// The main window's file commands: curve files, arrangement files and saving.
+#include "MyWindow.h"
+
+#include "Curve_readers.h"
+#include "Forms.h"
+#include "Qt_widget_demo_tab.h"
+
+#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/arrangement/Arrangement_2_writer.h>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStatusBar>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace Ruvex {
+
+namespace {
+
+template <class Tab>
+Tab* as(Qt_widget_base_tab* t) {
+  return static_cast<Tab*>(t);
+}
+
+}  // namespace
+
+void MyWindow::open_curve_file_command(TraitsType f) {
+  Qt_widget_base_tab* t = current_tab();
+  const bool merge_allowed = t->traits_type == f;
+  if (t->is_empty()) {
+    updateTraitsType(traits_action(f));
+    fileOpen(true);
+    return;
+  }
+  FileOpenOptionsForm form(merge_allowed);
+  if (form.exec() != QDialog::Accepted) return;
+  switch (form.checked_id()) {
+    case 0:
+      add_tab(f);
+      fileOpen(false);
+      break;
+    case 1:
+      updateTraitsType(traits_action(f));
+      if (current_tab()->traits_type != f) return;
+      fileOpen(true);
+      break;
+    case 2: fileOpen(false); break;
+    default: break;
+  }
+}
+
+void MyWindow::fileOpenSegment() { open_curve_file_command(SEGMENT_TRAITS); }
+void MyWindow::fileOpenPolyline() { open_curve_file_command(POLYLINE_TRAITS); }
+void MyWindow::fileOpenConic() { open_curve_file_command(CONIC_TRAITS); }
+void MyWindow::fileOpen() { fileOpen(false); }
+
+void MyWindow::fileOpen(bool clear_flag) {
+  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
+  if (name.isEmpty()) {
+    statusBar()->showMessage("File Open abandoned", 2000);
+    return;
+  }
+  open_curve_file(name, clear_flag);
+}
+
+bool MyWindow::open_curve_file(const QString& name, bool clear_flag) {
+  const bool ok = load_curve_file(name, clear_flag);
+  setMode(MODE_DRAG);  // the mode actions show it
+  return ok;
+}
+
+namespace {
+
+template <class Tab, class File>
+void insert_file(Tab* tab, bool clear_flag, File& f) {
+  // A cleared arrangement has a new unbounded face without a colour; a merge keeps the chosen one.
+  const QColor outside = tab->arrangement->unbounded_face()->colour;
+  if (clear_flag) {
+    tab->arrangement->clear();
+    tab->arrangement->unbounded_face()->colour = default_colour();
+  }
+  if (f.curves.empty()) return;
+  tab->bounding_box = f.box;
+  // Moved, not copied: the file's curves are held once.
+  tab->arrangement->insert(std::make_move_iterator(f.curves.begin()), std::make_move_iterator(f.curves.end()));
+  if (!clear_flag) tab->arrangement->unbounded_face()->colour = outside;
+}
+
+}  // namespace
+
+bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
+  std::ifstream in(name.toLocal8Bit().constData());
+  if (!in) {
+    std::cout << "Error opening input file" << std::endl;
+    return false;
+  }
+  Qt_widget_base_tab* t = current_tab();
+  const QCursor old = t->cursor();
+  t->setCursor(Qt::WaitCursor);
+  std::string error;
+  // The whole file is read before anything changes, so a malformed file leaves the tab untouched.
+  const bool done = guarded(QString("Loading '%1'").arg(name), [&] {
+  if (t->traits_type == SEGMENT_TRAITS) {
+    Curve_file<Arr_segment_2> f = read_segment_file(in);
+    if (f.ok()) insert_file(as<Segment_tab>(t), clear_flag, f);
+    error = f.error;
+  } else if (t->traits_type == POLYLINE_TRAITS) {
+    Curve_file<Demo_polyline_2> f = read_polyline_file(in);
+    if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
+    error = f.error;
+  } else if (t->traits_type == CONIC_TRAITS) {
+    // Every line is turned into an arc before anything is inserted; unusable arcs are reported and skipped.
+    Curve_file<Demo_conic_arc_2> arcs = build_conic_arcs(read_conic_file(in));
+    for (const std::string& w : arcs.warnings) std::cerr << w << std::endl;
+    if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
+    error = arcs.error;
+  }
+  });
+  t->setCursor(old);
+  if (!done) return false;
+  if (!error.empty()) {
+    const QString msg = QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error));
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
+    return false;
+  }
+  fit_view(t, t->bounding_box);
+  t->redraw();
+  something_changed();
+  return true;
+}
+
+// ---- arrangement files ----
+
+void MyWindow::open_arrangement_command(TraitsType f) {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->is_empty()) {
+    updateTraitsType(traits_action(f));
+  } else {
+    FileOpenOptionsForm form(false);
+    if (form.exec() != QDialog::Accepted) return;
+    if (form.checked_id() == 0) {
+      add_tab(f);
+    } else {
+      updateTraitsType(traits_action(f));
+      if (current_tab()->traits_type != f) return;
+    }
+  }
+  fileOpenPm();
+}
+
+void MyWindow::fileOpenSegmentPm() { open_arrangement_command(SEGMENT_TRAITS); }
+void MyWindow::fileOpenPolylinePm() { open_arrangement_command(POLYLINE_TRAITS); }
+
+void MyWindow::fileOpenPm() {
+  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
+  if (name.isEmpty()) {
+    statusBar()->showMessage("File Open abandoned", 2000);
+    return;
+  }
+  load_arrangement_file(name);
+}
+
+namespace {
+
+// Reads an arrangement file of one family into a scratch arrangement: whether it holds that family.
+template <class Tab>
+bool holds_family(std::istream& in) {
+  in.clear();
+  in.seekg(0);
+  typename Tab::Arrangement scratch;
+  return static_cast<bool>(in >> scratch);
+}
+
+const char* family_name(TraitsType t) { return t == SEGMENT_TRAITS ? "segment" : "polyline"; }
+
+template <class Tab>
+bool read_arrangement(Tab* tab, std::istream& in) {
+  in.clear();
+  in.seekg(0);
+  const bool ok = static_cast<bool>(in >> *tab->arrangement);
+  tab->arrangement->unbounded_face()->colour = default_colour();
+  return ok;
+}
+
+// The arrangement as its text, or an empty string for a conic tab, which has no file form.
+std::string arrangement_text(Qt_widget_base_tab* t) {
+  std::ostringstream out;
+  if (t->traits_type == SEGMENT_TRAITS)
+    out << *as<Segment_tab>(t)->arrangement;
+  else if (t->traits_type == POLYLINE_TRAITS)
+    out << *as<Polyline_tab>(t)->arrangement;
+  return out.str();
+}
+
+// Replaces the file by the text without ever leaving a half-written file in place of a good one: the text
+// goes to a temporary file in the same folder, which is renamed over the old one only when all of it is
+// written. A target that is no regular file (a device) is written in place and checked.
+bool write_replacing(const QString& name, const std::string& text, QString& why) {
+  const QFileInfo info(name);
+  if (info.exists() && !info.isFile()) {
+    std::ofstream out(name.toLocal8Bit().constData(), std::ios::binary);
+    if (!out) {
+      why = "cannot open the file for writing";
+      return false;
+    }
+    out.write(text.data(), std::streamsize(text.size()));
+    out.flush();
+    out.close();
+    if (out.fail()) {
+      why = "the file could not be written";
+      return false;
+    }
+    return true;
+  }
+  QSaveFile f(name);
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) {
+    why = f.errorString();
+    return false;
+  }
+  if (f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    why = f.errorString();
+    f.cancelWriting();
+    f.commit();
+    return false;
+  }
+  if (!f.commit()) {
+    why = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MyWindow::load_arrangement_file(const QString& name) {
+  std::ifstream in(name.toLocal8Bit().constData());
+  if (!in) {
+    std::cout << "Error opening input file" << std::endl;
+    return false;
+  }
+  Qt_widget_base_tab* t = current_tab();
+  if (t->traits_type == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic tabs have no arrangement files", 5000);
+    return false;
+  }
+  const QCursor old = t->cursor();
+  t->setCursor(Qt::WaitCursor);
+  // The file is read into a scratch arrangement first: a file that is not of the tab's family changes nothing.
+  bool mine = false, other = false, ok = false;
+  const bool done = guarded(QString("Opening '%1'").arg(name), [&] {
+    const bool seg = t->traits_type == SEGMENT_TRAITS;
+    mine = seg ? holds_family<Segment_tab>(in) : holds_family<Polyline_tab>(in);
+    if (!mine) other = seg ? holds_family<Polyline_tab>(in) : holds_family<Segment_tab>(in);
+    if (mine) ok = seg ? read_arrangement(as<Segment_tab>(t), in) : read_arrangement(as<Polyline_tab>(t), in);
+  });
+  t->setCursor(old);
+  if (!done) return false;
+  if (!mine || !ok) {
+    const TraitsType o = t->traits_type == SEGMENT_TRAITS ? POLYLINE_TRAITS : SEGMENT_TRAITS;
+    const QString msg = other ? QString("'%1' holds a %2 arrangement, not a %3 one: open it with \"Open %4 Arr File\"")
+                                    .arg(name, family_name(o), family_name(t->traits_type),
+                                         o == SEGMENT_TRAITS ? "Segment" : "Polyline")
+                              : QString("'%1' is not an arrangement file").arg(name);
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
+    return false;
+  }
+  const Bbox_2& b = t->bounding_box;
+  t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
+  setMode(MODE_DRAG);
+  something_changed();
+  t->file_name = name;
+  update_caption();
+  statusBar()->showMessage(QString("Opened '%1'").arg(name), 2000);
+  return true;
+}
+
+void MyWindow::fileSave() {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->file_name.isEmpty()) {
+    fileSaveAs();
+    return;
+  }
+  save_arrangement_file(t->file_name);
+}
+
+bool MyWindow::save_arrangement_file(const QString& name) {
+  Qt_widget_base_tab* t = current_tab();
+  if (t->traits_type != SEGMENT_TRAITS && t->traits_type != POLYLINE_TRAITS) {
+    statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
+    return false;
+  }
+  std::string text;
+  if (!guarded(QString("Saving '%1'").arg(name), [&] { text = arrangement_text(t); })) return false;
+  QString why;
+  if (!write_replacing(name, text, why)) {
+    std::cout << "Error opening input file" << std::endl;
+    const QString msg = QString("Could not save '%1': %2").arg(name, why);
+    std::cerr << msg.toStdString() << std::endl;
+    statusBar()->showMessage(msg, 5000);
+    return false;
+  }
+  t->file_name = name;
+  update_caption();
+  statusBar()->showMessage(QString("Saved '%1'").arg(name), 2000);
+  return true;
+}
+
+void MyWindow::fileSaveAs() {
+  const QString name =
+      QFileDialog::getSaveFileName(this, "Arrangement -- File Save As", QString(), "Arrangement (*.arr)", nullptr,
+                                   QFileDialog::DontConfirmOverwrite);
+  if (name.isEmpty()) {
+    statusBar()->showMessage("Saving abandoned", 2000);
+    return;
+  }
+  if (QFileInfo::exists(name)) {
+    QMessageBox box(QMessageBox::Warning, "Overwrite File", QString("Overwrite\n'%1'?").arg(name),
+                    QMessageBox::NoButton, this);
+    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    if (box.clickedButton() != yes) {
+      statusBar()->showMessage("Saving abandoned", 2000);
+      return;
+    }
+  }
+  save_arrangement_file(name);
+}
+
+}  // namespace Ruvex
