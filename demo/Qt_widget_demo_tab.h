@@ -116,15 +116,12 @@ public:
   bool is_empty() override { return arrangement->is_empty(); }
 
   int strategy_code() const override {
-    Walk_pl* w = nullptr;
-    Naive_pl* n = nullptr;
-    Trapezoid_pl* t = nullptr;
-    Landmarks_pl* l = nullptr;
-    if (assign(w, strategy)) return WALK_STRATEGY;
-    if (assign(n, strategy)) return NAIVE_STRATEGY;
-    if (assign(t, strategy)) return TRAPEZOID_STRATEGY;
-    if (assign(l, strategy)) return LANDMARKS_STRATEGY;
-    return -1;
+    int code = -1;
+    on_strategy([&](auto* pl) {
+      code = strategy_code_of(pl);
+      return Object();
+    });
+    return code;
   }
 
   // A strategy whose construction fails leaves the tab with the walk, and the failure goes on to the caller.
@@ -417,7 +414,7 @@ private:
 
   // Calls f with the strategy object in the order walk, naive, trapezoid, landmarks; empty when there is none.
   template <class F>
-  Object on_strategy(F f) {
+  Object on_strategy(F f) const {
     Walk_pl* w = nullptr;
     Naive_pl* n = nullptr;
     Trapezoid_pl* t = nullptr;
@@ -428,6 +425,10 @@ private:
     if (assign(l, strategy)) return f(l);
     return Object();
   }
+  static int strategy_code_of(Walk_pl*) { return WALK_STRATEGY; }
+  static int strategy_code_of(Naive_pl*) { return NAIVE_STRATEGY; }
+  static int strategy_code_of(Trapezoid_pl*) { return TRAPEZOID_STRATEGY; }
+  static int strategy_code_of(Landmarks_pl*) { return LANDMARKS_STRATEGY; }
 
   void destroy_strategy() {
     on_strategy([](auto* pl) {
