@@ -11,6 +11,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -295,6 +296,8 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   t2->addAction(snap_mode_action);
   t2->addAction(grid_snap_mode_action);
   t2->addSeparator();
+  // Two rows, so that every tool shows at the default width, the conic types included.
+  addToolBarBreak();
   QToolBar* t3 = addToolBar("Traits Type");
   t3->setObjectName("traits type");
   t3->addSeparator();
@@ -352,6 +355,7 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   for (int i = 0; i < colors_count; ++i) colors[i] = palette[i];
 
   last_redraw_count = 0;
+  qApp->installEventFilter(this);
   add_segment_tab();
   resize(window_width, window_height);
 }
@@ -364,7 +368,26 @@ MyWindow::~MyWindow() {
 
 void MyWindow::report_error(const QString& message) {
   std::cerr << message.toStdString() << std::endl;
-  statusBar()->showMessage(message, 5000);
+  statusBar()->showMessage(message);
+  sticky_message = message;
+}
+
+// The next click or key press anywhere in the program clears a message of report_error; the events of
+// the action itself come after, so a new message of that action stays.
+bool MyWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (!sticky_message.isEmpty() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)) {
+    if (statusBar()->currentMessage() == sticky_message) statusBar()->clearMessage();
+    sticky_message.clear();
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void MyWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && current_tab()) {
+    current_tab()->cancel_input();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
 }
 
 // The caption names the file of the current tab.
@@ -384,6 +407,10 @@ void MyWindow::fit_view(Qt_widget_base_tab* t, const Bbox_2& b) {
 }
 
 void MyWindow::closeEvent(QCloseEvent* e) {
+  if (!settle_unsaved_tabs()) {
+    e->ignore();
+    return;
+  }
   // The help windows go with the main window, so that closing it ends the program.
   for (const QPointer<Qt_help_window>& h : help_windows)
     if (h) h->close();

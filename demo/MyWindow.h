@@ -54,7 +54,12 @@ public:
   QAction* mode_action(int m) const;
   // The icon of an action, by its place in the constructor's order (0 segment traits ... 21 five-point arc).
   static QPixmap icon_pixmap(int k);
+  // Shows a message that stays on the status bar until the next click or key press.
   void report_error(const QString& message);
+  // Asks about each tab whose work would be lost (save, discard, cancel); false when closing must stop.
+  bool settle_unsaved_tabs();
+  // The Save As dialog and the save; false when abandoned or failed.
+  bool save_as();
 
   QTabWidget* tab_widget;
   int last_redraw_count;
@@ -124,6 +129,8 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   // Runs f; a library failure is reported on the status bar instead of ending the program. False then.
@@ -142,6 +149,7 @@ private:
   void update_caption();
   void fit_view(Qt_widget_base_tab* t, const Bbox_2& b);
   QList<QPointer<Qt_help_window>> help_windows;
+  QString sticky_message;  // the message report_error showed, until the next action
   void setup_tab(Qt_widget_base_tab* tab);
   void add_tab(TraitsType f);
   Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);

@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QStatusBar>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -27,6 +29,20 @@ namespace {
 template <class Tab>
 Tab* as(Qt_widget_base_tab* t) {
   return static_cast<Tab*>(t);
+}
+
+QString cannot_open(const QString& name, int why) {
+  return QString("Cannot open '%1': %2").arg(name, QString::fromLocal8Bit(std::strerror(why)));
+}
+
+// A name without a suffix gets the one of the filter chosen, "Arrangement (*.arr)" giving ".arr".
+QString with_filter_suffix(const QString& name, const QString& filter) {
+  if (!QFileInfo(name).suffix().isEmpty()) return name;
+  const int star = filter.indexOf("*.");
+  if (star < 0) return name;
+  int end = star + 2;
+  while (end < filter.size() && filter[end].isLetterOrNumber()) ++end;
+  return end > star + 2 ? name + filter.mid(star + 1, end - star - 1) : name;
 }
 
 }  // namespace
@@ -98,7 +114,9 @@ void insert_file(Tab* tab, bool clear_flag, File& f) {
 bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
   std::ifstream in(name.toLocal8Bit().constData());
   if (!in) {
+    const int why = errno;
     std::cout << "Error opening input file" << std::endl;
+    report_error(cannot_open(name, why));
     return false;
   }
   Qt_widget_base_tab* t = current_tab();
@@ -126,11 +144,10 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
   t->setCursor(old);
   if (!done) return false;
   if (!error.empty()) {
-    const QString msg = QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error));
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
+    report_error(QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error)));
     return false;
   }
+  if (clear_flag) t->mark_saved();  // the tab holds what its file holds
   fit_view(t, t->bounding_box);
   t->redraw();
   something_changed();
@@ -244,12 +261,14 @@ bool write_replacing(const QString& name, const std::string& text, QString& why)
 bool MyWindow::load_arrangement_file(const QString& name) {
   std::ifstream in(name.toLocal8Bit().constData());
   if (!in) {
+    const int why = errno;
     std::cout << "Error opening input file" << std::endl;
+    report_error(cannot_open(name, why));
     return false;
   }
   Qt_widget_base_tab* t = current_tab();
   if (t->traits_type == CONIC_TRAITS) {
-    statusBar()->showMessage("Conic tabs have no arrangement files", 5000);
+    report_error("Conic tabs have no arrangement files");
     return false;
   }
   const QCursor old = t->cursor();
@@ -270,8 +289,7 @@ bool MyWindow::load_arrangement_file(const QString& name) {
                                     .arg(name, family_name(o), family_name(t->traits_type),
                                          o == SEGMENT_TRAITS ? "Segment" : "Polyline")
                               : QString("'%1' is not an arrangement file").arg(name);
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
+    report_error(msg);
     return false;
   }
   const Bbox_2& b = t->bounding_box;
@@ -279,6 +297,7 @@ bool MyWindow::load_arrangement_file(const QString& name) {
   setMode(MODE_DRAG);
   something_changed();
   t->file_name = name;
+  t->mark_saved();
   update_caption();
   statusBar()->showMessage(QString("Opened '%1'").arg(name), 2000);
   return true;
@@ -286,6 +305,11 @@ bool MyWindow::load_arrangement_file(const QString& name) {
 
 void MyWindow::fileSave() {
   Qt_widget_base_tab* t = current_tab();
+  // Said before any dialog: there is nothing a file name would change.
+  if (t->traits_type == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
+    return;
+  }
   if (t->file_name.isEmpty()) {
     fileSaveAs();
     return;
@@ -304,25 +328,32 @@ bool MyWindow::save_arrangement_file(const QString& name) {
   QString why;
   if (!write_replacing(name, text, why)) {
     std::cout << "Error opening input file" << std::endl;
-    const QString msg = QString("Could not save '%1': %2").arg(name, why);
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
+    report_error(QString("Could not save '%1': %2").arg(name, why));
     return false;
   }
   t->file_name = name;
+  t->mark_saved();
   update_caption();
   statusBar()->showMessage(QString("Saved '%1'").arg(name), 2000);
   return true;
 }
 
-void MyWindow::fileSaveAs() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, "Arrangement -- File Save As", QString(), "Arrangement (*.arr)", nullptr,
+void MyWindow::fileSaveAs() { save_as(); }
+
+bool MyWindow::save_as() {
+  if (current_tab()->traits_type == CONIC_TRAITS) {
+    statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
+    return false;
+  }
+  QString filter;
+  QString name =
+      QFileDialog::getSaveFileName(this, "Arrangement -- File Save As", QString(), "Arrangement (*.arr)", &filter,
                                    QFileDialog::DontConfirmOverwrite);
   if (name.isEmpty()) {
     statusBar()->showMessage("Saving abandoned", 2000);
-    return;
+    return false;
   }
+  name = with_filter_suffix(name, filter.isEmpty() ? QString("Arrangement (*.arr)") : filter);
   if (QFileInfo::exists(name)) {
     QMessageBox box(QMessageBox::Warning, "Overwrite File", QString("Overwrite\n'%1'?").arg(name),
                     QMessageBox::NoButton, this);
@@ -333,10 +364,33 @@ void MyWindow::fileSaveAs() {
     box.exec();
     if (box.clickedButton() != yes) {
       statusBar()->showMessage("Saving abandoned", 2000);
-      return;
+      return false;
     }
   }
-  save_arrangement_file(name);
+  return save_arrangement_file(name);
+}
+
+bool MyWindow::settle_unsaved_tabs() {
+  for (int i = 0; i < tab_widget->count(); ++i) {
+    Qt_widget_base_tab* t = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i));
+    if (!t || !t->has_unsaved_changes()) continue;
+    tab_widget->setCurrentIndex(i);
+    const bool can_save = t->traits_type != CONIC_TRAITS;
+    QMessageBox box(QMessageBox::Warning, "Unsaved Changes",
+                    QString("'%1' has changes that are not saved.").arg(tab_widget->tabText(i)),
+                    QMessageBox::NoButton, this);
+    QPushButton* save = can_save ? box.addButton("&Save", QMessageBox::AcceptRole) : nullptr;
+    box.addButton("&Discard", QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton("&Cancel", QMessageBox::RejectRole);
+    if (!can_save) box.setInformativeText("Conic arrangements cannot be saved.");
+    box.setDefaultButton(save ? save : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == cancel || !box.clickedButton()) return false;
+    if (box.clickedButton() == save && !(t->file_name.isEmpty() ? save_as() : save_arrangement_file(t->file_name)))
+      return false;  // a save that did not happen keeps the window open
+  }
+  return true;
 }
 
 }  // namespace Ruvex
