@@ -2,6 +2,7 @@
 #ifndef RUVEX_DEMO_MYWINDOW_H
 #define RUVEX_DEMO_MYWINDOW_H
 
+#include "Background_work.h"
 #include "Demo_types.h"
 
 #include <ruvex/kernel/Object.h>
@@ -17,7 +18,10 @@
 
 #include <exception>
 
+#include <functional>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -150,6 +154,12 @@ private:
   void fit_view(Qt_widget_base_tab* t, const Bbox_2& b);
   QList<QPointer<Qt_help_window>> help_windows;
   QString sticky_message;  // the message report_error showed, until the next action
+  std::unique_ptr<Background_work> background;  // made with the first long work
+  // Runs long work off the event loop with a progress dialog and Cancel (see Background_work::run).
+  Background_work::Outcome run_work(const QString& title, const std::vector<QString>& steps,
+                                    std::function<void(Work_progress&)> work, bool alone, QString& failure);
+  template <class Tab, class Read>
+  bool load_in_background(Qt_widget_base_tab* t, const QString& name, bool clear_flag, Read read, std::string& error);
   void setup_tab(Qt_widget_base_tab* tab);
   void add_tab(TraitsType f);
   Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);
@@ -157,7 +167,7 @@ private:
   void open_arrangement_command(TraitsType f);
   QAction* traits_action(TraitsType t) const;
   // Replaces g's arrangement by the overlay of the inputs' arrangements, folded from the first to the last.
-  bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs);
+  bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs, Work_progress& p);
   QAction* make_action(const char* text, const char* menu_text, const char* name, QObject* parent, bool toggle,
                        int icon);
 };

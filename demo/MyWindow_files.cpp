@@ -2,6 +2,7 @@
 #include "MyWindow.h"
 
 #include "Curve_readers.h"
+#include "Background_work.h"
 #include "Forms.h"
 #include "Qt_widget_demo_tab.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +23,8 @@
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace Ruvex {
 
@@ -94,22 +98,127 @@ bool MyWindow::open_curve_file(const QString& name, bool clear_flag) {
 
 namespace {
 
-template <class Tab, class File>
-void insert_file(Tab* tab, bool clear_flag, File& f) {
-  // A cleared arrangement has a new unbounded face without a colour; a merge keeps the chosen one.
-  const QColor outside = tab->arrangement->unbounded_face()->colour;
-  if (clear_flag) {
-    tab->arrangement->clear();
-    tab->arrangement->unbounded_face()->colour = default_colour();
+// The file's bytes, read in pieces that report progress and may be cancelled.
+std::string read_whole(const std::string& path, Work_progress& p) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("the file cannot be read");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  p.total.store(size > 0 ? size : 0);
+  std::string text;
+  std::vector<char> piece(1 << 16);
+  while (in.read(piece.data(), std::streamsize(piece.size())) || in.gcount() > 0) {
+    text.append(piece.data(), std::size_t(in.gcount()));
+    p.done.store(static_cast<long long>(text.size()));
+    p.check();
   }
-  if (f.curves.empty()) return;
-  tab->bounding_box = f.box;
-  // Moved, not copied: the file's curves are held once.
-  tab->arrangement->insert(std::make_move_iterator(f.curves.begin()), std::make_move_iterator(f.curves.end()));
-  if (!clear_flag) tab->arrangement->unbounded_face()->colour = outside;
+  if (in.bad()) throw std::runtime_error("the file cannot be read");
+  return text;
+}
+
+// What the loading work hands back to the window.
+template <class Arr>
+struct Loaded_file {
+  std::unique_ptr<Arr> fresh;  // the file's arrangement, built aside (a load that clears the tab)
+  std::string error;
+  std::vector<std::string> warnings;
+  Bbox_2 box;
+  bool any = false;  // whether the file had curves
+};
+
+// Reads the file and builds its arrangement on the worker. A load that clears the tab builds aside, so a
+// Cancel or a failure leaves the tab as it was; a merge inserts into the tab's arrangement, with the window
+// kept from it meanwhile, and can no longer be cancelled once it begins to insert.
+template <class Tab, class Read>
+std::function<void(Work_progress&)> loading_work(std::shared_ptr<Loaded_file<typename Tab::Arrangement>> result,
+                                                 const std::string& path, typename Tab::Arrangement* merge_into,
+                                                 Read read) {
+  typedef typename Tab::Arrangement Arr;
+  return [result, path, merge_into, read](Work_progress& p) {
+    auto f = [&] {
+      std::istringstream in(read_whole(path, p));
+      return read(in);
+    }();
+    p.check();
+    result->error = f.error;
+    result->warnings = f.warnings;
+    if (!f.ok() || f.curves.empty()) return;
+    result->box = f.box;
+    result->any = true;
+    p.done.store(0);
+    p.total.store(0);
+    p.step.store(1);
+    // Moved, not copied: the file's curves are held once.
+    auto first = std::make_move_iterator(f.curves.begin()), last = std::make_move_iterator(f.curves.end());
+    if (merge_into) {
+      p.can_cancel.store(false);
+      const QColor outside = merge_into->unbounded_face()->colour;  // a merge keeps the chosen one
+      merge_into->insert(first, last);
+      merge_into->unbounded_face()->colour = outside;
+      return;
+    }
+    std::unique_ptr<Arr> fresh(new Arr());
+    fresh->insert(first, last);
+    p.check();
+    result->fresh = std::move(fresh);
+  };
 }
 
 }  // namespace
+
+template <class Tab, class Read>
+bool MyWindow::load_in_background(Qt_widget_base_tab* t, const QString& name, bool clear_flag, Read read,
+                                  std::string& error) {
+  Tab* tab = as<Tab>(t);
+  typedef typename Tab::Arrangement Arr;
+  auto result = std::make_shared<Loaded_file<Arr>>();
+  // Segment and polyline work that builds aside shares no number with the window: the window need not
+  // wait for it after a Cancel. Conic numbers share small constants across the program.
+  const bool alone = clear_flag && t->traits_type != CONIC_TRAITS;
+  QString failure;
+  const Background_work::Outcome end =
+      run_work(QString("Loading '%1'").arg(name),
+               {QString("Reading '%1'").arg(name), QString("Building the arrangement of '%1'").arg(name)},
+               loading_work<Tab>(result, name.toLocal8Bit().constData(), clear_flag ? nullptr : tab->arrangement,
+                                 read),
+               alone, failure);
+  if (end == Background_work::CANCELLED) {
+    statusBar()->showMessage(QString("Loading '%1' cancelled").arg(name), 2000);
+    return false;
+  }
+  if (end == Background_work::FAILED) {
+    report_error(QString("Loading '%1' failed: %2").arg(name, failure));
+    return false;
+  }
+  for (const std::string& w : result->warnings) std::cerr << w << std::endl;
+  error = result->error;
+  if (!error.empty()) return false;
+  if (clear_flag) {
+    // A cleared arrangement has a new unbounded face without a colour.
+    if (result->fresh)
+      tab->arrangement->_take_records(*result->fresh);
+    else
+      tab->arrangement->clear();
+    tab->arrangement->unbounded_face()->colour = default_colour();
+  }
+  if (result->any) tab->bounding_box = result->box;
+  return true;
+}
+
+Background_work::Outcome MyWindow::run_work(const QString& title, const std::vector<QString>& steps,
+                                            std::function<void(Work_progress&)> work, bool alone,
+                                            QString& failure) {
+  if (!background) background.reset(new Background_work());
+  // Nothing draws from an arrangement while the worker may be using it.
+  const bool held = Qt_widget_base_tab::drawing_held;
+  Qt_widget_base_tab::drawing_held = true;
+  timer->stop();
+  const Background_work::Outcome end = background->run(this, title, steps, std::move(work), alone, failure);
+  Qt_widget_base_tab::drawing_held = held;
+  timer->start(200);
+  return end;
+}
 
 bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
   std::ifstream in(name.toLocal8Bit().constData());
@@ -119,34 +228,29 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
     report_error(cannot_open(name, why));
     return false;
   }
+  in.close();
   Qt_widget_base_tab* t = current_tab();
   const QCursor old = t->cursor();
   t->setCursor(Qt::WaitCursor);
   std::string error;
   // The whole file is read before anything changes, so a malformed file leaves the tab untouched.
-  const bool done = guarded(QString("Loading '%1'").arg(name), [&] {
+  bool done = false;
   if (t->traits_type == SEGMENT_TRAITS) {
-    Curve_file<Arr_segment_2> f = read_segment_file(in);
-    if (f.ok()) insert_file(as<Segment_tab>(t), clear_flag, f);
-    error = f.error;
+    done = load_in_background<Segment_tab>(t, name, clear_flag, read_segment_file, error);
   } else if (t->traits_type == POLYLINE_TRAITS) {
-    Curve_file<Demo_polyline_2> f = read_polyline_file(in);
-    if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
-    error = f.error;
+    done = load_in_background<Polyline_tab>(t, name, clear_flag, read_polyline_file, error);
   } else if (t->traits_type == CONIC_TRAITS) {
     // Every line is turned into an arc before anything is inserted; unusable arcs are reported and skipped.
-    Curve_file<Demo_conic_arc_2> arcs = build_conic_arcs(read_conic_file(in));
-    for (const std::string& w : arcs.warnings) std::cerr << w << std::endl;
-    if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
-    error = arcs.error;
+    done = load_in_background<Conic_tab>(t, name, clear_flag,
+                                         [](std::istream& in) { return build_conic_arcs(read_conic_file(in)); },
+                                         error);
   }
-  });
   t->setCursor(old);
-  if (!done) return false;
   if (!error.empty()) {
     report_error(QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error)));
     return false;
   }
+  if (!done) return false;
   if (clear_flag) t->mark_saved();  // the tab holds what its file holds
   fit_view(t, t->bounding_box);
   t->redraw();

@@ -9,6 +9,7 @@
 
 #include <QListWidget>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTabWidget>
 
 #include <iterator>
@@ -85,7 +86,15 @@ bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags
   g->setCursor(Qt::WaitCursor);
   Bbox_2 box = inputs.front()->bounding_box;
   for (Qt_widget_base_tab* in : inputs) box = box + in->bounding_box;
-  const bool done = guarded("The overlay", [&] { overlay_into(g, inputs); });
+  // Off the event loop; the window waits for it (the inputs are the tabs' own arrangements), and a Cancel
+  // stops it before the step that writes into the destination.
+  QString failure;
+  const Background_work::Outcome end =
+      run_work("Overlay", {QString("Overlaying %1 arrangements").arg(inputs.size())},
+               [this, g, &inputs](Work_progress& p) { overlay_into(g, inputs, p); }, false, failure);
+  if (end == Background_work::FAILED) report_error(QString("The overlay failed: %1").arg(failure));
+  if (end == Background_work::CANCELLED) statusBar()->showMessage("Overlay cancelled", 2000);
+  const bool done = end == Background_work::FINISHED;
   if (done) g->bounding_box = box;
   fit_view(g, g->bounding_box);
   g->setCursor(old);
@@ -97,14 +106,18 @@ namespace {
 // Folds the inputs from the first to the last; the last step writes into the destination, which may
 // itself be one of the inputs (the overlay builds aside and moves its result in).
 template <class Tab>
-void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
+void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs, Work_progress& p) {
   typedef typename Tab::Arrangement Arr;
   std::unique_ptr<Arr> acc;
   const Arr* red = as<Tab>(inputs[0])->arrangement;
   Overlay_functor<Arr> mean;
   for (std::size_t k = 1; k < inputs.size(); ++k) {
     const Arr* blue = as<Tab>(inputs[k])->arrangement;
+    p.check();
+    p.done.store(static_cast<long long>(k - 1));
+    p.total.store(static_cast<long long>(inputs.size() - 1));
     if (k + 1 == inputs.size()) {
+      p.can_cancel.store(false);
       overlay_with_history(*red, *blue, *g->arrangement, mean);
       return;
     }
@@ -117,11 +130,11 @@ void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
 
 }  // namespace
 
-bool MyWindow::overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
+bool MyWindow::overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs, Work_progress& p) {
   switch (g->traits_type) {
-    case SEGMENT_TRAITS: overlay_tabs(as<Segment_tab>(g), inputs); break;
-    case POLYLINE_TRAITS: overlay_tabs(as<Polyline_tab>(g), inputs); break;
-    case CONIC_TRAITS: overlay_tabs(as<Conic_tab>(g), inputs); break;
+    case SEGMENT_TRAITS: overlay_tabs(as<Segment_tab>(g), inputs, p); break;
+    case POLYLINE_TRAITS: overlay_tabs(as<Polyline_tab>(g), inputs, p); break;
+    case CONIC_TRAITS: overlay_tabs(as<Conic_tab>(g), inputs, p); break;
   }
   return true;
 }

@@ -25,6 +25,7 @@ public:
 
   // A full redraw wipes the rubber band: the next move draws one afresh instead of erasing one that is gone.
   void redraw() override {
+    if (drawing_held) return;
     Qt_widget::redraw();
     if (isVisible()) rubber_band_hidden = true;
   }
@@ -69,6 +70,8 @@ public:
   bool draw_vertex;
   QColor fill_colour;
   QString file_name;  // the arrangement file this tab was last saved to or opened from
+  // Set while long work runs on the worker thread: no tab draws (the window draws them all again after).
+  static inline bool drawing_held = false;
   int change_count = 0;        // changes of the arrangement, counted by the tab's observer
   int saved_change_count = 0;  // change_count when the tab last matched its file
 
