@@ -407,7 +407,8 @@ void MyWindow::fit_view(Qt_widget_base_tab* t, const Bbox_2& b) {
 }
 
 void MyWindow::closeEvent(QCloseEvent* e) {
-  if (!settle_unsaved_tabs()) {
+  // Long work ends first: its progress dialog offers Cancel.
+  if (work_running || !settle_unsaved_tabs()) {
     e->ignore();
     return;
   }

@@ -155,6 +155,7 @@ private:
   QList<QPointer<Qt_help_window>> help_windows;
   QString sticky_message;  // the message report_error showed, until the next action
   std::unique_ptr<Background_work> background;  // made with the first long work
+  bool work_running = false;
   // Runs long work off the event loop with a progress dialog and Cancel (see Background_work::run).
   Background_work::Outcome run_work(const QString& title, const std::vector<QString>& steps,
                                     std::function<void(Work_progress&)> work, bool alone, QString& failure);

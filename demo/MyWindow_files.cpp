@@ -214,7 +214,9 @@ Background_work::Outcome MyWindow::run_work(const QString& title, const std::vec
   const bool held = Qt_widget_base_tab::drawing_held;
   Qt_widget_base_tab::drawing_held = true;
   timer->stop();
+  work_running = true;
   const Background_work::Outcome end = background->run(this, title, steps, std::move(work), alone, failure);
+  work_running = false;
   Qt_widget_base_tab::drawing_held = held;
   timer->start(200);
   return end;
