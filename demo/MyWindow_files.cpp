@@ -6,8 +6,8 @@
 #include "Forms.h"
 #include "Qt_widget_demo_tab.h"
 
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
 
 #include <QFileDialog>
 #include <QFileInfo>

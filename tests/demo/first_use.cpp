@@ -2,7 +2,7 @@
 // size, refused input and its messages, saving names.
 #include <MyWindow.h>
 #include <Qt_widget_demo_tab.h>
-#include <ruvex/arrangement/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_reader.h>
 
 #include <gtest/gtest.h>
 #include <support/offscreen_app.h>
