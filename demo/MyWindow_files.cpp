@@ -219,6 +219,8 @@ Background_work::Outcome MyWindow::run_work(const QString& title, const std::vec
   work_running = false;
   Qt_widget_base_tab::drawing_held = held;
   timer->start(200);
+  // A resize meanwhile left the canvas blank.
+  if (Qt_widget_base_tab* t = current_tab()) t->redraw();
   return end;
 }
 
