@@ -32,11 +32,10 @@ public:
   typedef std::pair<Point_2, unsigned int> Intersection_point_2;
   typedef std::list<Intersection_point_2> Intersection_point_list;
   // The intersection points of pairs of supporting conics by pair of ids, and every cached point
-  // indexed by each of its two conics and by its x rounded to a double (equal values round
-  // alike): a point met again from another pair takes the numbers that it already has, so that
-  // the arrangement compares the two by identity.
+  // filed under each of its two conics (a point met again from another pair takes the numbers
+  // that it already has).
   struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
-    std::map<unsigned, std::multimap<double, Point_2>> points_on;
+    detail::Conic_point_index<Point_2, Alg_point_2> points_on;
   };
   typedef detail::Conic_derivative Derivative;
   typedef detail::Conic_intersection<Self> Engine;
@@ -281,24 +280,9 @@ public:
   }
 
   // Gives each new point of the two supporting conics the numbers of an equal point already
-  // cached on one of them, and indexes the points under both conics.
+  // cached on one of them, and files the points under both conics.
   void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
-    std::multimap<double, Point_2>* on[2] = {&cache.points_on[_conic_id], &cache.points_on[cv2._conic_id]};
-    for (Intersection_point_2& ip : list) {
-      const double x = to_double(ip.first.x());
-      bool there[2] = {false, false};
-      for (int k = 0; k < 2; ++k)
-        for (auto r = on[k]->equal_range(x); r.first != r.second; ++r.first) {
-          if (!r.first->second.identical(ip.first)) {
-            if (!(r.first->second == ip.first)) continue;
-            ip.first = _with_ids_of(r.first->second, ip.first);
-          }
-          there[k] = true;
-          break;
-        }
-      for (int k = 0; k < 2; ++k)
-        if (!there[k]) on[k]->emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
-    }
+    for (Intersection_point_2& ip : list) cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {

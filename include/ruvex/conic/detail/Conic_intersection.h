@@ -1,8 +1,9 @@
-// The common points of two conic curves with their multiplicities, from resultants over integer polynomials.
+// The common points of two conic curves (resultants over integer polynomials), and the index that gives a point met twice one set of numbers.
 #ifndef RUVEX_CONIC_DETAIL_CONIC_INTERSECTION_H
 #define RUVEX_CONIC_DETAIL_CONIC_INTERSECTION_H
 
 #include <list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,64 @@ private:
       }
     }
   }
+};
+
+// The intersection points found so far on each conic, in exact lexicographic order: a point met
+// again from another pair of conics takes the numbers that it already has, so that the
+// arrangement compares the two by identity. The order's comparisons are filtered (distinct
+// coordinates are told apart by their enclosing balls at whatever precision their magnitude
+// needs), so a point costs O(log n) of them on a conic with n points, near the origin or
+// far from it; only a point equal to a known one is compared exactly, once.
+template <class Point, class Alg_point>
+class Conic_point_index {
+public:
+  // Gives p the numbers of an equal point known on conic a or conic b (a first), and files p
+  // under both.
+  void share(unsigned a, unsigned b, Point& p) {
+    Points* on[2] = {&by_conic[a], &by_conic[b]};
+    std::size_t at[2];
+    bool there[2] = {false, false};
+    for (int k = 0; k < 2; ++k) {
+      there[k] = find(*on[k], p, at[k]);
+      if (there[k] && !(*on[k])[at[k]].identical(p)) p = with_ids_of((*on[k])[at[k]], p);
+    }
+    for (int k = 0; k < 2; ++k)
+      if (!there[k]) on[k]->insert(on[k]->begin() + at[k], static_cast<const Alg_point&>(p));
+  }
+
+private:
+  // Ascending; the handles share their records, so moving them costs no arithmetic.
+  typedef std::vector<Alg_point> Points;
+
+  static Comparison_result compare_xy(const Alg_point& p, const Alg_point& q) {
+    if (p.identical(q)) return EQUAL;
+    const Comparison_result r = compare(p.x(), q.x());
+    return r != EQUAL ? r : compare(p.y(), q.y());
+  }
+  // Whether ps holds a point equal to p; at is its place, or the place where p belongs. One
+  // three-way comparison per step, so an equal point is compared exactly once.
+  static bool find(const Points& ps, const Alg_point& p, std::size_t& at) {
+    std::size_t lo = 0, hi = ps.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      switch (compare_xy(ps[mid], p)) {
+        case SMALLER: lo = mid + 1; break;
+        case LARGER: hi = mid; break;
+        default: at = mid; return true;
+      }
+    }
+    at = lo;
+    return false;
+  }
+
+  // The point with q's numbers and ids_from's conic ids.
+  static Point with_ids_of(const Alg_point& q, const Point& ids_from) {
+    Point r(q);
+    for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    return r;
+  }
+
+  std::map<unsigned, Points> by_conic;
 };
 
 }  // namespace detail
