@@ -1,6 +1,7 @@
 // Gmpq and Gmpz: representation management, interval conversion and text forms.
 #include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Rounding.h>
 
 #include <mpfr.h>
 
@@ -247,6 +248,8 @@ Gmpq& Gmpq::operator/=(const Gmpq& q) {
   replace(rep_of(s, false));
   return *this;
 }
+
+double to_double(const Gmpq& q) { return detail::mpq_to_double(q.mpq()); }
 
 std::pair<double, double> to_interval(const Gmpq& q) {
   mpfr_t m;

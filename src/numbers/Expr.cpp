@@ -404,22 +404,6 @@ T round_value(Expr_node* n, Round round, Exact exact) {
 
 }  // namespace
 
-double mpq_to_double(mpq_srcptr q) {
-  mpfr_t f;
-  mpfr_init2(f, 53);
-  // MPFR's double exponent range, so that subnormal results round once.
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  int t = mpfr_set_q(f, q, MPFR_RNDN);
-  t = mpfr_subnormalize(f, t, MPFR_RNDN);
-  double d = mpfr_get_d(f, MPFR_RNDN);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  mpfr_clear(f);
-  return d;
-}
-
 }  // namespace detail
 
 using detail::Expr_node;

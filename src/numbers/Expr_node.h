@@ -6,6 +6,7 @@
 
 #include "Qqbar.h"
 
+#include <ruvex/numbers/detail/Rounding.h>
 #include <ruvex/numbers/Expr.h>
 
 namespace Ruvex {
@@ -33,9 +34,6 @@ struct Expr_node {
   Expr_node* next_dead = nullptr;  // links nodes being freed
   double lo = 1, hi = 0;            // lo <= value <= hi once lo <= hi: the first ball in doubles
 };
-
-// q rounded to the nearest double (ties to even), subnormals rounded once.
-double mpq_to_double(mpq_srcptr q);
 
 // A ROOT leaf taking over the (real) algebraic number r, which is cleared.
 Expr make_root_leaf(qqbar_t r);

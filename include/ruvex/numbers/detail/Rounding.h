@@ -1,0 +1,17 @@
+// The one rule by which every exact number type becomes a double: to nearest, ties to even.
+#ifndef RUVEX_NUMBERS_DETAIL_ROUNDING_H
+#define RUVEX_NUMBERS_DETAIL_ROUNDING_H
+
+#include <gmp.h>
+
+namespace Ruvex {
+namespace detail {
+
+// q rounded to the nearest double (ties to even), subnormals rounded once; ±infinity beyond
+// the double range.
+double mpq_to_double(mpq_srcptr q);
+
+}  // namespace detail
+}  // namespace Ruvex
+
+#endif
