@@ -1,5 +1,4 @@
-// _Conic_x_monotone_arc_2: an x-monotone conic arc with its conic id, predicates,
-// intersections (with multiplicities, cached per pair of conics), split and merge.
+// _Conic_x_monotone_arc_2: an x-monotone conic arc with its conic id, predicates, cached intersections, split and merge.
 #ifndef RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 #define RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 
@@ -15,7 +14,6 @@
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {
-
 
 template <class Conic_arc_>
 class _Conic_x_monotone_arc_2 : public Conic_arc_ {
