@@ -113,7 +113,7 @@ public:
   }
 
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -126,7 +126,7 @@ public:
     return cv1.intersect(cv2, inter_map, out);
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    cv1.intersect(cv2, inter_map, internal::Object_overwriter(out));
+    cv1.intersect(cv2, inter_map, detail::Object_overwriter(out));
     return out;
   }
 

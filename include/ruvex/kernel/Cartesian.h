@@ -8,12 +8,12 @@
 #include <utility>
 
 #include <ruvex/kernel/Bbox_2.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/detail/Interval.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/kernel/Io_mode.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 
@@ -23,7 +23,7 @@ template <class K> class Line_2;
 template <class K> class Segment_2;
 template <class K> class Circle_2;
 
-namespace internal {
+namespace detail {
 
 // GCC 12 cannot see that a count still held by another handle keeps the record
 // alive and reports the next count change as a use after free.
@@ -234,7 +234,7 @@ template <class K> struct Circle_fields {
   Orientation orientation;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 // The kernel: stateless, every operation a pure function of its handles.
 template <class FT_>
@@ -273,9 +273,9 @@ public:
 };
 
 template <class K>
-class Point_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
-  typedef internal::Point_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Point_2 : public detail::Counted_handle<detail::Point_fields<typename K::FT>> {
+  typedef detail::Point_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -294,22 +294,22 @@ public:
   // (Values, unpacked from the record.)
   detail::Interval x_interval() const { return this->fields().ix(); }
   detail::Interval y_interval() const { return this->fields().iy(); }
-  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
+  unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
-  Bbox_2 bbox() const { return internal::point_bbox(this->fields()); }
+  Bbox_2 bbox() const { return detail::point_bbox(this->fields()); }
 
   bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
   bool operator!=(const Point_2& q) const { return !(*this == q); }
   // Equality without the shared-record shortcut.
   bool equal_coordinates(const Point_2& q) const {
-    return internal::point_fields_equal(this->fields(), q.fields());
+    return detail::point_fields_equal(this->fields(), q.fields());
   }
 };
 
 template <class K>
-class Vector_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
-  typedef internal::Point_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Vector_2 : public detail::Counted_handle<detail::Point_fields<typename K::FT>> {
+  typedef detail::Point_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -343,9 +343,9 @@ inline Vector_2<K> operator-(const Point_2<K>& q, const Point_2<K>& p) {
 
 // The oriented line a*x + b*y + c = 0, positive on its left.
 template <class K>
-class Line_2 : public internal::Counted_handle<internal::Line_fields<typename K::FT>> {
-  typedef internal::Line_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Line_2 : public detail::Counted_handle<detail::Line_fields<typename K::FT>> {
+  typedef detail::Line_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -363,11 +363,11 @@ public:
   detail::Interval a_interval() const { return this->fields().ia(); }
   detail::Interval b_interval() const { return this->fields().ib(); }
   detail::Interval c_interval() const { return this->fields().ic(); }
-  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
+  unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
   Line_2 opposite() const { return Line_2(-this->fields().a, -this->fields().b, -this->fields().c); }
-  bool is_vertical() const { return internal::ft_is_zero(this->fields().b); }
-  bool is_horizontal() const { return internal::ft_is_zero(this->fields().a); }
+  bool is_vertical() const { return detail::ft_is_zero(this->fields().b); }
+  bool is_horizontal() const { return detail::ft_is_zero(this->fields().a); }
   bool is_degenerate() const { return is_vertical() && is_horizontal(); }
   // For a non-vertical line.
   FT y_at_x(const FT& x) const { return (-a() * x - c()) / b(); }
@@ -383,9 +383,9 @@ public:
 };
 
 template <class K>
-class Segment_2 : public internal::Counted_handle<internal::Segment_fields<K>> {
-  typedef internal::Segment_fields<K> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Segment_2 : public detail::Counted_handle<detail::Segment_fields<K>> {
+  typedef detail::Segment_fields<K> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -421,9 +421,9 @@ public:
 };
 
 template <class K>
-class Circle_2 : public internal::Counted_handle<internal::Circle_fields<K>> {
-  typedef internal::Circle_fields<K> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Circle_2 : public detail::Counted_handle<detail::Circle_fields<K>> {
+  typedef detail::Circle_fields<K> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -467,7 +467,7 @@ inline typename Cartesian<FT>::Line_2 Cartesian<FT>::construct_line(const Point_
                                                                     const Point_2& q) {
   const FT &px = p.x(), &py = p.y(), &qx = q.x(), &qy = q.y();
   if (py == qy) {
-    switch (internal::ft_compare(px, qx)) {
+    switch (detail::ft_compare(px, qx)) {
       case SMALLER: return Line_2(FT(0), FT(1), -py);
       case LARGER: return Line_2(FT(0), FT(-1), py);
       default: return Line_2(FT(0), FT(0), FT(0));
@@ -504,12 +504,12 @@ inline typename Cartesian<FT>::Point_2 Cartesian<FT>::construct_midpoint(const P
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_x(const Point_2& p, const Point_2& q) {
-  return internal::ft_compare(p.x(), q.x());
+  return detail::ft_compare(p.x(), q.x());
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_y(const Point_2& p, const Point_2& q) {
-  return internal::ft_compare(p.y(), q.y());
+  return detail::ft_compare(p.y(), q.y());
 }
 
 template <class FT>
@@ -526,22 +526,22 @@ inline bool Cartesian<FT>::equal(const Point_2& p, const Point_2& q) {
 
 template <class FT>
 inline Sign Cartesian<FT>::oriented_side(const Line_2& l, const Point_2& p) {
-  return static_cast<Sign>(internal::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
+  return static_cast<Sign>(detail::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_y_at_x(const Point_2& p, const Line_2& l) {
   // sign(b) turns "left of the line" into "above it" whatever the orientation.
-  const int s1 = internal::ft_sign(l.b());
+  const int s1 = detail::ft_sign(l.b());
   if (s1 == 0) return EQUAL;
   return static_cast<Comparison_result>(s1 * oriented_side(l, p));
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  using internal::ft_abs;
-  using internal::ft_is_zero;
-  using internal::ft_sign;
+  using detail::ft_abs;
+  using detail::ft_is_zero;
+  using detail::ft_sign;
   const FT a1 = l1.a(), b1 = l1.b(), a2 = l2.a(), b2 = l2.b();
   // A vertical line is steeper than every other line.
   if (ft_is_zero(a1)) return ft_is_zero(b2) ? SMALLER : Comparison_result(ft_sign(a2) * ft_sign(b2));
@@ -552,23 +552,23 @@ inline Comparison_result Cartesian<FT>::compare_slope(const Line_2& l1, const Li
   const int s2 = -(ft_sign(a2) * ft_sign(b2));
   if (s1 < s2) return SMALLER;
   if (s1 > s2) return LARGER;
-  if (s1 > 0) return internal::ft_compare(ft_abs(FT(a1 * b2)), ft_abs(FT(a2 * b1)));
-  return internal::ft_compare(ft_abs(FT(a2 * b1)), ft_abs(FT(a1 * b2)));
+  if (s1 > 0) return detail::ft_compare(ft_abs(FT(a1 * b2)), ft_abs(FT(a2 * b1)));
+  return detail::ft_compare(ft_abs(FT(a2 * b1)), ft_abs(FT(a1 * b2)));
 }
 
 template <class FT>
 inline bool Cartesian<FT>::equal_lines(const Line_2& l1, const Line_2& l2) {
   const FT &a1 = l1.a(), &b1 = l1.b(), &c1 = l1.c(), &a2 = l2.a(), &b2 = l2.b(), &c2 = l2.c();
   if (!(a1 * b2 == a2 * b1)) return false;
-  if (!internal::ft_is_zero(a1)) return internal::ft_sign(a1) == internal::ft_sign(a2) && a1 * c2 == a2 * c1;
-  return internal::ft_sign(b1) == internal::ft_sign(b2) && b1 * c2 == b2 * c1;
+  if (!detail::ft_is_zero(a1)) return detail::ft_sign(a1) == detail::ft_sign(a2) && a1 * c2 == a2 * c1;
+  return detail::ft_sign(b1) == detail::ft_sign(b2) && b1 * c2 == b2 * c1;
 }
 
 template <class FT>
 inline Orientation Cartesian<FT>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
   // Compares the two products instead of forming their difference.
   const FT &px = p.x(), &py = p.y();
-  return static_cast<Orientation>(internal::ft_compare(FT((q.x() - px) * (r.y() - py)),
+  return static_cast<Orientation>(detail::ft_compare(FT((q.x() - px) * (r.y() - py)),
                                                        FT((q.y() - py) * (r.x() - px))));
 }
 
@@ -583,9 +583,9 @@ inline Object Cartesian<FT>::intersection(const Line_2& l1, const Line_2& l2) {
   const FT a1 = l1.a(), b1 = l1.b(), c1 = l1.c();
   const FT a2 = l2.a(), b2 = l2.b(), c2 = l2.c();
   const FT denom = a1 * b2 - a2 * b1;
-  if (internal::ft_is_zero(denom)) {
+  if (detail::ft_is_zero(denom)) {
     // Coincidence ignores orientation: opposite lines give l1 as well.
-    if (internal::ft_is_zero(FT(a1 * c2 - a2 * c1)) && internal::ft_is_zero(FT(b1 * c2 - b2 * c1)))
+    if (detail::ft_is_zero(FT(a1 * c2 - a2 * c1)) && detail::ft_is_zero(FT(b1 * c2 - b2 * c1)))
       return make_object(l1);
     return Object();
   }

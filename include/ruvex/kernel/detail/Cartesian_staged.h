@@ -6,10 +6,10 @@
 #include <initializer_list>
 
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Interval.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 
@@ -29,7 +29,7 @@ namespace Ruvex {
 // Stages 1 and 2 never answer unless the answer is certain, so every result is the
 // exact one.
 
-namespace internal {
+namespace detail {
 // A rational for intermediate results only; never shared.
 struct Mpq_scratch {
   Mpq_scratch() { mpq_init(q); }
@@ -259,9 +259,9 @@ inline Line_intersection_kind intersect_lines(const Cartesian<Gmpq>::Line_2& l1,
   mpq_div(y, t.q, d.q);
   return LINES_CROSS;
 }
-}  // namespace internal
+}  // namespace detail
 
-namespace internal {
+namespace detail {
 // The exact comparison of two numbers whose intervals overlap. Equal intervals are
 // most often equal numbers (the same intersection coordinate reached twice), which
 // equality of the lowest terms tells without cross-multiplying.
@@ -270,21 +270,21 @@ inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interv
   if (ia.lo == ib.lo && ia.hi == ib.hi && mpq_equal(a.mpq(), b.mpq())) return EQUAL;
   return mpq_compare(a.mpq(), b.mpq());
 }
-}  // namespace internal
+}  // namespace detail
 
 // compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
+  return detail::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
+  return detail::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 
 // compare_xy: a shared record is EQUAL; then x and y as compare_x and compare_y.
@@ -312,10 +312,10 @@ inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
         return v > 0 ? POSITIVE : (v < 0 ? NEGATIVE : ZERO);
     }
   }
-  return internal::Exact_predicates::oriented_side(l, p);
+  return detail::Exact_predicates::oriented_side(l, p);
 }
 
-namespace internal {
+namespace detail {
 // v_i v_j against v_k v_m over the coefficients of two lines (indices as in
 // Exact_predicates::Line_pair), by stages 1 and 2, else exact.
 class Staged_line_products {
@@ -336,21 +336,21 @@ private:
   unsigned flags;
   bool by_abs;
 };
-}  // namespace internal
+}  // namespace detail
 
 // compare_slope: the sign cases read the numbers' signs (no arithmetic); the final
 // comparison of |a1*b2| and |a2*b1| by stages 1 and 2, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  return internal::Exact_predicates::slope_by(l1, l2, internal::Staged_line_products(l1, l2, true));
+  return detail::Exact_predicates::slope_by(l1, l2, detail::Staged_line_products(l1, l2, true));
 }
 
 // equal_lines: each product equality by stages 1 and 2 (disjoint intervals tell most
 // unequal lines apart at once), else exact.
 template <>
 inline bool Cartesian<Gmpq>::equal_lines(const Line_2& l1, const Line_2& l2) {
-  const internal::Staged_line_products products(l1, l2, false);
-  return internal::Exact_predicates::lines_equal_by(
+  const detail::Staged_line_products products(l1, l2, false);
+  return detail::Exact_predicates::lines_equal_by(
       l1, l2, [&](int i, int j, int k, int m) { return products(i, j, k, m) == EQUAL; });
 }
 
@@ -377,7 +377,7 @@ inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2&
                                        (q.y_interval() - ipy) * (r.x_interval() - ipx));
     if (s != F_UNCERTAIN) return static_cast<Orientation>(s);
   }
-  return internal::Exact_predicates::orientation(p, q, r);
+  return detail::Exact_predicates::orientation(p, q, r);
 }
 
 // construct_line: the same coefficients as the generic formula, computed in scratch
@@ -396,16 +396,16 @@ inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p,
     if (compare_y(p, q) == SMALLER) return Line_2(Gmpq(-1), Gmpq(0), px);
     return Line_2(Gmpq(1), Gmpq(0), -px);
   }
-  internal::Mpq_scratch a, b, c;
-  if (internal::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq()})) {
-    using internal::num;
+  detail::Mpq_scratch a, b, c;
+  if (detail::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq()})) {
+    using detail::num;
     mpz_sub(mpq_numref(a.q), num(py), num(qy));
     mpz_sub(mpq_numref(b.q), num(qx), num(px));
     mpz_mul(mpq_numref(c.q), num(px), mpq_numref(a.q));
     mpz_addmul(mpq_numref(c.q), num(py), mpq_numref(b.q));
     mpz_neg(mpq_numref(c.q), mpq_numref(c.q));
   } else {
-    internal::Mpq_scratch t;
+    detail::Mpq_scratch t;
     mpq_sub(a.q, py.mpq(), qy.mpq());
     mpq_sub(b.q, qx.mpq(), px.mpq());
     mpq_mul(c.q, px.mpq(), a.q);
@@ -419,10 +419,10 @@ inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p,
 // intersection: exact, on scratch numbers; only the point's coordinates are new.
 template <>
 inline Object Cartesian<Gmpq>::intersection(const Line_2& l1, const Line_2& l2) {
-  internal::Mpq_scratch x, y;
-  switch (internal::intersect_lines(l1, l2, x.q, y.q)) {
-    case internal::LINES_CROSS: return make_object(Point_2(Gmpq::take(x.q), Gmpq::take(y.q)));
-    case internal::LINES_COINCIDE: return make_object(l1);
+  detail::Mpq_scratch x, y;
+  switch (detail::intersect_lines(l1, l2, x.q, y.q)) {
+    case detail::LINES_CROSS: return make_object(Point_2(Gmpq::take(x.q), Gmpq::take(y.q)));
+    case detail::LINES_COINCIDE: return make_object(l1);
     default: return Object();
   }
 }
