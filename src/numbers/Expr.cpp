@@ -594,6 +594,12 @@ const qqbar_struct* exact_of(Expr_node* root) {
 int sign_by_escalation(Expr_node* n) {
   evaluate(n, first_prec);  // also reports an undefined root or quotient below
   if (int s = ball_sign(n)) return s;
+  // Most values that are not zero show their sign within the usual filter precisions; the
+  // structural and bound work below is for the rest (values far from the origin need these).
+  for (slong p = 2 * first_prec; p <= 512; p *= 2) {
+    evaluate(n, p);
+    if (int s = ball_sign(n)) return s;
+  }
   if (terms_cancel(n)) return 0;
   const Bound b = bound_of(n);
   const slong limit = precision_limit(b.nodes);

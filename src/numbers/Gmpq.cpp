@@ -249,7 +249,9 @@ Gmpq& Gmpq::operator/=(const Gmpq& q) {
   return *this;
 }
 
-double to_double(const Gmpq& q) { return detail::mpq_to_double(q.mpq()); }
+// GMP's own conversion, which truncates toward zero: the nearest-neighbour points and the drawing
+// code read coordinates through it.
+double to_double(const Gmpq& q) { return mpq_get_d(q.mpq()); }
 
 std::pair<double, double> to_interval(const Gmpq& q) {
   mpfr_t m;

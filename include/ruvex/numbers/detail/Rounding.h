@@ -1,4 +1,5 @@
-// The one rule by which every exact number type becomes a double: to nearest, ties to even.
+// The rule by which BigInt, BigRat and Expr become doubles: to nearest, ties to even. (Gmpq keeps
+// GMP's truncating conversion.)
 #ifndef RUVEX_NUMBERS_DETAIL_ROUNDING_H
 #define RUVEX_NUMBERS_DETAIL_ROUNDING_H
 
