@@ -110,12 +110,13 @@ template <class Arr>
 void merge_everything(Arr& arr) {
   for (bool merged = true; merged;) {
     merged = false;
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end() && !merged; ++v) {
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
       if (v->is_isolated() || v->degree() != 2) continue;
       typename Arr::Halfedge_handle e1(v->halfedge()), e2(v->halfedge()->next()->twin());
       if (!arr.are_mergeable(e1, e2)) continue;
-      arr.merge_edge(e1, e2);
+      arr.merge_edge(e1, e2);  // v is gone: start again
       merged = true;
+      break;
     }
   }
 }
