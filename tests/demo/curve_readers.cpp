@@ -1,7 +1,7 @@
 // The curve-file readers on good and malformed files: a malformed file gives an error and no curves.
 #include <Curve_readers.h>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <gtest/gtest.h>
 

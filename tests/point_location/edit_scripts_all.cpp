@@ -2,7 +2,7 @@
 // insertion, every strategy's locate and both rays agree with the naive scan, and the arrangement
 // equals a fresh build of the curves present (vertices, edges, faces, isolated points, curve lists)
 // up to the vertices between two edges of the same curves that removals leave.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
