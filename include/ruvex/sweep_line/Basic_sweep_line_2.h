@@ -279,14 +279,11 @@ public:
   // left_event with new events, and a recycled address would pass for the old event. What it
   // owns goes now.
   void deallocate_event(Event* e) override {
-    ++released_events;
     Subcurve_container().swap(e->left_curves);
     Subcurve_container().swap(e->right_curves);
     sweep_detail::release_event_extras(*e, 0);
   }
 
-  std::size_t number_of_events() const { return events_made; }
-  std::size_t number_of_released_events() const { return released_events; }
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
@@ -388,7 +385,6 @@ protected:
     std::pair<Event*, std::size_t>& b = event_blocks.back();
     Event* e = ::new (static_cast<void*>(b.first + b.second)) Event(template_event);
     ++b.second;
-    ++events_made;
     return e;
   }
   void free_events() {
@@ -400,7 +396,6 @@ protected:
     event_blocks.clear();
     event_block_sizes.clear();
     event_block_size = 0;
-    events_made = 0;
   }
 
   const Traits* traits;
@@ -419,8 +414,6 @@ protected:
   std::vector<std::pair<Event*, std::size_t>> event_blocks;  // (block, events made in it)
   std::vector<std::size_t> event_block_sizes;
   std::size_t event_block_size = 0;
-  std::size_t events_made = 0;
-  std::size_t released_events = 0;
 };
 
 }  // namespace Ruvex
