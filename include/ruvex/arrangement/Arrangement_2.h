@@ -4,6 +4,7 @@
 
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/enum.h>
 
@@ -747,28 +748,24 @@ public:
     return true;
   }
 
-  // Parity of the boundary curves above p over the cycle of he; on a curve counts as outside.
-  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
-    if (v && he->source() == v) return false;
-    Comparison_result k_prev = traits->compare_xy(he->source()->point(), p);
-    std::size_t count = 0;
-    const Halfedge* h = he;
-    while (h->target() != v) {
-      Comparison_result k = traits->compare_xy(h->target()->point(), p);
+  // The border of a face: on a vertex or a curve counts as outside, and an antenna inside the face
+  // is not part of it.
+  struct Face_border {
+    const Traits_adaptor_2* traits;
+    bool counts(const Halfedge* h) const {
       const Halfedge* tw = h->twin();
-      // An antenna inside the face is not part of its border.
-      if ((tw->is_on_hole() || tw->face() != h->face()) && k_prev != k) {
-        Comparison_result r = traits->compare_y_at_x(p, h->curve());
-        if (r == SMALLER)
-          ++count;
-        else if (r == EQUAL)
-          return false;
-      }
-      h = h->next();
-      if (h == he) return count % 2 == 1;
-      k_prev = k;
+      return tw->is_on_hole() || tw->face() != h->face();
     }
-    return false;
+    Comparison_result side(const Point_2& p, const Halfedge* h) const { return traits->compare_y_at_x(p, h->curve()); }
+    bool on_vertex(const Halfedge*) const { return false; }
+    bool on_curve(const Halfedge*) const { return false; }
+  };
+
+  // Parity of the boundary curves above p over the cycle of he; v is the vertex at p, if any.
+  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
+    (void)v;  // p's vertex on the cycle is met as a vertex at p
+    Face_border b{traits};
+    return detail::point_in_cycle(*traits, p, he, b);
   }
 
   // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
