@@ -3,6 +3,7 @@
 #define RUVEX_ARRANGEMENT_ARR_INCREMENTAL_INSERTION_H
 
 #include <ruvex/arrangement/Arr_zone_walker.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
@@ -24,7 +25,7 @@ public:
   Global_change_scope& operator=(const Global_change_scope&) = delete;
 
 private:
-  Arrangement& arr;
+  detail::Arr_accessor<Arrangement> arr;
 };
 
 }  // namespace internal
@@ -42,8 +43,9 @@ typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typenam
   typename Arrangement::Halfedge_const_handle e;
   typename Arrangement::Vertex_const_handle u;
   if (assign(f, loc)) {
-    typename Arrangement::Vertex_handle v = arr._create_vertex(p);
-    arr._insert_isolated_vertex(const_cast<Face*>(f.ptr()), v);
+    detail::Arr_accessor<Arrangement> access(arr);
+    typename Arrangement::Vertex_handle v = access._create_vertex(p);
+    access._insert_isolated_vertex(const_cast<Face*>(f.ptr()), v);
     return v;
   }
   if (assign(e, loc)) {

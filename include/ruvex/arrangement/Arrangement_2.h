@@ -4,6 +4,7 @@
 
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/enum.h>
@@ -121,6 +122,12 @@ public:
   // at one value is stale at any other.
   std::size_t edit_stamp() const { return edits; }
 
+private:
+  // The primitives from here on change records without the checks of the public operations; the
+  // code that builds arrangements reaches them through the accessor.
+  template <class>
+  friend class detail::Arr_accessor;
+
   // For the text reader, which builds records directly.
   Dcel& _dcel() { return dcel; }
   const Dcel& _dcel() const { return dcel; }
@@ -171,6 +178,7 @@ public:
     return false;
   }
 
+public:
   // ---- Insertion primitives. ----
 
   Vertex_handle insert_in_face_interior(const Point_2& p, Face_handle f) {
@@ -302,6 +310,7 @@ public:
     return left_at_source ? _split_edge(e.ptr(), v, *left, *right) : _split_edge(e.ptr(), v, *right, *left);
   }
 
+private:
   // e keeps its records and c1 and ends at v; the new pair carries c2.
   Halfedge_handle _split_edge(Halfedge_handle eh, Vertex_handle vh, const X_monotone_curve_2& c1,
                               const X_monotone_curve_2& c2) {
@@ -341,6 +350,7 @@ public:
     return e;
   }
 
+public:
   // e1's pair survives whatever the argument order; null when the edges share no vertex. Throws
   // std::invalid_argument, changing nothing, for an edge merged with itself, a shared vertex whose
   // degree is not 2, or a curve whose ends are not the two far vertices.
@@ -399,6 +409,8 @@ public:
     _modify_edge(e, cv);
     return e;
   }
+
+private:
   void _modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
     _notify_before_modify_edge(e, cv);
     *e->curve_ptr() = cv;
@@ -406,6 +418,8 @@ public:
     e->twin()->forget_hole_box();
     _notify_after_modify_edge(e);
   }
+
+public:
   void modify_vertex(Vertex_handle v, const Point_2& p) {
     _notify_before_modify_vertex(v, p);
     *v->point_ptr() = p;
@@ -432,6 +446,7 @@ public:
     return _remove_edge(t, remove_target, remove_source);
   }
 
+private:
   Face_handle _remove_edge(Halfedge_handle heh, bool rs, bool rt) {
     Halfedge* he = heh.ptr();
     Halfedge* t = he->twin();
@@ -905,7 +920,6 @@ public:
   }
   void _notify_after_remove_hole(Face_handle f) { _after([&](Observer* o) { o->after_remove_hole(f); }); }
 
-private:
   // The next entry is read after each call returns.
   template <class Call>
   void _before(Call call) {
