@@ -57,7 +57,6 @@ class Arr_basic_addition_traits
       Meta;
 
 public:
-  typedef typename Meta::Base_traits Base_traits;
   typedef typename Meta::Base_point_2 Base_point_2;
   typedef typename Meta::Base_x_monotone_curve_2 Base_x_monotone_curve_2;
   typedef typename Arrangement_::Vertex_handle Vertex_handle;
@@ -66,9 +65,8 @@ public:
   typedef typename Meta::X_monotone_curve_2 Ex_x_monotone_curve_2;
   typedef typename Meta::Point_2 Point_2;
   typedef typename Meta::X_monotone_curve_2 X_monotone_curve_2;
-  typedef typename Meta::Intersection_point_2 Intersection_point_2;
 
-  explicit Arr_basic_addition_traits(const Base_traits* b) : Meta(b) {}
+  explicit Arr_basic_addition_traits(const Base_traits_* b) : Meta(b) {}
 
   Point_2 min_vertex(const X_monotone_curve_2& cv) const {
     const Halfedge_handle h = cv.halfedge();

@@ -54,7 +54,6 @@ class Overlay_meta_traits
       Meta;
 
 public:
-  typedef typename Meta::Base_traits Base_traits;
   typedef typename Meta::Base_point_2 Base_point_2;
   typedef typename Meta::Base_x_monotone_curve_2 Base_x_monotone_curve_2;
   typedef typename Input_arrangement_::Vertex_const_handle Vertex_const_handle;
@@ -63,9 +62,8 @@ public:
   typedef typename Meta::X_monotone_curve_2 My_X_monotone_curve_2;
   typedef typename Meta::Point_2 Point_2;
   typedef typename Meta::X_monotone_curve_2 X_monotone_curve_2;
-  typedef typename Meta::Intersection_point_2 Intersection_point_2;
 
-  explicit Overlay_meta_traits(const Base_traits* b) : Meta(b) {}
+  explicit Overlay_meta_traits(const Base_traits_* b) : Meta(b) {}
 
   // The sweep curve of an input edge: its right-to-left halfedge in the slot of its colour.
   static X_monotone_curve_2 curve_of(Halfedge_const_handle h, bool is_red) {
@@ -95,7 +93,7 @@ public:
   OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, OutputIterator out) const {
     const int c1 = cv1.color(), c2 = cv2.color();
     if (c1 == c2 || c1 == 2 || c2 == 2) return out;
-    const Base_traits* bt = this->base_traits;
+    const Base_traits_* bt = this->base_traits;
     std::vector<Object> res;
     if (bt->compare_xy(bt->min_vertex(cv1.base()), bt->min_vertex(cv2.base())) == LARGER)
       bt->intersect(cv1.base(), cv2.base(), std::back_inserter(res));
