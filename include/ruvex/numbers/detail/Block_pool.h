@@ -6,8 +6,9 @@
 #include <memory>
 #include <vector>
 
-// The address sanitizer must see each record to catch a use after free, so the pools that hand out
-// records one by one take them from the general allocator in such a build.
+// The address sanitizer must see each record to catch a use after free, so in such a build the
+// process-wide pools (the small pool, the decomposition's records) take every record from the
+// general allocator. The arenas a container owns go with the container, as the sanitizer sees.
 #if defined(__SANITIZE_ADDRESS__)
 #define RUVEX_POOLS_WATCHED 1
 #elif defined(__has_feature)
