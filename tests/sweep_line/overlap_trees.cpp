@@ -1,6 +1,6 @@
 // The queries of a subcurve's overlap tree, and the event's removal of a left curve sharing a piece with another.
-#include <ruvex/sweep_line/Sweep_line_event.h>
-#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
+#include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <cassert>
 #include <cstddef>

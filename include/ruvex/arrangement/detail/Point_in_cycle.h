@@ -2,7 +2,7 @@
 #ifndef RUVEX_ARRANGEMENT_DETAIL_POINT_IN_CYCLE_H
 #define RUVEX_ARRANGEMENT_DETAIL_POINT_IN_CYCLE_H
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <cstddef>
 

@@ -3,7 +3,7 @@
 #define RUVEX_SWEEP_LINE_DETAIL_SWEEP_META_TRAITS_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <utility>
 #include <vector>
