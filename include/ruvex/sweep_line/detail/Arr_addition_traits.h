@@ -43,18 +43,16 @@ private:
   Halfedge_handle he;
 };
 
+template <class Base_traits, class Arrangement>
+using Addition_meta_traits =
+    Sweep_meta_traits<Base_traits, Addition_point<typename Base_traits::Point_2, typename Arrangement::Vertex_handle>,
+                      Addition_curve<typename Base_traits::X_monotone_curve_2, typename Arrangement::Halfedge_handle>>;
+
 }  // namespace detail
 
 template <class Base_traits_, class Arrangement_>
-class Arr_basic_addition_traits
-    : public detail::Sweep_meta_traits<
-          Base_traits_,
-          detail::Addition_point<typename Base_traits_::Point_2, typename Arrangement_::Vertex_handle>,
-          detail::Addition_curve<typename Base_traits_::X_monotone_curve_2, typename Arrangement_::Halfedge_handle>> {
-  typedef detail::Sweep_meta_traits<
-      Base_traits_, detail::Addition_point<typename Base_traits_::Point_2, typename Arrangement_::Vertex_handle>,
-      detail::Addition_curve<typename Base_traits_::X_monotone_curve_2, typename Arrangement_::Halfedge_handle>>
-      Meta;
+class Arr_basic_addition_traits : public detail::Addition_meta_traits<Base_traits_, Arrangement_> {
+  typedef detail::Addition_meta_traits<Base_traits_, Arrangement_> Meta;
 
 public:
   typedef typename Meta::Base_point_2 Base_point_2;

@@ -40,18 +40,17 @@ public:
   Halfedge_const_handle red, blue;
 };
 
+template <class Base_traits, class Input_arrangement>
+using Overlay_sweep_meta_traits =
+    Sweep_meta_traits<Base_traits, Overlay_point<typename Base_traits::Point_2>,
+                      Overlay_curve<typename Base_traits::X_monotone_curve_2,
+                                    typename Input_arrangement::Halfedge_const_handle>>;
+
 }  // namespace detail
 
 template <class Base_traits_, class Input_arrangement_>
-class Overlay_meta_traits
-    : public detail::Sweep_meta_traits<
-          Base_traits_, detail::Overlay_point<typename Base_traits_::Point_2>,
-          detail::Overlay_curve<typename Base_traits_::X_monotone_curve_2,
-                                typename Input_arrangement_::Halfedge_const_handle>> {
-  typedef detail::Sweep_meta_traits<Base_traits_, detail::Overlay_point<typename Base_traits_::Point_2>,
-                                    detail::Overlay_curve<typename Base_traits_::X_monotone_curve_2,
-                                                          typename Input_arrangement_::Halfedge_const_handle>>
-      Meta;
+class Overlay_meta_traits : public detail::Overlay_sweep_meta_traits<Base_traits_, Input_arrangement_> {
+  typedef detail::Overlay_sweep_meta_traits<Base_traits_, Input_arrangement_> Meta;
 
 public:
   typedef typename Meta::Base_point_2 Base_point_2;
