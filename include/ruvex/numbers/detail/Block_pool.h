@@ -98,7 +98,7 @@ public:
       reserve(last < first ? first : (last < most ? 2 * last : most));
     }
     Block& b = blocks.back();
-    return b.slots + b.made++;
+    return b.cells + b.made++;
   }
   // The next n slots in one block of their own.
   void reserve(std::size_t n) {
@@ -110,10 +110,10 @@ public:
   template <class F>
   void for_each_taken(F f) {
     for (Block& b : blocks)
-      for (std::size_t i = 0; i < b.made; ++i) f(b.slots + i);
+      for (std::size_t i = 0; i < b.made; ++i) f(b.cells + i);
   }
   void release() {
-    for (const Block& b : blocks) alloc.deallocate(b.slots, b.size);
+    for (const Block& b : blocks) alloc.deallocate(b.cells, b.size);
     blocks.clear();
     slots_made = 0;
   }
@@ -122,7 +122,7 @@ public:
 
 private:
   struct Block {
-    T* slots;
+    T* cells;
     std::size_t size, made;
   };
   typedef typename std::allocator_traits<Alloc>::template rebind_alloc<T> Slot_alloc;

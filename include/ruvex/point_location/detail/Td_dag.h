@@ -27,28 +27,28 @@ public:
     if (detail::pools_watched) return ::operator new(Size);
     State& s = state();
     ++s.live;
-    if (void* p = s.slots.take(slot)) return p;
+    if (void* p = s.records.take(slot)) return p;
     char* chunk = static_cast<char*>(::operator new(chunk_bytes, std::align_val_t(line)));
     s.chunks.push_back(chunk);
-    s.slots.run.start(chunk, chunk_bytes, slot);
-    return s.slots.run.take(slot);
+    s.records.run.start(chunk, chunk_bytes, slot);
+    return s.records.run.take(slot);
   }
 
   static void deallocate(void* p) {
     if (detail::pools_watched) return ::operator delete(p);
     State& s = state();
-    s.slots.give(p);
+    s.records.give(p);
     if (--s.live == 0) {
       for (char* c : s.chunks) ::operator delete(c, std::align_val_t(line));
       s.chunks.clear();
-      s.slots = detail::Slot_pool<>();
+      s.records = detail::Slot_pool<>();
     }
   }
 
 private:
   static constexpr std::size_t chunk_bytes = slot * ((std::size_t(1) << 20) / slot);
   struct State {
-    detail::Slot_pool<> slots;
+    detail::Slot_pool<> records;
     std::size_t live = 0;
     std::vector<char*> chunks;
   };
