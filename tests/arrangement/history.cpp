@@ -1,4 +1,5 @@
 // Arrangement with history: the curve records, the observer that keeps their sets, removal, split and merge.
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
@@ -123,8 +124,8 @@ TEST(History, SetHoldsOneHalfedgePerEdgeWhateverFillsIt) {
   Arr arr;
   Ch a = arr._new_curve_record(S(0, 0, 4, 0));
   Hh e = arr.insert_in_face_interior(piece(S(0, 0, 4, 0), {a}), arr.unbounded_face());
-  arr._notify_after_create_edge(Hh(e->twin()));
-  arr._notify_after_modify_edge(Hh(e->twin()));
+  Ruvex::detail::Arr_accessor(arr)._notify_after_create_edge(Hh(e->twin()));
+  Ruvex::detail::Arr_accessor(arr)._notify_after_modify_edge(Hh(e->twin()));
   EXPECT_EQ(1u, a->number_of_induced_edges());
   EXPECT_EQ(1, arr._remove_curve(a));
   EXPECT_EQ(0u, arr.number_of_edges());

@@ -3,8 +3,9 @@
 #define RUVEX_HISTORY_ARRANGEMENT_2_READER_H
 
 #include <ruvex/arrangement/Arr_text_formatter.h>
-#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Arr_reader_geometry.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -50,7 +51,7 @@ protected:
 
   void _begin() {
     arr.clear();
-    arr._notify_before_assign(arr);
+    access()._notify_before_assign(arr);
   }
   template <class Formatter>
   void _end(Formatter& f, bool ok) {
@@ -59,13 +60,13 @@ protected:
     assigned = std::vector<bool>();
     cycles = std::vector<Cycle>();
     if (!ok) _abandon(f);
-    arr._notify_after_assign();
+    access()._notify_after_assign();
   }
 
   // Reads the arrangement part and validates it; the caller mode is back afterwards.
   template <class Formatter>
   bool _read_arrangement(Formatter& f) {
-    Dcel& dcel = arr._dcel();
+    Dcel& dcel = access()._dcel();
     std::uint64_t n_vertices = 0, n_edges = 0, n_faces = 0;
     f.read_arrangement_begin();
     f.skip_comments();
@@ -93,7 +94,7 @@ protected:
       if (s >= vertices.size() || t >= vertices.size()) return f.fail();
       f.read_x_monotone_curve(curve);
       if (!f.in_stream() || !detail::is_well_formed_x_monotone_curve(curve)) return f.fail();
-      Halfedge* h = arr._new_edge(std::move(curve)).ptr();
+      Halfedge* h = access()._new_edge(std::move(curve)).ptr();
       Halfedge* tw = h->twin();
       h->set_target(vertices[t]);
       vertices[t]->set_halfedge(h);
@@ -130,6 +131,8 @@ protected:
   // A halfedge of the file by its index, or null when out of range.
   Halfedge* _halfedge(std::uint64_t i) const { return i < halfedges.size() ? halfedges[i] : nullptr; }
 
+  detail::Arr_accessor<Arrangement_2> access() const { return detail::Arr_accessor<Arrangement_2>(arr); }
+
   Arrangement_2& arr;
   Point_2 point;
   std::vector<Vertex*> vertices;
@@ -141,7 +144,7 @@ protected:
 private:
   template <class Formatter>
   bool _read_face(Formatter& f) {
-    Dcel& dcel = arr._dcel();
+    Dcel& dcel = access()._dcel();
     f.skip_comments();
     f.skip_comments();
     std::uint64_t n = 0;

@@ -6,6 +6,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
@@ -197,9 +198,8 @@ public:
 
   // As the base's form, with the curve records changing owners too; the records' sets and the
   // edges' lists name each other by address, so both stay right.
-  using Base_arrangement_2::_take_records;
   void _take_records(Arrangement_with_history_2& other) {
-    this->_take_records_with(other, [&] { curves.swap(other.curves); });
+    detail::Arr_accessor<Base_arrangement_2>(*this)._take_records_with(other, [&] { curves.swap(other.curves); });
   }
 
   // ---- Insertion and removal of whole curves. ----
