@@ -2,6 +2,8 @@
 #ifndef RUVEX_TESTS_SUPPORT_ARRANGEMENT_CANONICAL_H
 #define RUVEX_TESTS_SUPPORT_ARRANGEMENT_CANONICAL_H
 
+#include <ruvex/numbers/enum.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
