@@ -13,7 +13,11 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <list>
 #include <type_traits>
@@ -90,11 +94,36 @@ public:
       tab->tab_traits.forget_approximations();
     }
     void before_remove_vertex(Vertex_handle) override { tab->tab_traits.forget_approximations(); }
+    // Every change of a point or a curve makes the next redraw take the drawing numbers afresh.
+    void after_create_vertex(Vertex_handle) override { tab->drawing_changed(); }
+    void after_create_edge(Halfedge_handle) override { tab->drawing_changed(); }
+    void after_modify_vertex(Vertex_handle) override { tab->drawing_changed(); }
+    void after_modify_edge(Halfedge_handle) override { tab->drawing_changed(); }
+    void after_split_edge(Halfedge_handle, Halfedge_handle) override { tab->drawing_changed(); }
+    void after_merge_edge(Halfedge_handle) override { tab->drawing_changed(); }
+    void after_remove_vertex() override { tab->drawing_changed(); }
+    void after_remove_edge() override { tab->drawing_changed(); }
+    void after_clear(Face_handle) override { tab->drawing_changed(); }
+    void after_assign() override { tab->drawing_changed(); }
+    void after_global_change() override { tab->drawing_changed(); }
 
   private:
     Qt_widget_demo_tab* tab;
   };
   Edge_guard edge_guard;
+
+  // What redraws need of the arrangement in doubles, taken on the first redraw after a change, so that a
+  // redraw of millions of edges does no exact arithmetic: the straight pieces of every edge with the edge
+  // that they belong to, and every vertex's point.
+  struct Drawing_cache {
+    bool valid = false;
+    std::vector<Double_segment> pieces;
+    std::vector<const Halfedge*> owners;
+    std::vector<std::pair<double, double>> vertices;
+    double magnitude = 0;  // the largest coordinate or extent: how fine a pixel doubles can still place
+  };
+  Drawing_cache drawing_cache;
+  void drawing_changed() { drawing_cache.valid = false; }
 
   Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
       : Qt_widget_base_tab(t, parent, number, colour),
@@ -206,20 +235,16 @@ public:
     }
     paint_faces();
     if (snap_mode == SNAP_GRID || grid) draw_grid();
+    refresh_drawing_cache();
     set_pen_width(line_width);
-    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
-      set_pen_color(edge_colour);
-      tab_traits.draw_curve(*this, h->curve());
-    }
+    set_pen_color(edge_colour);
+    draw_edges();
     set_point_style(disc);
     // Small discs, so that dense arrangements still show their edges: vertex_radius 3 gives 5 pixels.
     set_point_size(unsigned(std::max(1, 2 * vertex_radius - 1)));
     set_pen_width(1);
-    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
-      set_pen_color(edge_colour);
-      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
-      draw_point(q.first / tab_traits.factor, q.second / tab_traits.factor);
-    }
+    set_pen_color(edge_colour);
+    draw_points(drawing_cache.vertices);
     if (mode == MODE_POINT_LOCATION) {
       set_pen_width(3);
       set_pen_color(Qt::yellow);
@@ -231,6 +256,63 @@ public:
       set_pen_width(line_width);
     } else if (mode == MODE_RAY_SHOOTING_UP || mode == MODE_RAY_SHOOTING_DOWN) {
       draw_ray(P, tx, ty, mode == MODE_RAY_SHOOTING_UP);
+    }
+  }
+
+  void refresh_drawing_cache() {
+    Drawing_cache& c = drawing_cache;
+    if (c.valid) return;
+    c.pieces.clear();
+    c.owners.clear();
+    c.vertices.clear();
+    c.magnitude = 0;
+    auto widen = [&c](double v) { c.magnitude = std::max(c.magnitude, std::fabs(v)); };
+    if constexpr (Tab_traits::has_straight_pieces) {
+      c.pieces.reserve(arrangement->number_of_edges());
+      c.owners.reserve(arrangement->number_of_edges());
+      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
+        const Halfedge* owner = &*h;
+        Tab_traits::straight_pieces(h->curve(), [&](double x1, double y1, double x2, double y2) {
+          c.pieces.push_back({x1, y1, x2, y2});
+          c.owners.push_back(owner);
+          widen(x1), widen(y1), widen(x2), widen(y2), widen(x2 - x1), widen(y2 - y1);
+        });
+      }
+    }
+    c.vertices.reserve(arrangement->number_of_vertices());
+    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
+      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
+      c.vertices.emplace_back(q.first / tab_traits.factor, q.second / tab_traits.factor);
+    }
+    c.valid = true;
+  }
+
+  // Every edge once, in the halfedge list's order, with the current pen.
+  void draw_edges() {
+    if constexpr (Tab_traits::has_straight_pieces) {
+      const Drawing_cache& c = drawing_cache;
+      // Clipping in doubles is exact to a pixel while a pixel is above 2^-30 of the coordinates.
+      const double pixel = std::min(1 / x_scale(), 1 / y_scale());
+      if (pixel >= std::ldexp(c.magnitude, -30)) {
+        draw_segments(c.pieces);
+        return;
+      }
+      // A zoom so deep that doubles cannot place the pixels: the visible edges are cut exactly.
+      const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
+      const Halfedge* last = nullptr;
+      lock_painting();
+      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        const Double_segment& s = c.pieces[i];
+        if ((s.x1 < left && s.x2 < left) || (s.x1 > right && s.x2 > right) || (s.y1 < bottom && s.y2 < bottom) ||
+            (s.y1 > top && s.y2 > top) || c.owners[i] == last)
+          continue;
+        last = c.owners[i];
+        tab_traits.draw_curve(*this, last->curve());
+      }
+      unlock_painting();
+    } else {
+      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h)
+        tab_traits.draw_curve(*this, h->curve());
     }
   }
 
@@ -448,6 +530,25 @@ private:
     });
   }
 
+  // A highlight (the ray's hit, the delete candidate, the merge choice) covers the edge that it marks: a pen
+  // one pixel wider than the edges and not antialiased, so that every pixel of the edge shows the
+  // highlight's own colour. Drawing it again in the edge colour takes the highlight away.
+  struct Highlight_pen {
+    Qt_widget_demo_tab& t;
+    QPen pen;
+    bool aa;
+    Highlight_pen(Qt_widget_demo_tab& tab, const QColor& c)
+        : t(tab), pen(tab.get_painter().pen()), aa(tab.get_painter().testRenderHint(QPainter::Antialiasing)) {
+      t.set_pen_color(c);
+      t.set_pen_width(t.line_width + 1);
+      t.get_painter().setRenderHint(QPainter::Antialiasing, false);
+    }
+    ~Highlight_pen() {
+      t.get_painter().setPen(pen);
+      t.get_painter().setRenderHint(QPainter::Antialiasing, aa);
+    }
+  };
+
   void draw_ccb(Halfedge* first) {
     Halfedge* h = first;
     do {
@@ -475,7 +576,7 @@ private:
         Intersection_point ip;
         if (assign(ip, o)) ey = float(to_double(ip.first.y()) / tab_traits.factor);
       }
-      set_pen_color(Qt::red);
+      Highlight_pen red(*this, Qt::red);
       tab_traits.draw_curve(*this, h->curve());
     } else if (assign(v, res)) {
       ex = float(to_double(v->point().x()) / tab_traits.factor);
@@ -589,7 +690,7 @@ private:
     auto draw = [this](const X_monotone_curve& c) { tab_traits.draw_curve(*this, c); };
     lock_painting();
     if (delete_candidate != Halfedge_handle()) {
-      set_pen_color(edge_colour);
+      Highlight_pen back(*this, edge_colour);
       for_candidate_edges(delete_candidate, draw);
     }
     const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
@@ -603,8 +704,11 @@ private:
       }
     }
     delete_candidate = best;
+    {
+      Highlight_pen red(*this, Qt::red);
+      for_candidate_edges(delete_candidate, draw);
+    }
     set_pen_color(Qt::red);
-    for_candidate_edges(delete_candidate, draw);
     unlock_painting();
   }
 
@@ -642,7 +746,10 @@ private:
         merge_first_pending = true;
       } else {
         lock_painting();
-        tab_traits.draw_curve(*this, merge_first_edge->curve());
+        {
+          Highlight_pen red(*this, Qt::red);
+          tab_traits.draw_curve(*this, merge_first_edge->curve());
+        }
         unlock_painting();
         merge_second_edge = halfedges_end();
       }
@@ -673,18 +780,22 @@ private:
   void merge_hover(const Float_point& mp) {
     lock_painting();
     if (merge_second_edge != halfedges_end() && merge_second_edge != Halfedge_handle()) {
-      set_pen_color(edge_colour);
+      Highlight_pen back(*this, edge_colour);
       tab_traits.draw_curve(*this, merge_second_edge->curve());
     }
     const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
     partner_search(p, false);
+    {
+      Highlight_pen red(*this, Qt::red);
+      tab_traits.draw_curve(*this, merge_first_edge->curve());
+    }
     set_pen_color(Qt::red);
-    tab_traits.draw_curve(*this, merge_first_edge->curve());
     const bool found = merge_second_edge != halfedges_end();
     if (found) {
-      set_pen_color(Qt::green);
+      Highlight_pen green(*this, Qt::green);
       tab_traits.draw_curve(*this, merge_second_edge->curve());
     }
+    if (found) set_pen_color(Qt::green);
     unlock_painting();
     if (!found) {
       merge_first_pending = true;

@@ -12,8 +12,15 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include <QImage>
+#include <QLineF>
+#include <QVector>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 namespace Ruvex {
 
@@ -233,7 +240,11 @@ void Qt_widget::restore_painter_state(const Painter_state& s) {
 // ---- drawing primitives ----
 
 void Qt_widget::draw_point(double x, double y) {
-  const int px = pixel_x(x), py = pixel_y(y);
+  draw_symbol(pixel_x(x), pixel_y(y));
+  paint_now();
+}
+
+void Qt_widget::draw_symbol(int px, int py) {
   // Symbols sit on whole pixels; only curves are antialiased.
   const bool aa = painter->testRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::Antialiasing, false);
@@ -270,7 +281,6 @@ void Qt_widget::draw_point(double x, double y) {
       break;
   }
   painter->setRenderHint(QPainter::Antialiasing, aa);
-  paint_now();
 }
 
 void Qt_widget::draw_segment(double x1, double y1, double x2, double y2) {
@@ -338,6 +348,172 @@ void Qt_widget::draw_clipped_line(double sx, double sy, double tx, double ty) {
   }
   painter->drawLine(pixel_point(sx, sy), pixel_point(tx, ty));
   paint_now();
+}
+
+namespace {
+
+// Where more segments meet the window than can be drawn one by one: short ones spread their ink over the
+// pixels that they cross (as much ink as the pen would lay down), so that a pixel crossed by many edges is
+// painted once, in one image; longer ones are drawn once per distinct pixel path.
+class Pixel_merger {
+public:
+  Pixel_merger(QPainter& p, int width, int height)
+      : painter(p), W(std::max(1, width)), H(std::max(1, height)), ink(std::size_t(W) * std::size_t(H), 0.0f) {
+    pen_width = std::max(1.0, painter.pen().widthF());
+    block = std::max(1, int(std::lround(pen_width)));
+  }
+
+  // A segment already clipped to the window, in pixel coordinates.
+  void add(const QPointF& a, const QPointF& b) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double length = std::sqrt(dx * dx + dy * dy);
+    if (std::max(std::fabs(dx), std::fabs(dy)) < 2) {
+      const int samples = 1 + int(length);
+      const float share = float(length / samples / pen_width);
+      for (int i = 0; i < samples; ++i) {
+        const double t = (i + 0.5) / samples;
+        spread(a.x() + t * dx, a.y() + t * dy, share);
+      }
+      return;
+    }
+    // Half-pixel positions: two edges on the same pixel path are one line.
+    auto q = [](double v) { return std::uint64_t(std::uint16_t(std::lround(std::clamp(v, -8.0, 32000.0) * 2) + 16)); };
+    std::uint64_t ka = q(a.x()) << 16 | q(a.y()), kb = q(b.x()) << 16 | q(b.y());
+    if (ka > kb) std::swap(ka, kb);
+    if (!paths.insert(ka << 32 | kb).second) return;
+    lines.append(QLineF(a, b));
+    if (lines.size() >= 4096) flush_lines();
+  }
+
+  void finish() {
+    flush_lines();
+    const QColor c = painter.pen().color();
+    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    bool any = false;
+    for (int y = 0; y < H; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      const float* in = &ink[std::size_t(y) * W];
+      for (int x = 0; x < W; ++x) {
+        if (in[x] <= 0) continue;
+        const double alpha = std::min(1.0f, in[x]) * c.alphaF();
+        row[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), int(std::lround(alpha * 255))));
+        any = true;
+      }
+    }
+    if (!any) return;
+    const bool aa = painter.testRenderHint(QPainter::Antialiasing);
+    painter.drawImage(0, 0, img);
+    painter.setRenderHint(QPainter::Antialiasing, aa);
+  }
+
+private:
+  // The pen's square of pixels around (x, y) gets `share` of ink each.
+  void spread(double x, double y, float share) {
+    const int c0 = int(std::floor(x - pen_width / 2 + 0.5)), r0 = int(std::floor(y - pen_width / 2 + 0.5));
+    for (int r = std::max(0, r0); r < std::min(H, r0 + block); ++r)
+      for (int c = std::max(0, c0); c < std::min(W, c0 + block); ++c) ink[std::size_t(r) * W + c] += share;
+  }
+  void flush_lines() {
+    if (!lines.isEmpty()) painter.drawLines(lines);
+    lines.clear();
+  }
+
+  QPainter& painter;
+  int W, H;
+  double pen_width;
+  int block;
+  std::vector<float> ink;
+  std::unordered_set<std::uint64_t> paths;
+  QVector<QLineF> lines;
+};
+
+}  // namespace
+
+void Qt_widget::draw_segments(const std::vector<Double_segment>& segments) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  lock_painting();
+  std::vector<Double_segment> few;
+  std::unique_ptr<Pixel_merger> merger;
+  for (const Double_segment& s : segments) {
+    double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+    if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
+        (y1 > top && y2 > top))
+      continue;
+    if (!internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
+    if (!merger) {
+      few.push_back({x1, y1, x2, y2});
+      if (few.size() <= detail_budget) continue;
+      merger.reset(new Pixel_merger(*painter, width(), height()));
+      for (const Double_segment& f : few) merger->add(pixel_point(f.x1, f.y1), pixel_point(f.x2, f.y2));
+      few.clear();
+      continue;
+    }
+    merger->add(pixel_point(x1, y1), pixel_point(x2, y2));
+  }
+  if (merger)
+    merger->finish();
+  else
+    for (const Double_segment& f : few) draw_clipped_line(f.x1, f.y1, f.x2, f.y2);
+  unlock_painting();
+}
+
+void Qt_widget::draw_points(const std::vector<std::pair<double, double>>& points) {
+  const int W = width(), H = height();
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
+  lock_painting();
+  // One symbol per pixel: a second one on the same pixel draws the same pixels again.
+  std::vector<bool> taken(std::size_t(std::max(0, W)) * std::size_t(std::max(0, H)), false);
+  std::vector<std::pair<int, int>> centres;
+  for (const auto& p : points) {
+    const int px = pixel_x(p.first), py = pixel_y(p.second);
+    if (px < -reach || px > W + reach || py < -reach || py > H + reach) continue;
+    if (px >= 0 && px < W && py >= 0 && py < H) {
+      const std::size_t k = std::size_t(py) * W + px;
+      if (taken[k]) continue;
+      taken[k] = true;
+    }
+    centres.emplace_back(px, py);
+  }
+  if (centres.size() <= detail_budget) {
+    for (const auto& c : centres) draw_symbol(c.first, c.second);
+    unlock_painting();
+    return;
+  }
+  // Many symbols: one is drawn into a stamp with the same pen and brush, and the stamp is copied to every
+  // centre of one image, which is drawn once. Symbols are not antialiased, so the pixels are the same.
+  const int m = reach + 1, side = 2 * m + 1;
+  QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter sp(&stamp);
+    sp.setPen(painter->pen());
+    sp.setBrush(painter->brush());
+    QPainter* const saved = painter;
+    painter = &sp;
+    draw_symbol(m, m);
+    painter = saved;
+  }
+  std::vector<std::pair<QPoint, QRgb>> ink;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (qAlpha(stamp.pixel(x, y)) > 0)
+        ink.emplace_back(QPoint(x - m, y - m), reinterpret_cast<const QRgb*>(stamp.constScanLine(y))[x]);
+  QImage img(std::max(1, W), std::max(1, H), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  for (const auto& c : centres)
+    for (const auto& k : ink) {
+      const int x = c.first + k.first.x(), y = c.second + k.first.y();
+      if (x < 0 || x >= W || y < 0 || y >= H) continue;
+      QRgb& d = reinterpret_cast<QRgb*>(img.scanLine(y))[x];
+      const QRgb s = k.second;
+      const int keep = 255 - qAlpha(s);
+      d = qRgba(qRed(s) + qRed(d) * keep / 255, qGreen(s) + qGreen(d) * keep / 255,
+                qBlue(s) + qBlue(d) * keep / 255, qAlpha(s) + qAlpha(d) * keep / 255);
+    }
+  painter->drawImage(0, 0, img);
+  unlock_painting();
 }
 
 void Qt_widget::draw_circle(double cx, double cy, double squared_radius) {

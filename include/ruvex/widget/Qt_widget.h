@@ -203,6 +203,19 @@ public:
   // A polygon in world doubles, cut to the window before it becomes pixels.
   void draw_polygon(const std::vector<std::pair<double, double>>& points);
 
+  // Pictures of millions of segments and points, drawn with the current pen at a cost that follows what
+  // the window shows: what lies beside the window costs one comparison, and beyond `detail_budget` visible
+  // pieces, segments shorter than two pixels are merged per pixel into one image and longer ones that map
+  // to the same pixels are drawn once. Below the budget every piece is drawn as draw_segment and
+  // draw_point would draw it. One repaint for the whole batch.
+  struct Double_segment {
+    double x1, y1, x2, y2;
+  };
+  void draw_segments(const std::vector<Double_segment>& segments);
+  void draw_points(const std::vector<std::pair<double, double>>& points);
+  // The visible pieces above which a batch is merged per pixel.
+  std::size_t detail_budget = 10000;
+
   void emit_object(Ruvex::Object obj) { emit new_ruvex_object(obj); }
   void attach_layer(Qt_widget_layer* layer);
   void detach_layer(Qt_widget_layer* layer);
@@ -265,6 +278,7 @@ private:
   void restore_painter_state(const Painter_state& s);
   void draw_layers();
   void draw_clipped_line(double sx, double sy, double tx, double ty);
+  void draw_symbol(int px, int py);
   template <class Hook>
   void for_active_layers(Hook hook);
 
