@@ -121,6 +121,10 @@ public:
     std::vector<const Halfedge*> owners;
     std::vector<std::pair<double, double>> vertices;
     double magnitude = 0;  // the largest coordinate or extent: how fine a pixel doubles can still place
+    // The faces in painter's order, each with the face whose colour lies under it (the one whose hole it
+    // is in) and a box of its boundary, rounded outward; kept for the families with straight pieces.
+    struct Fill { Face* face; int under; float box[4]; };
+    std::vector<Fill> fills;
   };
   Drawing_cache drawing_cache;
   void drawing_changed() { drawing_cache.valid = false; }
@@ -233,9 +237,9 @@ public:
       Face_const_handle f;
       if (assign(f, locate(P))) set_face_colour(const_cast<Face*>(f.ptr()), fill_colour);
     }
+    refresh_drawing_cache();
     paint_faces();
     if (snap_mode == SNAP_GRID || grid) draw_grid();
-    refresh_drawing_cache();
     set_pen_width(line_width);
     set_pen_color(edge_colour);
     draw_edges();
@@ -279,6 +283,32 @@ public:
         });
       }
     }
+    c.fills.clear();
+    if constexpr (Tab_traits::has_straight_pieces) {
+      // The painter's order once; each face's place in it stays in its visited mark, to find its box.
+      for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+      c.fills.reserve(arrangement->number_of_faces());
+      visit_face(arrangement->unbounded_face().ptr(), [&c](Face* f, int under) {
+        const float inf = std::numeric_limits<float>::infinity();
+        c.fills.push_back({f, under, {inf, inf, -inf, -inf}});
+        return int(c.fills.size());
+      });
+      auto widen_box = [&c](Face* f, const Double_segment& s) {
+        float* b = c.fills[f->visited - 1].box;
+        const float lo = -std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::max();
+        auto down = [&](double v) { const float r = float(v); return r > v ? std::nextafter(r, lo) : r; };
+        auto up = [&](double v) { const float r = float(v); return r < v ? std::nextafter(r, hi) : r; };
+        b[0] = std::min(b[0], down(std::min(s.x1, s.x2)));
+        b[1] = std::min(b[1], down(std::min(s.y1, s.y2)));
+        b[2] = std::max(b[2], up(std::max(s.x1, s.x2)));
+        b[3] = std::max(b[3], up(std::max(s.y1, s.y2)));
+      };
+      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+        const Halfedge* h = c.owners[i];
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->face())), c.pieces[i]);
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->twin()->face())), c.pieces[i]);
+      }
+    }
     c.vertices.reserve(arrangement->number_of_vertices());
     for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
       const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
@@ -316,10 +346,38 @@ public:
     }
   }
 
-  // Faces in painter's order: each face before the faces inside its holes.
+  // Faces in painter's order: each face before the faces inside its holes. A face is left out where it
+  // would change no pixel: beside the window, too small to hold a pixel's centre, or in the colour that
+  // already lies under it.
   void paint_faces() {
-    for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
-    visit_face(arrangement->unbounded_face().ptr());
+    if constexpr (!Tab_traits::has_straight_pieces) {
+      for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+      visit_face(arrangement->unbounded_face().ptr(), [this](Face* f, int) { fill_face(f); });
+      return;
+    }
+    const std::vector<typename Drawing_cache::Fill>& fills = drawing_cache.fills;
+    const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
+    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
+    for (const auto& e : fills) {
+      if (e.under < 0) {
+        fill_face(e.face);
+        continue;
+      }
+      if (e.box[2] < left || e.box[0] > right || e.box[3] < bottom || e.box[1] > top) continue;
+      const QPointF a = pixel_point(e.box[0], e.box[3]), b = pixel_point(e.box[2], e.box[1]);
+      if (no_centre(a.x(), b.x()) || no_centre(a.y(), b.y())) continue;
+      if (shown_colour(e.face) == shown_colour(fills[e.under].face)) continue;
+      fill_face(e.face);
+    }
+  }
+
+  // The colour that filling paints a face in.
+  QColor shown_colour(Face* f) {
+    if (f->is_unbounded()) {
+      const QColor c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
+      return c.isValid() ? c : default_colour();
+    }
+    return f->colour.isValid() ? f->colour : default_colour();
   }
 
   // ---- mouse ----
@@ -625,22 +683,33 @@ private:
 
   // Explicit stacks in place of the mutual recursion: a long chain of faces cannot exhaust the call stack,
   // and the order is the same (a face is filled before anything reached through its holes).
-  void visit_face(Face* start) {
-    struct Item { Face* f; bool neighbours; };
-    std::vector<Item> stack{{start, false}};
+  // `visit` is called once per face in painter's order with the place in that order (from 0, -1 for the
+  // first face) of the face whose hole the face lies in; when it returns an int, that becomes the face's
+  // visited mark, which must not be 0.
+  template <class Visit>
+  void visit_face(Face* start, Visit visit) {
+    struct Item { Face* f; bool neighbours; int under; };
+    std::vector<Item> stack{{start, false, -1}};
+    std::vector<Item> next;
+    int order = 0;
     while (!stack.empty()) {
       Item it = stack.back();
       stack.pop_back();
       Face* f = it.f;
-      std::vector<Item> next;
+      next.clear();
       if (!f->visited) {
-        fill_face(f);
-        f->visited = 1;
+        const int place = order++;
+        if constexpr (std::is_same_v<decltype(visit(f, it.under)), void>) {
+          visit(f, it.under);
+          f->visited = 1;
+        } else {
+          f->visited = visit(f, it.under);
+        }
         for (auto hi = f->holes_begin(); hi != f->holes_end(); ++hi) {
           Halfedge* first = *hi;
           Halfedge* h = first;
           do {
-            if (h->twin()->face() != h->face()) next.push_back({h->twin()->face(), true});
+            if (h->twin()->face() != h->face()) next.push_back({h->twin()->face(), true, place});
             h = h->next();
           } while (h != first);
         }
@@ -650,7 +719,7 @@ private:
         Halfedge* h = first;
         do {
           Face* g = h->twin()->face();
-          if (!g->visited) next.push_back({g, true});
+          if (!g->visited) next.push_back({g, true, it.under});
           h = h->next();
         } while (h != first);
       }

@@ -62,15 +62,23 @@ bool lit(QRgb p) { return qRed(p) + qGreen(p) + qBlue(p) > 48; }
 
 }  // namespace
 
-// Crossing segments far to the right of the window: neither their edges nor their vertices reach the painter.
+// Crossing segments far to the right of the window: neither their edges, nor their vertices, nor their
+// filled faces reach the painter.
 TEST_F(Redraw_fixture, NothingBesideTheWindowIsDrawn) {
   for (int i = 0; i < 20; ++i) add(1000 + i, 0, 1010 + i, 5 + i % 3);
   add(1000, 3, 1040, 3);
   insert();
   ASSERT_GT(t->arrangement->number_of_vertices(), 40u);
+  ASSERT_GT(t->arrangement->number_of_faces(), 5u);
+  for (auto f = t->arrangement->faces_begin(); f != t->arrangement->faces_end(); ++f)
+    if (!f->is_unbounded()) f->colour = QColor(200, 0, 0);
   t->set_view_window(-10, 10, -10, 10);
   const auto n = counted_redraw();
-  EXPECT_EQ(n.strokes(), 0) << "lines " << n.lines << ", ellipses " << n.ellipses << ", images " << n.images;
+  EXPECT_EQ(n.strokes(), 0) << "lines " << n.lines << ", ellipses " << n.ellipses << ", polygons " << n.polygons
+                            << ", images " << n.images;
+  // In the window, the same faces are filled.
+  t->set_view_window(1000, 1040, -10, 10);
+  EXPECT_GT(counted_redraw().polygons, 5);
 }
 
 // 20,000 edges and their vertices on one pixel: a handful of painter calls, and the pixel shows the edges.
