@@ -366,8 +366,10 @@ public:
   // A segment already clipped to the window, in pixel coordinates.
   void add(const QPointF& a, const QPointF& b) {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (std::max(std::fabs(dx), std::fabs(dy)) < 2) {
+    const double ax = std::fabs(dx), ay = std::fabs(dy), longer = std::max(ax, ay);
+    if (longer < 2) {
+      // The length to within 8 %, without a square root for each of millions of pieces.
+      const double length = longer + 0.4142 * std::min(ax, ay);
       const int samples = 1 + int(length);
       const float share = float(length / samples / pen_width);
       for (int i = 0; i < samples; ++i) {
@@ -441,7 +443,9 @@ void Qt_widget::draw_segments(const std::vector<Double_segment>& segments) {
     if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
         (y1 > top && y2 > top))
       continue;
-    if (!internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
+    const bool inside = left <= x1 && x1 <= right && left <= x2 && x2 <= right && bottom <= y1 && y1 <= top &&
+                        bottom <= y2 && y2 <= top;
+    if (!inside && !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
     if (!merger) {
       few.push_back({x1, y1, x2, y2});
       if (few.size() <= detail_budget) continue;
