@@ -92,6 +92,22 @@ void BM_long_segments_redraw(benchmark::State& state) {
 }
 BENCHMARK(BM_long_segments_redraw)->DenseRange(-4, 10, 1)->Unit(benchmark::kMillisecond);
 
+// The drawing cache taken afresh (as after any change of the arrangement) and one redraw where nothing
+// shows; with the cache's size next to that of the pieces alone.
+void BM_long_segments_cache_build(benchmark::State& state) {
+  ensure_loaded();
+  Segment_tab* t = segment_tab();
+  t->set_view_window(-2000, -1000, -2000, -1000);
+  for (auto _ : state) {
+    t->drawing_changed();
+    t->redraw();
+  }
+  const auto& c = t->drawing_cache;
+  state.counters["pieces_MB"] = double(c.pieces.grid().size() * sizeof(Qt_widget::Double_segment)) / 1e6;
+  state.counters["cache_MB"] = double(c.bytes()) / 1e6;
+}
+BENCHMARK(BM_long_segments_cache_build)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Panning at a zoom where a few thousand edges show: a drag moves the view by a quarter of the window.
 void BM_long_segments_pan(benchmark::State& state) {
   ensure_loaded();

@@ -113,18 +113,23 @@ public:
   Edge_guard edge_guard;
 
   // What redraws need of the arrangement in doubles, taken on the first redraw after a change, so that a
-  // redraw of millions of edges does no exact arithmetic: the straight pieces of every edge with the edge
-  // that they belong to, and every vertex's point.
+  // redraw of millions of edges does no exact arithmetic and visits only what lies near the window: the
+  // straight pieces of every edge (in buckets, with the edge that each belongs to), every vertex's point.
   struct Drawing_cache {
     bool valid = false;
-    std::vector<Double_segment> pieces;
-    std::vector<const Halfedge*> owners;
-    std::vector<std::pair<double, double>> vertices;
+    Segment_picture pieces;
+    std::vector<const Halfedge*> owners;  // by the place each piece had when it was taken
+    Point_picture vertices;
     double magnitude = 0;  // the largest coordinate or extent: how fine a pixel doubles can still place
-    // The faces in painter's order, each with the face whose colour lies under it (the one whose hole it
-    // is in) and a box of its boundary, rounded outward; kept for the families with straight pieces.
-    struct Fill { Face* face; int under; float box[4]; };
-    std::vector<Fill> fills;
+    // The bounded faces in painter's order (their ids in the grid), each with the face whose colour lies
+    // under it (the one whose hole it is in) and a box of its boundary, rounded outward; kept for the
+    // families with straight pieces. The unbounded face comes first of all.
+    struct Fill { Face* face; Face* under; float box[4]; };
+    Drawing_grid<Fill> fills;
+    Face* unbounded = nullptr;
+    std::size_t bytes() const {
+      return pieces.bytes() + owners.capacity() * sizeof(const Halfedge*) + vertices.bytes() + fills.bytes();
+    }
   };
   Drawing_cache drawing_cache;
   void drawing_changed() { drawing_cache.valid = false; }
@@ -269,32 +274,36 @@ public:
     c.pieces.clear();
     c.owners.clear();
     c.vertices.clear();
+    c.fills.clear();
+    c.unbounded = nullptr;
     c.magnitude = 0;
     auto widen = [&c](double v) { c.magnitude = std::max(c.magnitude, std::fabs(v)); };
+    std::vector<Double_segment> pieces;
     if constexpr (Tab_traits::has_straight_pieces) {
-      c.pieces.reserve(arrangement->number_of_edges());
+      pieces.reserve(arrangement->number_of_edges());
       c.owners.reserve(arrangement->number_of_edges());
       for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
         const Halfedge* owner = &*h;
         Tab_traits::straight_pieces(h->curve(), [&](double x1, double y1, double x2, double y2) {
-          c.pieces.push_back({x1, y1, x2, y2});
+          pieces.push_back({x1, y1, x2, y2});
           c.owners.push_back(owner);
           widen(x1), widen(y1), widen(x2), widen(y2), widen(x2 - x1), widen(y2 - y1);
         });
       }
-    }
-    c.fills.clear();
-    if constexpr (Tab_traits::has_straight_pieces) {
       // The painter's order once; each face's place in it stays in its visited mark, to find its box.
       for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
-      c.fills.reserve(arrangement->number_of_faces());
-      visit_face(arrangement->unbounded_face().ptr(), [&c](Face* f, int under) {
+      std::vector<typename Drawing_cache::Fill> fills;
+      fills.reserve(arrangement->number_of_faces());
+      std::vector<Face*> order;
+      order.reserve(arrangement->number_of_faces());
+      visit_face(arrangement->unbounded_face().ptr(), [&](Face* f, int under) {
         const float inf = std::numeric_limits<float>::infinity();
-        c.fills.push_back({f, under, {inf, inf, -inf, -inf}});
-        return int(c.fills.size());
+        fills.push_back({f, under < 0 ? nullptr : order[std::size_t(under)], {inf, inf, -inf, -inf}});
+        order.push_back(f);
+        return int(fills.size());
       });
-      auto widen_box = [&c](Face* f, const Double_segment& s) {
-        float* b = c.fills[f->visited - 1].box;
+      auto widen_box = [&fills](Face* f, const Double_segment& s) {
+        float* b = fills[f->visited - 1].box;
         const float lo = -std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::max();
         auto down = [&](double v) { const float r = float(v); return r > v ? std::nextafter(r, lo) : r; };
         auto up = [&](double v) { const float r = float(v); return r < v ? std::nextafter(r, hi) : r; };
@@ -303,17 +312,27 @@ public:
         b[2] = std::max(b[2], up(std::max(s.x1, s.x2)));
         b[3] = std::max(b[3], up(std::max(s.y1, s.y2)));
       };
-      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
         const Halfedge* h = c.owners[i];
-        widen_box(const_cast<Face*>(static_cast<const Face*>(h->face())), c.pieces[i]);
-        widen_box(const_cast<Face*>(static_cast<const Face*>(h->twin()->face())), c.pieces[i]);
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->face())), pieces[i]);
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->twin()->face())), pieces[i]);
       }
+      // The unbounded face fills the whole window first; the others go into buckets, from the largest box.
+      c.unbounded = fills.front().face;
+      fills.erase(fills.begin());
+      c.fills.build(
+          std::move(fills),
+          [](const typename Drawing_cache::Fill& f) { return Drawing_box{f.box[0], f.box[1], f.box[2], f.box[3]}; },
+          [](const typename Drawing_cache::Fill& f) { return double(std::max(f.box[2] - f.box[0], f.box[3] - f.box[1])); });
     }
-    c.vertices.reserve(arrangement->number_of_vertices());
+    c.pieces.build(std::move(pieces), detail_budget);
+    std::vector<std::pair<double, double>> points;
+    points.reserve(arrangement->number_of_vertices());
     for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
       const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
-      c.vertices.emplace_back(q.first / tab_traits.factor, q.second / tab_traits.factor);
+      points.emplace_back(q.first / tab_traits.factor, q.second / tab_traits.factor);
     }
+    c.vertices.build(std::move(points), detail_budget);
     c.valid = true;
   }
 
@@ -327,15 +346,25 @@ public:
         draw_segments(c.pieces);
         return;
       }
-      // A zoom so deep that doubles cannot place the pixels: the visible edges are cut exactly.
+      // A zoom so deep that doubles cannot place the pixels: the visible edges are cut exactly, in the
+      // order of their pieces.
       const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
+      const auto& g = c.pieces.grid();
+      std::vector<std::uint32_t> near;
+      g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+          const Double_segment& s = g.items()[i];
+          if ((s.x1 < left && s.x2 < left) || (s.x1 > right && s.x2 > right) || (s.y1 < bottom && s.y2 < bottom) ||
+              (s.y1 > top && s.y2 > top))
+            continue;
+          near.push_back(g.id(i));
+        }
+      });
+      std::sort(near.begin(), near.end());
       const Halfedge* last = nullptr;
       lock_painting();
-      for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-        const Double_segment& s = c.pieces[i];
-        if ((s.x1 < left && s.x2 < left) || (s.x1 > right && s.x2 > right) || (s.y1 < bottom && s.y2 < bottom) ||
-            (s.y1 > top && s.y2 > top) || c.owners[i] == last)
-          continue;
+      for (std::uint32_t i : near) {
+        if (c.owners[i] == last) continue;
         last = c.owners[i];
         tab_traits.draw_curve(*this, last->curve());
       }
@@ -355,18 +384,31 @@ public:
       visit_face(arrangement->unbounded_face().ptr(), [this](Face* f, int) { fill_face(f); });
       return;
     }
-    const std::vector<typename Drawing_cache::Fill>& fills = drawing_cache.fills;
+    const Drawing_cache& c = drawing_cache;
+    if (c.unbounded) fill_face(c.unbounded);
     const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
-    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
-    for (const auto& e : fills) {
-      if (e.under < 0) {
-        fill_face(e.face);
-        continue;
+    // Beyond detail_budget faces near the window, faces whose box is under a pixel both ways are left to
+    // the edges over them.
+    double smallest = 0;
+    if (c.fills.count(left, right, bottom, top) > detail_budget) smallest = 1 / std::max(x_scale(), y_scale());
+    std::vector<std::uint64_t> near;
+    c.fills.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) {
+        const float* box = c.fills.items()[i].box;
+        if (std::max(box[2] - box[0], box[3] - box[1]) < smallest) break;
+        if (box[2] < left || box[0] > right || box[3] < bottom || box[1] > top) continue;
+        near.push_back(std::uint64_t(c.fills.id(i)) << 32 | i);
       }
-      if (e.box[2] < left || e.box[0] > right || e.box[3] < bottom || e.box[1] > top) continue;
+    });
+    std::sort(near.begin(), near.end());
+    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
+    for (std::size_t k = 0; k < near.size(); ++k) {
+      // The colour check reads each face; asking for faces ahead hides the wait for memory.
+      if (k + 16 < near.size()) __builtin_prefetch(c.fills.items()[std::size_t(near[k + 16] & 0xffffffffu)].face);
+      const auto& e = c.fills.items()[std::size_t(near[k] & 0xffffffffu)];
       const QPointF a = pixel_point(e.box[0], e.box[3]), b = pixel_point(e.box[2], e.box[1]);
       if (no_centre(a.x(), b.x()) || no_centre(a.y(), b.y())) continue;
-      if (shown_colour(e.face) == shown_colour(fills[e.under].face)) continue;
+      if (shown_colour(e.face) == shown_colour(e.under)) continue;
       fill_face(e.face);
     }
   }

@@ -387,6 +387,9 @@ public:
     if (lines.size() >= 4096) flush_lines();
   }
 
+  // Ink for `length` pixels of pen laid down around (x, y), as short segments of that length spread theirs.
+  void add_ink(double x, double y, double length) { spread(x, y, float(length / pen_width)); }
+
   void finish() {
     flush_lines();
     const QColor c = painter.pen().color();
@@ -480,9 +483,15 @@ void Qt_widget::draw_points(const std::vector<std::pair<double, double>>& points
     }
     centres.emplace_back(px, py);
   }
+  draw_symbols(centres);
+  unlock_painting();
+}
+
+void Qt_widget::draw_symbols(const std::vector<std::pair<int, int>>& centres) {
+  const int W = width(), H = height();
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
   if (centres.size() <= detail_budget) {
     for (const auto& c : centres) draw_symbol(c.first, c.second);
-    unlock_painting();
     return;
   }
   // Many symbols: one is drawn into a stamp with the same pen and brush, and the stamp is copied to every
@@ -517,6 +526,241 @@ void Qt_widget::draw_points(const std::vector<std::pair<double, double>>& points
                 qBlue(s) + qBlue(d) * keep / 255, qAlpha(s) + qAlpha(d) * keep / 255);
     }
   painter->drawImage(0, 0, img);
+}
+
+// ---- pictures kept for many redraws ----
+
+namespace {
+
+Drawing_box segment_box(const Qt_widget::Double_segment& s) {
+  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2)};
+}
+// The longer side of a segment's box. Segments shorter than `summed_cells` cells of a summary go into its
+// cells, sampled at most a cell apart; longer ones are drawn.
+constexpr double summed_cells = 8;
+double segment_span(const Qt_widget::Double_segment& s) { return std::max(std::fabs(s.x2 - s.x1), std::fabs(s.y2 - s.y1)); }
+
+// Cell sizes from the finest, at most `per_item` cells per item, doubling until one cell holds the extent.
+template <class Level>
+void make_levels(std::vector<Level>& levels, const Drawing_box& e, std::size_t n, double per_item) {
+  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  const double cells = per_item * double(n);
+  double s = std::max(std::sqrt(w * h / cells), std::max(w, h) / cells);
+  if (!(s > 0)) return;
+  for (int i = 0; i < 64; ++i, s *= 2) {
+    const int nx = std::max(1, int(std::ceil(w / s))), ny = std::max(1, int(std::ceil(h / s)));
+    levels.push_back({s, nx, ny, {}});
+    levels.back().grow(std::size_t(nx) * std::size_t(ny));
+    if (nx == 1 && ny == 1) break;
+  }
+}
+
+int cell_index(double v, double origin, double cell, int n) {
+  const double t = (v - origin) / cell;
+  if (!(t >= 0)) return 0;
+  if (t >= n) return n - 1;
+  return int(t);
+}
+
+// The coarsest level whose cell is at most a pixel at this scale; none when even the finest is larger.
+template <class Level>
+const Level* level_for(const std::vector<Level>& levels, double scale) {
+  const Level* chosen = nullptr;
+  for (const Level& l : levels) {
+    if (l.cell * scale > 1) break;
+    chosen = &l;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+void Qt_widget::Segment_picture::clear() {
+  grid_.clear();
+  levels.clear();
+}
+
+std::size_t Qt_widget::Segment_picture::bytes() const {
+  std::size_t n = grid_.bytes();
+  for (const Level& l : levels) n += l.ink.capacity() * sizeof(float);
+  return n;
+}
+
+void Qt_widget::Segment_picture::build(std::vector<Double_segment> segments, std::size_t summary_from) {
+  clear();
+  const std::size_t n = segments.size();
+  grid_.build(std::move(segments), segment_box, segment_span);
+  if (n <= summary_from) return;
+  struct Sizing {
+    double cell;
+    int nx, ny;
+    std::vector<float> ink;
+    void grow(std::size_t k) { ink.assign(k, 0.0f); }
+  };
+  std::vector<Sizing> sized;
+  const Drawing_box& e = grid_.extent();
+  make_levels(sized, e, n, 4);
+  if (sized.empty()) return;
+  // Each short segment once, into the finest level at which it counts as short; the coarser levels then
+  // take the sums of the finer ones.
+  for (const Double_segment& s : grid_.items()) {
+    const double span = segment_span(s);
+    std::size_t l = 0;
+    while (l < sized.size() && !(span < summed_cells * sized[l].cell)) ++l;
+    if (l == sized.size()) continue;
+    Sizing& z = sized[l];
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    const double length = span + 0.4142 * std::min(std::fabs(dx), std::fabs(dy));
+    const int samples = 1 + int(span / z.cell);
+    for (int i = 0; i < samples; ++i) {
+      const double t = (i + 0.5) / samples;
+      const int cx = cell_index(s.x1 + t * dx, e.xmin, z.cell, z.nx), cy = cell_index(s.y1 + t * dy, e.ymin, z.cell, z.ny);
+      z.ink[std::size_t(cy) * z.nx + cx] += float(length / samples);
+    }
+  }
+  for (std::size_t l = 0; l + 1 < sized.size(); ++l) {
+    const Sizing& f = sized[l];
+    Sizing& c = sized[l + 1];
+    for (int y = 0; y < f.ny; ++y)
+      for (int x = 0; x < f.nx; ++x) c.ink[std::size_t(y / 2) * c.nx + x / 2] += f.ink[std::size_t(y) * f.nx + x];
+  }
+  for (Sizing& z : sized) levels.push_back({z.cell, z.nx, z.ny, std::move(z.ink)});
+}
+
+void Qt_widget::Point_picture::clear() {
+  grid_.clear();
+  levels.clear();
+}
+
+std::size_t Qt_widget::Point_picture::bytes() const {
+  std::size_t n = grid_.bytes();
+  for (const Level& l : levels) n += l.on.capacity();
+  return n;
+}
+
+void Qt_widget::Point_picture::build(std::vector<std::pair<double, double>> points, std::size_t summary_from) {
+  clear();
+  const std::size_t n = points.size();
+  grid_.build(
+      std::move(points), [](const std::pair<double, double>& p) { return Drawing_box{p.first, p.second, p.first, p.second}; },
+      [](const std::pair<double, double>&) { return 0.0; });
+  if (n <= summary_from) return;
+  struct Sizing {
+    double cell;
+    int nx, ny;
+    std::vector<std::uint8_t> on;
+    void grow(std::size_t k) { on.assign(k, 0); }
+  };
+  std::vector<Sizing> sized;
+  const Drawing_box& e = grid_.extent();
+  make_levels(sized, e, n, 4);
+  if (sized.empty()) return;
+  Sizing& f = sized.front();
+  for (const auto& p : grid_.items())
+    f.on[std::size_t(cell_index(p.second, e.ymin, f.cell, f.ny)) * f.nx + cell_index(p.first, e.xmin, f.cell, f.nx)] = 1;
+  for (std::size_t l = 0; l + 1 < sized.size(); ++l) {
+    const Sizing& a = sized[l];
+    Sizing& b = sized[l + 1];
+    for (int y = 0; y < a.ny; ++y)
+      for (int x = 0; x < a.nx; ++x) b.on[std::size_t(y / 2) * b.nx + x / 2] |= a.on[std::size_t(y) * a.nx + x];
+  }
+  for (Sizing& z : sized) levels.push_back({z.cell, z.nx, z.ny, std::move(z.on)});
+}
+
+void Qt_widget::draw_segments(const Segment_picture& picture) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  const Drawing_grid<Double_segment>& g = picture.grid_;
+  const Segment_picture::Level* level = level_for(picture.levels, std::max(xscale, yscale));
+  if (!level || g.count(left, right, bottom, top) <= detail_budget) {
+    // The segments of the buckets in the window, in the order they were given: the batch as before.
+    std::vector<std::uint64_t> places;
+    g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) places.push_back(std::uint64_t(g.id(i)) << 32 | i);
+    });
+    std::sort(places.begin(), places.end());
+    std::vector<Double_segment> visible;
+    visible.reserve(places.size());
+    for (std::uint64_t p : places) visible.push_back(g.items()[std::size_t(p & 0xffffffffu)]);
+    draw_segments(visible);
+    return;
+  }
+  lock_painting();
+  Pixel_merger merger(*painter, width(), height());
+  // Segments longer than the summed ones, which lead their buckets, are drawn as in a batch ...
+  const double longest_summed = summed_cells * level->cell;
+  g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+    for (std::size_t i = b; i < e; ++i) {
+      const Double_segment& s = g.items()[i];
+      if (segment_span(s) < longest_summed) break;
+      double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+      if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
+          (y1 > top && y2 > top) || !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top))
+        continue;
+      merger.add(pixel_point(x1, y1), pixel_point(x2, y2));
+    }
+  });
+  // ... and the others' ink comes from the cells, each at most a pixel, that lie in the window.
+  const Drawing_box& ex = g.extent();
+  const double c = level->cell, pixels_per_unit = std::sqrt(xscale * yscale);
+  const int x0 = cell_index(left, ex.xmin, c, level->nx), x1 = cell_index(right, ex.xmin, c, level->nx);
+  const int y0 = cell_index(bottom, ex.ymin, c, level->ny), y1 = cell_index(top, ex.ymin, c, level->ny);
+  for (int y = y0; y <= y1; ++y) {
+    const double wy = ex.ymin + (y + 0.5) * c;
+    if (wy < bottom || wy > top) continue;
+    const float* row = &level->ink[std::size_t(y) * level->nx];
+    for (int x = x0; x <= x1; ++x) {
+      if (row[x] <= 0) continue;
+      const double wx = ex.xmin + (x + 0.5) * c;
+      if (wx < left || wx > right) continue;
+      const QPointF p = pixel_point(wx, wy);
+      merger.add_ink(p.x(), p.y(), row[x] * pixels_per_unit);
+    }
+  }
+  merger.finish();
+  unlock_painting();
+}
+
+void Qt_widget::draw_points(const Point_picture& picture) {
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
+  // The symbols that reach into the window have their centres in this box.
+  const double left = world_x(-reach), right = world_x(width() + reach);
+  const double top = world_y(-reach), bottom = world_y(height() + reach);
+  const Drawing_grid<std::pair<double, double>>& g = picture.grid_;
+  const Point_picture::Level* level = level_for(picture.levels, std::max(xscale, yscale));
+  if (!level || g.count(left, right, bottom, top) <= detail_budget) {
+    std::vector<std::pair<double, double>> visible;
+    g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      visible.insert(visible.end(), g.items().begin() + b, g.items().begin() + e);
+    });
+    draw_points(visible);
+    return;
+  }
+  const int W = width(), H = height();
+  lock_painting();
+  std::vector<bool> taken(std::size_t(std::max(0, W)) * std::size_t(std::max(0, H)), false);
+  std::vector<std::pair<int, int>> centres;
+  const Drawing_box& ex = g.extent();
+  const double c = level->cell;
+  const int x0 = cell_index(left, ex.xmin, c, level->nx), x1 = cell_index(right, ex.xmin, c, level->nx);
+  const int y0 = cell_index(bottom, ex.ymin, c, level->ny), y1 = cell_index(top, ex.ymin, c, level->ny);
+  for (int y = y0; y <= y1; ++y) {
+    const std::uint8_t* row = &level->on[std::size_t(y) * level->nx];
+    const double wy = std::clamp(ex.ymin + (y + 0.5) * c, ex.ymin, ex.ymax);
+    for (int x = x0; x <= x1; ++x) {
+      if (!row[x]) continue;
+      const int px = pixel_x(std::clamp(ex.xmin + (x + 0.5) * c, ex.xmin, ex.xmax)), py = pixel_y(wy);
+      if (px < -reach || px > W + reach || py < -reach || py > H + reach) continue;
+      if (px >= 0 && px < W && py >= 0 && py < H) {
+        const std::size_t k = std::size_t(py) * W + px;
+        if (taken[k]) continue;
+        taken[k] = true;
+      }
+      centres.emplace_back(px, py);
+    }
+  }
+  draw_symbols(centres);
   unlock_painting();
 }
 
