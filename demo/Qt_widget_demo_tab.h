@@ -391,23 +391,24 @@ public:
     // the edges over them.
     double smallest = 0;
     if (c.fills.count(left, right, bottom, top) > detail_budget) smallest = 1 / std::max(x_scale(), y_scale());
+    // Boxes that hold no pixel centre.
+    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
     std::vector<std::uint64_t> near;
     c.fills.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
       for (std::size_t i = b; i < e; ++i) {
         const float* box = c.fills.items()[i].box;
         if (std::max(box[2] - box[0], box[3] - box[1]) < smallest) break;
         if (box[2] < left || box[0] > right || box[3] < bottom || box[1] > top) continue;
+        const QPointF p = pixel_point(box[0], box[3]), q = pixel_point(box[2], box[1]);
+        if (no_centre(p.x(), q.x()) || no_centre(p.y(), q.y())) continue;
         near.push_back(std::uint64_t(c.fills.id(i)) << 32 | i);
       }
     });
     std::sort(near.begin(), near.end());
-    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
     for (std::size_t k = 0; k < near.size(); ++k) {
       // The colour check reads each face; asking for faces ahead hides the wait for memory.
       if (k + 16 < near.size()) __builtin_prefetch(c.fills.items()[std::size_t(near[k + 16] & 0xffffffffu)].face);
       const auto& e = c.fills.items()[std::size_t(near[k] & 0xffffffffu)];
-      const QPointF a = pixel_point(e.box[0], e.box[3]), b = pixel_point(e.box[2], e.box[1]);
-      if (no_centre(a.x(), b.x()) || no_centre(a.y(), b.y())) continue;
       if (shown_colour(e.face) == shown_colour(e.under)) continue;
       fill_face(e.face);
     }

@@ -515,12 +515,19 @@ void Qt_widget::draw_symbols(const std::vector<std::pair<int, int>>& centres) {
         ink.emplace_back(QPoint(x - m, y - m), reinterpret_cast<const QRgb*>(stamp.constScanLine(y))[x]);
   QImage img(std::max(1, W), std::max(1, H), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
+  // The image's pixels taken once: scanLine on every write would check for a shared copy each time.
+  QRgb* const bits = reinterpret_cast<QRgb*>(img.bits());
+  const std::size_t stride = std::size_t(img.bytesPerLine()) / sizeof(QRgb);
   for (const auto& c : centres)
     for (const auto& k : ink) {
       const int x = c.first + k.first.x(), y = c.second + k.first.y();
       if (x < 0 || x >= W || y < 0 || y >= H) continue;
-      QRgb& d = reinterpret_cast<QRgb*>(img.scanLine(y))[x];
+      QRgb& d = bits[std::size_t(y) * stride + std::size_t(x)];
       const QRgb s = k.second;
+      if (qAlpha(s) == 255) {
+        d = s;
+        continue;
+      }
       const int keep = 255 - qAlpha(s);
       d = qRgba(qRed(s) + qRed(d) * keep / 255, qGreen(s) + qGreen(d) * keep / 255,
                 qBlue(s) + qBlue(d) * keep / 255, qAlpha(s) + qAlpha(d) * keep / 255);
