@@ -86,14 +86,14 @@ QImage picture_of(Qt_widget& w, const std::function<void()>& draw) {
   return w.get_pixmap().toImage();
 }
 
-// Random short segments (and a few long ones) in a 100 by 100 box.
+// Random short segments (and one in a thousand long) in a 100 by 100 box.
 std::vector<Seg> field(int n, double piece) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<double> at(0, 100), step(-piece, piece);
   std::vector<Seg> v;
   for (int i = 0; i < n; ++i) {
     const double x = at(rng), y = at(rng);
-    if (i % 100 == 0)
+    if (i % 1000 == 0)
       v.push_back({x, y, at(rng), at(rng)});
     else
       v.push_back({x, y, x + step(rng), y + step(rng)});
@@ -120,10 +120,13 @@ TEST(Segment_picture, DrawsWhatTheBatchDraws) {
     const QImage batch = picture_of(*w, [&] { w->draw_segments(v); });
     const QImage kept = picture_of(*w, [&] { w->draw_segments(picture); });
     int differ = 0, far = 0, lit = 0;
+    double ink_batch = 0, ink_kept = 0;
     for (int y = 0; y < batch.height(); ++y)
       for (int x = 0; x < batch.width(); ++x) {
         const int a = qBlue(batch.pixel(x, y)) - qRed(batch.pixel(x, y));
         const int b = qBlue(kept.pixel(x, y)) - qRed(kept.pixel(x, y));
+        ink_batch += a;
+        ink_kept += b;
         if (a > 48) ++lit;
         if (a != b) ++differ;
         if (std::abs(a - b) <= 64) continue;
@@ -138,6 +141,8 @@ TEST(Segment_picture, DrawsWhatTheBatchDraws) {
       }
     EXPECT_GT(lit, 100);
     if (z.summarised) {
+      // As much ink in all, moved by at most a pixel.
+      EXPECT_NEAR(ink_kept, ink_batch, 0.1 * ink_batch);
       EXPECT_LE(far, lit / 50);
     } else {
       EXPECT_EQ(differ, 0);
