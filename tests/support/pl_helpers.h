@@ -9,7 +9,7 @@
 #include <vector>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {

@@ -8,6 +8,7 @@
 #include <ruvex/conic/CORE_algebraic_number_traits.h>
 #include <ruvex/conic/Conic_arc_2.h>
 #include <ruvex/conic/Conic_x_monotone_arc_2.h>
+#include <ruvex/conic/detail/Conic_id_counter.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Cartesian_algebraic.h>
 #include <ruvex/kernel/Object.h>
@@ -74,7 +75,7 @@ public:
   // Writes x-monotone arcs, or a single Point_2 for an arc of zero length.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
-    const unsigned id = ++internal::conic_id_counter;
+    const unsigned id = detail::next_conic_id();
     // An arc that starts where it ends (a segment from a point to itself) is that point: as an edge
     // it would have zero length.
     if (!cv.is_full_conic() && cv.source() == cv.target()) {
@@ -112,7 +113,7 @@ public:
   }
 
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -125,7 +126,7 @@ public:
     return cv1.intersect(cv2, inter_map, out);
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    cv1.intersect(cv2, inter_map, internal::Object_overwriter(out));
+    cv1.intersect(cv2, inter_map, detail::Object_overwriter(out));
     return out;
   }
 

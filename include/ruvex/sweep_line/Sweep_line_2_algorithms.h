@@ -2,7 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/detail/Global_change_scope.h>
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
@@ -13,7 +13,7 @@ namespace Ruvex {
 // the addition sweep adds to one with vertices (isolated ones included) or edges.
 template <class Arrangement, class InputIterator>
 void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
-  internal::Global_change_scope<Arrangement> scope(arr);
+  detail::Global_change_scope<Arrangement> scope(arr);
   if (arr.is_empty()) {
     Arr_construction<Arrangement> construction(arr);
     construction.insert(first, last);
