@@ -448,7 +448,7 @@ void Qt_widget::draw_segments(const std::vector<Double_segment>& segments) {
       continue;
     const bool inside = left <= x1 && x1 <= right && left <= x2 && x2 <= right && bottom <= y1 && y1 <= top &&
                         bottom <= y2 && y2 <= top;
-    if (!inside && !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
+    if (!inside && !detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
     if (!merger) {
       few.push_back({x1, y1, x2, y2});
       if (few.size() <= detail_budget) continue;
@@ -703,7 +703,7 @@ void Qt_widget::draw_segments(const Segment_picture& picture) {
       if (segment_span(s) < longest_summed) break;
       double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
       if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
-          (y1 > top && y2 > top) || !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top))
+          (y1 > top && y2 > top) || !detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top))
         continue;
       merger.add(pixel_point(x1, y1), pixel_point(x2, y2));
     }
