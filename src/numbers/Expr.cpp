@@ -2,10 +2,13 @@
 // and from a separation bound, and the exact fallback within degree limits.
 #include "Expr_node.h"
 
+#include <ruvex/numbers/detail/Block_pool.h>
+
 #include <flint/fmpq.h>
 #include <mpfr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <istream>
 #include <limits>
@@ -29,6 +32,52 @@ Expr_node::~Expr_node() {
     qqbar_clear(exact);
     delete exact;
   }
+}
+
+namespace {
+
+// Each thread takes node slots from its own free list and slabs (no lock); a node freed by another
+// thread joins that thread's list. Slabs are never returned, so a freed slot stays usable by any
+// thread; they stay chained from one global pointer. An address-sanitized build must see every
+// node, so there the general allocator serves them.
+struct Node_slabs {
+  static constexpr std::size_t slab_bytes = 256 * 1024;
+  static constexpr std::size_t stride = (sizeof(Expr_node) + 15) / 16 * 16;
+  static std::atomic<void*>& chain() {
+    static std::atomic<void*> head{nullptr};
+    return head;
+  }
+  static Slot_pool<>& slots() {
+    static thread_local Slot_pool<> s = {};
+    return s;
+  }
+  static void new_slab(Slot_pool<>& s) {
+    char* slab = static_cast<char*>(::operator new(slab_bytes));
+    void* prev = chain().load(std::memory_order_relaxed);
+    do {
+      *reinterpret_cast<void**>(slab) = prev;
+    } while (!chain().compare_exchange_weak(prev, slab, std::memory_order_release, std::memory_order_relaxed));
+    s.run.start(slab + 16, slab_bytes - 16, stride);
+  }
+};
+
+}  // namespace
+
+void* Expr_node::operator new(std::size_t n) {
+  if (pools_watched || n != sizeof(Expr_node)) return ::operator new(n);
+  Slot_pool<>& s = Node_slabs::slots();
+  if (void* p = s.take(Node_slabs::stride)) return p;
+  Node_slabs::new_slab(s);
+  return s.run.take(Node_slabs::stride);
+}
+
+void Expr_node::operator delete(void* p, std::size_t n) noexcept {
+  if (!p) return;
+  if (pools_watched || n != sizeof(Expr_node)) {
+    ::operator delete(p);
+    return;
+  }
+  Node_slabs::slots().give(p);
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
+
 #include "Qqbar.h"
 
 #include <ruvex/numbers/detail/Rounding.h>
@@ -21,6 +23,9 @@ struct Expr_node {
   Expr_node(const Expr_node&) = delete;
   Expr_node& operator=(const Expr_node&) = delete;
   ~Expr_node();
+  // Nodes are made and dropped by the million: they come from a per-thread pool of slots.
+  static void* operator new(std::size_t n);
+  static void operator delete(void* p, std::size_t n) noexcept;
 
   Kind kind;
   signed char sign_memo = UNKNOWN_SIGN;
