@@ -13,6 +13,7 @@
 #include <istream>
 #include <limits>
 #include <map>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -24,9 +25,13 @@
 namespace Ruvex {
 namespace detail {
 
-Expr_node::Expr_node(Kind k, Expr_node* x, Expr_node* y) : kind(k), a(x), b(y) { arb_init(ball); }
+Expr_node::Expr_node(Kind k, Expr_node* x, Expr_node* y) : kind(k), a(x), b(y) {
+  if (k == RATIONAL) new (&q) mpq_class();
+  arb_init(ball);
+}
 Expr_node::Expr_node(mpq_class v) : kind(RATIONAL), q(std::move(v)) { arb_init(ball); }
 Expr_node::~Expr_node() {
+  if (kind == RATIONAL) q.~mpq_class();
   arb_clear(ball);
   if (exact) {
     qqbar_clear(exact);

@@ -32,7 +32,9 @@ struct Expr_node {
   unsigned int count = 1;
   Expr_node* a = nullptr;  // operands, each holding one reference
   Expr_node* b = nullptr;
-  mpq_class q;             // the value of a RATIONAL leaf
+  union {
+    mpq_class q;  // the value of a RATIONAL leaf; other nodes do not pay for its limbs
+  };
   arb_t ball;              // enclosure of the value, valid when ball_prec > 0
   slong ball_prec = 0;
   qqbar_struct* exact = nullptr;  // the exact value once needed; a ROOT leaf has it from birth
