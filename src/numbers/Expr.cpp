@@ -138,6 +138,7 @@ struct Scoped {
 };
 using Qqbar = Scoped<qqbar_struct, qqbar_init, qqbar_clear>;
 using Arf = Scoped<arf_struct, arf_init, arf_clear>;
+using Arb = Scoped<arb_struct, arb_init, arb_clear>;
 struct Fmpq : Scoped<fmpq, fmpq_init, fmpq_clear> {
   Fmpq() = default;
   explicit Fmpq(const mpq_class& q) { fmpq_set_mpq(v, q.get_mpq_t()); }
@@ -148,6 +149,14 @@ int sign_of(Expr_node* n);
 [[noreturn]] void division_by_zero() { throw std::domain_error("Expr: division by zero"); }
 [[noreturn]] void negative_root() {
   throw std::domain_error("Expr: square root of a negative number");
+}
+
+// About log2 of n's magnitude from its ball (0 for values below 1 and for balls not finite).
+int magnitude_bits(const Expr_node* n) {
+  if (!arb_is_finite(n->ball)) return 0;
+  slong e = arf_is_zero(arb_midref(n->ball)) ? 0 : arf_abs_bound_lt_2exp_si(arb_midref(n->ball));
+  if (!mag_is_zero(arb_radref(n->ball))) e = std::max(e, slong(MAG_EXP(arb_radref(n->ball))));
+  return int(std::min(std::max(e, slong(0)), slong(1) << 24));
 }
 
 // n's ball at working precision prec from its operands' balls, which are ready.
@@ -167,8 +176,15 @@ void compute_ball(Expr_node* n, slong prec) {
       if (!arb_is_nonnegative(n->a->ball) && sign_of(n->a) < 0) negative_root();
       arb_sqrtpos(n->ball, n->a->ball, prec);
       break;
-    case Expr_node::ADD: arb_add(n->ball, n->a->ball, n->b->ball, prec); break;
-    case Expr_node::SUB: arb_sub(n->ball, n->a->ball, n->b->ball, prec); break;
+    case Expr_node::ADD:
+    case Expr_node::SUB:
+      if (n->kind == Expr_node::ADD)
+        arb_add(n->ball, n->a->ball, n->b->ball, prec);
+      else
+        arb_sub(n->ball, n->a->ball, n->b->ball, prec);
+      n->sum_bits = std::max({n->a->sum_bits, n->b->sum_bits, magnitude_bits(n->a), magnitude_bits(n->b)});
+      n->ball_prec = prec;
+      return;
     case Expr_node::MUL: arb_mul(n->ball, n->a->ball, n->b->ball, prec); break;
     case Expr_node::DIV:
       // Likewise a divisor whose ball holds zero: a zero is reported, so that once a graph is
@@ -177,6 +193,7 @@ void compute_ball(Expr_node* n, slong prec) {
       arb_div(n->ball, n->a->ball, n->b->ball, prec);
       break;
   }
+  n->sum_bits = std::max(n->a ? n->a->sum_bits : 0, n->b ? n->b->sum_bits : 0);
   n->ball_prec = prec;
 }
 
@@ -650,7 +667,11 @@ int sign_by_escalation(Expr_node* n) {
   if (int s = ball_sign(n)) return s;
   // Most values that are not zero show their sign within the usual filter precisions; the
   // structural and bound work below is for the rest (values far from the origin need these).
-  for (slong p = 2 * first_prec; p <= 512; p *= 2) {
+  // Far from the origin the lost bits are known from the sums' operands: start where they are
+  // made up rather than at every precision below.
+  slong start = 2 * first_prec;
+  while (start < 512 && start < first_prec + n->sum_bits) start *= 2;
+  for (slong p = start; p <= 512; p *= 2) {
     evaluate(n, p);
     if (int s = ball_sign(n)) return s;
   }
@@ -730,8 +751,12 @@ int compare_nodes(Expr_node* x, Expr_node* y) {
   evaluate(x, first_prec);
   evaluate(y, first_prec);
   if (arb_is_finite(x->ball) && arb_is_finite(y->ball)) {
-    if (!arb_overlaps(x->ball, y->ball)) return arf_cmp(arb_midref(x->ball), arb_midref(y->ball)) < 0 ? -1 : 1;
-    if (x->ball_prec == exact_prec && y->ball_prec == exact_prec) return 0;
+    // The difference rounded to a few bits of its own size: no exact sum of far-apart exponents.
+    Arb t;
+    arb_sub(t.v, x->ball, y->ball, first_prec);
+    if (arb_is_positive(t.v)) return 1;
+    if (arb_is_negative(t.v)) return -1;
+    if (x->ball_prec == exact_prec && y->ball_prec == exact_prec && arb_is_zero(t.v)) return 0;
   }
   return sign_of_difference(x, y);
 }

@@ -43,6 +43,9 @@ struct Expr_node {
   // Once has_shape: a hash of the construction (equal for nodes built alike) and log2 bounds on
   // every conjugate of U and of L in value = U / L with algebraic integers U, L.
   bool has_shape = false;
+  // log2 of the largest operand of any sum in the graph, from the last balls: a sum that comes
+  // out near zero has lost about that many bits, so its sign needs at least so many more.
+  int sum_bits = 0;
   unsigned long long shape = 0;
   double u_bits = 0, l_bits = 0;
 };
