@@ -52,7 +52,7 @@ public:
     if (p.x() == cv.right().x()) return compare(p.y(), cv.right().y());
     // Strictly inside the x-range the arc has one point, so p lies on the arc exactly when its y
     // is that point's: no separate test of p against the conic's equation.
-    const Comparison_result c = compare(p.y(), cv.point_at_x(p).y());
+    const Comparison_result c = cv.compare_y_at_inner_x(p);
     if (c == EQUAL) p.set_generating_conic(cv.conic_id());
     return c;
   }

@@ -178,6 +178,31 @@ public:
     return Alg_point_2(x, y);
   }
 
+  // The vertical order of p against the arc's point at p's x, which is strictly inside the arc's
+  // x-range. A curved arc with s != 0 is one root y* of F(p.x, y) = s y^2 + B y + C: with
+  // g = dF/dy at p, 2 s (p.y - y*) = g - (the root's sign) sqrt(D), whose sign follows from the
+  // signs of g and of g^2 - D = 4 s F(p). No square root or quotient is formed.
+  Comparison_result compare_y_at_inner_x(const Alg_point_2& p) const {
+    if (!(this->_info & DEGREE_2) || this->_orient == 0 || (this->_info & IS_SPECIAL_SEGMENT) || is_zero(this->_s))
+      return compare(p.y(), point_at_x(p).y());
+    const Algebraic& x = p.x();
+    const Algebraic& y = p.y();
+    const int s_sign = sign(this->_s);
+    const int f = s_sign * sign(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
+    const bool plus = (this->_info & PLUS_SQRT_DISC_ROOT) != 0;
+    int h;  // the sign of g - (the root's sign) sqrt(D)
+    if (f < 0) {
+      h = plus ? -1 : 1;  // p.y between the two roots
+    } else {
+      const int g = sign(Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v);
+      if (plus)
+        h = (g > 0 && f > 0) ? 1 : ((f == 0 && g >= 0) ? 0 : -1);
+      else
+        h = (g < 0 && f > 0) ? -1 : ((f == 0 && g <= 0) ? 0 : 1);
+    }
+    return static_cast<Comparison_result>(h * s_sign);
+  }
+
   // d^n y / dx^n at p on the curve, n in 1..4.
   Derivative _y_derivative_at(const Alg_point_2& p, int n) const { return _derivative_at(p, n, false); }
   // d^n x / dy^n at p on the curve, n in 1..4.
