@@ -188,7 +188,14 @@ public:
     const Algebraic& x = p.x();
     const Algebraic& y = p.y();
     const int s_sign = sign(this->_s);
-    const int f = s_sign * sign(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
+    int f;
+    if (_has_centre) {
+      // About the centre the linear terms vanish: far from the origin the terms cancel less.
+      const Algebraic dx = x - _centre_x, dy = y - _centre_y;
+      f = s_sign * sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre);
+    } else {
+      f = s_sign * sign(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
+    }
     const bool plus = (this->_info & PLUS_SQRT_DISC_ROOT) != 0;
     int h;  // the sign of g - (the root's sign) sqrt(D)
     if (f < 0) {
@@ -436,6 +443,15 @@ protected:
     const Comparison_result c = compare(q.y(), m.y());
     if (c == LARGER) this->_info |= FACING_UP;
     if (c == SMALLER) this->_info |= FACING_DOWN;
+    const Integer det = Integer(4) * this->_r * this->_s - this->_t * this->_t;
+    if (!is_zero(det)) {
+      const BigRat cx = BigRat(this->_t * this->_v - Integer(2) * this->_s * this->_u, det);
+      const BigRat cy = BigRat(this->_t * this->_u - Integer(2) * this->_r * this->_v, det);
+      const BigRat r(this->_r), s(this->_s), t(this->_t), u(this->_u), v(this->_v), w(this->_w);
+      _centre_x = Algebraic(cx), _centre_y = Algebraic(cy);
+      _value_at_centre = Algebraic((r * cx + t * cy + u) * cx + (s * cy + v) * cy + w);
+      _has_centre = true;
+    }
   }
 
   Derivative _derivative_at(const Alg_point_2& p, int n, bool by_y) const {
@@ -518,6 +534,9 @@ protected:
   }
 
   unsigned _conic_id;
+  // The centre of an ellipse or hyperbola arc and the conic's value there, once _set finds them.
+  bool _has_centre = false;
+  Algebraic _centre_x, _centre_y, _value_at_centre;
 };
 
 }  // namespace Ruvex
