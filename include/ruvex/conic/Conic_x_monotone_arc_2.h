@@ -6,6 +6,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,12 @@ public:
   // The intersection points of pairs of supporting conics by pair of ids, and every cached point
   // filed under each of its two conics (a point met again from another pair takes the numbers
   // that it already has).
-  struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
+  struct Conic_id_pair_hash {
+    std::size_t operator()(const Conic_id_pair& k) const {
+      return std::size_t(((static_cast<unsigned long long>(k.first) << 32) | k.second) * 0x9e3779b97f4a7c15ULL >> 16);
+    }
+  };
+  struct Intersection_map : std::unordered_map<Conic_id_pair, Intersection_point_list, Conic_id_pair_hash> {
     detail::Conic_point_index<Point_2, Alg_point_2> points_on;
   };
   typedef detail::Conic_derivative Derivative;
@@ -509,7 +515,8 @@ protected:
     if (!v1 && !v2) {
       // y(p.x + h) expands in h; to the left h < 0 flips the odd orders.
       for (int n = 1; n <= 4; ++n) {
-        const int res = detail::compare_derivatives(_y_derivative_at(p, n), cv2._y_derivative_at(p, n));
+        const int res = n == 1 ? detail::compare_derivatives(d1, d2)
+                               : detail::compare_derivatives(_y_derivative_at(p, n), cv2._y_derivative_at(p, n));
         if (res != 0) return (to_right || n % 2 == 0) ? res : -res;
       }
       return 0;
