@@ -1075,6 +1075,7 @@ BigFloat Expr::approx(long rel, long) const {
 
 std::pair<double, double> to_interval(const Expr& a) {
   Expr_node* x = a.node();
+  if (detail::interval_of(x)) return {x->lo, x->hi};  // the first ball's, kept on the node
   detail::Rounding_precisions precisions(x);
   for (slong p = detail::first_prec;; p *= 2) {
     if (precisions.past_limit(p)) detail::unrounded(p / 2);

@@ -13,6 +13,7 @@
 #include <ruvex/conic/Conic_arc_2.h>
 #include <ruvex/conic/detail/Conic_intersection.h>
 #include <ruvex/kernel/Object.h>
+#include <ruvex/kernel/detail/Interval.h>
 
 namespace Ruvex {
 
@@ -194,8 +195,12 @@ public:
     const Algebraic& x = p.x();
     const Algebraic& y = p.y();
     const int s_sign = sign(this->_s);
-    int f;
-    if (_has_centre) {
+    // Doubles first: the point's intervals and the coefficients' decide most points.
+    int f = 2, g = 2;
+    _filtered_signs(x, y, f, g);
+    if (f != 2) {
+      f *= s_sign;
+    } else if (_has_centre) {
       // About the centre the linear terms vanish: far from the origin the terms cancel less.
       const Algebraic dx = x - _centre_x, dy = y - _centre_y;
       f = s_sign * sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre);
@@ -207,13 +212,32 @@ public:
     if (f < 0) {
       h = plus ? -1 : 1;  // p.y between the two roots
     } else {
-      const int g = sign(Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v);
+      if (g == 2) g = sign(Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v);
       if (plus)
         h = (g > 0 && f > 0) ? 1 : ((f == 0 && g >= 0) ? 0 : -1);
       else
         h = (g < 0 && f > 0) ? -1 : ((f == 0 && g <= 0) ? 0 : 1);
     }
     return static_cast<Comparison_result>(h * s_sign);
+  }
+
+  // The signs of F and of dF/dy at (x, y) where double intervals decide them (2 where not).
+  void _filtered_signs(const Algebraic& x, const Algebraic& y, int& f, int& g) const {
+    typedef detail::Interval I;
+    const double limit = 0x1p200;
+    auto in = [limit](const Algebraic& a, I& i) {
+      const std::pair<double, double> b = to_interval(a);
+      i = I{b.first, b.second};
+      return b.first > -limit && b.second < limit;
+    };
+    I X, Y, R, S, T, U, V, W;
+    if (!in(x, X) || !in(y, Y) || !in(alg_r, R) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_u, U) ||
+        !in(alg_v, V) || !in(alg_w, W))
+      return;
+    const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y + U) * X + (S * Y + V) * Y) + W);
+    if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
+    const detail::Filtered_sign gs = detail::sign_of(I{2, 2} * S * Y + T * X + V);
+    if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
   }
 
   // d^n y / dx^n at p on the curve, n in 1..4.
