@@ -70,6 +70,12 @@ public:
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     w << Segment_2<Cartesian<Gmpq>>(c.source(), c.target());
   }
+  // The straight pieces of a curve in doubles, which the tab keeps for its redraws.
+  static constexpr bool has_straight_pieces = true;
+  template <class F>
+  static void straight_pieces(const Base_x_monotone_curve_2& c, F piece) {
+    piece(to_double(c.source().x()), to_double(c.source().y()), to_double(c.target().x()), to_double(c.target().y()));
+  }
 
   float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* = nullptr) const {
     return demo_detail::segment_distance(p, float(to_double(c.source().x())), float(to_double(c.source().y())),
@@ -170,6 +176,19 @@ public:
       a = it;
     }
   }
+  static constexpr bool has_straight_pieces = true;
+  template <class F>
+  static void straight_pieces(const Base_x_monotone_curve_2& c, F piece) {
+    auto it = c.begin();
+    if (it == c.end()) return;
+    double ax = to_double(it->x()), ay = to_double(it->y());
+    for (++it; it != c.end(); ++it) {
+      const double bx = to_double(it->x()), by = to_double(it->y());
+      piece(ax, ay, bx, by);
+      ax = bx;
+      ay = by;
+    }
+  }
 
   float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* = nullptr) const {
     float best = std::numeric_limits<float>::max();
@@ -248,8 +267,13 @@ public:
   }
   template <class Tab>
   void last_point(Tab& tab, const Float_point& p) {
-    // A single point makes no polyline: refuse it and keep the input open.
-    if (points.size() < 2) return;
+    // A single point makes no polyline: refused, and the input closes.
+    if (points.size() < 2) {
+      points.clear();
+      tab.first_point_given = false;
+      emit tab.error_reported("A polyline needs at least two different points");
+      return;
+    }
     Curve_2 pl(points.begin(), points.end());
     insert_curve(*tab.arrangement, pl);
     tab.bounding_box = tab.bounding_box + pl.bbox();

@@ -199,6 +199,9 @@ TEST(FilteredPredicates, StepsAndPackedIntervals) {
   }
   EXPECT_EQ(detail::next_down(-big), -inf);
   EXPECT_EQ(detail::next_up(big), inf);
+  EXPECT_EQ(detail::next_up(inf), inf);  // boxes of unbounded intervals stay unbounded
+  EXPECT_EQ(detail::next_down(-inf), -inf);
+  EXPECT_TRUE(std::isnan(detail::next_up(std::numeric_limits<double>::quiet_NaN())));
 }
 
 // Zeros of either sign in products and sums, values at the edge of the filter range

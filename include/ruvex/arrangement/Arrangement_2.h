@@ -4,15 +4,19 @@
 
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/numbers/enum.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Ruvex {
 
@@ -120,6 +124,12 @@ public:
   // at one value is stale at any other.
   std::size_t edit_stamp() const { return edits; }
 
+private:
+  // The primitives from here on change records without the checks of the public operations; the
+  // code that builds arrangements reaches them through the accessor.
+  template <class>
+  friend class detail::Arr_accessor;
+
   // For the text reader, which builds records directly.
   Dcel& _dcel() { return dcel; }
   const Dcel& _dcel() const { return dcel; }
@@ -170,6 +180,7 @@ public:
     return false;
   }
 
+public:
   // ---- Insertion primitives. ----
 
   Vertex_handle insert_in_face_interior(const Point_2& p, Face_handle f) {
@@ -301,6 +312,7 @@ public:
     return left_at_source ? _split_edge(e.ptr(), v, *left, *right) : _split_edge(e.ptr(), v, *right, *left);
   }
 
+private:
   // e keeps its records and c1 and ends at v; the new pair carries c2.
   Halfedge_handle _split_edge(Halfedge_handle eh, Vertex_handle vh, const X_monotone_curve_2& c1,
                               const X_monotone_curve_2& c2) {
@@ -340,6 +352,7 @@ public:
     return e;
   }
 
+public:
   // e1's pair survives whatever the argument order; null when the edges share no vertex. Throws
   // std::invalid_argument, changing nothing, for an edge merged with itself, a shared vertex whose
   // degree is not 2, or a curve whose ends are not the two far vertices.
@@ -398,6 +411,8 @@ public:
     _modify_edge(e, cv);
     return e;
   }
+
+private:
   void _modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
     _notify_before_modify_edge(e, cv);
     *e->curve_ptr() = cv;
@@ -405,6 +420,8 @@ public:
     e->twin()->forget_hole_box();
     _notify_after_modify_edge(e);
   }
+
+public:
   void modify_vertex(Vertex_handle v, const Point_2& p) {
     _notify_before_modify_vertex(v, p);
     *v->point_ptr() = p;
@@ -431,6 +448,7 @@ public:
     return _remove_edge(t, remove_target, remove_source);
   }
 
+private:
   Face_handle _remove_edge(Halfedge_handle heh, bool rs, bool rt) {
     Halfedge* he = heh.ptr();
     Halfedge* t = he->twin();
@@ -442,7 +460,7 @@ public:
       // The edge forms a hole by itself.
       Hole_record* rec = he->hole();
       _notify_before_remove_hole(f, he);
-      f->erase_hole(rec->position);
+      f->erase_hole(rec);
       dcel.delete_hole_record(rec);
       _notify_after_remove_hole(f);
       _release_end(he->target(), rt, f);
@@ -461,8 +479,7 @@ public:
         Hole_record* rec = a->hole();
         Halfedge* rep = static_cast<Halfedge*>(*rec->position);
         if (rep == a || rep == b) {
-          f->erase_hole(rec->position);
-          rec->position = f->add_hole(pa);
+          f->renew_hole(rec, pa);
         }
       }
       if (b->target()->halfedge() == b) b->target()->set_halfedge(pa);
@@ -477,18 +494,17 @@ public:
         _notify_before_add_hole(f, nh);
         Hole_record* rec = dcel.new_hole_record();
         rec->face = f;
-        rec->position = f->add_hole(nh);
+        f->add_hole(rec, nh);
         for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(rec);
         f->set_outer_ccb(ph);
         _notify_after_add_hole(nh);
       } else {
         Hole_record* r = he->hole();
         _notify_before_split_hole(f, static_cast<Halfedge*>(*r->position), he);
-        f->erase_hole(r->position);
-        r->position = f->add_hole(ph);
+        f->renew_hole(r, ph);
         Hole_record* r2 = dcel.new_hole_record();
         r2->face = f;
-        r2->position = f->add_hole(pt);
+        f->add_hole(r2, pt);
         for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(r2);
         _notify_after_split_hole(f, ph, pt);
       }
@@ -520,8 +536,7 @@ public:
         _move_all_holes(G, F);
         _move_all_isolated_vertices(G, F);
         if (static_cast<Halfedge*>(*r->position) == H) {
-          F->erase_hole(r->position);
-          r->position = F->add_hole(H->prev());
+          F->renew_hole(r, H->prev());
         }
       }
       Halfedge* pH = H->prev();
@@ -592,7 +607,7 @@ public:
     h2->set_direction(res);
     _notify_after_create_edge(h2);
     _notify_before_add_hole(f, h2);
-    rec->position = f->add_hole(h2);
+    f->add_hole(rec, h2);
     _notify_after_add_hole(h2);
     return h2;
   }
@@ -659,8 +674,7 @@ public:
         ha->set_hole(r1);
         Halfedge* rep = static_cast<Halfedge*>(*r1->position);
         if (!rep->is_on_hole()) {
-          f->erase_hole(r1->position);
-          r1->position = f->add_hole(ha);
+          f->renew_hole(r1, ha);
         }
         is_hole = true;
       } else {
@@ -670,7 +684,7 @@ public:
       _notify_after_split_face(f, nf, is_hole);
     } else if (r1 && r2) {
       _notify_before_merge_hole(f, prev1, prev2, ha);
-      f->erase_hole(r2->position);
+      f->erase_hole(r2);
       ha->set_hole(r1);
       hb->set_hole(r1);
       for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
@@ -683,7 +697,7 @@ public:
       Halfedge* first = r1 ? ha->next() : hb->next();
       Halfedge* stop = r1 ? hb : ha;
       _notify_before_remove_hole(f, first);
-      f->erase_hole(r->position);
+      f->erase_hole(r);
       for (Halfedge* h = first; h != stop; h = h->next()) h->set_face(f);
       dcel.delete_hole_record(r);
       _notify_after_remove_hole(f);
@@ -747,28 +761,24 @@ public:
     return true;
   }
 
-  // Parity of the boundary curves above p over the cycle of he; on a curve counts as outside.
-  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
-    if (v && he->source() == v) return false;
-    Comparison_result k_prev = traits->compare_xy(he->source()->point(), p);
-    std::size_t count = 0;
-    const Halfedge* h = he;
-    while (h->target() != v) {
-      Comparison_result k = traits->compare_xy(h->target()->point(), p);
+  // The border of a face: on a vertex or a curve counts as outside, and an antenna inside the face
+  // is not part of it.
+  struct Face_border {
+    const Traits_adaptor_2* traits;
+    bool counts(const Halfedge* h) const {
       const Halfedge* tw = h->twin();
-      // An antenna inside the face is not part of its border.
-      if ((tw->is_on_hole() || tw->face() != h->face()) && k_prev != k) {
-        Comparison_result r = traits->compare_y_at_x(p, h->curve());
-        if (r == SMALLER)
-          ++count;
-        else if (r == EQUAL)
-          return false;
-      }
-      h = h->next();
-      if (h == he) return count % 2 == 1;
-      k_prev = k;
+      return tw->is_on_hole() || tw->face() != h->face();
     }
-    return false;
+    Comparison_result side(const Point_2& p, const Halfedge* h) const { return traits->compare_y_at_x(p, h->curve()); }
+    bool on_vertex(const Halfedge*) const { return false; }
+    bool on_curve(const Halfedge*) const { return false; }
+  };
+
+  // Parity of the boundary curves above p over the cycle of he; v is the vertex at p, if any.
+  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
+    (void)v;  // p's vertex on the cycle is met as a vertex at p
+    Face_border b{traits};
+    return detail::point_in_cycle(*traits, p, he, b);
   }
 
   // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
@@ -778,12 +788,27 @@ public:
     Face* nf = h->face();
     Face* of = h->twin()->face();
     const X_extent ext = _x_extent(h);
-    for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
-      Hole_iterator cur = it++;
-      Halfedge* rep = *cur;
+    Bbox_2 nb;
+    typename Face::Hole_index* index = detail::ccb_bbox(h, nb) ? of->hole_index() : nullptr;
+    if (!index) {
+      for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
+        Hole_iterator cur = it++;
+        Halfedge* rep = *cur;
+        if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
+            _point_is_in(rep->target()->point(), rep->target(), h))
+          _move_hole(of, nf, cur.position());
+      }
+      return;
+    }
+    // A hole inside the new face has its box inside the face's; those are tested, in the list's order.
+    std::vector<Hole_record*> near;
+    index->query([&](const Bbox_2& b) { return do_overlap(b, nb); }, [&](Hole_record* r) { near.push_back(r); });
+    std::sort(near.begin(), near.end(), [](const Hole_record* a, const Hole_record* b) { return a->seq < b->seq; });
+    for (Hole_record* r : near) {
+      Halfedge* rep = static_cast<Halfedge*>(*r->position);
       if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
           _point_is_in(rep->target()->point(), rep->target(), h))
-        _move_hole(of, nf, cur.position());
+        _move_hole(of, nf, r->position);
     }
   }
 
@@ -804,10 +829,10 @@ public:
     Face* to = toh.ptr();
     Halfedge* rep = static_cast<Halfedge*>(*pos);
     _notify_before_move_hole(from, to, rep);
-    from->erase_hole(pos);
     Hole_record* rec = rep->hole();
+    from->erase_hole(rec);
     rec->face = to;
-    rec->position = to->add_hole(rep);
+    to->add_hole(rec, rep);
     _notify_after_move_hole(rep);
   }
 
@@ -908,7 +933,6 @@ public:
   }
   void _notify_after_remove_hole(Face_handle f) { _after([&](Observer* o) { o->after_remove_hole(f); }); }
 
-private:
   // The next entry is read after each call returns.
   template <class Call>
   void _before(Call call) {
@@ -988,8 +1012,7 @@ private:
     if (d->is_on_hole()) {
       Hole_record* rec = d->hole();
       if (static_cast<Halfedge*>(*rec->position) == d) {
-        rec->face->erase_hole(rec->position);
-        rec->position = rec->face->add_hole(s);
+        rec->face->renew_hole(rec, s);
       }
     } else {
       Face* f = d->face();

@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_OVERLAY_2_H
 
 #include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/sweep_line/detail/Overlay_meta_traits.h>
 #include <ruvex/sweep_line/Overlay_visitor.h>
@@ -52,7 +53,7 @@ void overlay(const Arrangement& red, const Arrangement& blue, Arrangement& resul
   typedef Arrangement_2<typename Arrangement::Traits_2, typename Arrangement::Dcel> Plain;
   Plain fresh;
   detail::overlay_into_empty(red, blue, fresh, result.get_traits(), functor);
-  static_cast<Plain&>(result)._take_records(fresh);
+  detail::Arr_accessor<Plain>(static_cast<Plain&>(result))._take_records(fresh);
 }
 
 // The overlay of arrangements with history: the result also gets copies of both inputs' curve

@@ -15,19 +15,17 @@ namespace Ruvex {
 namespace detail {
 
 // The neighbouring doubles, by stepping the bit pattern: exact, no rounding-mode
-// change and no branch (x + 0 turns -0 into +0, whose step up is the least denormal;
-// a branch on the sign would be mispredicted on mixed input). +infinity steps to a
-// NaN, which the callers' ranges rule out; a NaN bound (arithmetic NaNs are quiet, so
-// they stay NaN when stepped) makes every comparison below false, so it could only
-// leave a filter uncertain.
+// change, and no branch on the sign, which mixed input would mispredict (x + 0 turns
+// -0 into +0, whose step up is the least denormal); +infinity and NaN pass through.
 inline double next_up(double x) {
-  x += 0.0;
+  const double z = x + 0.0;
   std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
+  std::memcpy(&b, &z, sizeof b);
   const std::uint64_t neg = 0 - (b >> 63);  // all ones for a negative x
   b += (1u ^ neg) - neg;                    // +1, or -1 towards zero for a negative x
-  std::memcpy(&x, &b, sizeof b);
-  return x;
+  double up;
+  std::memcpy(&up, &b, sizeof b);
+  return x < std::numeric_limits<double>::infinity() ? up : x;
 }
 inline double next_down(double x) { return -next_up(-x); }
 
@@ -62,6 +60,12 @@ inline Interval operator*(const Interval& a, const Interval& b) {
   if (p3 > hi) hi = p3;
   if (p4 > hi) hi = p4;
   return {next_down(lo), next_up(hi)};
+}
+// a / b for b.lo > 0.
+inline Interval divide_positive(const Interval& a, const Interval& b) {
+  const double q1 = a.lo / b.lo, q2 = a.lo / b.hi, q3 = a.hi / b.lo, q4 = a.hi / b.hi;
+  return {next_down(std::fmin(std::fmin(q1, q2), std::fmin(q3, q4))),
+          next_up(std::fmax(std::fmax(q1, q2), std::fmax(q3, q4)))};
 }
 inline Interval abs(const Interval& a) {
   if (a.lo >= 0) return a;
