@@ -14,10 +14,17 @@
 namespace Ruvex {
 namespace detail {
 
+#if defined(__GNUC__)
+#define RUVEX_RARELY(c) __builtin_expect(!!(c), 0)
+#else
+#define RUVEX_RARELY(c) (c)
+#endif
+
 // The neighbouring doubles, by stepping the bit pattern: exact, no rounding-mode
 // change, and no branch on the sign, which mixed input would mispredict (x + 0 turns
 // -0 into +0, whose step up is the least denormal); +infinity and NaN pass through.
 inline double next_up(double x) {
+  if (RUVEX_RARELY(!(x < std::numeric_limits<double>::infinity()))) return x;
   const double z = x + 0.0;
   std::uint64_t b;
   std::memcpy(&b, &z, sizeof b);
@@ -25,7 +32,7 @@ inline double next_up(double x) {
   b += (1u ^ neg) - neg;                    // +1, or -1 towards zero for a negative x
   double up;
   std::memcpy(&up, &b, sizeof b);
-  return x < std::numeric_limits<double>::infinity() ? up : x;
+  return up;
 }
 inline double next_down(double x) { return -next_up(-x); }
 
