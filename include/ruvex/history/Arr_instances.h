@@ -1,0 +1,46 @@
+// The instances that the library compiles once for each of its curve families' arrangements.
+#ifndef RUVEX_HISTORY_ARR_INSTANCES_H
+#define RUVEX_HISTORY_ARR_INSTANCES_H
+
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+
+// Each macro is used twice: with EXTERN = extern in a family's header, so that no program instantiates
+// these again, and with it empty in one of src/instances/*.cpp, which compiles them. A is
+// Arrangement_2<T>; the macros are used inside namespace Ruvex.
+
+// The arrangement class and its traits adaptor.
+#define RUVEX_ARRANGEMENT_INSTANCES(EXTERN, T, A) \
+  EXTERN template class Arr_traits_basic_adaptor_2<T>; \
+  EXTERN template class Arrangement_2<T>;
+
+// The four point-location strategies.
+#define RUVEX_LOCATOR_INSTANCES(EXTERN, A) \
+  EXTERN template class Arr_naive_point_location<A>; \
+  EXTERN template class Arr_walk_along_line_point_location<A>; \
+  EXTERN template class Arr_trapezoid_ric_point_location<A>; \
+  EXTERN template class Arr_landmarks_point_location<A>;
+
+// Insertion of a range of curves in one sweep.
+#define RUVEX_SWEEP_INSTANCES(EXTERN, A) EXTERN template struct detail::Range_insertion<A>;
+
+// Insertion of one curve or point, located by one of the four strategies.
+#define RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, PL) \
+  EXTERN template void insert_curve(A&, const A::Traits_2::Curve_2&, const PL<A>&); \
+  EXTERN template A::Vertex_handle insert_point(A&, const A::Point_2&, const PL<A>&);
+#define RUVEX_INSERTION_INSTANCES(EXTERN, A) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_naive_point_location) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_walk_along_line_point_location) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_trapezoid_ric_point_location) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_landmarks_point_location)
+
+// The arrangement with history over the base traits B, whose base arrangement is A.
+#define RUVEX_HISTORY_INSTANCES(EXTERN, B) EXTERN template class Arrangement_with_history_2<B>;
+
+#endif
