@@ -1,4 +1,4 @@
-// The polyline family's arrangements and arrangement with history, compiled once for every program that uses them.
+// The polyline family's arrangements and arrangement with history: compiled here once, for every program.
 #include <ruvex/history/Polyline_arrangements.h>
 
 namespace Ruvex {

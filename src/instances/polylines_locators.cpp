@@ -1,4 +1,4 @@
-// The polyline family's point-location strategies, compiled once for every program that uses them.
+// The polyline family's point-location strategies: compiled here once, for every program.
 #include <ruvex/history/Polyline_arrangements.h>
 
 namespace Ruvex {

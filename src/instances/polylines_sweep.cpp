@@ -1,4 +1,4 @@
-// The polyline family's range insertion, compiled once for every program that uses them.
+// The polyline family's range insertion: compiled here once, for every program.
 #include <ruvex/history/Polyline_arrangements.h>
 
 namespace Ruvex {

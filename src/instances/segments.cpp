@@ -1,4 +1,4 @@
-// The segment family's arrangements and arrangement with history, compiled once for every program that uses them.
+// The segment family's arrangements and arrangement with history: compiled here once, for every program.
 #include <ruvex/history/Segment_arrangements.h>
 
 namespace Ruvex {

@@ -1,4 +1,4 @@
-// The segment family's point-location strategies, compiled once for every program that uses them.
+// The segment family's point-location strategies: compiled here once, for every program.
 #include <ruvex/history/Segment_arrangements.h>
 
 namespace Ruvex {

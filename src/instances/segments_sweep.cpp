@@ -1,4 +1,4 @@
-// The segment family's range insertion, compiled once for every program that uses them.
+// The segment family's range insertion: compiled here once, for every program.
 #include <ruvex/history/Segment_arrangements.h>
 
 namespace Ruvex {

@@ -2,29 +2,24 @@
 #ifndef RUVEX_HISTORY_ARR_INSTANCES_H
 #define RUVEX_HISTORY_ARR_INSTANCES_H
 
-#include <ruvex/arrangement/Arrangement_2.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
-#include <ruvex/point_location/Arr_landmarks_point_location.h>
-#include <ruvex/point_location/Arr_naive_point_location.h>
-#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
-#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
-#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
-
-// Each macro is used twice: with EXTERN = extern in a family's header, so that no program instantiates
-// these again, and with it empty in one of src/instances/*.cpp, which compiles them. A is
-// Arrangement_2<T>; the macros are used inside namespace Ruvex.
+// Macros only; each family's header includes what its instances need. Each macro is used twice: with
+// EXTERN = extern in the family's header, so that no program instantiates these again, and with it
+// empty in one of src/instances/*.cpp, which compiles them. A is Arrangement_2<T>; the macros are
+// used inside namespace Ruvex.
 
 // The arrangement class and its traits adaptor.
 #define RUVEX_ARRANGEMENT_INSTANCES(EXTERN, T, A) \
   EXTERN template class Arr_traits_basic_adaptor_2<T>; \
   EXTERN template class Arrangement_2<T>;
 
-// The four point-location strategies.
-#define RUVEX_LOCATOR_INSTANCES(EXTERN, A) \
+// The point-location strategies (landmarks only on segments and polylines, whose points it can test
+// in doubles).
+#define RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, A) \
   EXTERN template class Arr_naive_point_location<A>; \
   EXTERN template class Arr_walk_along_line_point_location<A>; \
-  EXTERN template class Arr_trapezoid_ric_point_location<A>; \
+  EXTERN template class Arr_trapezoid_ric_point_location<A>;
+#define RUVEX_LOCATOR_INSTANCES(EXTERN, A) \
+  RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, A) \
   EXTERN template class Arr_landmarks_point_location<A>;
 
 // Insertion of a range of curves in one sweep.

@@ -2,10 +2,18 @@
 #ifndef RUVEX_HISTORY_POLYLINE_ARRANGEMENTS_H
 #define RUVEX_HISTORY_POLYLINE_ARRANGEMENTS_H
 
+#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/Arrangement_with_history_2.h>
 #include <ruvex/history/Arr_instances.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 namespace Ruvex {
 
