@@ -12,6 +12,7 @@
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 namespace Ruvex {
@@ -21,15 +22,20 @@ typedef Arrangement_2<Conic_data_traits_2> Conic_data_arrangement_2;  // the bas
 typedef Arrangement_with_history_2<Arr_conic_traits_2> Conic_arrangement_with_history_2;
 
 #define RUVEX_CONIC_INSTANCES(EXTERN) \
+  EXTERN template class Arr_conic_traits_2_base<>; \
+  EXTERN template class _Conic_arc_2<Rational_kernel, Algebraic_kernel, CORE_algebraic_number_traits>; \
+  EXTERN template class _Conic_x_monotone_arc_2<Arr_conic_traits_2::Curve_2>; \
   RUVEX_ARRANGEMENT_INSTANCES(EXTERN, Conic_data_traits_2, Conic_data_arrangement_2) \
   RUVEX_HISTORY_INSTANCES(EXTERN, Arr_conic_traits_2)
 #define RUVEX_CONIC_LOCATOR_INSTANCES(EXTERN) RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, Conic_data_arrangement_2)
 #define RUVEX_CONIC_SWEEP_INSTANCES(EXTERN) RUVEX_SWEEP_INSTANCES(EXTERN, Conic_data_arrangement_2)
+#define RUVEX_CONIC_OVERLAY_INSTANCES(EXTERN) RUVEX_OVERLAY_INSTANCES(EXTERN, Conic_data_arrangement_2)
 #define RUVEX_CONIC_INSERTION_INSTANCES(EXTERN) RUVEX_INSERTION_INSTANCES(EXTERN, Conic_data_arrangement_2)
 
 RUVEX_CONIC_INSTANCES(extern)
 RUVEX_CONIC_LOCATOR_INSTANCES(extern)
 RUVEX_CONIC_SWEEP_INSTANCES(extern)
+RUVEX_CONIC_OVERLAY_INSTANCES(extern)
 RUVEX_CONIC_INSERTION_INSTANCES(extern)
 
 }  // namespace Ruvex

@@ -22,8 +22,9 @@
   RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, A) \
   EXTERN template class Arr_landmarks_point_location<A>;
 
-// Insertion of a range of curves in one sweep.
+// Insertion of a range of curves in one sweep; the overlay's sweep.
 #define RUVEX_SWEEP_INSTANCES(EXTERN, A) EXTERN template struct detail::Range_insertion<A>;
+#define RUVEX_OVERLAY_INSTANCES(EXTERN, A) EXTERN template struct detail::Overlay_sweep<A, A>;
 
 // Insertion of one curve or point, located by one of the four strategies.
 #define RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, PL) \

@@ -13,6 +13,7 @@
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 namespace Ruvex {
@@ -28,11 +29,13 @@ typedef Arrangement_with_history_2<Polyline_traits_2> Polyline_arrangement_with_
   RUVEX_HISTORY_INSTANCES(EXTERN, Polyline_traits_2)
 #define RUVEX_POLYLINE_LOCATOR_INSTANCES(EXTERN) RUVEX_LOCATOR_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 #define RUVEX_POLYLINE_SWEEP_INSTANCES(EXTERN) RUVEX_SWEEP_INSTANCES(EXTERN, Polyline_data_arrangement_2)
+#define RUVEX_POLYLINE_OVERLAY_INSTANCES(EXTERN) RUVEX_OVERLAY_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 #define RUVEX_POLYLINE_INSERTION_INSTANCES(EXTERN) RUVEX_INSERTION_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 
 RUVEX_POLYLINE_INSTANCES(extern)
 RUVEX_POLYLINE_LOCATOR_INSTANCES(extern)
 RUVEX_POLYLINE_SWEEP_INSTANCES(extern)
+RUVEX_POLYLINE_OVERLAY_INSTANCES(extern)
 RUVEX_POLYLINE_INSERTION_INSTANCES(extern)
 
 }  // namespace Ruvex

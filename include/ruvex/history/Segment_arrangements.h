@@ -12,6 +12,7 @@
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Overlay_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 namespace Ruvex {
@@ -31,6 +32,9 @@ typedef Arrangement_with_history_2<Arr_segment_traits_2> Segment_arrangement_wit
 #define RUVEX_SEGMENT_SWEEP_INSTANCES(EXTERN) \
   RUVEX_SWEEP_INSTANCES(EXTERN, Segment_arrangement_2) \
   RUVEX_SWEEP_INSTANCES(EXTERN, Segment_data_arrangement_2)
+#define RUVEX_SEGMENT_OVERLAY_INSTANCES(EXTERN) \
+  RUVEX_OVERLAY_INSTANCES(EXTERN, Segment_arrangement_2) \
+  RUVEX_OVERLAY_INSTANCES(EXTERN, Segment_data_arrangement_2)
 #define RUVEX_SEGMENT_INSERTION_INSTANCES(EXTERN) \
   RUVEX_INSERTION_INSTANCES(EXTERN, Segment_arrangement_2) \
   RUVEX_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2)
@@ -38,6 +42,7 @@ typedef Arrangement_with_history_2<Arr_segment_traits_2> Segment_arrangement_wit
 RUVEX_SEGMENT_INSTANCES(extern)
 RUVEX_SEGMENT_LOCATOR_INSTANCES(extern)
 RUVEX_SEGMENT_SWEEP_INSTANCES(extern)
+RUVEX_SEGMENT_OVERLAY_INSTANCES(extern)
 RUVEX_SEGMENT_INSERTION_INSTANCES(extern)
 
 }  // namespace Ruvex
