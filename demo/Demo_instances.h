@@ -19,7 +19,7 @@ typedef Conic_tab_traits::Arrangement::Base_arrangement_2 Demo_conic_base_arrang
   RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, BASE) \
   RUVEX_SWEEP_INSTANCES(EXTERN, BASE) \
   RUVEX_OVERLAY_INSTANCES(EXTERN, BASE) \
-  RUVEX_INSERTION_INSTANCES(EXTERN, BASE) \
+  RUVEX_INSERTION_INSTANCES(EXTERN, BASE, BASE) \
   EXTERN template class Qt_widget_demo_tab<TAB>;
 
 RUVEX_DEMO_INSTANCES(extern, Segment_tab_traits, Demo_segment_base_arrangement)

@@ -30,13 +30,19 @@ typedef Arrangement_with_history_2<Arr_conic_traits_2> Conic_arrangement_with_hi
 #define RUVEX_CONIC_LOCATOR_INSTANCES(EXTERN) RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, Conic_data_arrangement_2)
 #define RUVEX_CONIC_SWEEP_INSTANCES(EXTERN) RUVEX_SWEEP_INSTANCES(EXTERN, Conic_data_arrangement_2)
 #define RUVEX_CONIC_OVERLAY_INSTANCES(EXTERN) RUVEX_OVERLAY_INSTANCES(EXTERN, Conic_data_arrangement_2)
-#define RUVEX_CONIC_INSERTION_INSTANCES(EXTERN) RUVEX_INSERTION_INSTANCES(EXTERN, Conic_data_arrangement_2)
+#define RUVEX_CONIC_INSERTION_INSTANCES(EXTERN) \
+  RUVEX_INSERTION_INSTANCES(EXTERN, Conic_data_arrangement_2, Conic_data_arrangement_2)
+// The strategies on the arrangement with history, and insertion into its base located by them.
+#define RUVEX_CONIC_HISTORY_LOCATOR_INSTANCES(EXTERN) \
+  RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, Conic_arrangement_with_history_2) \
+  RUVEX_CURVE_INSERTION_INSTANCES(EXTERN, Conic_data_arrangement_2, Conic_arrangement_with_history_2)
 
 RUVEX_CONIC_INSTANCES(extern)
 RUVEX_CONIC_LOCATOR_INSTANCES(extern)
 RUVEX_CONIC_SWEEP_INSTANCES(extern)
 RUVEX_CONIC_OVERLAY_INSTANCES(extern)
 RUVEX_CONIC_INSERTION_INSTANCES(extern)
+RUVEX_CONIC_HISTORY_LOCATOR_INSTANCES(extern)
 
 }  // namespace Ruvex
 

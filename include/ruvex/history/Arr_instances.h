@@ -26,17 +26,20 @@
 #define RUVEX_SWEEP_INSTANCES(EXTERN, A) EXTERN template struct detail::Range_insertion<A>;
 #define RUVEX_OVERLAY_INSTANCES(EXTERN, A) EXTERN template struct detail::Overlay_sweep<A, A>;
 
-// Insertion of one curve or point, located by one of the four strategies.
+// Insertion of one curve or point into A, located by one of the four strategies on L (A itself, or the
+// arrangement with history whose base A is).
 #define RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, PL) \
-  EXTERN template void insert_curve(A&, const A::Traits_2::Curve_2&, const PL<A>&); \
-  EXTERN template A::Vertex_handle insert_point(A&, const A::Point_2&, const PL<A>&);
-#define RUVEX_INSERTION_INSTANCES(EXTERN, A) \
-  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_naive_point_location) \
-  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_walk_along_line_point_location) \
-  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_trapezoid_ric_point_location) \
-  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_landmarks_point_location)
+  EXTERN template void insert_curve(A&, const A::Traits_2::Curve_2&, const PL&); \
+  EXTERN template A::Vertex_handle insert_point(A&, const A::Point_2&, const PL&);
+#define RUVEX_CURVE_INSERTION_INSTANCES(EXTERN, A, L) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_naive_point_location<L>) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_walk_along_line_point_location<L>) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_trapezoid_ric_point_location<L>)
+#define RUVEX_INSERTION_INSTANCES(EXTERN, A, L) \
+  RUVEX_CURVE_INSERTION_INSTANCES(EXTERN, A, L) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_landmarks_point_location<L>)
 
-// The arrangement with history over the base traits B, whose base arrangement is A.
+// The arrangement with history over the base traits B.
 #define RUVEX_HISTORY_INSTANCES(EXTERN, B) EXTERN template class Arrangement_with_history_2<B>;
 
 #endif
