@@ -11,6 +11,7 @@
 
 #include <support/pl_helpers.h>
 #include <support/recording_observer.h>
+#include <support/tagged_arrangements.h>
 
 #include <map>
 #include <random>
@@ -21,14 +22,8 @@ namespace overlay_test {
 
 using namespace sweep_test;
 
-// Face data that the functor writes: whether the red and the blue face are bounded.
-class Tagged_face : public Ruvex::Arr_face_base {
-public:
-  int tag = -1;
-};
-typedef Ruvex::Arrangement_2<Seg_traits, Ruvex::Dcel<Seg_traits, Tagged_face>> Tagged_plain;
-typedef Ruvex::Arr_consolidated_curve_data_traits_2<Seg_traits, Segment*> Data_traits;
-typedef Ruvex::Arrangement_with_history_2<Seg_traits, Ruvex::Dcel<Data_traits, Tagged_face>> Tagged_history;
+using Ruvex::test::Tagged_history;
+using Ruvex::test::Tagged_plain;
 
 struct Tagging_functor {
   int calls = 0;
