@@ -1,32 +1,23 @@
-// The demo's arrangements, their strategies and sweeps, and its tabs: compiled once, in Demo_instances_*.cpp.
+// The demo's tabs, compiled once in Demo_instances_tabs.cpp; their arrangements are in Demo_arrangements.h.
 #ifndef RUVEX_DEMO_DEMO_INSTANCES_H
 #define RUVEX_DEMO_DEMO_INSTANCES_H
 
+#include "Demo_arrangements.h"
 #include "Qt_widget_demo_tab.h"
 
-#include <ruvex/history/Arr_instances.h>
+#include <type_traits>
 
 namespace Ruvex {
 
-typedef Segment_tab_traits::Arrangement::Base_arrangement_2 Demo_segment_base_arrangement;
-typedef Polyline_tab_traits::Arrangement::Base_arrangement_2 Demo_polyline_base_arrangement;
-typedef Conic_tab_traits::Arrangement::Base_arrangement_2 Demo_conic_base_arrangement;
+static_assert(std::is_same<Segment_tab_traits::Arrangement, Demo_segment_arrangement>::value, "one segment arrangement");
+static_assert(std::is_same<Polyline_tab_traits::Arrangement, Demo_polyline_arrangement>::value, "one polyline arrangement");
+static_assert(std::is_same<Conic_tab_traits::Arrangement, Demo_conic_arrangement>::value, "one conic arrangement");
 
-// A tab of the family whose tab traits are TAB and whose arrangement's base is BASE.
-#define RUVEX_DEMO_INSTANCES(EXTERN, TAB, BASE) \
-  EXTERN template class Arrangement_2<BASE::Traits_2, BASE::Dcel>; \
-  EXTERN template class Arrangement_with_history_2<TAB::Traits, BASE::Dcel>; \
-  RUVEX_CURVE_LOCATOR_INSTANCES(EXTERN, BASE) \
-  RUVEX_SWEEP_INSTANCES(EXTERN, BASE) \
-  RUVEX_OVERLAY_INSTANCES(EXTERN, BASE) \
-  RUVEX_INSERTION_INSTANCES(EXTERN, BASE, BASE) \
-  EXTERN template class Qt_widget_demo_tab<TAB>;
+#define RUVEX_DEMO_TAB_INSTANCES(EXTERN, TAB) EXTERN template class Qt_widget_demo_tab<TAB>;
 
-RUVEX_DEMO_INSTANCES(extern, Segment_tab_traits, Demo_segment_base_arrangement)
-extern template class Arr_landmarks_point_location<Demo_segment_base_arrangement>;
-RUVEX_DEMO_INSTANCES(extern, Polyline_tab_traits, Demo_polyline_base_arrangement)
-extern template class Arr_landmarks_point_location<Demo_polyline_base_arrangement>;
-RUVEX_DEMO_INSTANCES(extern, Conic_tab_traits, Demo_conic_base_arrangement)
+RUVEX_DEMO_TAB_INSTANCES(extern, Segment_tab_traits)
+RUVEX_DEMO_TAB_INSTANCES(extern, Polyline_tab_traits)
+RUVEX_DEMO_TAB_INSTANCES(extern, Conic_tab_traits)
 
 }  // namespace Ruvex
 

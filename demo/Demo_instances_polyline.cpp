@@ -1,7 +1,6 @@
-// The polyline tab and its arrangement: compiled here once, for the window and the tests.
-#include "Demo_instances.h"
+// The demo's polyline arrangement and arrangement with history: compiled here once, for the window and the tests.
+#include "Demo_arrangements.h"
 
 namespace Ruvex {
-RUVEX_DEMO_INSTANCES(, Polyline_tab_traits, Demo_polyline_base_arrangement)
-template class Arr_landmarks_point_location<Demo_polyline_base_arrangement>;
+RUVEX_DEMO_ARRANGEMENT_INSTANCES(, Polyline_traits_2, Demo_polyline_base_arrangement)
 }  // namespace Ruvex

@@ -1,7 +1,6 @@
-// The segment tab and its arrangement: compiled here once, for the window and the tests.
-#include "Demo_instances.h"
+// The demo's segment arrangement and arrangement with history: compiled here once, for the window and the tests.
+#include "Demo_arrangements.h"
 
 namespace Ruvex {
-RUVEX_DEMO_INSTANCES(, Segment_tab_traits, Demo_segment_base_arrangement)
-template class Arr_landmarks_point_location<Demo_segment_base_arrangement>;
+RUVEX_DEMO_ARRANGEMENT_INSTANCES(, Arr_segment_traits_2, Demo_segment_base_arrangement)
 }  // namespace Ruvex

@@ -25,9 +25,8 @@ public:
 
   template <class Functor>
   explicit Overlay_face_call(Functor& f)
-      : functor(const_cast<void*>(static_cast<const void*>(&f))), call([](void* g, Input_face r, Input_face b, Output_face n) {
-          static_cast<Functor*>(g)->create_face(r, b, n);
-        }) {}
+      : functor(const_cast<void*>(static_cast<const void*>(&f))),
+        call([](void* g, Input_face r, Input_face b, Output_face n) { static_cast<Functor*>(g)->create_face(r, b, n); }) {}
 
   void create_face(Input_face red, Input_face blue, Output_face f) const { call(functor, red, blue, f); }
 
