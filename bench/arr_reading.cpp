@@ -2,8 +2,8 @@
 // Each read runs once, in a child process. Counters, in MB: the file, the arrangement that the read
 // leaves (resident growth), and the peak resident growth while reading (getrusage); peak_over_arr is
 // their ratio.
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 

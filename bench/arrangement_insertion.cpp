@@ -1,5 +1,5 @@
 // Incremental insertion of random short segments: time per inserted edge, with the intersection count.
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
@@ -50,7 +50,7 @@ public:
     return out;
   }
   Object& intersect(const Xarc& cv1, const Xarc& cv2, Object& out) const {
-    intersect(cv1, cv2, internal::Object_overwriter(out));
+    intersect(cv1, cv2, detail::Object_overwriter(out));
     return out;
   }
 

@@ -2,7 +2,7 @@
 // Each measurement runs in a child process, so that its peak (getrusage) is its own.
 #include <Curve_readers.h>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Gmpq arithmetic, comparison and interval conversion.
 #include <benchmark/benchmark.h>
 
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 
 #include <random>
 #include <vector>
@@ -85,7 +85,7 @@ static void BM_rational_interval_fast(benchmark::State& state) {
   for (int i = 0; i < 1024; ++i) v.push_back(rational_of(rng, static_cast<int>(state.range(0))));
   size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(internal::filter_interval(v[i & 1023], detail::filter_max_exponent));
+    benchmark::DoNotOptimize(detail::filter_interval(v[i & 1023], detail::filter_max_exponent));
     ++i;
   }
 }
@@ -110,7 +110,7 @@ static void BM_point_compare_xy(benchmark::State& state) {
   int sum = 0;
   for (auto _ : state) {
     const Point &p = v[i & 1023], &q = v[(i + 1) & 1023];
-    sum += Filtered ? Cartesian<Gmpq>::compare_xy(p, q) : internal::Exact_predicates::compare_xy(p, q);
+    sum += Filtered ? Cartesian<Gmpq>::compare_xy(p, q) : detail::Exact_predicates::compare_xy(p, q);
     ++i;
   }
   benchmark::DoNotOptimize(sum);

@@ -1,11 +1,11 @@
 // Landmark structures: kd-tree build and query, locate time of the strategies side by side, rebuild cost.
-#include <ruvex/point_location/Arr_landmarks_nearest_neighbor.h>
+#include <ruvex/point_location/detail/Arr_landmarks_nearest_neighbor.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

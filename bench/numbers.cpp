@@ -127,3 +127,53 @@ static void BM_exact_zero_degree_16(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_exact_zero_degree_16)->Unit(benchmark::kMicrosecond);
+
+namespace {
+const long primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31};
+
+// sqrt 2 + sqrt 3 + ... over the first n primes, from the first or from the last, roots built anew.
+Expr sum_of_roots(int n, bool reversed) {
+  Expr s = 0;
+  for (int i = 0; i < n; ++i) s = s + sqrt(Expr(primes[reversed ? n - 1 - i : i]));
+  return s;
+}
+}  // namespace
+
+// Sums of the same roots in opposite orders, built and compared afresh: an exact zero of
+// degree 2^n that the terms show.
+static void BM_exact_zero_sums_in_opposite_orders(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    if (sign(sum_of_roots(n, false) - sum_of_roots(n, true)) != ZERO) std::abort();
+  }
+}
+BENCHMARK(BM_exact_zero_sums_in_opposite_orders)->DenseRange(7, 10)->Unit(benchmark::kMicrosecond);
+
+// (sqrt p_1 + ... + sqrt p_n)^2 against its expansion: a zero the terms do not show, proved by
+// balls at the precision of the separation bound.
+static void BM_exact_zero_square_of_a_sum(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<Expr> r;
+    for (int i = 0; i < n; ++i) r.push_back(sqrt(Expr(primes[i])));
+    Expr sum = 0, expanded = 0;
+    for (int i = 0; i < n; ++i) {
+      sum = sum + r[i];
+      expanded = expanded + Expr(primes[i]);
+      for (int j = i + 1; j < n; ++j) expanded = expanded + 2 * r[i] * r[j];
+    }
+    if (sign(sum * sum - expanded) != ZERO) std::abort();
+  }
+}
+BENCHMARK(BM_exact_zero_square_of_a_sum)->DenseRange(4, 10, 2)->Unit(benchmark::kMicrosecond);
+
+// 2^(2^-600) against 1 (positive by 2^-600: balls of 1024 bits) and its square against the
+// 599-fold root (zero at degree 2^600), built afresh.
+static void BM_nested_roots_600(benchmark::State& state) {
+  for (auto _ : state) {
+    Expr a = 2, b = 2;
+    for (int i = 0; i < 600; ++i) b = a, a = sqrt(a);
+    if (sign(a - 1) != POSITIVE || sign(a * a - b) != ZERO) std::abort();
+  }
+}
+BENCHMARK(BM_nested_roots_600)->Unit(benchmark::kMillisecond);

@@ -127,7 +127,7 @@ BENCHMARK(BM_polyline_intersect);
 namespace {
 
 typedef Cartesian<Gmpq> K;
-typedef internal::Exact_predicates Exact;
+typedef detail::Exact_predicates Exact;
 
 // Coordinates of one kind: 0 integers up to 10^6, 1 doubles, 2 integers near 2^60,
 // 3 rationals with large denominators.

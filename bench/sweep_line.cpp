@@ -1,5 +1,5 @@
 // The construction sweep on random short segments at constant density, against curve-by-curve insertion.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 

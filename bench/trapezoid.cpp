@@ -2,9 +2,9 @@
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
-#include <ruvex/point_location/PL_X_curve_plus.h>
-#include <ruvex/point_location/Td_traits.h>
-#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/point_location/detail/PL_X_curve_plus.h>
+#include <ruvex/point_location/detail/Td_traits.h>
+#include <ruvex/point_location/detail/Trapezoidal_decomposition_2.h>
 
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

@@ -7,8 +7,8 @@
 #include "Overlay_functor.h"
 #include "Qt_widget_demo_tab.h"
 
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
 #include <ruvex/widget/Qt_help_window.h>
 #include <ruvex/sweep_line/Overlay_2.h>
 

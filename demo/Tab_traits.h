@@ -5,7 +5,7 @@
 #include "Curve_readers.h"
 #include "Demo_types.h"
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Drawing_kernel.h>
 #include <ruvex/widget/Qt_widget.h>
 

@@ -6,7 +6,7 @@
 
 #include <Curve_readers.h>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/Bbox_2.h>
 

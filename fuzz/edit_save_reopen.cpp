@@ -3,8 +3,8 @@
 // one, and both must pass the validity checker and answer every query as naive location does.
 #include "curve_files.h"
 
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 

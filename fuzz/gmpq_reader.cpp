@@ -1,5 +1,5 @@
 // Reads rationals from arbitrary bytes; must never crash, hang or leak.
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 
 #include <cstdint>
 #include <cstdlib>

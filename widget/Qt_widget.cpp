@@ -280,7 +280,7 @@ void Qt_widget::draw_segment(double x1, double y1, double x2, double y2) {
   if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
       (y1 > top && y2 > top))
     return;
-  if (!internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) return;
+  if (!detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) return;
   draw_clipped_line(x1, y1, x2, y2);
 }
 
@@ -299,7 +299,7 @@ void Qt_widget::draw_segment(const Gmpq& x1, const Gmpq& y1, const Gmpq& x2, con
   }
   // Exactly: a double clip of a long segment loses the pixels of a deep zoom.
   Gmpq sx = x1, sy = y1, tx = x2, ty = y2;
-  if (!internal::clip_segment(sx, sy, tx, ty, Gmpq(left), Gmpq(right), Gmpq(bottom), Gmpq(top))) return;
+  if (!detail::clip_segment(sx, sy, tx, ty, Gmpq(left), Gmpq(right), Gmpq(bottom), Gmpq(top))) return;
   draw_clipped_line(to_double(sx), to_double(sy), to_double(tx), to_double(ty));
 }
 
@@ -315,7 +315,7 @@ void Qt_widget::draw_polyline(const std::vector<std::pair<double, double>>& poin
     double x1 = points[i - 1].first, y1 = points[i - 1].second, x2 = points[i].first, y2 = points[i].second;
     const double ex = x2, ey = y2;
     if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
-        (y1 > top && y2 > top) || !internal::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) {
+        (y1 > top && y2 > top) || !detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) {
       flush();
       continue;
     }

@@ -1,6 +1,6 @@
 // Ruvex side of the comparison: reads a segment curve file and builds its arrangement by one sweep;
 // prints the time of the sweep, the arrangement's size and the process's peak memory.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <sys/resource.h>

@@ -20,6 +20,9 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 // Decimal exponents beyond this are refused: the exact value would be enormous.
 const long max_decimal_exponent = 100000;
 
+enum class Rational_text { ok, malformed, exponent_too_large };
+Rational_text read_rational(const std::string& s, mpq_class& q);
+
 bool parse_integer(const std::string& s, mpz_class& z) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -116,7 +119,11 @@ BigRat::BigRat(double d) : v() {
 
 BigRat::BigRat(const std::string& text) : v() {
   mpq_class q;
-  if (!parse_rational(text, q)) {
+  const Rational_text r = read_rational(text, q);
+  if (r == Rational_text::exponent_too_large)
+    throw std::invalid_argument("BigRat: decimal exponent too large (at most " +
+                                std::to_string(max_decimal_exponent) + " in magnitude): " + text);
+  if (r != Rational_text::ok) {
     std::size_t slash = text.find('/');
     mpz_class d;
     if (slash != std::string::npos && parse_integer(text.substr(slash + 1), d) && d == 0)
@@ -131,16 +138,18 @@ BigRat& BigRat::operator/=(const BigRat& b) {
   return *this = BigRat(mpq_class(mpq() / b.mpq()));
 }
 
-bool parse_rational(const std::string& s, mpq_class& q) {
+namespace {
+
+Rational_text read_rational(const std::string& s, mpq_class& q) {
   std::size_t slash = s.find('/');
   if (slash != std::string::npos) {
     mpz_class n, d;
     std::string den = s.substr(slash + 1);
-    if (den.empty() || den[0] == '+' || den[0] == '-') return false;
-    if (!parse_integer(s.substr(0, slash), n) || !parse_integer(den, d) || d == 0) return false;
+    if (den.empty() || den[0] == '+' || den[0] == '-') return Rational_text::malformed;
+    if (!parse_integer(s.substr(0, slash), n) || !parse_integer(den, d) || d == 0) return Rational_text::malformed;
     q = mpq_class(n, d);
     q.canonicalize();
-    return true;
+    return Rational_text::ok;
   }
   // [sign] digits [. digits] [e [sign] digits], at least one mantissa digit.
   std::size_t i = 0;
@@ -156,27 +165,32 @@ bool parse_rational(const std::string& s, mpq_class& q) {
       --scale;
     }
   }
-  if (digits.empty()) return false;
+  if (digits.empty()) return Rational_text::malformed;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     bool eneg = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) eneg = s[i++] == '-';
-    if (i == s.size()) return false;
+    if (i == s.size()) return Rational_text::malformed;
     long e = 0;
     while (i < s.size() && is_digit(s[i])) {
       e = e * 10 + (s[i++] - '0');
-      if (e > max_decimal_exponent) return false;
+      if (e > 2 * max_decimal_exponent) e = 2 * max_decimal_exponent;  // saturates: out of range anyway
     }
     scale += eneg ? -e : e;
   }
-  if (i != s.size() || scale > max_decimal_exponent || scale < -max_decimal_exponent) return false;
+  if (i != s.size()) return Rational_text::malformed;
+  if (scale > max_decimal_exponent || scale < -max_decimal_exponent) return Rational_text::exponent_too_large;
   mpz_class m(digits, 10), p;
   mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(scale < 0 ? -scale : scale));
   q = scale < 0 ? mpq_class(m, p) : mpq_class(m * p);
   q.canonicalize();
   if (negative) q = -q;
-  return true;
+  return Rational_text::ok;
 }
+
+}  // namespace
+
+bool parse_rational(const std::string& s, mpq_class& q) { return read_rational(s, q) == Rational_text::ok; }
 
 double to_double(const BigRat& a) { return detail::mpq_to_double(a.get_mp()); }
 

@@ -32,6 +32,11 @@ struct Expr_node {
   qqbar_struct* exact = nullptr;  // the exact value once needed; a ROOT leaf has it from birth
   Expr_node* next_dead = nullptr;  // links nodes being freed
   double lo = 1, hi = 0;            // lo <= value <= hi once lo <= hi: the first ball in doubles
+  // Once has_shape: a hash of the construction (equal for nodes built alike) and log2 bounds on
+  // every conjugate of U and of L in value = U / L with algebraic integers U, L.
+  bool has_shape = false;
+  unsigned long long shape = 0;
+  double u_bits = 0, l_bits = 0;
 };
 
 // q rounded to the nearest double (ties to even), subnormals rounded once.

@@ -1,5 +1,5 @@
 // Arrangement with history: the curve records, the observer that keeps their sets, removal, split and merge.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 

@@ -1,6 +1,6 @@
 // Constant-time preconditions of the public operations hold in every build: a call that breaks one
 // throws std::invalid_argument and changes nothing, and no observer hears of it.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>

@@ -1,7 +1,7 @@
 // The arrangement reader against files that lie about geometry, and what the observers see after a read.
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>

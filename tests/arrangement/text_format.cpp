@@ -1,7 +1,7 @@
 // The arrangement text format: exact writer output, the reader's leniencies, and clean failure on malformed files.
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 

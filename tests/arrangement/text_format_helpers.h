@@ -3,8 +3,8 @@
 #ifndef RUVEX_TESTS_ARRANGEMENT_TEXT_FORMAT_HELPERS_H
 #define RUVEX_TESTS_ARRANGEMENT_TEXT_FORMAT_HELPERS_H
 
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
 #include <ruvex/kernel/Io_mode.h>
 
 #include <support/arrangement_validity.h>

@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_ARRANGEMENT_ZONE_HELPERS_H
 #define RUVEX_TESTS_ARRANGEMENT_ZONE_HELPERS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

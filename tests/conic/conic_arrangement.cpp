@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <support/conic_test_helpers.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>

@@ -250,7 +250,7 @@ TEST(ConicArc, TextForm) {
 
 // The only test of this program that cuts arcs, so the program-wide counter starts at 0 here.
 TEST(ConicIds, CountCallsNotPieces) {
-  ASSERT_EQ(internal::conic_id_counter, 0u);
+  ASSERT_EQ(detail::conic_id_counter, 0u);
   Traits tr;
   std::vector<Object> out;
   tr.make_x_monotone(Arc(1, 1, 0, 0, 0, -1, 1, P("0", "1"), P("0.6", "0.8")), std::back_inserter(out));
@@ -263,6 +263,6 @@ TEST(ConicIds, CountCallsNotPieces) {
   Arc bad(RP("0", "0"), RP("1", "1"), RP("2", "2"));
   ASSERT_FALSE(bad.is_valid());
   tr.make_x_monotone(bad, last);
-  EXPECT_EQ(internal::conic_id_counter, 3u);
+  EXPECT_EQ(detail::conic_id_counter, 3u);
   EXPECT_TRUE(object_cast<Xarc>(last).is_valid());
 }

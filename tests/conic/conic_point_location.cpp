@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <support/conic_test_helpers.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>

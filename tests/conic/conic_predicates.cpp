@@ -29,10 +29,10 @@ Arc upper_half(int cx, int r) {
 
 TEST(ConicXMonotone, IdsAndFullCircle) {
   Traits tr;
-  const unsigned before = internal::conic_id_counter;
+  const unsigned before = detail::conic_id_counter;
   std::vector<Xarc> c = cut(tr, circle(0, 0, 1));
   ASSERT_EQ(c.size(), 2u);
-  EXPECT_EQ(internal::conic_id_counter, before + 1);
+  EXPECT_EQ(detail::conic_id_counter, before + 1);
   EXPECT_EQ(c[0].conic_id(), before + 1);
   EXPECT_EQ(c[1].conic_id(), before + 1);
   EXPECT_EQ(c[0].source(), P("-1", "0"));
@@ -45,7 +45,7 @@ TEST(ConicXMonotone, IdsAndFullCircle) {
     EXPECT_EQ(x.target().generating_conics().size(), 1u);
   }
   cut(tr, Arc(Rsegment(RP("0", "0"), RP("1", "1"))));
-  EXPECT_EQ(internal::conic_id_counter, before + 2);
+  EXPECT_EQ(detail::conic_id_counter, before + 2);
 }
 
 TEST(ConicXMonotone, FlagsOfSegmentsAndArcs) {

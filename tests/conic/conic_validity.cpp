@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <support/arrangement_validity.h>
 #include <support/conic_test_helpers.h>
 

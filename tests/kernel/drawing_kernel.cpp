@@ -110,7 +110,7 @@ TEST(DrawingKernel, ClipSegmentToRectangle) {
 }
 
 TEST(DrawingKernel, PairAnswersOnlyItsKind) {
-  typedef internal::Segment_2_iso_rectangle_2_pair<Dk> Pair;
+  typedef detail::Segment_2_iso_rectangle_2_pair<Dk> Pair;
   const Pair pair(Ds(Dp(1, -5), Dp(1, 5)), Rect(Dp(0, 0), Dp(2, 2)));
   Dp p(7, 7);
   Ds s;

@@ -20,7 +20,7 @@ using namespace Ruvex;
 typedef Cartesian<Gmpq> K;
 typedef K::Point_2 Point;
 typedef K::Line_2 Line;
-typedef internal::Exact_predicates Exact;
+typedef detail::Exact_predicates Exact;
 
 Gmpq big(const char* decimal) {
   mpq_t q;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Io_mode.h>
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 #include <cstdint>
 #include <cstring>

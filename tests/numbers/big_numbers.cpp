@@ -63,6 +63,26 @@ TEST(BigRat, ReadsTextsExactly) {
   EXPECT_THROW(BigRat{std::string("3/0")}, std::domain_error);
 }
 
+// A decimal whose exponent is out of range is refused as such, not as a malformed number.
+TEST(BigRat, ExponentBeyondTheLimitIsReportedAsTooLarge) {
+  for (const char* text : {"1e100001", "-2.5E+100002", "1e-100001", "0.5e-100000", "7e99999999999999999999"}) {
+    try {
+      BigRat q{std::string(text)};
+      ADD_FAILURE() << text << " was read";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("exponent too large"), std::string::npos) << text << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(BigRat("1e100000"), BigRat("1e50000") * BigRat("1e50000"));  // the limit itself is read
+  EXPECT_EQ(BigRat("-2.5E+100001"), BigRat("-25e100000"));  // the limit holds for the scaled value
+  try {
+    BigRat q{std::string("1e100001x")};  // malformed first
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("not a rational"), std::string::npos) << e.what();
+  }
+}
+
 TEST(BigRat, DoubleIsTakenExactly) {
   BigRat tenth(0.1);
   EXPECT_NE(tenth, BigRat(BigInt(1), BigInt(10)));

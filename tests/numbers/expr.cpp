@@ -11,6 +11,10 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace Ruvex;
 
@@ -283,4 +287,125 @@ TEST(Expr, RandomExpressionsAgreeWithExactFieldArithmetic) {
     ASSERT_EQ(sign(last.e - canonical), ZERO) << "round " << round;
   }
   EXPECT_GT(zeros, 10);  // the test must exercise genuine zeros, not only the filter
+}
+
+// ---- signs the balls alone cannot give ----
+
+namespace {
+
+// 2^(2^-k) and its square, the (k-1)-fold root of 2.
+std::pair<Expr, Expr> nested_roots(int k) {
+  Expr a = 2, b = 2;
+  for (int i = 0; i < k; ++i) {
+    b = a;
+    a = sqrt(a);
+  }
+  return {a, b};
+}
+
+// 2^-bits.
+Expr power_of_half(unsigned long bits) {
+  mpz_class d;
+  mpz_ui_pow_ui(d.get_mpz_t(), 2, bits);
+  return Expr(BigRat(BigInt(1), BigInt(d)));
+}
+
+long peak_resident_kib() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+const long first_primes[] = {2,  3,  5,  7,  11, 13, 17, 19, 23, 29, 31, 37, 41, 43, 47,
+                             53, 59, 61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109, 113, 127};
+
+// sqrt(p_0) + ... + sqrt(p_{n-1}), from the first term or from the last, each root built anew.
+Expr sum_of_roots(int n, bool reversed) {
+  Expr s = 0;
+  for (int i = 0; i < n; ++i) s = s + sqrt(Expr(first_primes[reversed ? n - 1 - i : i]));
+  return s;
+}
+
+}  // namespace
+
+// 2^(2^-k) - 1 is positive but below 2^-k: it needs balls of more than k bits; a*a - b is zero
+// at a degree of 2^k that no exact algebraic step can reach.
+TEST(Expr, DeepNestsOfRootsGetTheirSigns) {
+  for (int k : {1, 20, 64, 200, 505, 600}) {
+    auto [a, b] = nested_roots(k);
+    EXPECT_EQ(sign(a - 1), POSITIVE) << k;
+    EXPECT_EQ(compare(a, Expr(1)), LARGER) << k;
+    EXPECT_EQ(sign(a - b), NEGATIVE) << k;  // a = sqrt(b) and b > 1
+    EXPECT_EQ(sign(a * a - b), ZERO) << k;
+    EXPECT_EQ(compare(a * a, b), EQUAL) << k;
+    EXPECT_EQ(sign((a * a) * (a * a) - b * b), ZERO) << k;
+    EXPECT_EQ(sign(a * a - b + Expr(BigRat(BigInt(1), BigInt(1000)))), POSITIVE) << k;
+    EXPECT_EQ(to_double(a * a - b), 0.0) << k;
+  }
+  EXPECT_LT(peak_resident_kib(), 512L * 1024) << "KiB";
+}
+
+// Deeper nests: the sign is right or, past the precision limit, refused; never wrong.
+TEST(Expr, DeeperNestsAreRightOrRefused) {
+  for (int k : {1000, 10000, 100000}) {
+    auto [a, b] = nested_roots(k);
+    try {
+      EXPECT_EQ(sign(a - 1), POSITIVE) << k;
+    } catch (const Undecided_sign& e) {
+      EXPECT_NE(std::string(e.what()).find("cannot decide"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(sign(a * a - b), ZERO) << k;
+  }
+  EXPECT_LT(peak_resident_kib(), 512L * 1024) << "KiB";
+}
+
+// A zero of degree 2^30 hidden from every structural rule: (sum of 30 roots)^2 against its
+// expansion. Neither the balls within their limit nor exact arithmetic can settle it.
+TEST(Expr, AZeroBeyondEveryLimitIsRefusedNotGuessed) {
+  const int n = 30;
+  std::vector<Expr> r;
+  for (int i = 0; i < n; ++i) r.push_back(sqrt(Expr(first_primes[i])));
+  Expr sum = 0, expanded = 0;
+  for (int i = 0; i < n; ++i) {
+    sum = sum + r[i];
+    expanded = expanded + Expr(first_primes[i]);
+    for (int j = i + 1; j < n; ++j) expanded = expanded + 2 * r[i] * r[j];
+  }
+  EXPECT_THROW(sign(sum * sum - expanded), Undecided_sign);
+  EXPECT_THROW(compare(sum * sum, expanded), Undecided_sign);
+  // Nonzero neighbours are still decided by the balls.
+  EXPECT_EQ(sign(sum * sum - expanded + power_of_half(100)), POSITIVE);
+}
+
+// Sums of the same roots in opposite orders are equal; the terms cancel as a multiset.
+TEST(Expr, SumsOfTheSameTermsInAnyOrderAreEqual) {
+  for (int n : {2, 5, 7, 9, 10, 20, 30}) {
+    Expr a = sum_of_roots(n, false), b = sum_of_roots(n, true);
+    EXPECT_EQ(sign(a - b), ZERO) << n;
+    EXPECT_EQ(compare(a, b), EQUAL) << n;
+    EXPECT_EQ(sign(2 * a - b - b), ZERO) << n;
+    EXPECT_EQ(sign(a - b / 2 - b * Expr(BigRat(BigInt(1), BigInt(2)))), ZERO) << n;
+    // One term changed: a genuine difference, of either sign.
+    Expr c = b - sqrt(Expr(first_primes[n - 1])) + sqrt(Expr(first_primes[n]));
+    EXPECT_EQ(sign(c - a), POSITIVE) << n;
+    EXPECT_EQ(compare(a, c), SMALLER) << n;
+  }
+}
+
+// Zeros that the terms do not show, (sum of n roots)^2 against its expansion: the separation
+// bound gives a finite precision at which the balls prove them.
+TEST(Expr, ZerosBehindProductsOfSumsAreProvedWithinTheBound) {
+  for (int n : {2, 4, 6, 8, 10}) {
+    std::vector<Expr> r;
+    for (int i = 0; i < n; ++i) r.push_back(sqrt(Expr(first_primes[i])));
+    Expr sum = 0, expanded = 0;
+    for (int i = 0; i < n; ++i) {
+      sum = sum + r[i];
+      expanded = expanded + Expr(first_primes[i]);
+      for (int j = i + 1; j < n; ++j) expanded = expanded + 2 * r[i] * r[j];
+    }
+    EXPECT_EQ(sign(sum * sum - expanded), ZERO) << n;
+    EXPECT_EQ(compare(expanded, sum * sum), EQUAL) << n;
+    EXPECT_EQ(sign(sum * sum - expanded - r[0] * power_of_half(2000)), NEGATIVE) << n;
+  }
 }

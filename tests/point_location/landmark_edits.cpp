@@ -5,7 +5,7 @@
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>

@@ -2,9 +2,9 @@
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
 
-#include <ruvex/arrangement/Arrangement_2_reader.h>
-#include <ruvex/arrangement/Arrangement_2_writer.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_2_reader.h>
+#include <ruvex/history/Arrangement_2_writer.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <vector>
@@ -114,6 +115,43 @@ TEST(LandmarkFamilies, CrossingTestOnOverlappingPolylines) {
     EXPECT_TRUE(pl.check_approximate_intersection(c.c1, c.c2, crosses));
     EXPECT_EQ(crosses, c.crosses);
   }
+}
+
+// A walk segment from the landmark (17,23) to p on the line x + y = 40 runs along the last piece of
+// a polyline and leaves it at the bend (15,25), before the polyline's far vertex (5,5): the walk
+// must go on in the face on the side it leaves to. With the lens closed by a segment the first
+// wedge at the landmark may lie inside the lens, which p is not in. Mirrored and inserted in
+// several orders, to meet the edges in several orders around the landmark.
+TEST(LandmarkFamilies, WalkAlongAPolylineThatTurnsAway) {
+  typedef Ruvex::Arrangement_with_history_2<Poly_traits> Arr;
+  for (long sx : {1, -1})
+    for (long sy : {1, -1})
+      for (int order : {0, 1, 2, 3}) {
+        auto poly = [&](std::initializer_list<std::pair<long, long>> l) {
+          std::vector<Point> m;
+          for (auto [x, y] : l) m.push_back(P(sx * x, sy * y));
+          return Arr::Curve_2(m.begin(), m.end());
+        };
+        // 0: the polyline alone; 1: then the segment that closes the lens; 2, 3: the segment first
+        // (and edges right of the landmark), so that the ring at the landmark meets it first.
+        std::vector<Arr::Curve_2> curves{poly({{5, 5}, {15, 25}, {17, 23}})};
+        if (order >= 1) curves.push_back(poly({{5, 5}, {17, 23}}));
+        if (order >= 2) std::swap(curves[0], curves[1]);
+        if (order == 3) curves.insert(curves.begin() + 1, {poly({{17, 23}, {22, 30}}), poly({{17, 23}, {22, 18}})});
+        Arr arr;
+        for (const auto& c : curves) Ruvex::insert_curve(arr, c);
+        Ruvex::Arr_landmarks_point_location<Arr> pl(arr);
+        Ruvex::Arr_naive_point_location<Arr> naive(arr);
+        for (long t = 1; t <= 12; ++t) {  // p = (17,23) + t/2 (-1, 1)
+          const Point p = Ruvex::test::H(sx * (34 - t), sy * (46 + t));
+          testing::internal::CaptureStdout();
+          const Object got = pl.locate(p);
+          const std::string out = testing::internal::GetCapturedStdout();
+          EXPECT_EQ(out, "") << "mirror " << sx << ", " << sy << ", order " << order << ", t = " << t;
+          EXPECT_TRUE((same_feature<Arr>(got, naive.locate(p)))) << sx << ", " << sy << ", t = " << t;
+        }
+        expect_like_naive(arr, pl, -20, 20);
+      }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Nearest-landmark search: tree shape, pool growth and a brute-force cross-check.
-#include <ruvex/point_location/Arr_landmarks_nearest_neighbor.h>
+#include <ruvex/point_location/detail/Arr_landmarks_nearest_neighbor.h>
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 namespace {
 
 using namespace Ruvex;
-typedef internal::Segment_point_tests Tests;
+typedef detail::Segment_point_tests Tests;
 typedef Arr_segment_traits_2::Point_2 Point;
 typedef Arr_traits_basic_adaptor_2<Arr_segment_traits_2> Traits;
 

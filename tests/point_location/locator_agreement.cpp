@@ -1,7 +1,7 @@
 // Differential test of the point-location strategies: every strategy answers every query as the naive scan does,
 // on finished arrangements of segments, polylines and conic arcs, and serves as the locator of incremental
 // insertion with the same result as the walk.
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/conic/Arr_conic_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

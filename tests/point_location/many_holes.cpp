@@ -1,8 +1,8 @@
 // Faces with many holes: the four strategies agree on locate and (where offered) both vertical rays, on
 // lattices of small holes (nested ones inside bounded faces, verticals on the query's line, holes whose boxes
 // touch or overlap while their curves stay apart), also after curves are inserted and removed.
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>

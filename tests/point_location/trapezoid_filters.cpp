@@ -1,7 +1,7 @@
 // The double filters of the trapezoidal search give the exact comparisons' answers, on near-degenerate input.
-#include <ruvex/point_location/PL_X_curve_plus.h>
-#include <ruvex/point_location/Td_X_trapezoid.h>
-#include <ruvex/point_location/Td_traits.h>
+#include <ruvex/point_location/detail/PL_X_curve_plus.h>
+#include <ruvex/point_location/detail/Td_X_trapezoid.h>
+#include <ruvex/point_location/detail/Td_traits.h>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>

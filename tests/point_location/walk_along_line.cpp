@@ -263,7 +263,7 @@ TEST(WalkAlongLine, CycleCrossingTheLineAlongAVerticalEdgeAddsOneCrossing) {
   EXPECT_EQ(square, mid->face());
 }
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
 #include <support/pl_helpers.h>
 

@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_SUPPORT_ARRANGEMENT_VALIDITY_H
 #define RUVEX_TESTS_SUPPORT_ARRANGEMENT_VALIDITY_H
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <cstddef>
 #include <map>

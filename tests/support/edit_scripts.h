@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/history/Segment_arrangements.h>

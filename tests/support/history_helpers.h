@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_ARRANGEMENT_HISTORY_HELPERS_H
 #define RUVEX_TESTS_ARRANGEMENT_HISTORY_HELPERS_H
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
 #include <vector>

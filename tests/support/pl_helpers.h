@@ -10,7 +10,7 @@
 
 #include <ruvex/history/Segment_arrangements.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {

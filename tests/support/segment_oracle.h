@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_SUPPORT_SEGMENT_ORACLE_H
 #define RUVEX_TESTS_SUPPORT_SEGMENT_ORACLE_H
 
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 #ifndef RUVEX_TESTS_SWEEP_LINE_SWEEP_HELPERS_H
 #define RUVEX_TESTS_SWEEP_LINE_SWEEP_HELPERS_H
 
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Overlay_2.h>

@@ -16,11 +16,11 @@
 
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>
-#include <ruvex/point_location/PL_X_curve_plus.h>
-#include <ruvex/point_location/Td_traits.h>
-#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/point_location/detail/PL_X_curve_plus.h>
+#include <ruvex/point_location/detail/Td_traits.h>
+#include <ruvex/point_location/detail/Trapezoidal_decomposition_2.h>
 #include <support/pl_helpers.h>
 
 namespace td_test {

@@ -1,9 +1,9 @@
 // The sweep's containers: Multiset against a plain sequence, the curve-pair set's growth rule, the handle map's defaults.
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/sweep_line/Handle_hash_map.h>
-#include <ruvex/sweep_line/Multiset.h>
-#include <ruvex/sweep_line/Open_hash.h>
+#include <ruvex/sweep_line/detail/Handle_hash_map.h>
+#include <ruvex/sweep_line/detail/Multiset.h>
+#include <ruvex/sweep_line/detail/Open_hash.h>
 
 #include <gtest/gtest.h>
 

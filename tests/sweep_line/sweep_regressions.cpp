@@ -2,7 +2,7 @@
 #include <support/sweep_helpers.h>
 
 #include <ruvex/conic/Arr_conic_traits_2.h>
-#include <ruvex/sweep_line/Open_hash.h>
+#include <ruvex/sweep_line/detail/Open_hash.h>
 #include <support/conic_test_helpers.h>
 
 #include <pthread.h>

@@ -15,7 +15,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // The family's x-monotone curve without its list of input curves: what an edge line holds.
 template <class Traits, class = void>
@@ -45,7 +45,7 @@ bool is_well_formed_x_monotone_curve(const _X_monotone_polyline_2<ST>& cv) {
   return true;
 }
 
-}  // namespace internal
+}  // namespace detail
 
 // Owns the stream for one write or one read; the stream's caller mode is kept and given back.
 template <class Arrangement_>
@@ -54,7 +54,7 @@ public:
   typedef Arrangement_ Arrangement_2;
   typedef typename Arrangement_2::Point_2 Point_2;
   typedef typename Arrangement_2::X_monotone_curve_2 X_monotone_curve_2;
-  typedef typename internal::Base_x_monotone_curve_of<typename Arrangement_2::Traits_2>::type
+  typedef typename detail::Base_x_monotone_curve_of<typename Arrangement_2::Traits_2>::type
       Base_x_monotone_curve_2;
   typedef typename Arrangement_2::Vertex Vertex;
   typedef typename Arrangement_2::Halfedge Halfedge;

@@ -5,7 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <cassert>
 #include <cstddef>

@@ -2,10 +2,10 @@
 #ifndef RUVEX_ARRANGEMENT_DCEL_H
 #define RUVEX_ARRANGEMENT_DCEL_H
 
-#include <ruvex/arrangement/In_place_list.h>
+#include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
-#include <ruvex/kernel/enum.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 #include <cassert>
 #include <cstddef>

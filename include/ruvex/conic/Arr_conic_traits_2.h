@@ -74,7 +74,7 @@ public:
   // Writes x-monotone arcs, or a single Point_2 for an arc of zero length.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
-    const unsigned id = ++internal::conic_id_counter;
+    const unsigned id = ++detail::conic_id_counter;
     // An arc that starts where it ends (a segment from a point to itself) is that point: as an edge
     // it would have zero length.
     if (!cv.is_full_conic() && cv.source() == cv.target()) {
@@ -112,7 +112,7 @@ public:
   }
 
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -125,7 +125,7 @@ public:
     return cv1.intersect(cv2, inter_map, out);
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    cv1.intersect(cv2, inter_map, internal::Object_overwriter(out));
+    cv1.intersect(cv2, inter_map, detail::Object_overwriter(out));
     return out;
   }
 

@@ -2,11 +2,11 @@
 #ifndef RUVEX_CONIC_CONIC_ARRANGEMENTS_H
 #define RUVEX_CONIC_CONIC_ARRANGEMENTS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
 #include <ruvex/conic/Arr_conic_traits_2.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/history/Arr_instances.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_naive_point_location.h>

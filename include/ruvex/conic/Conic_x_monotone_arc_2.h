@@ -15,7 +15,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 // One program-wide counter: each make_x_monotone call takes the next id (the first is 1).
 inline unsigned conic_id_counter = 0;
 
@@ -60,7 +60,7 @@ inline bool vanishes_at(const Int_poly& p, const Real_root& root) {
 inline int compare_derivatives(const Conic_derivative& d1, const Conic_derivative& d2) {
   return static_cast<int>(compare(d1.num * d2.den, d2.num * d1.den));
 }
-}  // namespace internal
+}  // namespace detail
 
 template <class Conic_arc_>
 class _Conic_x_monotone_arc_2 : public Conic_arc_ {
@@ -83,7 +83,7 @@ public:
   struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
     std::map<unsigned, std::multimap<double, Point_2>> points_on;
   };
-  typedef internal::Conic_derivative Derivative;
+  typedef detail::Conic_derivative Derivative;
 
   using Base::DEGREE_1;
   using Base::DEGREE_2;
@@ -484,7 +484,7 @@ public:
   // multiplicity in the resultant. Where S1 vanishes the conics are proportional over x0 and
   // share the y-roots of either.
   void _points_on_both_conics(const Self& cv2, std::vector<std::pair<Point_2, unsigned>>& pts) const {
-    typedef internal::Int_poly P;
+    typedef detail::Int_poly P;
     const Integer &r1 = this->_r, &s1 = this->_s, &t1 = this->_t, &u1 = this->_u, &v1 = this->_v, &w1 = this->_w;
     const Integer &r2 = cv2._r, &s2 = cv2._s, &t2 = cv2._t, &u2 = cv2._u, &v2 = cv2._v, &w2 = cv2._w;
     // Equal quadratic parts up to a factor (two circles, or two translates of one ellipse): the
@@ -507,14 +507,14 @@ public:
       const unsigned mult = static_cast<unsigned>(root.multiplicity);
       if (linear_in_y) {
         // Both curves are B(x) y + C(x) = 0; where B vanishes the curve has no point.
-        if (!internal::vanishes_at(B1, root))
-          pts.emplace_back(Point_2(x, -internal::value_at(C1, x) / internal::value_at(B1, x)), mult);
-        else if (!internal::vanishes_at(B2, root))
-          pts.emplace_back(Point_2(x, -internal::value_at(C2, x) / internal::value_at(B2, x)), mult);
+        if (!detail::vanishes_at(B1, root))
+          pts.emplace_back(Point_2(x, -detail::value_at(C1, x) / detail::value_at(B1, x)), mult);
+        else if (!detail::vanishes_at(B2, root))
+          pts.emplace_back(Point_2(x, -detail::value_at(C2, x) / detail::value_at(B2, x)), mult);
         continue;
       }
-      if (!internal::vanishes_at(S1, root)) {
-        pts.emplace_back(Point_2(x, -internal::value_at(S0, x) / internal::value_at(S1, x)), mult);
+      if (!detail::vanishes_at(S1, root)) {
+        pts.emplace_back(Point_2(x, -detail::value_at(S0, x) / detail::value_at(S1, x)), mult);
         continue;
       }
       const Self& k = is_zero(s1) ? cv2 : *this;
@@ -532,14 +532,14 @@ public:
   }
 
   // The resultant with respect to y of two conics, as coefficients of x^0 ... x^4.
-  static internal::Int_poly _resultant_polynomial(const Integer& r1, const Integer& s1, const Integer& t1,
+  static detail::Int_poly _resultant_polynomial(const Integer& r1, const Integer& s1, const Integer& t1,
                                                   const Integer& u1, const Integer& v1, const Integer& w1,
                                                   const Integer& r2, const Integer& s2, const Integer& t2,
                                                   const Integer& u2, const Integer& v2, const Integer& w2) {
-    using internal::poly_mul;
-    using internal::poly_scale;
-    using internal::poly_sub;
-    typedef internal::Int_poly P;
+    using detail::poly_mul;
+    using detail::poly_scale;
+    using detail::poly_sub;
+    typedef detail::Int_poly P;
     // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
     const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
     P R;
@@ -558,13 +558,13 @@ public:
   // The order of contact at a common point: 1 crossing tangents, 2 equal tangents, ... up to 4.
   unsigned _intersection_multiplicity(const Self& cv2, const Alg_point_2& p) const {
     const Derivative d1 = _y_derivative_at(p, 1), d2 = cv2._y_derivative_at(p, 1);
-    if (internal::compare_derivatives(d1, d2) != 0) return 1;
+    if (detail::compare_derivatives(d1, d2) != 0) return 1;
     const bool vertical = is_zero(d1.den);
     if (vertical != is_zero(d2.den)) return 1;
     for (int n = 2; n <= 3; ++n) {
       const Derivative e1 = vertical ? _x_derivative_at(p, n) : _y_derivative_at(p, n);
       const Derivative e2 = vertical ? cv2._x_derivative_at(p, n) : cv2._y_derivative_at(p, n);
-      if (internal::compare_derivatives(e1, e2) != 0) return static_cast<unsigned>(n);
+      if (detail::compare_derivatives(e1, e2) != 0) return static_cast<unsigned>(n);
     }
     // Equal up to the third derivative: contact of order 4, which two distinct conics can reach
     // (an even order, so the curves touch without crossing).
@@ -594,7 +594,7 @@ public:
       }
       return static_cast<int>(xs.size() - before);
     }
-    internal::Int_poly R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
+    detail::Int_poly R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
     const typename Nt_traits::Polynomial poly = nt.construct_polynomial(R.data(), 4);
     Algebraic* e = nt.compute_polynomial_roots(poly, buf);
     xs.insert(xs.end(), buf, e);
@@ -752,7 +752,7 @@ protected:
     if (!v1 && !v2) {
       // y(p.x + h) expands in h; to the left h < 0 flips the odd orders.
       for (int n = 1; n <= 4; ++n) {
-        const int res = internal::compare_derivatives(_y_derivative_at(p, n), cv2._y_derivative_at(p, n));
+        const int res = detail::compare_derivatives(_y_derivative_at(p, n), cv2._y_derivative_at(p, n));
         if (res != 0) return (to_right || n % 2 == 0) ? res : -res;
       }
       return 0;
@@ -765,7 +765,7 @@ protected:
     // for arcs facing up, h < 0 for arcs facing down. Nearer to the vertical (smaller x offset) is
     // further from p's y: right of p that is above for facing up.
     for (int n = 2; n <= 4; ++n) {
-      int res = internal::compare_derivatives(_x_derivative_at(p, n), cv2._x_derivative_at(p, n));
+      int res = detail::compare_derivatives(_x_derivative_at(p, n), cv2._x_derivative_at(p, n));
       if (res == 0) continue;
       const bool up = is_facing_up();
       if (!up && n % 2 == 1) res = -res;  // the sign of h^n for h < 0

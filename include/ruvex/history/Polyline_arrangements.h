@@ -2,10 +2,10 @@
 #ifndef RUVEX_HISTORY_POLYLINE_ARRANGEMENTS_H
 #define RUVEX_HISTORY_POLYLINE_ARRANGEMENTS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
-#include <ruvex/arrangement/Arrangement_with_history_2.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/history/Arr_instances.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

@@ -5,13 +5,15 @@
 #include <cstddef>
 #include <iostream>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/kernel/detail/Family_traits.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 
@@ -26,6 +28,8 @@ public:
   typedef typename Segment_traits_2::X_monotone_curve_2 Segment_2;
   typedef typename std::vector<Segment_2>::const_iterator Segment_const_iterator;
   typedef std::size_t Size;
+  // bbox() joins the segments' boxes, so it encloses the polyline when theirs enclose them.
+  typedef std::integral_constant<bool, detail::Has_enclosing_bbox<Segment_2>::value> Enclosing_bbox;
 
   // Visits the points: (polyline, number of points, index); an empty polyline has none.
   class const_iterator {
@@ -319,7 +323,7 @@ public:
     return out;
   }
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -453,7 +457,7 @@ public:
     return out;
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    intersect(cv1, cv2, internal::Object_overwriter(out));
+    intersect(cv1, cv2, detail::Object_overwriter(out));
     return out;
   }
 

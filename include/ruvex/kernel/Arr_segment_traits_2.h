@@ -3,18 +3,19 @@
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
 #include <iostream>
+#include <type_traits>
 #include <utility>
 
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/detail/Small_pool.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/detail/Small_pool.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // Output position of the single-Object forms: every write replaces the last one.
 class Object_overwriter {
@@ -32,7 +33,7 @@ private:
   Object* obj;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 class Arr_segment_traits_2;
 
@@ -43,6 +44,8 @@ public:
   typedef Kernel::Point_2 Point_2;
   typedef Kernel::Line_2 Line_2;
   typedef Kernel::Segment_2 Segment_2;
+  // bbox() joins the endpoints' kept intervals, which are rounded outward: it encloses the segment.
+  typedef std::true_type Enclosing_bbox;
 
   // The arrangement keeps one curve per edge on the heap; so does the history, one per
   // input curve (derived classes share the pool too).
@@ -171,7 +174,7 @@ public:
     return out;
   }
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
-    make_x_monotone(cv, internal::Object_overwriter(out));
+    make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
 
@@ -191,9 +194,9 @@ public:
     // exact boxes), or one curve wholly on one side of the other's line.
     if (boxes_apart(cv1, cv2)) return out;
     if (strictly_one_side(cv1.line(), cv2) || strictly_one_side(cv2.line(), cv1)) return out;
-    internal::Mpq_scratch xq, yq;
-    const internal::Line_intersection_kind kind = internal::intersect_lines(cv1.line(), cv2.line(), xq.q, yq.q);
-    if (kind == internal::LINES_CROSS) {
+    detail::Mpq_scratch xq, yq;
+    const detail::Line_intersection_kind kind = detail::intersect_lines(cv1.line(), cv2.line(), xq.q, yq.q);
+    if (kind == detail::LINES_CROSS) {
       // The point is built once; the result shares it.
       const Point_2 x(Gmpq::take(xq.q), Gmpq::take(yq.q));
       if (in_range(x, cv1) && in_range(x, cv2)) {
@@ -202,7 +205,7 @@ public:
       }
       return out;
     }
-    if (kind == internal::LINES_DISJOINT) return out;
+    if (kind == detail::LINES_DISJOINT) return out;
 
     // One supporting line: the common part runs from the later left end to the earlier right end.
     const Point_2& p = Kernel::compare_xy(cv2.left(), cv1.left()) == LARGER ? cv2.left() : cv1.left();
@@ -226,7 +229,7 @@ public:
     return out;
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
-    intersect(cv1, cv2, internal::Object_overwriter(out));
+    intersect(cv1, cv2, detail::Object_overwriter(out));
     return out;
   }
 

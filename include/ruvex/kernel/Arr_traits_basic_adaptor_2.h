@@ -2,7 +2,7 @@
 #ifndef RUVEX_KERNEL_ARR_TRAITS_BASIC_ADAPTOR_2_H
 #define RUVEX_KERNEL_ARR_TRAITS_BASIC_ADAPTOR_2_H
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

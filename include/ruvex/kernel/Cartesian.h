@@ -8,12 +8,12 @@
 #include <utility>
 
 #include <ruvex/kernel/Bbox_2.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/detail/Interval.h>
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/kernel/Io_mode.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 
@@ -23,7 +23,7 @@ template <class K> class Line_2;
 template <class K> class Segment_2;
 template <class K> class Circle_2;
 
-namespace internal {
+namespace detail {
 
 // GCC 12 cannot see that a count still held by another handle keeps the record
 // alive and reports the next count change as a use after free.
@@ -234,7 +234,7 @@ template <class K> struct Circle_fields {
   Orientation orientation;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 // The kernel: stateless, every operation a pure function of its handles.
 template <class FT_>
@@ -273,9 +273,9 @@ public:
 };
 
 template <class K>
-class Point_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
-  typedef internal::Point_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Point_2 : public detail::Counted_handle<detail::Point_fields<typename K::FT>> {
+  typedef detail::Point_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -294,22 +294,22 @@ public:
   // (Values, unpacked from the record.)
   detail::Interval x_interval() const { return this->fields().ix(); }
   detail::Interval y_interval() const { return this->fields().iy(); }
-  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
+  unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
-  Bbox_2 bbox() const { return internal::point_bbox(this->fields()); }
+  Bbox_2 bbox() const { return detail::point_bbox(this->fields()); }
 
   bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
   bool operator!=(const Point_2& q) const { return !(*this == q); }
   // Equality without the shared-record shortcut.
   bool equal_coordinates(const Point_2& q) const {
-    return internal::point_fields_equal(this->fields(), q.fields());
+    return detail::point_fields_equal(this->fields(), q.fields());
   }
 };
 
 template <class K>
-class Vector_2 : public internal::Counted_handle<internal::Point_fields<typename K::FT>> {
-  typedef internal::Point_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Vector_2 : public detail::Counted_handle<detail::Point_fields<typename K::FT>> {
+  typedef detail::Point_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -343,9 +343,9 @@ inline Vector_2<K> operator-(const Point_2<K>& q, const Point_2<K>& p) {
 
 // The oriented line a*x + b*y + c = 0, positive on its left.
 template <class K>
-class Line_2 : public internal::Counted_handle<internal::Line_fields<typename K::FT>> {
-  typedef internal::Line_fields<typename K::FT> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Line_2 : public detail::Counted_handle<detail::Line_fields<typename K::FT>> {
+  typedef detail::Line_fields<typename K::FT> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -363,11 +363,11 @@ public:
   detail::Interval a_interval() const { return this->fields().ia(); }
   detail::Interval b_interval() const { return this->fields().ib(); }
   detail::Interval c_interval() const { return this->fields().ic(); }
-  unsigned filter_flags() const { return this->fields().flags & internal::filter_flag_mask; }
+  unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
   Line_2 opposite() const { return Line_2(-this->fields().a, -this->fields().b, -this->fields().c); }
-  bool is_vertical() const { return internal::ft_is_zero(this->fields().b); }
-  bool is_horizontal() const { return internal::ft_is_zero(this->fields().a); }
+  bool is_vertical() const { return detail::ft_is_zero(this->fields().b); }
+  bool is_horizontal() const { return detail::ft_is_zero(this->fields().a); }
   bool is_degenerate() const { return is_vertical() && is_horizontal(); }
   // For a non-vertical line.
   FT y_at_x(const FT& x) const { return (-a() * x - c()) / b(); }
@@ -383,9 +383,9 @@ public:
 };
 
 template <class K>
-class Segment_2 : public internal::Counted_handle<internal::Segment_fields<K>> {
-  typedef internal::Segment_fields<K> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Segment_2 : public detail::Counted_handle<detail::Segment_fields<K>> {
+  typedef detail::Segment_fields<K> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -421,9 +421,9 @@ public:
 };
 
 template <class K>
-class Circle_2 : public internal::Counted_handle<internal::Circle_fields<K>> {
-  typedef internal::Circle_fields<K> Fields;
-  typedef internal::Counted_handle<Fields> Base;
+class Circle_2 : public detail::Counted_handle<detail::Circle_fields<K>> {
+  typedef detail::Circle_fields<K> Fields;
+  typedef detail::Counted_handle<Fields> Base;
 
 public:
   typedef K R;
@@ -467,7 +467,7 @@ inline typename Cartesian<FT>::Line_2 Cartesian<FT>::construct_line(const Point_
                                                                     const Point_2& q) {
   const FT &px = p.x(), &py = p.y(), &qx = q.x(), &qy = q.y();
   if (py == qy) {
-    switch (internal::ft_compare(px, qx)) {
+    switch (detail::ft_compare(px, qx)) {
       case SMALLER: return Line_2(FT(0), FT(1), -py);
       case LARGER: return Line_2(FT(0), FT(-1), py);
       default: return Line_2(FT(0), FT(0), FT(0));
@@ -504,12 +504,12 @@ inline typename Cartesian<FT>::Point_2 Cartesian<FT>::construct_midpoint(const P
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_x(const Point_2& p, const Point_2& q) {
-  return internal::ft_compare(p.x(), q.x());
+  return detail::ft_compare(p.x(), q.x());
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_y(const Point_2& p, const Point_2& q) {
-  return internal::ft_compare(p.y(), q.y());
+  return detail::ft_compare(p.y(), q.y());
 }
 
 template <class FT>
@@ -526,22 +526,22 @@ inline bool Cartesian<FT>::equal(const Point_2& p, const Point_2& q) {
 
 template <class FT>
 inline Sign Cartesian<FT>::oriented_side(const Line_2& l, const Point_2& p) {
-  return static_cast<Sign>(internal::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
+  return static_cast<Sign>(detail::ft_sign(FT(l.a() * p.x() + l.b() * p.y() + l.c())));
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_y_at_x(const Point_2& p, const Line_2& l) {
   // sign(b) turns "left of the line" into "above it" whatever the orientation.
-  const int s1 = internal::ft_sign(l.b());
+  const int s1 = detail::ft_sign(l.b());
   if (s1 == 0) return EQUAL;
   return static_cast<Comparison_result>(s1 * oriented_side(l, p));
 }
 
 template <class FT>
 inline Comparison_result Cartesian<FT>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  using internal::ft_abs;
-  using internal::ft_is_zero;
-  using internal::ft_sign;
+  using detail::ft_abs;
+  using detail::ft_is_zero;
+  using detail::ft_sign;
   const FT a1 = l1.a(), b1 = l1.b(), a2 = l2.a(), b2 = l2.b();
   // A vertical line is steeper than every other line.
   if (ft_is_zero(a1)) return ft_is_zero(b2) ? SMALLER : Comparison_result(ft_sign(a2) * ft_sign(b2));
@@ -552,23 +552,23 @@ inline Comparison_result Cartesian<FT>::compare_slope(const Line_2& l1, const Li
   const int s2 = -(ft_sign(a2) * ft_sign(b2));
   if (s1 < s2) return SMALLER;
   if (s1 > s2) return LARGER;
-  if (s1 > 0) return internal::ft_compare(ft_abs(FT(a1 * b2)), ft_abs(FT(a2 * b1)));
-  return internal::ft_compare(ft_abs(FT(a2 * b1)), ft_abs(FT(a1 * b2)));
+  if (s1 > 0) return detail::ft_compare(ft_abs(FT(a1 * b2)), ft_abs(FT(a2 * b1)));
+  return detail::ft_compare(ft_abs(FT(a2 * b1)), ft_abs(FT(a1 * b2)));
 }
 
 template <class FT>
 inline bool Cartesian<FT>::equal_lines(const Line_2& l1, const Line_2& l2) {
   const FT &a1 = l1.a(), &b1 = l1.b(), &c1 = l1.c(), &a2 = l2.a(), &b2 = l2.b(), &c2 = l2.c();
   if (!(a1 * b2 == a2 * b1)) return false;
-  if (!internal::ft_is_zero(a1)) return internal::ft_sign(a1) == internal::ft_sign(a2) && a1 * c2 == a2 * c1;
-  return internal::ft_sign(b1) == internal::ft_sign(b2) && b1 * c2 == b2 * c1;
+  if (!detail::ft_is_zero(a1)) return detail::ft_sign(a1) == detail::ft_sign(a2) && a1 * c2 == a2 * c1;
+  return detail::ft_sign(b1) == detail::ft_sign(b2) && b1 * c2 == b2 * c1;
 }
 
 template <class FT>
 inline Orientation Cartesian<FT>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
   // Compares the two products instead of forming their difference.
   const FT &px = p.x(), &py = p.y();
-  return static_cast<Orientation>(internal::ft_compare(FT((q.x() - px) * (r.y() - py)),
+  return static_cast<Orientation>(detail::ft_compare(FT((q.x() - px) * (r.y() - py)),
                                                        FT((q.y() - py) * (r.x() - px))));
 }
 
@@ -583,9 +583,9 @@ inline Object Cartesian<FT>::intersection(const Line_2& l1, const Line_2& l2) {
   const FT a1 = l1.a(), b1 = l1.b(), c1 = l1.c();
   const FT a2 = l2.a(), b2 = l2.b(), c2 = l2.c();
   const FT denom = a1 * b2 - a2 * b1;
-  if (internal::ft_is_zero(denom)) {
+  if (detail::ft_is_zero(denom)) {
     // Coincidence ignores orientation: opposite lines give l1 as well.
-    if (internal::ft_is_zero(FT(a1 * c2 - a2 * c1)) && internal::ft_is_zero(FT(b1 * c2 - b2 * c1)))
+    if (detail::ft_is_zero(FT(a1 * c2 - a2 * c1)) && detail::ft_is_zero(FT(b1 * c2 - b2 * c1)))
       return make_object(l1);
     return Object();
   }
@@ -608,7 +608,7 @@ inline Object Cartesian<FT>::intersection(const Line_2& l1, const Line_2& l2) {
 // Stages 1 and 2 never answer unless the answer is certain, so every result is the
 // exact one.
 
-namespace internal {
+namespace detail {
 // A rational for intermediate results only; never shared.
 struct Mpq_scratch {
   Mpq_scratch() { mpq_init(q); }
@@ -838,9 +838,9 @@ inline Line_intersection_kind intersect_lines(const Cartesian<Gmpq>::Line_2& l1,
   mpq_div(y, t.q, d.q);
   return LINES_CROSS;
 }
-}  // namespace internal
+}  // namespace detail
 
-namespace internal {
+namespace detail {
 // The exact comparison of two numbers whose intervals overlap. Equal intervals are
 // most often equal numbers (the same intersection coordinate reached twice), which
 // equality of the lowest terms tells without cross-multiplying.
@@ -849,21 +849,21 @@ inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interv
   if (ia.lo == ib.lo && ia.hi == ib.hi && mpq_equal(a.mpq(), b.mpq())) return EQUAL;
   return mpq_compare(a.mpq(), b.mpq());
 }
-}  // namespace internal
+}  // namespace detail
 
 // compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
+  return detail::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-  return internal::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
+  return detail::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 
 // compare_xy: a shared record is EQUAL; then x and y as compare_x and compare_y.
@@ -891,10 +891,10 @@ inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
         return v > 0 ? POSITIVE : (v < 0 ? NEGATIVE : ZERO);
     }
   }
-  return internal::Exact_predicates::oriented_side(l, p);
+  return detail::Exact_predicates::oriented_side(l, p);
 }
 
-namespace internal {
+namespace detail {
 // v_i v_j against v_k v_m over the coefficients of two lines (indices as in
 // Exact_predicates::Line_pair), by stages 1 and 2, else exact.
 class Staged_line_products {
@@ -915,21 +915,21 @@ private:
   unsigned flags;
   bool by_abs;
 };
-}  // namespace internal
+}  // namespace detail
 
 // compare_slope: the sign cases read the numbers' signs (no arithmetic); the final
 // comparison of |a1*b2| and |a2*b1| by stages 1 and 2, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  return internal::Exact_predicates::slope_by(l1, l2, internal::Staged_line_products(l1, l2, true));
+  return detail::Exact_predicates::slope_by(l1, l2, detail::Staged_line_products(l1, l2, true));
 }
 
 // equal_lines: each product equality by stages 1 and 2 (disjoint intervals tell most
 // unequal lines apart at once), else exact.
 template <>
 inline bool Cartesian<Gmpq>::equal_lines(const Line_2& l1, const Line_2& l2) {
-  const internal::Staged_line_products products(l1, l2, false);
-  return internal::Exact_predicates::lines_equal_by(
+  const detail::Staged_line_products products(l1, l2, false);
+  return detail::Exact_predicates::lines_equal_by(
       l1, l2, [&](int i, int j, int k, int m) { return products(i, j, k, m) == EQUAL; });
 }
 
@@ -956,7 +956,7 @@ inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2&
                                        (q.y_interval() - ipy) * (r.x_interval() - ipx));
     if (s != F_UNCERTAIN) return static_cast<Orientation>(s);
   }
-  return internal::Exact_predicates::orientation(p, q, r);
+  return detail::Exact_predicates::orientation(p, q, r);
 }
 
 // construct_line: the same coefficients as the generic formula, computed in scratch
@@ -975,16 +975,16 @@ inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p,
     if (compare_y(p, q) == SMALLER) return Line_2(Gmpq(-1), Gmpq(0), px);
     return Line_2(Gmpq(1), Gmpq(0), -px);
   }
-  internal::Mpq_scratch a, b, c;
-  if (internal::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq()})) {
-    using internal::num;
+  detail::Mpq_scratch a, b, c;
+  if (detail::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq()})) {
+    using detail::num;
     mpz_sub(mpq_numref(a.q), num(py), num(qy));
     mpz_sub(mpq_numref(b.q), num(qx), num(px));
     mpz_mul(mpq_numref(c.q), num(px), mpq_numref(a.q));
     mpz_addmul(mpq_numref(c.q), num(py), mpq_numref(b.q));
     mpz_neg(mpq_numref(c.q), mpq_numref(c.q));
   } else {
-    internal::Mpq_scratch t;
+    detail::Mpq_scratch t;
     mpq_sub(a.q, py.mpq(), qy.mpq());
     mpq_sub(b.q, qx.mpq(), px.mpq());
     mpq_mul(c.q, px.mpq(), a.q);
@@ -998,10 +998,10 @@ inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p,
 // intersection: exact, on scratch numbers; only the point's coordinates are new.
 template <>
 inline Object Cartesian<Gmpq>::intersection(const Line_2& l1, const Line_2& l2) {
-  internal::Mpq_scratch x, y;
-  switch (internal::intersect_lines(l1, l2, x.q, y.q)) {
-    case internal::LINES_CROSS: return make_object(Point_2(Gmpq::take(x.q), Gmpq::take(y.q)));
-    case internal::LINES_COINCIDE: return make_object(l1);
+  detail::Mpq_scratch x, y;
+  switch (detail::intersect_lines(l1, l2, x.q, y.q)) {
+    case detail::LINES_CROSS: return make_object(Point_2(Gmpq::take(x.q), Gmpq::take(y.q)));
+    case detail::LINES_COINCIDE: return make_object(l1);
     default: return Object();
   }
 }

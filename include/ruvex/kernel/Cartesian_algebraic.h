@@ -3,7 +3,7 @@
 #define RUVEX_KERNEL_CARTESIAN_ALGEBRAIC_H
 
 #include <ruvex/kernel/Cartesian.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/BigRat.h>
 #include <ruvex/numbers/Expr.h>

@@ -22,7 +22,7 @@ inline float squared_distance(const Point_2<Cartesian<float>>& p, const Segment_
   return e * e / (l.a() * l.a() + l.b() * l.b());
 }
 
-namespace internal {
+namespace detail {
 
 // Parametric clipping of a segment to a rectangle; the kind is computed once.
 template <class K>
@@ -84,12 +84,12 @@ private:
   mutable FT t_min, t_max;
 };
 
-}  // namespace internal
+}  // namespace detail
 
 // The part of s inside r: a Point_2, a Segment_2, or an empty Object.
 template <class FT>
 Object intersection(const Segment_2<Simple_cartesian<FT>>& s, const Iso_rectangle_2<Simple_cartesian<FT>>& r) {
-  typedef internal::Segment_2_iso_rectangle_2_pair<Simple_cartesian<FT>> Pair;
+  typedef detail::Segment_2_iso_rectangle_2_pair<Simple_cartesian<FT>> Pair;
   const Pair pair(s, r);
   switch (pair.intersection_type()) {
     case Pair::POINT: {

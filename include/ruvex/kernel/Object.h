@@ -7,7 +7,7 @@
 #include <iostream>
 #include <typeinfo>
 
-#include <ruvex/kernel/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 namespace Ruvex {
 
@@ -76,7 +76,7 @@ private:
   Ref_counted_virtual* ptr;
 };
 
-namespace internal {
+namespace detail {
 // The dynamic test behind every read; guarded callers turn a failure of the
 // test itself into the RTTI message.
 template <class T>
@@ -88,13 +88,13 @@ inline const Wrapper<T>* wrapper_of(const Object& o) {
   std::cerr << "ERROR : YOUR COMPILER MUST SUPPORT RTTI" << std::endl;
   std::abort();
 }
-}  // namespace internal
+}  // namespace detail
 
 inline bool Object::is_empty() const {
   try {
-    return internal::wrapper_of<empty>(*this) != nullptr;
+    return detail::wrapper_of<empty>(*this) != nullptr;
   } catch (...) {
-    internal::rtti_failure();
+    detail::rtti_failure();
   }
 }
 
@@ -105,7 +105,7 @@ inline Object make_object(const T& t) {
 
 template <class T>
 inline const T* object_cast(const Object* o) {
-  const Wrapper<T>* w = internal::wrapper_of<T>(*o);
+  const Wrapper<T>* w = detail::wrapper_of<T>(*o);
   return w ? static_cast<const T*>(w->object_ptr()) : nullptr;
 }
 
@@ -120,9 +120,9 @@ template <class T>
 inline bool assign(T& t, const Object& o) {
   const Wrapper<T>* w;
   try {
-    w = internal::wrapper_of<T>(o);
+    w = detail::wrapper_of<T>(o);
   } catch (...) {
-    internal::rtti_failure();
+    detail::rtti_failure();
   }
   if (!w) return false;
   t = *static_cast<const T*>(w->object_ptr());

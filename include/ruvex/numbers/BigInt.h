@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/detail/Counted.h>
 
 namespace Ruvex {

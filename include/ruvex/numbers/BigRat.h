@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include <ruvex/kernel/Gmpq.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/detail/Counted.h>
 

@@ -3,10 +3,11 @@
 #define RUVEX_NUMBERS_EXPR_H
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/BigFloat.h>
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/BigRat.h>
@@ -17,9 +18,17 @@ namespace detail {
 struct Expr_node;
 }
 
+// Thrown when a value is too near zero for every method within its limits (the balls' precision,
+// the separation bound, the degree of exact arithmetic): no sign is given rather than a guessed one.
+class Undecided_sign : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 // Rational values stay single rational leaves (operations on two of them are done at once);
 // anything else becomes a node over its operands. Signs are decided by ball arithmetic at
-// rising precision and, when the balls cannot separate the value from zero, exactly.
+// rising precision; a zero is recognised from the terms of a sum, from a separation bound
+// (a nonzero value is at least that far from zero) or, at small degree, exactly.
 class Expr {
 public:
   Expr();
@@ -54,7 +63,7 @@ public:
   Expr& operator/=(const Expr& e);
 
   // The exact sign; throws std::domain_error when the expression divides by zero or takes
-  // the square root of a negative number.
+  // the square root of a negative number, Undecided_sign when no method decides within its limits.
   Sign sign() const;
   // True when the value is held as a rational leaf (not whether an expression happens to be
   // rational: sqrt(2) * sqrt(2) is not a leaf).

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/Expr.h>
 

@@ -3,10 +3,10 @@
 #define RUVEX_POINT_LOCATION_ARR_LANDMARKS_POINT_LOCATION_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
-#include <ruvex/point_location/Arr_landmarks_vertices_generator.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/point_location/detail/Arr_landmarks_vertices_generator.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
-#include <ruvex/point_location/detail/Hole_boxes.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/detail/Family_traits.h>
@@ -21,7 +21,7 @@
 
 namespace Ruvex {
 
-namespace internal {
+namespace detail {
 
 // The landmark walk's tests on segments, read from their end points by orientations (exact; the
 // kernel decides most in doubles). Each gives the sign that the segment traits give for segments
@@ -67,7 +67,7 @@ struct Segment_point_tests {
   }
 };
 
-}  // namespace internal
+}  // namespace detail
 
 template <class Arrangement_, class Generator_ = Arr_landmarks_vertices_generator<Arrangement_>>
 class Arr_landmarks_point_location {
@@ -155,7 +155,7 @@ private:
   // curve's line passes through its end vertices, and it reads neither the curves nor a line of
   // the walk's segment. Other families ask their traits about the curves.
   static constexpr bool by_points =
-      std::is_same<typename internal::Family_traits_of<Traits_2>::type, Arr_segment_traits_2>::value;
+      std::is_same<typename detail::Family_traits_of<Traits_2>::type, Arr_segment_traits_2>::value;
 
   // What a walk found: a vertex, a halfedge, a face, or nothing.
   struct Found {
@@ -178,7 +178,7 @@ private:
     return walk.locate(p);
   }
 
-  typedef internal::Segment_point_tests By_points;
+  typedef detail::Segment_point_tests By_points;
 
   // The straight segment from a walk's start s to the query point p.
   class Query_segment {
@@ -405,9 +405,22 @@ private:
       if (traits->equal(p, w->point())) return at_vertex(w);
       if (traits->is_in_x_range(h->curve(), p) && traits->compare_y_at_x(p, h->curve()) == EQUAL)
         return at_halfedge(h);
+      if (const Face* f = departure_face(seg, h)) return in_face(f);
       std::cout << "WARNING 11: found closer vertex during new_find_face" << std::endl;
       new_start = true;
       return at_vertex(w);
+    }
+    // Another edge on p's side may run along the segment too. Where it reaches p or its far vertex
+    // lies on the segment, the wedge loops below and the face walk find p or cross it; where it
+    // turns away first, only the side it turns from tells the face.
+    if constexpr (!by_points) {
+      for (const Halfedge* n = cw_next(h); n != h; n = cw_next(n)) {
+        if (side(n) != dir || cw(seg, n, vp) != EQUAL) continue;
+        if (!traits->equal(p, n->source()->point()) &&
+            !(traits->is_in_x_range(n->curve(), p) && traits->compare_y_at_x(p, n->curve()) == EQUAL))
+          if (const Face* f = departure_face(seg, n)) return in_face(f);
+        break;
+      }
     }
 
     const Halfedge* cur = h;
@@ -447,6 +460,41 @@ private:
     return in_face(cur->face());
   }
 
+  // The segment runs along h's edge from h's target and p is not on the edge. A segment edge
+  // then ends on the segment, before p (null: restart there). A bent curve may turn away at
+  // a point b inside the edge instead; the segment then goes on into the face on the side it
+  // leaves to, and the walk starts there with the edge passed over, as it only touches it.
+  const Face* departure_face(const Query_segment& seg, const Halfedge* h) const {
+    if constexpr (by_points) {
+      return nullptr;
+    } else {
+      const Point_2& vp = h->target()->point();
+      const Point_2& w = h->source()->point();
+      const X_monotone_curve_2& sc = seg.curve();
+      if (traits->is_in_x_range(sc, w) && traits->compare_y_at_x(w, sc) == EQUAL) return nullptr;
+      std::vector<Object> parts;
+      traits->intersect(sc, h->curve(), std::back_inserter(parts));
+      for (const Object& o : parts) {
+        const X_monotone_curve_2* piece = object_cast<X_monotone_curve_2>(&o);
+        if (!piece) continue;
+        const Point_2& lo = traits->min_vertex(*piece);
+        const Point_2& hi = traits->max_vertex(*piece);
+        const bool from_left = traits->equal(lo, vp);
+        if (!from_left && !traits->equal(hi, vp)) continue;
+        const Point_2& b = from_left ? hi : lo;
+        // Beyond b both curves go on: b is neither p (p is off the edge) nor w (off the segment).
+        const Comparison_result above = from_left ? traits->compare_y_at_x_right(sc, h->curve(), b)
+                                                  : traits->compare_y_at_x_left(sc, h->curve(), b);
+        if (above == EQUAL) return nullptr;
+        // A halfedge directed to the right has the face above the curve on its left.
+        const Halfedge* on_side = (above == LARGER) == h->direction() ? h : h->twin();
+        start_edge = h;
+        return on_side->face();
+      }
+      return nullptr;
+    }
+  }
+
   Found _walk_from_face(const Face* f, const Point_2& p, const Point_2& s) const {
     Query_segment seg(traits, s, p);
     return _walk_from_face(f, seg);
@@ -457,7 +505,7 @@ private:
     clear_crossed();
     // p's box, for skipping holes whose boxes it misses: p is on none of their curves, outside them.
     Bbox_2 pb, hb;
-    const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
+    const bool boxed = detail::point_bbox_for<Halfedge>(p, pb);
     for (;;) {
       bool on_edge, on_vertex;
       const Halfedge* found = nullptr;
@@ -478,9 +526,9 @@ private:
       if (f->number_of_holes() == 0) return in_face(f);
       bool moved = false;
       const bool listed = boxed && hole_boxes.candidates(*p_arr, f, pb, near_holes);
-      internal::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
+      detail::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
       while (const Halfedge* hole = holes.next()) {
-        if (!holes.from_list() && boxed && internal::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
+        if (!holes.from_list() && boxed && detail::ccb_bbox(hole, hb) && !do_overlap(hb, pb)) continue;
         bool inside = _is_in_ccb(p, hole, on_edge, on_vertex, found);
         if (on_vertex) return at_vertex(found->target());
         if (on_edge) return at_halfedge(found);
@@ -657,7 +705,7 @@ private:
   mutable const Halfedge* start_edge = nullptr;
   bool owns_generator;
   mutable bool walk_failed = false;
-  internal::Hole_boxes<Arrangement_2> hole_boxes;
+  detail::Hole_boxes<Arrangement_2> hole_boxes;
   mutable std::vector<const Halfedge*> near_holes;
 };
 

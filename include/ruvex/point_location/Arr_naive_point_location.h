@@ -3,7 +3,7 @@
 #define RUVEX_POINT_LOCATION_ARR_NAIVE_POINT_LOCATION_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
 

@@ -10,10 +10,10 @@
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
-#include <ruvex/kernel/enum.h>
-#include <ruvex/point_location/PL_X_curve_plus.h>
-#include <ruvex/point_location/Td_traits.h>
-#include <ruvex/point_location/Trapezoidal_decomposition_2.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/point_location/detail/PL_X_curve_plus.h>
+#include <ruvex/point_location/detail/Td_traits.h>
+#include <ruvex/point_location/detail/Trapezoidal_decomposition_2.h>
 
 namespace Ruvex {
 
@@ -25,7 +25,7 @@ public:
   typedef typename Arrangement_::Observer Base;
   typedef typename Base::Arrangement_2 Observed_arrangement_2;
   typedef typename Arrangement_2::Traits_adaptor_2 Traits_adaptor_2;
-  typedef typename internal::Family_traits_of<typename Arrangement_2::Traits_2>::type Family_traits_2;
+  typedef typename detail::Family_traits_of<typename Arrangement_2::Traits_2>::type Family_traits_2;
   typedef typename Family_traits_2::X_monotone_curve_2 Family_curve_2;
   typedef typename Arrangement_2::Point_2 Point_2;
   typedef typename Arrangement_2::Vertex Vertex;

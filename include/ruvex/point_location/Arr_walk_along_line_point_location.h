@@ -3,8 +3,8 @@
 #define RUVEX_POINT_LOCATION_ARR_WALK_ALONG_LINE_POINT_LOCATION_H
 
 #include <ruvex/kernel/Object.h>
-#include <ruvex/kernel/enum.h>
-#include <ruvex/point_location/detail/Hole_boxes.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <algorithm>
 #include <cassert>
@@ -63,14 +63,14 @@ private:
     // that exceeds twice the faces makes no progress and stops rather than hang.
     std::size_t steps_left = 2 * arr->number_of_faces() + 2;
     Bbox_2 pb;
-    const bool boxed = internal::point_bbox_for<Halfedge>(p, pb);
+    const bool boxed = detail::point_bbox_for<Halfedge>(p, pb);
     // Reach of the holes that can matter: p's vertical line, on p's side and the ray's.
     const double inf = std::numeric_limits<double>::infinity();
     const Bbox_2 reach(pb.xmin(), shoot_up ? pb.ymin() : -inf, pb.xmax(), shoot_up ? inf : pb.ymax());
     while (descended) {
       descended = false;
       const bool listed = boxed && hole_boxes.candidates(*arr, f, reach, near_holes);
-      internal::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
+      detail::Hole_cursor<Face, Halfedge> holes(f, listed ? &near_holes : nullptr);
       while (const Halfedge* hole = holes.next()) {
         if (!holes.from_list() && boxed && _out_of_reach(hole, pb, shoot_up)) continue;
         bool inside = _point_in_ccb(p, hole, shoot_up, inclusive, closest, on_edge, at_target);
@@ -126,7 +126,7 @@ private:
   // ray: its inside test would change nothing.
   static bool _out_of_reach(const Halfedge* hole, const Bbox_2& pb, bool shoot_up) {
     Bbox_2 b;
-    if (!internal::ccb_bbox(hole, b)) return false;
+    if (!detail::ccb_bbox(hole, b)) return false;
     return b.xmax() < pb.xmin() || pb.xmax() < b.xmin() || (shoot_up ? b.ymax() < pb.ymin() : pb.ymax() < b.ymin());
   }
 
@@ -321,7 +321,7 @@ private:
 
   const Arrangement_2* arr;
   const Traits_adaptor_2* traits;
-  internal::Hole_boxes<Arrangement_2> hole_boxes;
+  detail::Hole_boxes<Arrangement_2> hole_boxes;
   mutable std::vector<const Halfedge*> near_holes;
 };
 

@@ -2,9 +2,9 @@
 #ifndef RUVEX_SWEEP_LINE_ARR_ADDITION_VISITOR_H
 #define RUVEX_SWEEP_LINE_ARR_ADDITION_VISITOR_H
 
-#include <ruvex/sweep_line/Arr_addition_traits.h>
+#include <ruvex/sweep_line/detail/Arr_addition_traits.h>
 #include <ruvex/sweep_line/Arr_construction_visitor.h>
-#include <ruvex/sweep_line/Multiset.h>
+#include <ruvex/sweep_line/detail/Multiset.h>
 
 #include <list>
 #include <vector>

@@ -2,10 +2,10 @@
 #ifndef RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 #define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
-#include <ruvex/sweep_line/Handle_hash_map.h>
-#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+#include <ruvex/sweep_line/detail/Handle_hash_map.h>
+#include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <utility>
 #include <vector>

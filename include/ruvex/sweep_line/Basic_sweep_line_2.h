@@ -2,10 +2,10 @@
 #ifndef RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 #define RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 
-#include <ruvex/kernel/Gmpq.h>
-#include <ruvex/sweep_line/Multiset.h>
-#include <ruvex/sweep_line/Sweep_line_event.h>
-#include <ruvex/sweep_line/Sweep_line_subcurve.h>
+#include <ruvex/numbers/Gmpq.h>
+#include <ruvex/sweep_line/detail/Multiset.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
+#include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -18,7 +18,7 @@
 
 namespace Ruvex {
 
-namespace sweep_detail {
+namespace detail {
 
 // Points of the rational kernel keep enclosing intervals of their coordinates: they sort on those
 // first.
@@ -63,7 +63,7 @@ inline auto release_event_extras(E& e, int) -> decltype(void(e.right_curves_inse
 template <class E>
 inline void release_event_extras(E&, long) {}
 
-}  // namespace sweep_detail
+}  // namespace detail
 
 // What a visitor may read of the sweep that drives it.
 template <class Subcurve_, class Event_>
@@ -162,28 +162,28 @@ public:
       return;
     }
     const unsigned n = number_of_subcurves;
-    std::vector<sweep_detail::End_key> keys(2 * std::size_t(n));
+    std::vector<detail::End_key> keys(2 * std::size_t(n));
     bool keyed = true;
     for (unsigned i = 0; first != last; ++first, ++i) {
       Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
       sc->init(*first, nullptr, nullptr);
-      sweep_detail::End_key& r = keys[2 * std::size_t(i)];
-      sweep_detail::End_key& l = keys[2 * std::size_t(i) + 1];
-      keyed = fill_key(traits->max_vertex(sc->curve), r, sweep_detail::Has_intervals<Point_2>()) && keyed;
-      keyed = fill_key(traits->min_vertex(sc->curve), l, sweep_detail::Has_intervals<Point_2>()) && keyed;
+      detail::End_key& r = keys[2 * std::size_t(i)];
+      detail::End_key& l = keys[2 * std::size_t(i) + 1];
+      keyed = fill_key(traits->max_vertex(sc->curve), r, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->min_vertex(sc->curve), l, detail::Has_intervals<Point_2>()) && keyed;
       r.index = 2 * i;
       l.index = 2 * i + 1;
     }
     // Equal points keep their push order: the right end of a curve before its left end.
-    auto compare = [&](const sweep_detail::End_key& a, const sweep_detail::End_key& b) {
+    auto compare = [&](const detail::End_key& a, const detail::End_key& b) {
       if (keyed) {
-        int c = sweep_detail::compare_intervals(a.xlo, a.xhi, b.xlo, b.xhi);
-        if (c == 0) c = sweep_detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
+        int c = detail::compare_intervals(a.xlo, a.xhi, b.xlo, b.xhi);
+        if (c == 0) c = detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
         if (c != 2) return c;
       }
       return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
     };
-    std::sort(keys.begin(), keys.end(), [&](const sweep_detail::End_key& a, const sweep_detail::End_key& b) {
+    std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
       const int c = compare(a, b);
       return c < 0 || (c == 0 && a.index < b.index);
     });
@@ -207,7 +207,7 @@ public:
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
       end_event[j] = e;
     }
-    std::vector<sweep_detail::End_key>().swap(keys);
+    std::vector<detail::End_key>().swap(keys);
     delete event_queue;
     event_queue = nullptr;
     event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
@@ -282,7 +282,7 @@ public:
     ++released_events;
     Subcurve_container().swap(e->left_curves);
     Subcurve_container().swap(e->right_curves);
-    sweep_detail::release_event_extras(*e, 0);
+    detail::release_event_extras(*e, 0);
   }
 
   std::size_t number_of_events() const { return events_made; }

@@ -4,7 +4,7 @@
 
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Object.h>
-#include <ruvex/sweep_line/Overlay_meta_traits.h>
+#include <ruvex/sweep_line/detail/Overlay_meta_traits.h>
 #include <ruvex/sweep_line/Overlay_visitor.h>
 #include <ruvex/sweep_line/Sweep_line_2.h>
 
@@ -69,10 +69,6 @@ void Overlay_sweep<Input, Output>::run(const Input& red, const Input& blue, Outp
   sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
 }
 
-}  // namespace detail
-
-namespace internal {
-
 template <class Input, class Output, class Functor>
 void overlay_into_empty(const Input& red, const Input& blue, Output& out,
                         const typename Input::Traits_adaptor_2* base_traits, Functor& functor) {
@@ -80,7 +76,7 @@ void overlay_into_empty(const Input& red, const Input& blue, Output& out,
   detail::Overlay_sweep<Input, Output>::run(red, blue, out, base_traits, call);
 }
 
-}  // namespace internal
+}  // namespace detail
 
 // The overlay is built aside and then moved into result, so result may be red, blue or both; its
 // observers hear a clear and an assignment, and the functor's new faces are result's faces.
@@ -88,7 +84,7 @@ template <class Arrangement, class Functor>
 void overlay(const Arrangement& red, const Arrangement& blue, Arrangement& result, Functor& functor) {
   typedef Arrangement_2<typename Arrangement::Traits_2, typename Arrangement::Dcel> Plain;
   Plain fresh;
-  internal::overlay_into_empty(static_cast<const Plain&>(red), static_cast<const Plain&>(blue), fresh, result.get_traits(),
+  detail::overlay_into_empty(static_cast<const Plain&>(red), static_cast<const Plain&>(blue), fresh, result.get_traits(),
                                functor);
   static_cast<Plain&>(result)._take_records(fresh);
 }
@@ -104,7 +100,7 @@ void overlay_with_history(const History_arrangement& red, const History_arrangem
   typedef typename History_arrangement::Curve_handle Curve_handle;
   History_arrangement fresh;
   fresh._history_observer().detach();  // the records are filled here instead
-  internal::overlay_into_empty(static_cast<const Base&>(red), static_cast<const Base&>(blue), static_cast<Base&>(fresh),
+  detail::overlay_into_empty(static_cast<const Base&>(red), static_cast<const Base&>(blue), static_cast<Base&>(fresh),
                                result.get_traits(), functor);
   std::map<const Base_curve_2*, std::vector<Curve_handle>> copies;
   for (const History_arrangement* in : {&red, &blue})

@@ -3,8 +3,8 @@
 #define RUVEX_SWEEP_LINE_OVERLAY_VISITOR_H
 
 #include <ruvex/sweep_line/Arr_construction_visitor.h>
-#include <ruvex/sweep_line/Handle_hash_map.h>
-#include <ruvex/sweep_line/Overlay_meta_traits.h>
+#include <ruvex/sweep_line/detail/Handle_hash_map.h>
+#include <ruvex/sweep_line/detail/Overlay_meta_traits.h>
 
 #include <utility>
 

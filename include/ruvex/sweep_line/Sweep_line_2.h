@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
-#include <ruvex/sweep_line/Open_hash.h>
+#include <ruvex/sweep_line/detail/Open_hash.h>
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +16,7 @@
 
 namespace Ruvex {
 
-namespace sweep_internal {
+namespace detail {
 // The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
 // curves with long lists run on curves whose lists are taken out and put back afterwards, so that
 // a list is copied only where a copy is kept.
@@ -49,7 +49,7 @@ struct Curve_data<Curve, std::void_t<typename Curve::Data>> {
     c.data() = List::merge_all(lists.begin(), lists.end());
   }
 };
-}  // namespace sweep_internal
+}  // namespace detail
 
 template <class Traits_, class Visitor_, class Subcurve_, class Event_>
 class Sweep_line_2 : public Basic_sweep_line_2<Traits_, Visitor_, Subcurve_, Event_> {
@@ -67,7 +67,7 @@ public:
   typedef std::pair<Point_2, unsigned int> Intersection_point;
   typedef Curves_pair<Subcurve> Pair;
   typedef Open_hash<Pair, Curves_pair_hash_functor, Curves_pair_equal_functor> Curves_pair_set;
-  typedef sweep_internal::Curve_data<X_monotone_curve_2> Data;
+  typedef detail::Curve_data<X_monotone_curve_2> Data;
 
   Sweep_line_2(const Traits* tr, Visitor* v) : Base(tr, v) {}
   ~Sweep_line_2() override { free_overlap_subcurves(); }

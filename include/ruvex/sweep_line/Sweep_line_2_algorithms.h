@@ -2,7 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
-#include <ruvex/arrangement/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/detail/Global_change_scope.h>
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
@@ -40,7 +40,7 @@ void Range_insertion<Arrangement>::insert(Arrangement& arr, Curves& curves, Poin
 // the addition sweep adds to one with vertices (isolated ones included) or edges.
 template <class Arrangement, class InputIterator>
 void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
-  internal::Global_change_scope<Arrangement> scope(arr);
+  detail::Global_change_scope<Arrangement> scope(arr);
   typename detail::Range_insertion<Arrangement>::Curves curves;
   typename detail::Range_insertion<Arrangement>::Points points;
   make_x_monotone(first, last, curves, points, *arr.get_traits());

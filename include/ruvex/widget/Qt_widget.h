@@ -4,7 +4,7 @@
 
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Drawing_kernel.h>
-#include <ruvex/kernel/Gmpq.h>
+#include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/Simple_cartesian.h>
 
@@ -54,7 +54,7 @@ struct Line_width {
   explicit Line_width(int w) : width(w) {}
 };
 
-namespace internal {
+namespace detail {
 // Pixel coordinates are kept within +-2^30 so that symbol offsets and QPainter
 // arithmetic never overflow an int; NaN maps to 0.
 constexpr double pixel_limit = 1073741824.0;
@@ -100,7 +100,7 @@ bool clip_segment(NT& x1, NT& y1, NT& x2, NT& y2, const NT& left, const NT& righ
   }
   return true;
 }
-}  // namespace internal
+}  // namespace detail
 
 class Qt_widget : public QWidget {
   Q_OBJECT
@@ -117,16 +117,16 @@ public:
   double world_y(int py) const;
   void world_x(int px, float& x) const { x = static_cast<float>(world_x(px)); }
   void world_y(int py, float& y) const { y = static_cast<float>(world_y(py)); }
-  int pixel_x(double x) const { return internal::truncate_to_pixel((x - xmin) * xscale); }
-  int pixel_y(double y) const { return -internal::truncate_to_pixel((y - ymax) * yscale); }
+  int pixel_x(double x) const { return detail::truncate_to_pixel((x - xmin) * xscale); }
+  int pixel_y(double y) const { return -detail::truncate_to_pixel((y - ymax) * yscale); }
   // The same position without the truncation, for antialiased drawing: pixel (i, j) spans [i, i + 1).
   QPointF pixel_point(double x, double y) const {
-    auto limit = [](double v) { return v > internal::pixel_limit ? internal::pixel_limit
-                                       : v < -internal::pixel_limit ? -internal::pixel_limit : v; };
+    auto limit = [](double v) { return v > detail::pixel_limit ? detail::pixel_limit
+                                       : v < -detail::pixel_limit ? -detail::pixel_limit : v; };
     return QPointF(limit((x - xmin) * xscale), limit((ymax - y) * yscale));
   }
-  int pixel_length_x(double d) const { return internal::truncate_to_pixel(d * xscale); }
-  int pixel_length_y(double d) const { return internal::truncate_to_pixel(d * yscale); }
+  int pixel_length_x(double d) const { return detail::truncate_to_pixel(d * xscale); }
+  int pixel_length_y(double d) const { return detail::truncate_to_pixel(d * yscale); }
 
   // The window shown and its scales.
   double x_min() const { return xmin; }

@@ -8,7 +8,7 @@
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
-#include <ruvex/kernel/enum.h>
+#include <ruvex/numbers/enum.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -19,7 +19,7 @@
 #include <vector>
 
 namespace Ruvex {
-namespace internal {
+namespace detail {
 
 // Hands acc every point of cv after its first one in the direction of travel (forward: from the
 // xy-smaller end); the first one is where the previous curve of a cycle ended.
@@ -373,7 +373,7 @@ bool curve_contains_edges(const Family_traits& fam, const Traits_adaptor& tr, co
   return std::find(used.begin(), used.end(), false) == used.end();
 }
 
-}  // namespace internal
+}  // namespace detail
 }  // namespace Ruvex
 
 #endif

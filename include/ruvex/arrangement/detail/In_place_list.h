@@ -1,0 +1,134 @@
+// In_place_list: an intrusive circular doubly linked list with a sentinel, and its iterators.
+#ifndef RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
+#define RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
+
+#include <cassert>
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
+namespace Ruvex {
+
+// The two list links; a record derives from this last so its own fields come first.
+template <class T>
+struct In_place_list_base {
+  T* next_link = nullptr;
+  T* prev_link = nullptr;
+};
+
+// One record pointer; incrementing follows the list link. A null iterator is an invalid handle.
+template <class T>
+class In_place_list_iterator {
+public:
+  typedef std::bidirectional_iterator_tag iterator_category;
+  typedef std::remove_const_t<T> value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef T* pointer;
+  typedef T& reference;
+
+  In_place_list_iterator() : node(nullptr) {}
+  In_place_list_iterator(T* p) : node(p) {}
+  // The mutable handle converts to the const one, never the other way.
+  template <class U, class = std::enable_if_t<std::is_same_v<const U, T> && !std::is_same_v<U, T>>>
+  In_place_list_iterator(const In_place_list_iterator<U>& o) : node(o.ptr()) {}
+
+  T* ptr() const { return node; }
+  T& operator*() const { return *node; }
+  T* operator->() const { return node; }
+  explicit operator bool() const { return node != nullptr; }
+
+  In_place_list_iterator& operator++() { node = node->next_link; return *this; }
+  In_place_list_iterator operator++(int) { In_place_list_iterator t = *this; ++*this; return t; }
+  In_place_list_iterator& operator--() { node = node->prev_link; return *this; }
+  In_place_list_iterator operator--(int) { In_place_list_iterator t = *this; --*this; return t; }
+
+  template <class U>
+  bool operator==(const In_place_list_iterator<U>& o) const { return node == o.ptr(); }
+  template <class U>
+  bool operator!=(const In_place_list_iterator<U>& o) const { return node != o.ptr(); }
+  bool operator<(const In_place_list_iterator& o) const { return node < o.node; }
+  // Record pointers (what the records' own links hold) compare with handles directly.
+  friend bool operator==(const In_place_list_iterator& a, T* b) { return a.node == b; }
+  friend bool operator==(T* b, const In_place_list_iterator& a) { return a.node == b; }
+  friend bool operator!=(const In_place_list_iterator& a, T* b) { return a.node != b; }
+  friend bool operator!=(T* b, const In_place_list_iterator& a) { return a.node != b; }
+
+private:
+  T* node;
+};
+
+// Owns only its sentinel; elements are allocated and freed by the owner.
+template <class T>
+class In_place_list {
+public:
+  typedef In_place_list_iterator<T> iterator;
+  typedef In_place_list_iterator<const T> const_iterator;
+
+  In_place_list() : sentinel(new T()), count(0) { link_self(); }
+  explicit In_place_list(T* made_sentinel) : sentinel(made_sentinel), count(0) { link_self(); }
+  In_place_list(const In_place_list&) = delete;
+  In_place_list& operator=(const In_place_list&) = delete;
+  // Unlinks what is still linked without freeing it, then frees the sentinel.
+  ~In_place_list() {
+    link_self();
+    delete sentinel;
+  }
+
+  iterator begin() { return iterator(sentinel->next_link); }
+  iterator end() { return iterator(sentinel); }
+  const_iterator begin() const { return const_iterator(sentinel->next_link); }
+  const_iterator end() const { return const_iterator(sentinel); }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+
+  void push_back(T* x) {
+    x->prev_link = sentinel->prev_link;
+    x->next_link = sentinel;
+    sentinel->prev_link->next_link = x;
+    sentinel->prev_link = x;
+    ++count;
+  }
+  // Unlinks one element; nothing is freed.
+  void erase(T* x) {
+    assert(count > 0);
+    x->prev_link->next_link = x->next_link;
+    x->next_link->prev_link = x->prev_link;
+    x->next_link = x->prev_link = nullptr;
+    --count;
+  }
+  void erase(iterator first, iterator last) {
+    while (first != last) erase((first++).ptr());
+  }
+  // Exchanges the whole contents in constant time; the records themselves do not move, so handles
+  // stay valid and now belong to the other list.
+  void swap(In_place_list& other) noexcept {
+    T* s = sentinel;
+    sentinel = other.sentinel;
+    other.sentinel = s;
+    const std::size_t c = count;
+    count = other.count;
+    other.count = c;
+  }
+  // Destroys and frees every element.
+  void destroy() {
+    T* p = sentinel->next_link;
+    while (p != sentinel) {
+      T* n = p->next_link;
+      delete p;
+      p = n;
+    }
+    link_self();
+  }
+
+private:
+  void link_self() {
+    sentinel->next_link = sentinel->prev_link = sentinel;
+    count = 0;
+  }
+  T* sentinel;
+  std::size_t count;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,508 @@
+// Arr_zone_walker and Arr_zone_insertion_visitor: walk one x-monotone curve's zone and insert it stretch by stretch.
+#ifndef RUVEX_HISTORY_ARR_ZONE_WALKER_H
+#define RUVEX_HISTORY_ARR_ZONE_WALKER_H
+
+#include <ruvex/kernel/Object.h>
+#include <ruvex/numbers/enum.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
+
+#include <iterator>
+#include <list>
+#include <map>
+#include <utility>
+
+namespace Ruvex {
+
+namespace detail {
+
+// pl's answer for p when it names a vertex, halfedge or face; a strategy that answers nothing (or
+// something else) must not send an insertion to a null record, so the vertical walk, which always
+// answers, takes over.
+template <class Arrangement, class Point_location>
+Object locate_feature(const Arrangement& arr, const Point_location& pl, const typename Arrangement::Point_2& p) {
+  Object o = pl.locate(p);
+  if (object_cast<typename Arrangement::Vertex_const_handle>(&o) ||
+      object_cast<typename Arrangement::Halfedge_const_handle>(&o) ||
+      object_cast<typename Arrangement::Face_const_handle>(&o))
+    return o;
+  return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
+}
+
+}  // namespace detail
+
+// Turns each stretch and each overlap found by the walker into arrangement operations.
+template <class Arrangement_>
+class Arr_zone_insertion_visitor {
+public:
+  typedef Arrangement_ Arrangement_2;
+  typedef typename Arrangement_2::Traits_adaptor_2 Traits_adaptor_2;
+  typedef typename Arrangement_2::Point_2 Point_2;
+  typedef typename Arrangement_2::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Arrangement_2::Vertex Vertex;
+  typedef typename Arrangement_2::Halfedge Halfedge;
+  typedef typename Arrangement_2::Face Face;
+  typedef std::pair<Halfedge*, bool> Result;
+
+  Arr_zone_insertion_visitor() : arr(nullptr), traits(nullptr) {}
+
+  void init(Arrangement_2* a) {
+    arr = a;
+    traits = a->get_traits();
+  }
+
+  // Inserts cv into f between the given ends; returns the new halfedge directed left to right.
+  Result on_subcurve(const X_monotone_curve_2& cv, Face* f, Vertex* left_vertex, Halfedge* left_halfedge,
+                     Vertex* right_vertex, Halfedge* right_halfedge) {
+    Halfedge* prev1 = nullptr;
+    Halfedge* prev2 = nullptr;
+    const bool left_given = left_vertex || left_halfedge;
+    const bool right_given = right_vertex || right_halfedge;
+    if (left_given) {
+      if (left_halfedge)
+        prev1 = left_halfedge;
+      else if (!left_vertex->is_isolated())
+        prev1 = arr->_locate_around_vertex(left_vertex, cv);
+      if (!left_vertex) {
+        _split_edge_at(left_halfedge, traits->min_vertex(cv));
+        if (right_halfedge == left_halfedge && right_halfedge->direction()) right_halfedge = right_halfedge->next();
+      }
+    }
+    if (right_given) {
+      if (right_halfedge)
+        prev2 = right_halfedge;
+      else if (!right_vertex->is_isolated())
+        prev2 = arr->_locate_around_vertex(right_vertex, cv);
+      if (!right_vertex) {
+        _split_edge_at(right_halfedge, traits->max_vertex(cv));
+        if (prev1 == right_halfedge) prev1 = prev1->next();
+      }
+    }
+
+    Halfedge* res;
+    if (!left_given && !right_given) {
+      res = arr->insert_in_face_interior(cv, f).ptr();
+    } else if (!left_given) {
+      res = (prev2 ? arr->insert_from_right_vertex(cv, prev2) : arr->insert_from_right_vertex(cv, right_vertex))
+                ->twin();
+    } else if (!right_given) {
+      res = (prev1 ? arr->insert_from_left_vertex(cv, prev1) : arr->insert_from_left_vertex(cv, left_vertex)).ptr();
+    } else if (prev1 && prev2) {
+      res = arr->insert_at_vertices(cv, prev1, prev2).ptr();
+    } else if (prev1) {
+      res = arr->insert_at_vertices(cv, prev1, right_vertex).ptr();
+    } else if (prev2) {
+      res = arr->insert_at_vertices(cv, prev2, left_vertex)->twin();
+    } else {
+      res = arr->insert_at_vertices(cv, left_vertex, right_vertex).ptr();
+    }
+    return Result(res, false);
+  }
+
+  // cv (carrying the merged list) overlaps the edge of e, which runs left to right.
+  Result on_overlap(const X_monotone_curve_2& cv, Halfedge* e, Vertex* left_vertex, Vertex* right_vertex) {
+    Halfedge* res;
+    if (!left_vertex) {
+      traits->split(e->curve(), traits->min_vertex(cv), split_left, split_right);
+      if (!right_vertex) {
+        Halfedge* m = arr->split_edge(e, split_left, split_right)->next();
+        traits->split(m->curve(), traits->max_vertex(cv), split_left, split_right);
+        res = arr->split_edge(m, cv, split_right).ptr();
+      } else {
+        res = arr->split_edge(e, split_left, cv)->next();
+      }
+    } else if (!right_vertex) {
+      traits->split(e->curve(), traits->max_vertex(cv), split_left, split_right);
+      res = arr->split_edge(e, cv, split_right).ptr();
+    } else {
+      arr->_modify_edge(e, cv);
+      res = e;
+    }
+    return Result(res, false);
+  }
+
+private:
+  // Afterwards e runs from its old source to the new vertex at p, and e's next continues to its old target.
+  void _split_edge_at(Halfedge* e, const Point_2& p) {
+    traits->split(e->curve(), p, split_left, split_right);
+    Vertex* v = arr->_create_vertex(p).ptr();
+    if (e->direction())
+      arr->_split_edge(e, v, split_left, split_right);
+    else
+      arr->_split_edge(e, v, split_right, split_left);
+  }
+
+  Arrangement_2* arr;
+  const Traits_adaptor_2* traits;
+  X_monotone_curve_2 split_left;
+  X_monotone_curve_2 split_right;
+};
+
+// Walks the zone of one x-monotone curve from its left end and hands each stretch to the visitor.
+template <class Arrangement_, class Visitor_>
+class Arr_zone_walker {
+public:
+  typedef Arrangement_ Arrangement_2;
+  typedef Visitor_ Visitor;
+  typedef typename Arrangement_2::Traits_adaptor_2 Traits_adaptor_2;
+  typedef typename Arrangement_2::Point_2 Point_2;
+  typedef typename Arrangement_2::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Arrangement_2::Vertex Vertex;
+  typedef typename Arrangement_2::Halfedge Halfedge;
+  typedef typename Arrangement_2::Face Face;
+  typedef std::pair<Point_2, unsigned int> Intersection_point_2;
+
+  Arr_zone_walker(Arrangement_2& a, Visitor& v) : arr(&a), traits(a.get_traits()), visitor(&v) { v.init(&a); }
+
+  template <class Point_location>
+  void prepare(const X_monotone_curve_2& cv, const Point_location& pl) {
+    curve = cv;
+    left_point = traits->min_vertex(cv);
+    right_point = traits->max_vertex(cv);
+    start_location = detail::locate_feature(*arr, pl, left_point);
+  }
+
+  void walk() {
+    left_vertex = right_vertex = nullptr;
+    left_halfedge = right_halfedge = nullptr;
+    hit_found = overlap_found = hit_isolated = false;
+    _walk();
+    hit_cache.clear();
+  }
+
+private:
+  typedef std::list<Object> Hit_list;
+
+  void _walk() {
+    typename Arrangement_2::Vertex_const_handle vh;
+    typename Arrangement_2::Halfedge_const_handle hh;
+    typename Arrangement_2::Face_const_handle fh;
+    if (assign(vh, start_location)) {
+      left_vertex = const_cast<Vertex*>(vh.ptr());
+    } else if (assign(hh, start_location)) {
+      left_halfedge = _halfedge_facing_right(curve, left_point, const_cast<Halfedge*>(hh.ptr()));
+      if (overlap_found) {
+        _take_overlap();
+        if (_walk_along_overlap()) return;
+      }
+    } else if (assign(fh, start_location)) {
+      if (_walk_in_face(const_cast<Face*>(fh.ptr()), false)) return;
+      if (overlap_found && _walk_along_overlap()) return;
+    }
+    for (;;) {
+      if (!left_halfedge) {
+        if (!left_vertex)
+          left_halfedge = _halfedge_facing_right(curve, left_point, right_halfedge);
+        else if (left_vertex->is_isolated())
+          hit_isolated = true;
+        else
+          overlap_found = _halfedge_before_curve(left_vertex, left_halfedge);
+        if (overlap_found) {
+          _take_overlap();
+          if (_walk_along_overlap()) return;
+          continue;
+        }
+      }
+      Face* f;
+      bool on_boundary;
+      if (left_vertex && left_vertex->is_isolated()) {
+        f = left_vertex->face();
+        on_boundary = false;
+      } else {
+        f = left_halfedge->face();
+        on_boundary = true;
+      }
+      if (_walk_in_face(f, on_boundary)) return;
+      if (overlap_found && _walk_along_overlap()) return;
+    }
+  }
+
+  void _take_overlap() {
+    Object h = _next_hit(hit_halfedge, false);
+    overlap_curve = object_cast<X_monotone_curve_2>(h);  // throws when the hit is not an overlap
+    _drop_next_hit(hit_halfedge);
+  }
+
+  // The halfedge of e's pair whose face cv enters just right of p; flags an overlap.
+  Halfedge* _halfedge_facing_right(const X_monotone_curve_2& cv, const Point_2& p, Halfedge* e) {
+    Comparison_result r = traits->compare_y_at_x_right(cv, e->curve(), p);
+    if (r == EQUAL) {
+      overlap_found = true;
+      hit_halfedge = e;
+      return e;
+    }
+    const bool want_left_to_right = r == LARGER;
+    return e->direction() == want_left_to_right ? e : e->twin();
+  }
+
+  // The halfedge into v after which the curve leaves v, or true with hit_halfedge set on an overlap.
+  bool _halfedge_before_curve(Vertex* v, Halfedge*& prev) {
+    Halfedge* first = v->halfedge();
+    if (first->next()->twin() == first) {
+      prev = first;
+      if (first->direction()) return false;
+      if (traits->compare_y_at_x_right(first->curve(), curve, v->point()) != EQUAL) return false;
+      hit_halfedge = first;
+      return true;
+    }
+    Halfedge* curr = first;
+    Halfedge* next = first->next()->twin();
+    for (;;) {
+      bool eq1 = false, eq2 = false;
+      bool between = traits->is_between_cw(curve, curr->curve(), next->curve(), v->point(), eq1, eq2);
+      if (eq1) {
+        hit_halfedge = curr;
+        return true;
+      }
+      if (eq2) {
+        hit_halfedge = next;
+        return true;
+      }
+      if (between) {
+        prev = curr;
+        return false;
+      }
+      curr = curr->next()->twin();
+      next = next->next()->twin();
+      if (curr == first) return false;
+    }
+  }
+
+  // Returns true when the curve is finished.
+  bool _walk_in_face(Face* f, bool on_boundary) {
+    _first_hit_on_face_boundary(f, on_boundary);
+    if (!hit_found) {
+      visitor->on_subcurve(curve, f, left_vertex, left_halfedge, nullptr, nullptr);
+      return true;
+    }
+    bool last;
+    if (traits->equal(hit_point, right_point)) {
+      piece_left = curve;
+      last = true;
+    } else {
+      traits->split(curve, hit_point, piece_left, piece_right);
+      left_point = hit_point;
+      curve = piece_right;
+      last = false;
+    }
+    // The key is taken before the visitor changes the edge.
+    const X_monotone_curve_2* key = nullptr;
+    if (hit_isolated) {
+      right_vertex = hit_vertex;
+      right_halfedge = nullptr;
+    } else {
+      key = hit_halfedge->curve_ptr();
+      if (traits->equal(hit_point, hit_halfedge->source()->point())) {
+        right_vertex = hit_halfedge->source();
+        right_halfedge = nullptr;
+      } else if (traits->equal(hit_point, hit_halfedge->target()->point())) {
+        right_vertex = hit_halfedge->target();
+        right_halfedge = nullptr;
+      } else {
+        right_vertex = nullptr;
+        right_halfedge = _halfedge_facing_left(piece_left, hit_halfedge);
+      }
+    }
+    std::pair<Halfedge*, bool> res =
+        visitor->on_subcurve(piece_left, f, left_vertex, left_halfedge, right_vertex, right_halfedge);
+    Halfedge* he = res.first;
+    if (last || res.second) return true;
+
+    if (!he) {
+      left_vertex = right_vertex;
+      if (!right_halfedge || hit_multiplicity == 0)
+        left_halfedge = nullptr;
+      else
+        left_halfedge = hit_multiplicity % 2 == 1 ? right_halfedge->twin() : right_halfedge;
+      return false;
+    }
+
+    if (!right_vertex) {
+      // The visitor split the edge at hit_point: its cached hits move to the right half.
+      Halfedge* nx = he->next();
+      Halfedge* tp = he->twin()->prev();
+      Halfedge* right_half = nx->direction() ? nx : tp;
+      Halfedge* left_half = nx->direction() ? tp : nx;
+      Hit_list moved;
+      auto it = hit_cache.find(key);
+      if (it != hit_cache.end()) moved = it->second;
+      hit_cache[right_half->curve_ptr()] = moved;
+      hit_cache[left_half->curve_ptr()] = Hit_list();
+      if (key != right_half->curve_ptr() && key != left_half->curve_ptr()) hit_cache.erase(key);
+      if (overlap_found) hit_halfedge = right_half;
+    }
+    left_vertex = he->target();
+    if (!right_halfedge)
+      left_halfedge = hit_isolated ? he : nullptr;
+    else if (hit_multiplicity % 2 == 1)
+      left_halfedge = he->next()->twin();
+    else if (hit_multiplicity == 0)
+      left_halfedge = nullptr;
+    else
+      left_halfedge = right_halfedge->direction() ? he : right_halfedge;
+    return false;
+  }
+
+  // The leftmost hit of the curve on f's boundary and among f's isolated vertices.
+  void _first_hit_on_face_boundary(Face* f, bool on_boundary) {
+    hit_found = overlap_found = hit_isolated = false;
+    if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
+    // A hole whose box misses the rest of the curve's box holds no hit of it.
+    Bbox_2 cb, hb;
+    const bool boxed = detail::curve_bbox(curve, cb);
+    for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
+      if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
+        _scan_cycle(*it, on_boundary);
+
+    for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) {
+      Vertex* v = *it;
+      const Point_2& q = v->point();
+      if (!traits->is_in_x_range(curve, q)) continue;
+      if (hit_found && traits->compare_xy(q, hit_point) == LARGER) continue;
+      if (traits->compare_y_at_x(q, curve) != EQUAL) continue;
+      if (traits->compare_xy(q, left_point) == LARGER) {
+        hit_vertex = v;
+        hit_point = q;
+        hit_multiplicity = 0;
+        hit_found = true;
+        hit_isolated = true;
+        overlap_found = false;
+      }
+    }
+    if (hit_found && !hit_isolated) _drop_next_hit(hit_halfedge);
+  }
+
+  void _scan_cycle(Halfedge* start, bool on_boundary) {
+    Halfedge* h = start;
+    do {
+      _scan_halfedge(h, on_boundary);
+      h = h->next();
+    } while (h != start);
+  }
+
+  void _scan_halfedge(Halfedge* h, bool on_boundary) {
+    if (hit_found) {
+      if (h == hit_halfedge->twin()) return;
+      if (traits->compare_xy(traits->min_vertex(h->curve()), hit_point) == LARGER) return;
+    }
+    bool incident = false;
+    if (on_boundary && left_vertex && h->target() == left_vertex) {
+      incident = true;
+      if (h->direction()) return;  // its edge ends at left_vertex
+    } else if (on_boundary && left_vertex && h->source() == left_vertex) {
+      incident = true;
+      if (!h->direction()) return;
+    } else if (!_may_meet_rest(h->curve())) {
+      return;
+    }
+    Object hit = _next_hit(h, incident);
+    if (hit.is_empty()) return;
+    if (const Intersection_point_2* ip = object_cast<Intersection_point_2>(&hit)) {
+      if (!hit_found || traits->compare_xy(ip->first, hit_point) == SMALLER) {
+        hit_point = ip->first;
+        hit_multiplicity = ip->second;
+        overlap_found = false;
+        hit_halfedge = h;
+      }
+    } else if (const X_monotone_curve_2* ov = object_cast<X_monotone_curve_2>(&hit)) {
+      const Point_2& q = traits->min_vertex(*ov);
+      if (!hit_found || traits->compare_xy(q, hit_point) == SMALLER) {
+        hit_point = q;
+        hit_multiplicity = 0;
+        overlap_curve = *ov;
+        overlap_found = true;
+        hit_halfedge = h;
+      }
+    }
+    hit_found = true;
+  }
+
+  // h's curve ends right of left_point and shares x with the rest of the curve. The rest runs from
+  // left_point to right_point, so once the first holds, the x-ranges meet exactly when h's curve does
+  // not start right of right_point's x: two comparisons instead of four.
+  bool _may_meet_rest(const X_monotone_curve_2& c) const {
+    return traits->compare_xy(traits->max_vertex(c), left_point) == LARGER &&
+           traits->compare_x(traits->min_vertex(c), right_point) != LARGER;
+  }
+
+  bool _valid_hit(const Object& o) const {
+    if (const Intersection_point_2* ip = object_cast<Intersection_point_2>(&o))
+      return traits->compare_xy(ip->first, left_point) == LARGER;
+    if (const X_monotone_curve_2* ov = object_cast<X_monotone_curve_2>(&o))
+      return traits->compare_xy(traits->min_vertex(*ov), left_point) != SMALLER;
+    return false;
+  }
+
+  // The next unconsumed hit of e's curve with the curve, computed once per edge and walk.
+  Object _next_hit(Halfedge* e, bool skip_first_point) {
+    const X_monotone_curve_2* key = e->curve_ptr();
+    auto it = hit_cache.find(key);
+    if (it == hit_cache.end()) {
+      Hit_list hits;
+      traits->intersect(e->curve(), curve, std::back_inserter(hits));
+      if (skip_first_point && !hits.empty() && object_cast<Intersection_point_2>(&hits.front())) hits.pop_front();
+      it = hit_cache.emplace(key, std::move(hits)).first;
+    }
+    Hit_list& hits = it->second;
+    while (!hits.empty() && !_valid_hit(hits.front())) hits.pop_front();
+    return hits.empty() ? Object() : hits.front();
+  }
+
+  void _drop_next_hit(Halfedge* e) {
+    auto it = hit_cache.find(e->curve_ptr());
+    if (it != hit_cache.end() && !it->second.empty()) it->second.pop_front();
+  }
+
+  // cv ends inside e's edge: the halfedge of the pair whose face holds cv's end.
+  Halfedge* _halfedge_facing_left(const X_monotone_curve_2& cv, Halfedge* e) {
+    Comparison_result r = traits->compare_y_position(cv, e->curve());
+    if (r == EQUAL) r = traits->compare_y_at_x_right(cv, e->curve(), traits->min_vertex(cv));
+    const bool want_left_to_right = r != SMALLER;
+    return e->direction() == want_left_to_right ? e : e->twin();
+  }
+
+  // Returns true when the curve is finished.
+  bool _walk_along_overlap() {
+    const Point_2 q = traits->max_vertex(overlap_curve);
+    if (!hit_halfedge->direction()) hit_halfedge = hit_halfedge->twin();
+    right_vertex = traits->equal(hit_halfedge->target()->point(), q) ? hit_halfedge->target() : nullptr;
+    const X_monotone_curve_2* key = hit_halfedge->curve_ptr();
+    std::pair<Halfedge*, bool> res = visitor->on_overlap(overlap_curve, hit_halfedge, left_vertex, right_vertex);
+    if (res.second || traits->equal(q, right_point)) return true;
+    hit_cache.erase(key);
+    overlap_found = false;
+    traits->split(curve, q, piece_left, piece_right);
+    left_point = q;
+    curve = piece_right;
+    left_vertex = res.first ? res.first->target() : right_vertex;
+    left_halfedge = nullptr;
+    return false;
+  }
+
+  Arrangement_2* arr;
+  const Traits_adaptor_2* traits;
+  Visitor* visitor;
+  std::map<const X_monotone_curve_2*, Hit_list> hit_cache;
+  X_monotone_curve_2 curve;
+  Object start_location;
+  Point_2 left_point;
+  Point_2 right_point;
+  Vertex* left_vertex = nullptr;
+  Halfedge* left_halfedge = nullptr;
+  Vertex* right_vertex = nullptr;
+  Halfedge* right_halfedge = nullptr;
+  Point_2 hit_point;
+  unsigned int hit_multiplicity = 0;
+  bool hit_found = false;
+  X_monotone_curve_2 overlap_curve;
+  bool overlap_found = false;
+  bool hit_isolated = false;
+  Vertex* hit_vertex = nullptr;
+  Halfedge* hit_halfedge = nullptr;
+  X_monotone_curve_2 piece_left;
+  X_monotone_curve_2 piece_right;
+};
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,402 @@
+// Arrangement_with_history_2: an arrangement that keeps its input curves and the edges each of them induced.
+#ifndef RUVEX_HISTORY_ARRANGEMENT_WITH_HISTORY_2_H
+#define RUVEX_HISTORY_ARRANGEMENT_WITH_HISTORY_2_H
+
+#include <ruvex/history/Arr_incremental_insertion.h>
+#include <ruvex/arrangement/Arr_observer.h>
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/In_place_list.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <list>
+#include <set>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace Ruvex {
+
+template <class Traits_, class Dcel_ = Dcel<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>>>
+class Arrangement_with_history_2
+    : public Arrangement_2<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>, Dcel_> {
+public:
+  typedef Traits_ Base_traits_2;
+  typedef typename Base_traits_2::Curve_2 Base_curve_2;
+  typedef Arr_consolidated_curve_data_traits_2<Base_traits_2, Base_curve_2*> Data_traits_2;
+  typedef Arrangement_2<Data_traits_2, Dcel_> Base_arrangement_2;
+  typedef Arrangement_with_history_2<Traits_, Dcel_> Self;
+
+  typedef typename Base_arrangement_2::Point_2 Point_2;
+  typedef typename Base_arrangement_2::X_monotone_curve_2 X_monotone_curve_2;  // with its list of input curves
+  typedef typename Data_traits_2::Curve_2 Data_curve_2;                       // an input curve and its record
+  typedef Base_curve_2 Curve_2;
+  typedef typename Base_arrangement_2::Halfedge Halfedge;
+  typedef typename Base_arrangement_2::Vertex Vertex;
+  typedef typename Base_arrangement_2::Halfedge_handle Halfedge_handle;
+  typedef typename Base_arrangement_2::Halfedge_const_handle Halfedge_const_handle;
+  typedef typename Base_arrangement_2::Vertex_handle Vertex_handle;
+  typedef typename Base_arrangement_2::Face_handle Face_handle;
+
+  // One input curve and one halfedge of every edge that it induced; the record's address is the
+  // curve pointer held by the edges' lists.
+  class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
+  public:
+    typedef std::set<Halfedge_handle> Halfedge_set;  // ordered by record address
+    typedef typename Halfedge_set::const_iterator Halfedge_iterator;
+
+    Curve_halfedges() : Base_curve_2() {}
+    explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
+    explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
+
+    const Base_curve_2& curve() const { return *this; }
+    std::size_t number_of_induced_edges() const { return halfedges.size(); }
+    Halfedge_iterator induced_edges_begin() const { return halfedges.begin(); }
+    Halfedge_iterator induced_edges_end() const { return halfedges.end(); }
+
+    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin.
+    void _insert(Halfedge_handle h) {
+      if (halfedges.count(Halfedge_handle(h->twin())) == 0) halfedges.insert(h);
+    }
+    void _erase(Halfedge_handle h) {
+      if (halfedges.erase(h) == 0) halfedges.erase(Halfedge_handle(h->twin()));
+    }
+    bool _holds(Halfedge_handle h) const { return halfedges.count(h) != 0; }
+    bool _contains_edge(Halfedge_handle h) const {
+      return halfedges.count(h) != 0 || halfedges.count(Halfedge_handle(h->twin())) != 0;
+    }
+
+  private:
+    friend class Arrangement_with_history_2;
+    Halfedge_set halfedges;
+    // Halfedges filed during a global change, with the lower address of their edge pair.
+    std::vector<std::pair<const Halfedge*, Halfedge_handle>> filed;
+  };
+
+  typedef In_place_list<Curve_halfedges> Curve_list;
+  typedef typename Curve_list::iterator Curve_handle;
+  typedef typename Curve_list::iterator Curve_iterator;
+  typedef typename Curve_list::const_iterator Curve_const_iterator;
+
+  static Curve_halfedges* _record_of(Base_curve_2* p) { return static_cast<Curve_halfedges*>(p); }
+
+  // Keeps every record's set equal to one halfedge of each edge whose list names the record.
+  class Curve_halfedges_observer : public Arr_observer<Base_arrangement_2> {
+  public:
+    typedef Arr_observer<Base_arrangement_2> Observer_base;
+
+    void after_create_edge(Halfedge_handle e) override { _add(e); }
+    void before_modify_edge(Halfedge_handle e, const X_monotone_curve_2&) override { _remove(e); }
+    void after_modify_edge(Halfedge_handle e) override { _add(e); }
+    void before_split_edge(Halfedge_handle e, Vertex_handle, const X_monotone_curve_2&,
+                           const X_monotone_curve_2&) override {
+      _remove(e);
+    }
+    void after_split_edge(Halfedge_handle e1, Halfedge_handle e2) override {
+      _add(e1);
+      _add(e2);
+    }
+    void before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve_2&) override {
+      _remove(e1);
+      _remove(e2);
+    }
+    void after_merge_edge(Halfedge_handle e) override { _add(e); }
+    void before_remove_edge(Halfedge_handle e) override { _remove(e); }
+    void before_global_change() override { ++depth; }
+    void after_global_change() override {
+      if (depth > 0 && --depth == 0) flush();
+    }
+    void before_clear() override { touched.clear(); }  // the records are gone already
+    void before_assign(const Base_arrangement_2&) override { flush(); }
+    void before_detach() override { flush(); }
+
+    // Files the halfedges that a global change added: one sorted pass per record rather than a
+    // search of a cold tree per (curve, edge) pair.
+    void flush() const {
+      for (Curve_halfedges* rec : touched) {
+        auto& f = rec->filed;
+        // The first halfedge filed for an edge wins, as with one insertion at a time.
+        std::stable_sort(f.begin(), f.end(), [](const auto& a, const auto& b) {
+          return std::less<const Halfedge*>()(a.first, b.first);
+        });
+        typename Curve_halfedges::Halfedge_set& set = rec->halfedges;
+        const bool was_empty = set.empty();
+        for (std::size_t i = 0; i < f.size(); ++i) {
+          if (i > 0 && f[i].first == f[i - 1].first) continue;
+          if (was_empty)
+            set.insert(set.end(), f[i].second);  // nearly always ascending: constant time
+          else
+            rec->_insert(f[i].second);
+        }
+        std::vector<std::pair<const Halfedge*, Halfedge_handle>>().swap(f);
+      }
+      touched.clear();
+    }
+
+  private:
+    // The list read is always the edge's current one.
+    void _add(Halfedge_handle e) {
+      const Halfedge* h = &*e;
+      const Halfedge* edge = std::less<const Halfedge*>()(h, h->twin()) ? h : h->twin();
+      for (Base_curve_2* c : e->curve().data()) {
+        Curve_halfedges* rec = _record_of(c);
+        if (depth == 0) {
+          rec->_insert(e);
+          continue;
+        }
+        if (rec->filed.empty()) touched.push_back(rec);
+        rec->filed.emplace_back(edge, e);
+      }
+    }
+    void _remove(Halfedge_handle e) {
+      flush();
+      for (Base_curve_2* c : e->curve().data()) _record_of(c)->_erase(e);
+    }
+
+    mutable std::vector<Curve_halfedges*> touched;
+    int depth = 0;
+  };
+
+  Arrangement_with_history_2() : Base_arrangement_2() { observer.attach(*this); }
+  Arrangement_with_history_2(const Arrangement_with_history_2&) = delete;
+  Arrangement_with_history_2& operator=(const Arrangement_with_history_2&) = delete;
+
+  // Observers still attached hear the clear; the history observer leaves silently with its member.
+  ~Arrangement_with_history_2() override { clear(); }
+
+  void clear() override {
+    curves.destroy();
+    Base_arrangement_2::clear();
+  }
+
+  // ---- The curve list. ----
+
+  std::size_t number_of_curves() const { return curves.size(); }
+  Curve_iterator curves_begin() { return curves.begin(); }
+  Curve_iterator curves_end() { return curves.end(); }
+  Curve_const_iterator curves_begin() const { return curves.begin(); }
+  Curve_const_iterator curves_end() const { return curves.end(); }
+
+  // The overlay detaches it while it keeps the records itself.
+  Curve_halfedges_observer& _history_observer() { return observer; }
+  const Curve_halfedges_observer& _history_observer() const { return observer; }
+
+  // Makes this arrangement the overlay of red and blue (include <sweep_line/Overlay_2.h>
+  // to call it); either input, or both, may be this arrangement.
+  template <class Functor>
+  void overlay(const Arrangement_with_history_2& red, const Arrangement_with_history_2& blue, Functor& functor) {
+    overlay_with_history(red, blue, *this, functor);
+  }
+
+  // As the base's form, with the curve records changing owners too; the records' sets and the
+  // edges' lists name each other by address, so both stay right.
+  using Base_arrangement_2::_take_records;
+  void _take_records(Arrangement_with_history_2& other) {
+    this->_take_records_with(other, [&] { curves.swap(other.curves); });
+  }
+
+  // ---- Insertion and removal of whole curves. ----
+
+  // A new record with an empty set; the arrangement is not touched.
+  Curve_handle _new_curve_record(const Base_curve_2& cv) { return _append_record(new Curve_halfedges(cv)); }
+  Curve_handle _new_curve_record(Base_curve_2&& cv) { return _append_record(new Curve_halfedges(std::move(cv))); }
+
+  // The decorated form handed to insertion: the curve followed by its record's pointer.
+  static Data_curve_2 _data_curve(Curve_handle ch) {
+    return Data_curve_2(ch->curve(), static_cast<Base_curve_2*>(ch.ptr()));
+  }
+
+  // A new record, then the curve through the zone walk; the observer fills the record's set.
+  Curve_handle _insert_curve(const Base_curve_2& cv) { return _insert_record(_new_curve_record(cv)); }
+  Curve_handle _insert_curve(Base_curve_2&& cv) { return _insert_record(_new_curve_record(std::move(cv))); }
+
+  // One record per curve, then all of them in one aggregated insertion.
+  template <class InputIterator>
+  void _insert_curves(InputIterator first, InputIterator last) {
+    std::list<Data_curve_2> data_curves;
+    for (; first != last; ++first) data_curves.push_back(_data_curve(_new_curve_record(*first)));
+    Base_arrangement_2& base = *this;
+    Ruvex::insert_curves(base, data_curves.begin(), data_curves.end());
+  }
+
+  // The range entry that loading a curve file uses.
+  template <class InputIterator>
+  void insert(InputIterator first, InputIterator last) {
+    _insert_curves(first, last);
+  }
+
+  // Removes the curve and the edges that only it induced; returns their number. Afterwards every
+  // vertex that the curve touched is as a fresh build of the remaining curves would have it: kept
+  // while another curve still makes it, otherwise removed (isolated) or merged away (between two
+  // edges that the same curves induced).
+  int _remove_curve(Curve_handle ch) {
+    observer.flush();
+    Curve_halfedges* rec = ch.ptr();
+    Base_curve_2* key = static_cast<Base_curve_2*>(rec);
+    std::vector<Vertex*> touched;
+    for (Halfedge_handle e : rec->halfedges) {
+      touched.push_back(e->source());
+      touched.push_back(e->target());
+    }
+    for (const Point_2& q : _isolated_points(*rec)) {
+      Vertex* v = _vertex_at(q);
+      if (v) touched.push_back(v);
+    }
+    int count = 0;
+    for (auto it = rec->halfedges.begin(); it != rec->halfedges.end();) {
+      Halfedge_handle e = *it;
+      ++it;  // handling e may erase it from the set
+      typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
+      if (list.size() == 1) {
+        this->remove_edge(e, false, false);  // no vertex dies here; the ends are settled below
+        ++count;
+      } else {
+        list.erase(key);  // silently: the edge and its records stay
+      }
+    }
+    curves.erase(rec);
+    delete rec;
+    std::set<Vertex*> seen;
+    for (Vertex* v : touched)
+      if (seen.insert(v).second) _settle_vertex(v);
+    return count;
+  }
+
+  // ---- Edge operations in terms of the curve records. ----
+
+  using Base_arrangement_2::split_edge;
+  using Base_arrangement_2::merge_edge;
+
+  // p lies in the interior of e's edge; both halves keep the edge's list.
+  Halfedge_handle split_edge(Halfedge_handle e, const Point_2& p) {
+    X_monotone_curve_2 c1, c2;
+    this->get_traits()->split(e->curve(), p, c1, c2);
+    if (e->direction()) return Base_arrangement_2::split_edge(e, c1, c2);
+    return Base_arrangement_2::split_edge(e, c2, c1);
+  }
+
+  bool are_mergeable(Halfedge_handle e1, Halfedge_handle e2) const {
+    Vertex* v = nullptr;
+    if (e1->target() == e2->source() || e1->target() == e2->target())
+      v = e1->target();
+    else if (e1->source() == e2->source() || e1->source() == e2->target())
+      v = e1->source();
+    else
+      return false;
+    if (v->degree() != 2) return false;
+    return this->get_traits()->are_mergeable(e1->curve(), e2->curve());
+  }
+
+  // The merged edge keeps e1's list; edges that are not mergeable throw std::invalid_argument.
+  Halfedge_handle merge_edge(Halfedge_handle e1, Halfedge_handle e2) {
+    if (!are_mergeable(e1, e2)) throw std::invalid_argument("Arrangement_with_history_2::merge_edge: the edges are not mergeable");
+    X_monotone_curve_2 m;
+    this->get_traits()->merge(e1->curve(), e2->curve(), m);
+    return Base_arrangement_2::merge_edge(e1, e2, m);
+  }
+
+private:
+  Curve_handle _append_record(Curve_halfedges* rec) {
+    curves.push_back(rec);
+    return Curve_handle(rec);
+  }
+
+  Curve_handle _insert_record(Curve_handle ch) {
+    Base_arrangement_2& base = *this;
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    Ruvex::insert_curve(base, _data_curve(ch), pl);
+    return --curves_end();
+  }
+
+  const Base_traits_2& _base_traits() const { return *this->get_traits(); }
+
+  // The points that a curve alone makes into isolated vertices.
+  std::vector<Point_2> _isolated_points(const Base_curve_2& cv) const {
+    std::vector<Object> parts;
+    _base_traits().make_x_monotone(cv, std::back_inserter(parts));
+    std::vector<Point_2> points;
+    for (const Object& o : parts)
+      if (const Point_2* q = object_cast<Point_2>(&o)) points.push_back(*q);
+    return points;
+  }
+
+  // Whether the curve alone makes a vertex at q: an end of one of its x-monotone pieces, or one of
+  // its isolated points.
+  bool _induces(const Base_curve_2& cv, const Point_2& q) const {
+    typedef typename Base_traits_2::X_monotone_curve_2 Base_x_curve;
+    const Base_traits_2& tr = _base_traits();
+    std::vector<Object> parts;
+    tr.make_x_monotone(cv, std::back_inserter(parts));
+    for (const Object& o : parts) {
+      if (const Point_2* p = object_cast<Point_2>(&o)) {
+        if (tr.equal(*p, q)) return true;
+      } else if (const Base_x_curve* x = object_cast<Base_x_curve>(&o)) {
+        if (tr.equal(tr.min_vertex(*x), q) || tr.equal(tr.max_vertex(*x), q)) return true;
+      }
+    }
+    return false;
+  }
+
+  // A curve without edges is at most a set of points; one of them may be q.
+  bool _isolated_point_curve_at(const Point_2& q) const {
+    observer.flush();
+    for (auto c = curves.begin(); c != curves.end(); ++c)
+      if (c->halfedges.empty() && _induces(*c, q)) return true;
+    return false;
+  }
+
+  Vertex* _vertex_at(const Point_2& q) {
+    Arr_walk_along_line_point_location<Base_arrangement_2> pl(*this);
+    Object o = pl.locate(q);
+    if (const typename Base_arrangement_2::Vertex_const_handle* v =
+            object_cast<typename Base_arrangement_2::Vertex_const_handle>(&o))
+      return const_cast<Vertex*>(v->ptr());
+    return nullptr;
+  }
+
+  // Removes or merges away v when no remaining curve makes it.
+  void _settle_vertex(Vertex* v) {
+    const Point_2 q = v->point();
+    if (v->is_isolated()) {
+      if (!_isolated_point_curve_at(q)) this->remove_isolated_vertex(Vertex_handle(v));
+      return;
+    }
+    if (v->degree() != 2) return;
+    Halfedge_handle h1(v->halfedge());
+    Halfedge_handle h2(h1->next()->twin());
+    if (!are_mergeable(h1, h2)) return;  // the lists differ, or the curves turn at v
+    for (Base_curve_2* c : h1->curve().data())
+      if (_induces(*c, q)) return;
+    if (_isolated_point_curve_at(q)) return;
+    merge_edge(h1, h2);
+  }
+
+  Curve_list curves;
+  Curve_halfedges_observer observer;
+};
+
+template <class Traits, class Dcel>
+typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
+    Arrangement_with_history_2<Traits, Dcel>& arr, const typename Traits::Curve_2& cv) {
+  return arr._insert_curve(cv);
+}
+template <class Traits, class Dcel>
+typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
+    Arrangement_with_history_2<Traits, Dcel>& arr, typename Traits::Curve_2&& cv) {
+  return arr._insert_curve(std::move(cv));
+}
+
+}  // namespace Ruvex
+
+// The segment and polyline families' instances, which the library compiles once.
+#include <ruvex/history/Polyline_arrangements.h>
+#include <ruvex/history/Segment_arrangements.h>
+
+#endif

@@ -1,0 +1,141 @@
+// Small_pool: fixed-size blocks for the many small records of the kernel and the arrangement.
+#ifndef RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
+#define RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define RUVEX_SMALL_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUVEX_SMALL_POOL_OFF 1
+#endif
+#endif
+
+namespace Ruvex {
+namespace detail {
+
+// Blocks of up to max_size bytes in steps of 8, carved from large slabs: no per-block
+// header and no rounding to 16 bytes, which for records of 8 to 72 bytes is a quarter
+// to a half of what malloc takes. Each size has its own slabs, so a block is aligned as
+// far as its size allows (to 16 when the size is a multiple of 16), which is what any
+// type of that size needs. Each thread keeps its own free lists (no lock; a block freed
+// by another thread joins that thread's lists). Slabs are never returned: they stay
+// chained from one global pointer, so a freed block is always reusable. Larger sizes,
+// and every size in an address-sanitized build (which must see each block), go to the
+// global operator new.
+class Small_pool {
+public:
+  static constexpr std::size_t max_size = 128;
+  static constexpr std::size_t granule = 8;
+
+  static void* allocate(std::size_t n) {
+#ifdef RUVEX_SMALL_POOL_OFF
+    return ::operator new(n);
+#else
+    if (n > max_size || n == 0) return ::operator new(n);
+    State& s = state();
+    const std::size_t k = (n + granule - 1) / granule;
+    if (Free_block* b = s.free[k]) {
+      s.free[k] = b->next;
+      return b;
+    }
+    if (s.cur[k] == s.end[k]) new_slab(s, k);
+    void* p = s.cur[k];
+    s.cur[k] += k * granule;
+    return p;
+#endif
+  }
+
+  // n is the size given to allocate.
+  static void deallocate(void* p, std::size_t n) noexcept {
+    if (!p) return;
+#ifdef RUVEX_SMALL_POOL_OFF
+    (void)n;
+    ::operator delete(p);
+#else
+    if (n > max_size || n == 0) {
+      ::operator delete(p);
+      return;
+    }
+    State& s = state();
+    const std::size_t k = (n + granule - 1) / granule;
+    Free_block* b = static_cast<Free_block*>(p);
+    b->next = s.free[k];
+    s.free[k] = b;
+#endif
+  }
+
+private:
+  static constexpr std::size_t classes = max_size / granule + 1;
+  struct Free_block {
+    Free_block* next;
+  };
+  // Trivially destructible, so a block freed while a thread ends still finds its lists.
+  struct State {
+    Free_block* free[classes];
+    char* cur[classes];
+    char* end[classes];
+  };
+  static State& state() {
+    static thread_local State s = {};
+    return s;
+  }
+  static constexpr std::size_t slab_bytes = 64 * 1024;
+  // The chain of every slab, newest first: each slab's first word is the previous one.
+  static std::atomic<void*>& slabs() {
+    static std::atomic<void*> head{nullptr};
+    return head;
+  }
+  static void new_slab(State& s, std::size_t k) {
+    char* slab = static_cast<char*>(::operator new(slab_bytes));  // aligned to 16
+    void* prev = slabs().load(std::memory_order_relaxed);
+    do {
+      *reinterpret_cast<void**>(slab) = prev;
+    } while (!slabs().compare_exchange_weak(prev, slab, std::memory_order_release, std::memory_order_relaxed));
+    const std::size_t block = k * granule, first = 16;  // the link, then blocks from a 16-aligned start
+    s.cur[k] = slab + first;
+    s.end[k] = s.cur[k] + (slab_bytes - first) / block * block;
+  }
+};
+
+// A standard allocator over the pool for node containers (one element per
+// allocation); arrays and over-aligned types go to the global operator new.
+template <class T>
+struct Small_pool_allocator {
+  typedef T value_type;
+  Small_pool_allocator() noexcept = default;
+  template <class U>
+  Small_pool_allocator(const Small_pool_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n == 1 && alignof(T) <= 16) return static_cast<T*>(Small_pool::allocate(sizeof(T)));
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n == 1 && alignof(T) <= 16)
+      Small_pool::deallocate(p, sizeof(T));
+    else
+      ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const Small_pool_allocator<U>&) const noexcept { return true; }
+  template <class U>
+  bool operator!=(const Small_pool_allocator<U>&) const noexcept { return false; }
+};
+
+// The class-level operators that route a type through the pool; over-aligned types go
+// to the global forms, and the placement forms stay visible.
+#define RUVEX_SMALL_POOL_OPERATORS                                                                           \
+  static void* operator new(std::size_t n) { return ::Ruvex::detail::Small_pool::allocate(n); }               \
+  static void operator delete(void* p, std::size_t n) noexcept { ::Ruvex::detail::Small_pool::deallocate(p, n); } \
+  static void* operator new(std::size_t n, std::align_val_t a) { return ::operator new(n, a); }               \
+  static void operator delete(void* p, std::size_t, std::align_val_t a) noexcept { ::operator delete(p, a); }  \
+  static void* operator new(std::size_t, void* place) noexcept { return place; }                             \
+  static void operator delete(void*, void*) noexcept {}
+
+}  // namespace detail
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,430 @@
+// Multiset: a red-black tree of pointers with stable positions, comparison-free insertion before a position and lower-bound lookup.
+#ifndef RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
+#define RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace Ruvex {
+
+// Positions are node pointers; erasing relinks nodes and never moves a value, so they stay valid.
+template <class T>
+struct Multiset_node {
+  T object;
+  unsigned char color;  // 0 red, 1 black, 2 begin sentinel, 3 end sentinel
+  unsigned run_block;   // 0, or 1 + the block of a bulk build that holds the node
+  Multiset_node* parent;
+  Multiset_node* right;
+  Multiset_node* left;
+};
+
+// Comparator: compare(key, value) answers -1 (key smaller), 0 or 1.
+template <class T, class Compare, class Alloc = std::allocator<T>>
+class Multiset {
+public:
+  typedef Multiset_node<T> Node;
+  typedef Node* iterator;
+
+  explicit Multiset(const Compare& c = Compare()) : comparator(c) {
+    nil.color = 1;
+    nil.parent = nil.left = nil.right = &nil;
+    begin_sentinel = {T(), 2, 0, nullptr, nullptr, nullptr};
+    end_sentinel = {T(), 3, 0, nullptr, nullptr, nullptr};
+    root = &nil;
+  }
+  // Built from values already in order in time linear in their number: a balanced tree whose
+  // deepest level, when it is not full, is red.
+  template <class Iterator>
+  Multiset(Iterator first, Iterator last, const Compare& c = Compare()) : Multiset(c) {
+    const std::size_t n = static_cast<std::size_t>(std::distance(first, last));
+    if (n == 0) return;
+    // In blocks of their own, given back one by one as their nodes are all erased: the event
+    // queue loses its nodes from the front.
+    std::vector<Node*> nodes;
+    nodes.reserve(n);
+    for (std::size_t i = 0; i < n; ++first, ++i) {
+      if (i % run_block_size == 0) {
+        const std::size_t m = std::min(run_block_size, n - i);
+        run_blocks.push_back(Run_block{node_alloc.allocate(m), m, m});
+      }
+      Node* z = run_blocks.back().nodes + i % run_block_size;
+      ::new (static_cast<void*>(z)) Node{*first, 0, static_cast<unsigned>(run_blocks.size()), &nil, &nil, &nil};
+      nodes.push_back(z);
+    }
+    unsigned depth = 0;  // of the deepest level, the root's being 0
+    while ((std::size_t(2) << depth) - 1 < n) ++depth;
+    const bool full = (std::size_t(2) << depth) - 1 == n;
+    root = build(nodes.data(), n, &nil, 0, full ? depth + 1 : depth);
+    count = static_cast<unsigned>(n);
+    begin_sentinel.parent = nodes.front();
+    end_sentinel.parent = nodes.back();
+  }
+  Multiset(const Multiset&) = delete;
+  Multiset& operator=(const Multiset&) = delete;
+  virtual ~Multiset() { clear(); }
+
+  bool empty() const { return count == 0; }
+  unsigned size() const { return count; }
+  iterator begin() { return count ? begin_sentinel.parent : &end_sentinel; }
+  iterator end() { return &end_sentinel; }
+  iterator begin_marker() { return &begin_sentinel; }
+  bool is_sentinel(iterator n) const { return n == &begin_sentinel || n == &end_sentinel; }
+  const Compare& comp() const { return comparator; }
+
+  iterator successor(iterator n) {
+    if (n == &begin_sentinel) return begin();
+    if (n == &end_sentinel) return n;
+    if (n == end_sentinel.parent) return &end_sentinel;
+    if (n->right != &nil) {
+      n = n->right;
+      while (n->left != &nil) n = n->left;
+      return n;
+    }
+    Node* p = n->parent;
+    while (p != &nil && n == p->right) {
+      n = p;
+      p = p->parent;
+    }
+    return p == &nil ? &end_sentinel : p;
+  }
+  iterator predecessor(iterator n) {
+    if (n == &end_sentinel) return count ? end_sentinel.parent : &begin_sentinel;
+    if (n == &begin_sentinel) return n;
+    if (n == begin_sentinel.parent) return &begin_sentinel;
+    if (n->left != &nil) {
+      n = n->left;
+      while (n->right != &nil) n = n->right;
+      return n;
+    }
+    Node* p = n->parent;
+    while (p != &nil && n == p->left) {
+      n = p;
+      p = p->parent;
+    }
+    return p == &nil ? &begin_sentinel : p;
+  }
+
+  // The first element not less than key (the leftmost of an equal run); found tells equality.
+  template <class Key, class Cmp>
+  iterator find_lower(const Key& key, const Cmp& cmp, bool& found) {
+    found = false;
+    if (count == 0) return end();
+    Node* n = root;
+    Node* last = nullptr;
+    int last_answer = 0;
+    while (n != &nil) {
+      const int r = cmp(key, n->object);
+      if (r == 0) {
+        found = true;
+        for (Node* p = predecessor(n); !is_sentinel(p) && cmp(key, p->object) == 0; p = predecessor(p)) n = p;
+        return n;
+      }
+      last = n;
+      last_answer = r;
+      n = r < 0 ? n->left : n->right;
+    }
+    return last_answer < 0 ? last : successor(last);
+  }
+  template <class Key>
+  iterator find_lower(const Key& key, bool& found) {
+    return find_lower(key, comparator, found);
+  }
+
+  // No comparison: the caller guarantees the order.
+  iterator insert_before(iterator pos, const T& value) {
+    Node* z = new_node(value);
+    if (count == 0) {
+      root = z;
+      begin_sentinel.parent = end_sentinel.parent = z;
+    } else if (pos == &end_sentinel) {
+      Node* m = end_sentinel.parent;
+      m->right = z;
+      z->parent = m;
+      end_sentinel.parent = z;
+    } else {
+      if (pos->left == &nil) {
+        pos->left = z;
+        z->parent = pos;
+      } else {
+        Node* y = pos->left;
+        while (y->right != &nil) y = y->right;
+        y->right = z;
+        z->parent = y;
+      }
+      if (pos == begin_sentinel.parent) begin_sentinel.parent = z;
+    }
+    ++count;
+    insert_fixup(z);
+    return z;
+  }
+
+  void erase(iterator z) {
+    if (z == begin_sentinel.parent) begin_sentinel.parent = count > 1 ? successor(z) : nullptr;
+    if (z == end_sentinel.parent) end_sentinel.parent = count > 1 ? predecessor(z) : nullptr;
+    Node* y = z;
+    unsigned char y_color = y->color;
+    Node* x;
+    if (z->left == &nil) {
+      x = z->right;
+      transplant(z, z->right);
+    } else if (z->right == &nil) {
+      x = z->left;
+      transplant(z, z->left);
+    } else {
+      y = z->right;
+      while (y->left != &nil) y = y->left;
+      y_color = y->color;
+      x = y->right;
+      if (y->parent == z) {
+        x->parent = y;
+      } else {
+        transplant(y, y->right);
+        y->right = z->right;
+        y->right->parent = y;
+      }
+      transplant(z, y);
+      y->left = z->left;
+      y->left->parent = y;
+      y->color = z->color;
+    }
+    if (y_color == 1) erase_fixup(x);
+    free_node(z);
+    if (--count == 0) {
+      root = &nil;
+      // A large emptied tree (the event queue at the end of a sweep) gives its storage back.
+      if (pool_capacity > 4096) release_blocks();
+    }
+  }
+
+  void clear() {
+    release(root);
+    release_blocks();
+    root = &nil;
+    count = 0;
+    begin_sentinel.parent = end_sentinel.parent = nullptr;
+  }
+
+private:
+  typedef typename std::allocator_traits<Alloc>::template rebind_alloc<Node> Node_alloc;
+
+  // The values of a tree's nodes are destroyed post-order; the storage goes with the blocks.
+  void release(Node* n) {
+    if (n == &nil) return;
+    release(n->left);
+    release(n->right);
+    n->object.~T();
+  }
+
+  // Nodes come from blocks and go back to a free list: the sweep inserts and erases all the time.
+  Node* new_node(const T& value) {
+    Node* z = free_nodes;
+    if (z) {
+      free_nodes = z->parent;
+    } else {
+      if (block_used == block_size) reserve_block(block_size < 64 ? 64 : (block_size < 4096 ? 2 * block_size : 4096));
+      z = block + block_used++;
+    }
+    ::new (static_cast<void*>(z)) Node{value, 0, 0, &nil, &nil, &nil};
+    return z;
+  }
+  void free_node(Node* z) {
+    z->object.~T();
+    if (z->run_block) {
+      Run_block& b = run_blocks[z->run_block - 1];
+      if (--b.live == 0) {
+        node_alloc.deallocate(b.nodes, b.size);
+        b.nodes = nullptr;
+      }
+      return;
+    }
+    z->parent = free_nodes;
+    free_nodes = z;
+  }
+  void reserve_block(std::size_t n) {
+    block = node_alloc.allocate(n);
+    blocks.push_back(std::make_pair(block, n));
+    block_size = n;
+    block_used = 0;
+    pool_capacity += n;
+  }
+  void release_blocks() {
+    for (const Run_block& b : run_blocks)
+      if (b.nodes) node_alloc.deallocate(b.nodes, b.size);
+    run_blocks.clear();
+    for (const std::pair<Node*, std::size_t>& b : blocks) node_alloc.deallocate(b.first, b.second);
+    blocks.clear();
+    block = nullptr;
+    block_size = block_used = pool_capacity = 0;
+    free_nodes = nullptr;
+  }
+
+  // nodes[0, n) in order under parent; the nodes at depth red_depth are red.
+  Node* build(Node** nodes, std::size_t n, Node* parent, unsigned depth, unsigned red_depth) {
+    if (n == 0) return &nil;
+    const std::size_t mid = n / 2;
+    Node* z = nodes[mid];
+    z->parent = parent;
+    z->color = depth == red_depth ? 0 : 1;
+    z->left = build(nodes, mid, z, depth + 1, red_depth);
+    z->right = build(nodes + mid + 1, n - mid - 1, z, depth + 1, red_depth);
+    return z;
+  }
+  void rotate_left(Node* x) {
+    Node* y = x->right;
+    x->right = y->left;
+    if (y->left != &nil) y->left->parent = x;
+    y->parent = x->parent;
+    if (x->parent == &nil)
+      root = y;
+    else if (x == x->parent->left)
+      x->parent->left = y;
+    else
+      x->parent->right = y;
+    y->left = x;
+    x->parent = y;
+  }
+  void rotate_right(Node* x) {
+    Node* y = x->left;
+    x->left = y->right;
+    if (y->right != &nil) y->right->parent = x;
+    y->parent = x->parent;
+    if (x->parent == &nil)
+      root = y;
+    else if (x == x->parent->right)
+      x->parent->right = y;
+    else
+      x->parent->left = y;
+    y->right = x;
+    x->parent = y;
+  }
+  void insert_fixup(Node* z) {
+    while (z->parent->color == 0) {
+      Node* g = z->parent->parent;
+      if (z->parent == g->left) {
+        Node* u = g->right;
+        if (u->color == 0) {
+          z->parent->color = 1;
+          u->color = 1;
+          g->color = 0;
+          z = g;
+        } else {
+          if (z == z->parent->right) {
+            z = z->parent;
+            rotate_left(z);
+          }
+          z->parent->color = 1;
+          z->parent->parent->color = 0;
+          rotate_right(z->parent->parent);
+        }
+      } else {
+        Node* u = g->left;
+        if (u->color == 0) {
+          z->parent->color = 1;
+          u->color = 1;
+          g->color = 0;
+          z = g;
+        } else {
+          if (z == z->parent->left) {
+            z = z->parent;
+            rotate_right(z);
+          }
+          z->parent->color = 1;
+          z->parent->parent->color = 0;
+          rotate_left(z->parent->parent);
+        }
+      }
+    }
+    root->color = 1;
+  }
+  void transplant(Node* u, Node* v) {
+    if (u->parent == &nil)
+      root = v;
+    else if (u == u->parent->left)
+      u->parent->left = v;
+    else
+      u->parent->right = v;
+    v->parent = u->parent;
+  }
+  void erase_fixup(Node* x) {
+    while (x != root && x->color == 1) {
+      if (x == x->parent->left) {
+        Node* w = x->parent->right;
+        if (w->color == 0) {
+          w->color = 1;
+          x->parent->color = 0;
+          rotate_left(x->parent);
+          w = x->parent->right;
+        }
+        if (w->left->color == 1 && w->right->color == 1) {
+          w->color = 0;
+          x = x->parent;
+        } else {
+          if (w->right->color == 1) {
+            w->left->color = 1;
+            w->color = 0;
+            rotate_right(w);
+            w = x->parent->right;
+          }
+          w->color = x->parent->color;
+          x->parent->color = 1;
+          w->right->color = 1;
+          rotate_left(x->parent);
+          x = root;
+        }
+      } else {
+        Node* w = x->parent->left;
+        if (w->color == 0) {
+          w->color = 1;
+          x->parent->color = 0;
+          rotate_right(x->parent);
+          w = x->parent->left;
+        }
+        if (w->right->color == 1 && w->left->color == 1) {
+          w->color = 0;
+          x = x->parent;
+        } else {
+          if (w->left->color == 1) {
+            w->right->color = 1;
+            w->color = 0;
+            rotate_left(w);
+            w = x->parent->left;
+          }
+          w->color = x->parent->color;
+          x->parent->color = 1;
+          w->left->color = 1;
+          rotate_right(x->parent);
+          x = root;
+        }
+      }
+    }
+    x->color = 1;
+  }
+
+  // A shared black leaf in place of null links keeps the fix-ups free of null tests.
+  Node nil;
+  Node* root;
+  unsigned count = 0;
+  Compare comparator;
+  Node begin_sentinel;  // parent: the minimum
+  Node end_sentinel;    // parent: the maximum
+  Node_alloc node_alloc;
+  struct Run_block {
+    Node* nodes;
+    std::size_t size, live;
+  };
+  static constexpr std::size_t run_block_size = 4096;
+  std::vector<Run_block> run_blocks;
+  std::vector<std::pair<Node*, std::size_t>> blocks;
+  Node* block = nullptr;
+  std::size_t block_size = 0, block_used = 0, pool_capacity = 0;
+  Node* free_nodes = nullptr;
+};
+
+}  // namespace Ruvex
+
+#endif

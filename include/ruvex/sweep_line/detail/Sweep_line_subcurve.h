@@ -1,0 +1,156 @@
+// Sweep subcurves (Sweep_line_subcurve, Arr_construction_curve) and the queries of their overlap trees.
+#ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
+#define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
+
+#include <ruvex/sweep_line/detail/Multiset.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <list>
+#include <utility>
+#include <vector>
+
+namespace Ruvex {
+
+// Subcurve_ is the most derived record (the trees link records of that type).
+template <class Curve_, class Event_, class Subcurve_>
+class Sweep_line_subcurve {
+public:
+  typedef Curve_ X_monotone_curve_2;
+  typedef Event_ Event;
+  typedef Multiset_node<Subcurve_*>* Status_line_iterator;
+
+  X_monotone_curve_2 curve;
+  Event* left_event = nullptr;
+  Event* right_event = nullptr;
+  Status_line_iterator status_line_position = nullptr;
+  Subcurve_* first_origin = nullptr;
+  Subcurve_* second_origin = nullptr;
+  // The overlap subcurve that stands for this one now (null on the status line or while filed
+  // on its own); the number of input pieces under the subcurve; the last events at which it was
+  // met among the left and among the right curves (constant-time membership at an event).
+  Subcurve_* parent = nullptr;
+  std::size_t leaf_count = 1;
+  const void* left_mark = nullptr;
+  const void* right_mark = nullptr;
+
+  void init(const X_monotone_curve_2& cv, Event* l, Event* r) {
+    curve = cv;
+    left_event = l;
+    right_event = r;
+  }
+  bool is_overlap() const { return first_origin != nullptr; }
+
+  // Pre-order: the node, then first_origin's tree, then second_origin's. Trees of long overlaps
+  // are deep, so every walk keeps its own stack.
+  void collect_nodes(std::list<const Subcurve_*>& out) const {
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      out.push_back(t);
+      if (t->second_origin) todo.push_back(t->second_origin);
+      if (t->first_origin) todo.push_back(t->first_origin);
+    }
+  }
+
+  bool contains_node(const Subcurve_* s) const {
+    if (s == self()) return true;
+    if (!first_origin) return false;
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (t == s) return true;
+      if (t->second_origin) todo.push_back(t->second_origin);
+      if (t->first_origin) todo.push_back(t->first_origin);
+    }
+    return false;
+  }
+  bool has_leaf(const Subcurve_* s) const {
+    if (s->first_origin) return false;
+    return contains_node(s);
+  }
+  bool shares_leaf_with(const Subcurve_* s) const {
+    if (!first_origin && !s->first_origin) return s == self();
+    std::vector<const Subcurve_*> mine, theirs;
+    leaves_into(mine);
+    s->leaves_into(theirs);
+    std::sort(theirs.begin(), theirs.end());
+    for (const Subcurve_* a : mine)
+      if (std::binary_search(theirs.begin(), theirs.end(), a)) return true;
+    return false;
+  }
+  void leaves_into(std::vector<const Subcurve_*>& out) const {
+    std::vector<const Subcurve_*> todo(1, self());
+    while (!todo.empty()) {
+      const Subcurve_* t = todo.back();
+      todo.pop_back();
+      if (!t->first_origin) {
+        out.push_back(t);
+        continue;
+      }
+      todo.push_back(t->second_origin);
+      todo.push_back(t->first_origin);
+    }
+  }
+  // The parts of this tree that s's tree does not hold, in the order of a walk down first_origin
+  // before second_origin.
+  void nodes_outside(const Subcurve_* s, std::list<Subcurve_*>& out) {
+    // (node, whether its first origin is done)
+    std::vector<std::pair<Subcurve_*, bool>> todo(1, std::make_pair(static_cast<Subcurve_*>(this), false));
+    while (!todo.empty()) {
+      Subcurve_* t = todo.back().first;
+      const bool first_done = todo.back().second;
+      todo.pop_back();
+      if (!first_done) {
+        if (!t->first_origin) {
+          if (s->has_leaf(t)) out.push_back(t);
+          continue;
+        }
+        if (s->contains_node(t->first_origin)) {
+          todo.push_back(std::make_pair(t, true));
+          todo.push_back(std::make_pair(t->first_origin, false));
+          continue;
+        }
+        out.push_back(t->first_origin);
+      }
+      if (s->contains_node(t->second_origin))
+        todo.push_back(std::make_pair(t->second_origin, false));
+      else
+        out.push_back(t->second_origin);
+    }
+  }
+
+private:
+  const Subcurve_* self() const { return static_cast<const Subcurve_*>(this); }
+};
+
+// The construction fields: the left end of the part not inserted yet, and the hole bookkeeping.
+template <class Traits_, class Halfedge_handle_, class Subcurve_>
+class Arr_construction_curve_base
+    : public Sweep_line_subcurve<typename Traits_::X_monotone_curve_2,
+                                 Arr_construction_event<typename Traits_::Point_2, Subcurve_, Halfedge_handle_>,
+                                 Subcurve_> {
+public:
+  typedef Arr_construction_event<typename Traits_::Point_2, Subcurve_, Halfedge_handle_> Event;
+
+  Event* last_event = nullptr;
+  unsigned index = 0;  // 0: none
+  // Where the addition sweep files the piece among the pieces of existing edges (null: not filed).
+  Multiset_node<Subcurve_*>* edge_line_position = nullptr;
+  std::vector<unsigned> halfedge_indices;
+
+  void push_halfedge_index(unsigned i) { halfedge_indices.push_back(i); }
+};
+
+// The subcurve of the construction and addition sweeps.
+template <class Traits_, class Halfedge_handle_>
+class Arr_construction_curve
+    : public Arr_construction_curve_base<Traits_, Halfedge_handle_, Arr_construction_curve<Traits_, Halfedge_handle_>> {
+};
+
+}  // namespace Ruvex
+
+#endif
