@@ -1,8 +1,12 @@
-// Incremental insertion of random short segments: time per inserted edge, with the intersection count.
+// Incremental insertion: random short segments, chords on a long chain, far-apart segments, and long
+// segments across many components; time per inserted edge.
 #include <ruvex/history/Arr_incremental_insertion.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 #include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
@@ -141,5 +145,92 @@ void BM_far_apart_insertion_walk(benchmark::State& s) {
 }
 BENCHMARK(BM_far_apart_insertion_trapezoid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_far_apart_insertion_walk)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+// Long segments inserted one by one after a sweep of many short random ones: the unbounded face holds
+// thousands of components as holes, and each long segment crosses hundreds of them. The time per new
+// edge should not grow with the number of holes, with or without a strategy following the arrangement.
+namespace {
+
+typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Hist_arr;
+
+std::vector<Ruvex::Arr_segment_2> short_random_segments(long n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> pos(0, 1000000), off(-10000, 10000);
+  std::vector<Ruvex::Arr_segment_2> segs;
+  while (long(segs.size()) < n) {
+    const long x = pos(rng), y = pos(rng), dx = off(rng), dy = off(rng);
+    if (dx == 0 && dy == 0) continue;
+    segs.emplace_back(pt(x, y), pt(x + dx, y + dy));
+  }
+  return segs;
+}
+
+// Segments at least half the range long, across the same square.
+std::vector<Ruvex::Arr_segment_2> long_random_segments(long n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> pos(0, 1000000);
+  std::vector<Ruvex::Arr_segment_2> segs;
+  while (long(segs.size()) < n) {
+    const long x1 = pos(rng), y1 = pos(rng), x2 = pos(rng), y2 = pos(rng);
+    const double len = std::hypot(double(x2 - x1), double(y2 - y1));
+    if (len >= 500000) segs.emplace_back(pt(x1, y1), pt(x2, y2));
+  }
+  return segs;
+}
+
+struct No_strategy {
+  explicit No_strategy(Hist_arr&) {}
+};
+
+template <class Strategy>
+void run_long_across_components(benchmark::State& state) {
+  const long n = state.range(0);
+  const std::vector<Ruvex::Arr_segment_2> shorts = short_random_segments(n, 2024);
+  const std::vector<Ruvex::Arr_segment_2> longs = long_random_segments(20, 77);
+  std::size_t new_edges = 0, holes = 0, edges = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Hist_arr arr;
+    arr.insert(shorts.begin(), shorts.end());
+    holes = arr.unbounded_face()->number_of_holes();
+    const std::size_t before = arr.number_of_edges();
+    {
+      Strategy pl(arr);
+      state.ResumeTiming();
+      for (const Ruvex::Arr_segment_2& s : longs) Ruvex::insert_curve(arr, s);
+      state.PauseTiming();
+    }
+    edges = arr.number_of_edges();
+    new_edges += edges - before;
+    state.ResumeTiming();
+  }
+  state.counters["holes"] = double(holes);
+  state.counters["edges"] = double(edges);
+  state.counters["per_new_edge"] =
+      benchmark::Counter(double(new_edges), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void BM_long_across_components_none(benchmark::State& s) { run_long_across_components<No_strategy>(s); }
+void BM_long_across_components_naive(benchmark::State& s) {
+  run_long_across_components<Ruvex::Arr_naive_point_location<Hist_arr>>(s);
+}
+void BM_long_across_components_walk(benchmark::State& s) {
+  run_long_across_components<Ruvex::Arr_walk_along_line_point_location<Hist_arr>>(s);
+}
+void BM_long_across_components_trapezoid(benchmark::State& s) {
+  run_long_across_components<Ruvex::Arr_trapezoid_ric_point_location<Hist_arr>>(s);
+}
+void BM_long_across_components_landmarks(benchmark::State& s) {
+  run_long_across_components<Ruvex::Arr_landmarks_point_location<Hist_arr>>(s);
+}
+#define RUVEX_LONG_ACROSS(name) \
+  BENCHMARK(name)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1)
+RUVEX_LONG_ACROSS(BM_long_across_components_none);
+RUVEX_LONG_ACROSS(BM_long_across_components_naive);
+RUVEX_LONG_ACROSS(BM_long_across_components_walk);
+RUVEX_LONG_ACROSS(BM_long_across_components_trapezoid);
+RUVEX_LONG_ACROSS(BM_long_across_components_landmarks);
+#undef RUVEX_LONG_ACROSS
 
 }  // namespace

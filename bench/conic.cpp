@@ -215,6 +215,46 @@ void BM_circles_in_a_box_by_pairing(benchmark::State& state) {
 BENCHMARK(BM_circles_in_a_box)->Arg(200)->Arg(800)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_circles_in_a_box_by_pairing)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// n circles with integer centres in [0, 100]^2 moved by (offset, offset) and integer radii 80 ... 120:
+// the same circles wherever offset puts them.
+std::vector<Arc> moved_circles(int n, unsigned seed, const BigInt& offset) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> c(0, 100), r(80, 120);
+  std::vector<Arc> out;
+  for (int i = 0; i < n; ++i) {
+    const int x = c(rng), y = c(rng), rr = r(rng);
+    out.push_back(Arc(Rational_kernel::Circle_2(Rpoint(BigRat(BigInt(x) + offset), BigRat(BigInt(y) + offset)),
+                                                BigRat(rr * rr))));
+  }
+  return out;
+}
+
+// The same circles at the origin and moved by 10^40, built in turn in one run: far from the origin
+// every coordinate needs more than a double to be told apart, and nothing else should change.
+void BM_circles_at_origin_and_far(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const std::vector<Arc> near = moved_circles(n, 5, BigInt(0));
+  const std::vector<Arc> far = moved_circles(n, 5, BigInt("10000000000000000000000000000000000000000"));
+  double s_near = 0, s_far = 0;
+  std::size_t v_near = 0, v_far = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const std::clock_t start = std::clock();
+      Arrangement_with_history_2<Traits> arr;
+      arr.insert((k ? far : near).begin(), (k ? far : near).end());
+      (k ? s_far : s_near) += double(std::clock() - start) / CLOCKS_PER_SEC;
+      (k ? v_far : v_near) = arr.number_of_vertices();
+    }
+  }
+  const double it = double(state.iterations());
+  state.counters["origin_s"] = s_near / it;
+  state.counters["far_s"] = s_far / it;
+  state.counters["far_over_origin"] = s_far / s_near;
+  state.counters["vertices"] = double(v_near);
+  state.counters["same_vertices"] = v_near == v_far ? 1 : 0;
+}
+BENCHMARK(BM_circles_at_origin_and_far)->Arg(80)->Arg(160)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_big_coefficient_ellipses(benchmark::State& state) {
   arrangement_of<Traits>(state, big_ellipses(int(state.range(0)), 11));
 }

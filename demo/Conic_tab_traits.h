@@ -197,7 +197,10 @@ public:
   template <class Tab>
   void next_point(Tab& tab, const Float_point& p) {
     const Rat_point_2 P1 = rat_point(p1), P = rat_point(p);
-    if (P1 == P) return;
+    if (P1 == P) {  // the input stays open for a point farther away
+      emit tab.error_reported("Cannot insert: points closer than the 0.001 input grid");
+      return;
+    }
     const BigRat X1 = P1.x(), Y1 = P1.y(), X2 = P.x(), Y2 = P.y();
     Curve_2 arc;
     switch (tab.conic_type) {

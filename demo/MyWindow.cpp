@@ -1,28 +1,21 @@
-// The main window: construction in the documented order, the tab commands and the file commands.
+// The main window: construction in the documented order, the menus and toolbars, and the simple commands.
 #include "MyWindow.h"
 
-#include "Curve_readers.h"
 #include "Forms.h"
 #include "Qt_layer.h"
-#include "Overlay_functor.h"
-#include "Qt_widget_demo_tab.h"
+#include "Qt_widget_base_tab.h"
 
-#include <ruvex/history/Arrangement_2_reader.h>
-#include <ruvex/history/Arrangement_2_writer.h>
 #include <ruvex/widget/Qt_help_window.h>
-#include <ruvex/sweep_line/Overlay_2.h>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileDialog>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QSaveFile>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -32,12 +25,7 @@
 #include <QToolBar>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <algorithm>
-#include <iterator>
-#include <memory>
-#include <vector>
 #include <iostream>
 
 namespace Ruvex {
@@ -165,11 +153,6 @@ QPixmap draw_icon_pixmap(int k) {
   }
   p.end();
   return pm;
-}
-
-template <class Tab>
-Tab* as(Qt_widget_base_tab* t) {
-  return static_cast<Tab*>(t);
 }
 
 }  // namespace
@@ -313,6 +296,8 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   t2->addAction(snap_mode_action);
   t2->addAction(grid_snap_mode_action);
   t2->addSeparator();
+  // Two rows, so that every tool shows at the default width, the conic types included.
+  addToolBarBreak();
   QToolBar* t3 = addToolBar("Traits Type");
   t3->setObjectName("traits type");
   t3->addSeparator();
@@ -370,6 +355,7 @@ MyWindow::MyWindow(int w, int h) : QMainWindow(nullptr) {
   for (int i = 0; i < colors_count; ++i) colors[i] = palette[i];
 
   last_redraw_count = 0;
+  qApp->installEventFilter(this);
   add_segment_tab();
   resize(window_width, window_height);
 }
@@ -382,7 +368,26 @@ MyWindow::~MyWindow() {
 
 void MyWindow::report_error(const QString& message) {
   std::cerr << message.toStdString() << std::endl;
-  statusBar()->showMessage(message, 5000);
+  statusBar()->showMessage(message);
+  sticky_message = message;
+}
+
+// The next click or key press anywhere in the program clears a message of report_error; the events of
+// the action itself come after, so a new message of that action stays.
+bool MyWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (!sticky_message.isEmpty() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress)) {
+    if (statusBar()->currentMessage() == sticky_message) statusBar()->clearMessage();
+    sticky_message.clear();
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void MyWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape && current_tab()) {
+    current_tab()->cancel_input();
+    return;
+  }
+  QMainWindow::keyPressEvent(e);
 }
 
 // The caption names the file of the current tab.
@@ -402,6 +407,11 @@ void MyWindow::fit_view(Qt_widget_base_tab* t, const Bbox_2& b) {
 }
 
 void MyWindow::closeEvent(QCloseEvent* e) {
+  // Long work ends first: its progress dialog offers Cancel.
+  if (work_running || !settle_unsaved_tabs()) {
+    e->ignore();
+    return;
+  }
   // The help windows go with the main window, so that closing it ends the program.
   for (const QPointer<Qt_help_window>& h : help_windows)
     if (h) h->close();
@@ -423,214 +433,7 @@ int MyWindow::tab_index_of_number(int n) const {
   return -1;
 }
 
-// ---- tabs ----
-
-Qt_widget_base_tab* MyWindow::make_tab(TraitsType t, int number, const QColor& colour) {
-  switch (t) {
-    case SEGMENT_TRAITS: return new Segment_tab(t, this, number, colour);
-    case POLYLINE_TRAITS: return new Polyline_tab(t, this, number, colour);
-    default: return new Conic_tab(t, this, number, colour);
-  }
-}
-
-void MyWindow::setup_tab(Qt_widget_base_tab* tab) {
-  connect(tab, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
-  connect(tab, &Qt_widget_base_tab::error_reported, this, &MyWindow::report_error);
-  tab->attach_layer(layer);
-  tab->setCursor(insert_cursor());
-  tab->setBackgroundColor(default_colour());
-  ++next_tab_number;
-  ++tab_count;
-  tab_widget->insertTab(tab->tab_number, tab, QString("Arr %1").arg(tab->tab_number + 1));
-  tab_widget->setCurrentWidget(tab);
-  update();
-  something_changed();
-}
-
-void MyWindow::add_tab(TraitsType f) {
-  Qt_widget_base_tab* t =
-      make_tab(f, next_tab_number, colors[static_cast<unsigned>(next_tab_number) % unsigned(colors_count)]);
-  setup_tab(t);
-  t->redraw();
-}
-
-void MyWindow::add_segment_tab() { add_tab(SEGMENT_TRAITS); }
-void MyWindow::add_polyline_tab() { add_tab(POLYLINE_TRAITS); }
-void MyWindow::add_conic_tab() { add_tab(CONIC_TRAITS); }
-
-void MyWindow::remove_tab() {
-  if (tab_count > 1) {
-    QWidget* w = tab_widget->currentWidget();
-    tab_widget->removeTab(tab_widget->indexOf(w));
-    delete w;
-    --tab_count;
-  } else {
-    QMessageBox::information(this, "Remove Tab", "Can not remove last tab");
-  }
-}
-
-void MyWindow::timer_done() {
-  Qt_widget_base_tab* t = current_tab();
-  if (t && last_redraw_count != t->redraw_counter) {
-    t->redraw();
-    last_redraw_count = t->redraw_counter;
-  }
-}
-
-QAction* MyWindow::traits_action(TraitsType t) const {
-  switch (t) {
-    case SEGMENT_TRAITS: return segment_traits_action;
-    case POLYLINE_TRAITS: return polyline_traits_action;
-    default: return conic_traits_action;
-  }
-}
-
-void MyWindow::updateTraitsType(QAction* a) {
-  Qt_widget_base_tab* t = current_tab();
-  const int n = t->tab_number;
-  if (a == traits_action(t->traits_type)) return;
-  TraitsType f = a == segment_traits_action ? SEGMENT_TRAITS : a == polyline_traits_action ? POLYLINE_TRAITS
-                                                                                            : CONIC_TRAITS;
-  if (!t->is_empty()) {
-    const int answer = QMessageBox::warning(this, "Update Traits Type",
-                                            "This action will destroy the current planar map.\nDo you want to continue ?",
-                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
-      update();
-      something_changed();
-      return;
-    }
-  }
-  Qt_widget_base_tab* nt = make_tab(f, n, t->edge_colour);
-  const int i = tab_widget->currentIndex();
-  const QString label = tab_widget->tabText(i);
-  {
-    const QSignalBlocker block(tab_widget);  // the page in between is not a state to bring actions in line with
-    tab_widget->removeTab(i);
-    delete t;
-    *nt << Line_width(2);
-    nt->setBackgroundColor(default_colour());
-    nt->setMouseTracking(true);
-    connect(nt, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
-    connect(nt, &Qt_widget_base_tab::error_reported, this, &MyWindow::report_error);
-    nt->attach_layer(layer);
-    nt->line_width = 2;
-    nt->tab_number = n;
-    nt->setCursor(insert_cursor());
-    tab_widget->insertTab(i, nt, label);
-    tab_widget->setCurrentIndex(i);
-  }
-  update();
-  something_changed();
-}
-
-void MyWindow::setTraits(int t) {
-  switch (t) {
-    case SEGMENT_TRAITS: segment_traits_action->setChecked(true); conic_type_toolbar->hide(); break;
-    case POLYLINE_TRAITS: polyline_traits_action->setChecked(true); conic_type_toolbar->hide(); break;
-    case CONIC_TRAITS: conic_traits_action->setChecked(true); conic_type_toolbar->show(); break;
-    default: break;
-  }
-}
-
-void MyWindow::updateSnapMode(bool on) {
-  Qt_widget_base_tab* t = current_tab();
-  if (on) {
-    grid_snap_mode_action->setEnabled(true);
-    if (t->snap_mode == SNAP_GRID) {
-      grid_snap_mode_action->setChecked(true);
-    } else {
-      grid_snap_mode_action->setChecked(false);
-      t->snap_mode = SNAP_VERTEX;
-    }
-    t->snap = true;
-  } else {
-    const SnapMode s = t->snap_mode;
-    grid_snap_mode_action->setChecked(false);
-    snap_mode_action->setChecked(false);
-    grid_snap_mode_action->setEnabled(false);
-    t->snap = false;
-    t->snap_mode = SNAP_NONE;
-    if (s == SNAP_GRID) something_changed();
-  }
-}
-
-void MyWindow::updateGridSnapMode(bool on) {
-  Qt_widget_base_tab* t = current_tab();
-  t->snap_mode = (on && t->snap) ? SNAP_GRID : SNAP_VERTEX;
-  if (!t->snap) t->snap_mode = SNAP_NONE;  // unchecking while snapping is off must not turn vertex snapping on
-  something_changed();
-}
-
-void MyWindow::updateMode(QAction* a) {
-  Qt_widget_base_tab* t = current_tab();
-  struct Row { QAction* action; Mode mode; QCursor cursor; bool redraw; };
-  const Row rows[] = {{insert_action, MODE_INSERT, insert_cursor(), true},
-                      {delete_action, MODE_DELETE, delete_cursor(), true},
-                      {point_location_action, MODE_POINT_LOCATION, QCursor(Qt::CrossCursor), false},
-                      {ray_shooting_up_action, MODE_RAY_SHOOTING_UP, ray_shooting_up_cursor(), false},
-                      {ray_shooting_down_action, MODE_RAY_SHOOTING_DOWN, ray_shooting_down_cursor(), false},
-                      {drag_action, MODE_DRAG, hand_cursor(), true},
-                      {merge_action, MODE_MERGE, QCursor(Qt::IBeamCursor), true},
-                      {split_action, MODE_SPLIT, QCursor(Qt::SplitHCursor), true},
-                      {fill_action, MODE_FILL, QCursor(Qt::CrossCursor), false}};
-  for (const Row& r : rows) {
-    if (r.action != a) continue;
-    t->mode = r.mode;
-    t->setCursor(r.cursor);
-    if (r.redraw) something_changed();
-    return;
-  }
-}
-
-QAction* MyWindow::mode_action(int m) const {
-  QAction* const actions[] = {insert_action, delete_action, point_location_action, ray_shooting_up_action,
-                              ray_shooting_down_action, drag_action, merge_action, split_action, fill_action};
-  return m >= 0 && m <= 8 ? actions[m] : nullptr;
-}
-
-// The checked mode action always is the tab's mode: an action already checked gets its slot run directly.
-void MyWindow::setMode(int m) {
-  current_tab()->mode = static_cast<Mode>(m);
-  QAction* a = mode_action(m);
-  if (!a) return;
-  if (a->isChecked())
-    updateMode(a);
-  else
-    a->setChecked(true);
-}
-
-void MyWindow::setConicType(int k) {
-  QAction* actions[] = {circle_action, segment_action, ellipse_action, three_points_arc_action,
-                        five_points_arc_action};
-  if (k >= 0 && k <= 4) actions[k]->setChecked(true);
-}
-
-void MyWindow::update() {
-  Qt_widget_base_tab* t = current_tab();
-  if (!t) return;
-  update_caption();
-  setMode(t->mode);
-  setTraits(t->traits_type);
-  setConicType(t->conic_type);
-  if (t->snap) {
-    grid_snap_mode_action->setEnabled(true);
-    snap_mode_action->setChecked(true);
-    grid_snap_mode_action->setChecked(t->snap_mode == SNAP_GRID);
-  } else {
-    snap_mode_action->setChecked(false);
-    grid_snap_mode_action->setChecked(false);
-    grid_snap_mode_action->setEnabled(false);
-  }
-}
-
-void MyWindow::updateConicType(QAction* a) {
-  Qt_widget_base_tab* t = current_tab();
-  QAction* actions[] = {circle_action, segment_action, ellipse_action, three_points_arc_action,
-                        five_points_arc_action};
-  for (int k = 0; k < 5; ++k)
-    if (actions[k] == a) t->conic_type = static_cast<ConicType>(k);
-}
+// ---- commands of the current tab ----
 
 void MyWindow::get_new_object(Ruvex::Object obj) {
   Point_2<Cartesian<float>> p;
@@ -731,415 +534,5 @@ void MyWindow::howto() {
 void MyWindow::fileSave_ps() {}
 
 void MyWindow::print() { current_tab()->print_to_ps(); }
-
-// ---- curve files ----
-
-void MyWindow::open_curve_file_command(TraitsType f) {
-  Qt_widget_base_tab* t = current_tab();
-  const bool merge_allowed = t->traits_type == f;
-  if (t->is_empty()) {
-    updateTraitsType(traits_action(f));
-    fileOpen(true);
-    return;
-  }
-  FileOpenOptionsForm form(merge_allowed);
-  if (form.exec() != QDialog::Accepted) return;
-  switch (form.checked_id()) {
-    case 0:
-      add_tab(f);
-      fileOpen(false);
-      break;
-    case 1:
-      updateTraitsType(traits_action(f));
-      if (current_tab()->traits_type != f) return;
-      fileOpen(true);
-      break;
-    case 2: fileOpen(false); break;
-    default: break;
-  }
-}
-
-void MyWindow::fileOpenSegment() { open_curve_file_command(SEGMENT_TRAITS); }
-void MyWindow::fileOpenPolyline() { open_curve_file_command(POLYLINE_TRAITS); }
-void MyWindow::fileOpenConic() { open_curve_file_command(CONIC_TRAITS); }
-void MyWindow::fileOpen() { fileOpen(false); }
-
-void MyWindow::fileOpen(bool clear_flag) {
-  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
-  if (name.isEmpty()) {
-    statusBar()->showMessage("File Open abandoned", 2000);
-    return;
-  }
-  open_curve_file(name, clear_flag);
-}
-
-bool MyWindow::open_curve_file(const QString& name, bool clear_flag) {
-  const bool ok = load_curve_file(name, clear_flag);
-  setMode(MODE_DRAG);  // the mode actions show it
-  return ok;
-}
-
-namespace {
-
-template <class Tab, class File>
-void insert_file(Tab* tab, bool clear_flag, File& f) {
-  // A cleared arrangement has a new unbounded face without a colour; a merge keeps the chosen one.
-  const QColor outside = tab->arrangement->unbounded_face()->colour;
-  if (clear_flag) {
-    tab->arrangement->clear();
-    tab->arrangement->unbounded_face()->colour = default_colour();
-  }
-  if (f.curves.empty()) return;
-  tab->bounding_box = f.box;
-  // Moved, not copied: the file's curves are held once.
-  tab->arrangement->insert(std::make_move_iterator(f.curves.begin()), std::make_move_iterator(f.curves.end()));
-  if (!clear_flag) tab->arrangement->unbounded_face()->colour = outside;
-}
-
-}  // namespace
-
-bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
-  std::ifstream in(name.toLocal8Bit().constData());
-  if (!in) {
-    std::cout << "Error opening input file" << std::endl;
-    return false;
-  }
-  Qt_widget_base_tab* t = current_tab();
-  const QCursor old = t->cursor();
-  t->setCursor(Qt::WaitCursor);
-  std::string error;
-  // The whole file is read before anything changes, so a malformed file leaves the tab untouched.
-  const bool done = guarded(QString("Loading '%1'").arg(name), [&] {
-  if (t->traits_type == SEGMENT_TRAITS) {
-    Curve_file<Arr_segment_2> f = read_segment_file(in);
-    if (f.ok()) insert_file(as<Segment_tab>(t), clear_flag, f);
-    error = f.error;
-  } else if (t->traits_type == POLYLINE_TRAITS) {
-    Curve_file<Demo_polyline_2> f = read_polyline_file(in);
-    if (f.ok()) insert_file(as<Polyline_tab>(t), clear_flag, f);
-    error = f.error;
-  } else if (t->traits_type == CONIC_TRAITS) {
-    // Every line is turned into an arc before anything is inserted; unusable arcs are reported and skipped.
-    Curve_file<Demo_conic_arc_2> arcs = build_conic_arcs(read_conic_file(in));
-    for (const std::string& w : arcs.warnings) std::cerr << w << std::endl;
-    if (arcs.ok()) insert_file(as<Conic_tab>(t), clear_flag, arcs);
-    error = arcs.error;
-  }
-  });
-  t->setCursor(old);
-  if (!done) return false;
-  if (!error.empty()) {
-    const QString msg = QString("Cannot load '%1': %2").arg(name, QString::fromStdString(error));
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
-    return false;
-  }
-  fit_view(t, t->bounding_box);
-  t->redraw();
-  something_changed();
-  return true;
-}
-
-// ---- arrangement files ----
-
-void MyWindow::open_arrangement_command(TraitsType f) {
-  Qt_widget_base_tab* t = current_tab();
-  if (t->is_empty()) {
-    updateTraitsType(traits_action(f));
-  } else {
-    FileOpenOptionsForm form(false);
-    if (form.exec() != QDialog::Accepted) return;
-    if (form.checked_id() == 0) {
-      add_tab(f);
-    } else {
-      updateTraitsType(traits_action(f));
-      if (current_tab()->traits_type != f) return;
-    }
-  }
-  fileOpenPm();
-}
-
-void MyWindow::fileOpenSegmentPm() { open_arrangement_command(SEGMENT_TRAITS); }
-void MyWindow::fileOpenPolylinePm() { open_arrangement_command(POLYLINE_TRAITS); }
-
-void MyWindow::fileOpenPm() {
-  const QString name = QFileDialog::getOpenFileName(this, "Demo -- File Open");
-  if (name.isEmpty()) {
-    statusBar()->showMessage("File Open abandoned", 2000);
-    return;
-  }
-  load_arrangement_file(name);
-}
-
-namespace {
-
-// Reads an arrangement file of one family into a scratch arrangement: whether it holds that family.
-template <class Tab>
-bool holds_family(std::istream& in) {
-  in.clear();
-  in.seekg(0);
-  typename Tab::Arrangement scratch;
-  return static_cast<bool>(in >> scratch);
-}
-
-const char* family_name(TraitsType t) { return t == SEGMENT_TRAITS ? "segment" : "polyline"; }
-
-template <class Tab>
-bool read_arrangement(Tab* tab, std::istream& in) {
-  in.clear();
-  in.seekg(0);
-  const bool ok = static_cast<bool>(in >> *tab->arrangement);
-  tab->arrangement->unbounded_face()->colour = default_colour();
-  return ok;
-}
-
-// The arrangement as its text, or an empty string for a conic tab, which has no file form.
-std::string arrangement_text(Qt_widget_base_tab* t) {
-  std::ostringstream out;
-  if (t->traits_type == SEGMENT_TRAITS)
-    out << *as<Segment_tab>(t)->arrangement;
-  else if (t->traits_type == POLYLINE_TRAITS)
-    out << *as<Polyline_tab>(t)->arrangement;
-  return out.str();
-}
-
-// Replaces the file by the text without ever leaving a half-written file in place of a good one: the text
-// goes to a temporary file in the same folder, which is renamed over the old one only when all of it is
-// written. A target that is no regular file (a device) is written in place and checked.
-bool write_replacing(const QString& name, const std::string& text, QString& why) {
-  const QFileInfo info(name);
-  if (info.exists() && !info.isFile()) {
-    std::ofstream out(name.toLocal8Bit().constData(), std::ios::binary);
-    if (!out) {
-      why = "cannot open the file for writing";
-      return false;
-    }
-    out.write(text.data(), std::streamsize(text.size()));
-    out.flush();
-    out.close();
-    if (out.fail()) {
-      why = "the file could not be written";
-      return false;
-    }
-    return true;
-  }
-  QSaveFile f(name);
-  f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) {
-    why = f.errorString();
-    return false;
-  }
-  if (f.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-    why = f.errorString();
-    f.cancelWriting();
-    f.commit();
-    return false;
-  }
-  if (!f.commit()) {
-    why = f.errorString();
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool MyWindow::load_arrangement_file(const QString& name) {
-  std::ifstream in(name.toLocal8Bit().constData());
-  if (!in) {
-    std::cout << "Error opening input file" << std::endl;
-    return false;
-  }
-  Qt_widget_base_tab* t = current_tab();
-  if (t->traits_type == CONIC_TRAITS) {
-    statusBar()->showMessage("Conic tabs have no arrangement files", 5000);
-    return false;
-  }
-  const QCursor old = t->cursor();
-  t->setCursor(Qt::WaitCursor);
-  // The file is read into a scratch arrangement first: a file that is not of the tab's family changes nothing.
-  bool mine = false, other = false, ok = false;
-  const bool done = guarded(QString("Opening '%1'").arg(name), [&] {
-    const bool seg = t->traits_type == SEGMENT_TRAITS;
-    mine = seg ? holds_family<Segment_tab>(in) : holds_family<Polyline_tab>(in);
-    if (!mine) other = seg ? holds_family<Polyline_tab>(in) : holds_family<Segment_tab>(in);
-    if (mine) ok = seg ? read_arrangement(as<Segment_tab>(t), in) : read_arrangement(as<Polyline_tab>(t), in);
-  });
-  t->setCursor(old);
-  if (!done) return false;
-  if (!mine || !ok) {
-    const TraitsType o = t->traits_type == SEGMENT_TRAITS ? POLYLINE_TRAITS : SEGMENT_TRAITS;
-    const QString msg = other ? QString("'%1' holds a %2 arrangement, not a %3 one: open it with \"Open %4 Arr File\"")
-                                    .arg(name, family_name(o), family_name(t->traits_type),
-                                         o == SEGMENT_TRAITS ? "Segment" : "Polyline")
-                              : QString("'%1' is not an arrangement file").arg(name);
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
-    return false;
-  }
-  const Bbox_2& b = t->bounding_box;
-  t->set_view_window(b.xmin(), b.xmax(), b.ymin(), b.ymax(), false);
-  setMode(MODE_DRAG);
-  something_changed();
-  t->file_name = name;
-  update_caption();
-  statusBar()->showMessage(QString("Opened '%1'").arg(name), 2000);
-  return true;
-}
-
-void MyWindow::fileSave() {
-  Qt_widget_base_tab* t = current_tab();
-  if (t->file_name.isEmpty()) {
-    fileSaveAs();
-    return;
-  }
-  save_arrangement_file(t->file_name);
-}
-
-bool MyWindow::save_arrangement_file(const QString& name) {
-  Qt_widget_base_tab* t = current_tab();
-  if (t->traits_type != SEGMENT_TRAITS && t->traits_type != POLYLINE_TRAITS) {
-    statusBar()->showMessage("Conic arrangements cannot be saved", 2000);
-    return false;
-  }
-  std::string text;
-  if (!guarded(QString("Saving '%1'").arg(name), [&] { text = arrangement_text(t); })) return false;
-  QString why;
-  if (!write_replacing(name, text, why)) {
-    std::cout << "Error opening input file" << std::endl;
-    const QString msg = QString("Could not save '%1': %2").arg(name, why);
-    std::cerr << msg.toStdString() << std::endl;
-    statusBar()->showMessage(msg, 5000);
-    return false;
-  }
-  t->file_name = name;
-  update_caption();
-  statusBar()->showMessage(QString("Saved '%1'").arg(name), 2000);
-  return true;
-}
-
-void MyWindow::fileSaveAs() {
-  const QString name =
-      QFileDialog::getSaveFileName(this, "Arrangement -- File Save As", QString(), "Arrangement (*.arr)", nullptr,
-                                   QFileDialog::DontConfirmOverwrite);
-  if (name.isEmpty()) {
-    statusBar()->showMessage("Saving abandoned", 2000);
-    return;
-  }
-  if (QFileInfo::exists(name)) {
-    QMessageBox box(QMessageBox::Warning, "Overwrite File", QString("Overwrite\n'%1'?").arg(name),
-                    QMessageBox::NoButton, this);
-    QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
-    QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.clickedButton() != yes) {
-      statusBar()->showMessage("Saving abandoned", 2000);
-      return;
-    }
-  }
-  save_arrangement_file(name);
-}
-
-void MyWindow::overlay_pm() {
-  OverlayForm form(tab_widget, this, next_tab_number);
-  if (form.exec() != QDialog::Accepted) return;
-  const int n = form.listBox2->count();
-  if (n < 2) {
-    QMessageBox::information(this, "Overlay", "You need more than one arrangement to perform overlay...");
-    return;
-  }
-  if (n > 12) {
-    QMessageBox::information(this, "Overlay", "Maximal number of arrangements to overlay is 12 !");
-    return;
-  }
-  CheckForm check(&form, this);
-  if (check.exec() != QDialog::Accepted) return;
-  std::list<int> indexes, paint_flags;
-  for (int i = 0; i < n; ++i) {
-    const QString text = form.listBox2->item(i)->text();
-    bool ok = false;
-    const int number = text.split(' ', Qt::SkipEmptyParts).value(1).toInt(&ok);
-    const int index = ok ? tab_index_of_number(number - 1) : -1;
-    // The chosen list takes any dropped text; an item that names no tab cannot be overlaid.
-    if (index < 0) {
-      QMessageBox::information(this, "Overlay", QString("'%1' is not an arrangement of this window").arg(text));
-      return;
-    }
-    indexes.push_back(index);
-    paint_flags.push_back(check.is_checked(i) ? 1 : 0);
-  }
-  const TraitsType t = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(indexes.back()))->traits_type;
-  for (int i : indexes) {
-    if (qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i))->traits_type != t) {
-      QMessageBox::information(this, "Overlay", "The arrangements to overlay must be of one curve family");
-      return;
-    }
-  }
-  FileOpenOptionsForm where(false);
-  if (where.exec() != QDialog::Accepted) return;
-  make_overlay(indexes, paint_flags, t, where.checked_id() == 0);
-}
-
-bool MyWindow::make_overlay(std::list<int> indexes, std::list<int> /*paint_flags*/, TraitsType t, bool new_tab) {
-  if (indexes.size() < 2) return false;
-  // The inputs are taken before the destination is made, so a new tab cannot shift them.
-  std::vector<Qt_widget_base_tab*> inputs;
-  for (int i : indexes) inputs.push_back(qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(i)));
-  if (new_tab) {
-    add_tab(t);
-  } else {
-    updateTraitsType(traits_action(t));
-    if (current_tab()->traits_type != t) return false;
-    // A replaced current tab may have been one of the inputs.
-    for (int k = 0; k < int(inputs.size()); ++k)
-      inputs[k] = qobject_cast<Qt_widget_base_tab*>(tab_widget->widget(*std::next(indexes.begin(), k)));
-  }
-  Qt_widget_base_tab* g = current_tab();
-  const QCursor old = g->cursor();
-  g->setCursor(Qt::WaitCursor);
-  Bbox_2 box = inputs.front()->bounding_box;
-  for (Qt_widget_base_tab* in : inputs) box = box + in->bounding_box;
-  const bool done = guarded("The overlay", [&] { overlay_into(g, inputs); });
-  if (done) g->bounding_box = box;
-  fit_view(g, g->bounding_box);
-  g->setCursor(old);
-  return done;
-}
-
-namespace {
-
-// Folds the inputs from the first to the last; the last step writes into the destination, which may
-// itself be one of the inputs (the overlay builds aside and moves its result in).
-template <class Tab>
-void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
-  typedef typename Tab::Arrangement Arr;
-  std::unique_ptr<Arr> acc;
-  const Arr* red = as<Tab>(inputs[0])->arrangement;
-  Overlay_functor<Arr> mean;
-  for (std::size_t k = 1; k < inputs.size(); ++k) {
-    const Arr* blue = as<Tab>(inputs[k])->arrangement;
-    if (k + 1 == inputs.size()) {
-      overlay_with_history(*red, *blue, *g->arrangement, mean);
-      return;
-    }
-    std::unique_ptr<Arr> next(new Arr());
-    overlay_with_history(*red, *blue, *next, mean);
-    acc = std::move(next);
-    red = acc.get();
-  }
-}
-
-}  // namespace
-
-bool MyWindow::overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs) {
-  switch (g->traits_type) {
-    case SEGMENT_TRAITS: overlay_tabs(as<Segment_tab>(g), inputs); break;
-    case POLYLINE_TRAITS: overlay_tabs(as<Polyline_tab>(g), inputs); break;
-    case CONIC_TRAITS: overlay_tabs(as<Conic_tab>(g), inputs); break;
-  }
-  return true;
-}
 
 }  // namespace Ruvex

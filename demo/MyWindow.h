@@ -2,6 +2,7 @@
 #ifndef RUVEX_DEMO_MYWINDOW_H
 #define RUVEX_DEMO_MYWINDOW_H
 
+#include "Background_work.h"
 #include "Demo_types.h"
 
 #include <ruvex/kernel/Object.h>
@@ -17,7 +18,10 @@
 
 #include <exception>
 
+#include <functional>
 #include <list>
+#include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -54,7 +58,12 @@ public:
   QAction* mode_action(int m) const;
   // The icon of an action, by its place in the constructor's order (0 segment traits ... 21 five-point arc).
   static QPixmap icon_pixmap(int k);
+  // Shows a message that stays on the status bar until the next click or key press.
   void report_error(const QString& message);
+  // Asks about each tab whose work would be lost (save, discard, cancel); false when closing must stop.
+  bool settle_unsaved_tabs();
+  // The Save As dialog and the save; false when abandoned or failed.
+  bool save_as();
 
   QTabWidget* tab_widget;
   int last_redraw_count;
@@ -124,6 +133,8 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
   // Runs f; a library failure is reported on the status bar instead of ending the program. False then.
@@ -142,6 +153,14 @@ private:
   void update_caption();
   void fit_view(Qt_widget_base_tab* t, const Bbox_2& b);
   QList<QPointer<Qt_help_window>> help_windows;
+  QString sticky_message;  // the message report_error showed, until the next action
+  std::unique_ptr<Background_work> background;  // made with the first long work
+  bool work_running = false;
+  // Runs long work off the event loop with a progress dialog and Cancel (see Background_work::run).
+  Background_work::Outcome run_work(const QString& title, const std::vector<QString>& steps,
+                                    std::function<void(Work_progress&)> work, bool alone, QString& failure);
+  template <class Tab, class Read>
+  bool load_in_background(Qt_widget_base_tab* t, const QString& name, bool clear_flag, Read read, std::string& error);
   void setup_tab(Qt_widget_base_tab* tab);
   void add_tab(TraitsType f);
   Qt_widget_base_tab* make_tab(TraitsType t, int number, const QColor& colour);
@@ -149,7 +168,7 @@ private:
   void open_arrangement_command(TraitsType f);
   QAction* traits_action(TraitsType t) const;
   // Replaces g's arrangement by the overlay of the inputs' arrangements, folded from the first to the last.
-  bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs);
+  bool overlay_into(Qt_widget_base_tab* g, const std::vector<Qt_widget_base_tab*>& inputs, Work_progress& p);
   QAction* make_action(const char* text, const char* menu_text, const char* name, QObject* parent, bool toggle,
                        int icon);
 };

@@ -25,12 +25,19 @@ public:
 
   // A full redraw wipes the rubber band: the next move draws one afresh instead of erasing one that is gone.
   void redraw() override {
+    if (drawing_held) return;
     Qt_widget::redraw();
     if (isVisible()) rubber_band_hidden = true;
   }
 
   virtual void change_strategy(int /*code*/) {}
   virtual bool is_empty() { return true; }
+  // Closes any input under way (a curve being entered, a merge or split begun) and redraws.
+  virtual void cancel_input() {}
+  // Whether closing would lose work: the arrangement changed since it was last saved or loaded, and
+  // is not a new tab's empty one.
+  bool has_unsaved_changes() { return change_count != saved_change_count && !(is_empty() && file_name.isEmpty()); }
+  void mark_saved() { saved_change_count = change_count; }
   // The strategy code of the current point-location object (-1 in the base).
   virtual int strategy_code() const { return -1; }
 
@@ -63,6 +70,10 @@ public:
   bool draw_vertex;
   QColor fill_colour;
   QString file_name;  // the arrangement file this tab was last saved to or opened from
+  // Set while long work runs on the worker thread: no tab draws (the window draws them all again after).
+  static inline bool drawing_held = false;
+  int change_count = 0;        // changes of the arrangement, counted by the tab's observer
+  int saved_change_count = 0;  // change_count when the tab last matched its file
 
 signals:
   // A library failure in a mouse handler, for the main window's status bar.

@@ -12,6 +12,7 @@
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <limits>
@@ -90,6 +91,18 @@ public:
       tab->tab_traits.forget_approximations();
     }
     void before_remove_vertex(Vertex_handle) override { tab->tab_traits.forget_approximations(); }
+    // Every change of the arrangement counts for the question on closing; face colours are not saved.
+    void after_assign() override { ++tab->change_count; }
+    void after_clear(Face_handle) override { ++tab->change_count; }
+    void after_global_change() override { ++tab->change_count; }
+    void after_create_vertex(Vertex_handle) override { ++tab->change_count; }
+    void after_create_edge(Halfedge_handle) override { ++tab->change_count; }
+    void after_modify_vertex(Vertex_handle) override { ++tab->change_count; }
+    void after_modify_edge(Halfedge_handle) override { ++tab->change_count; }
+    void after_split_edge(Halfedge_handle, Halfedge_handle) override { ++tab->change_count; }
+    void after_merge_edge(Halfedge_handle) override { ++tab->change_count; }
+    void after_remove_vertex() override { ++tab->change_count; }
+    void after_remove_edge() override { ++tab->change_count; }
 
   private:
     Qt_widget_demo_tab* tab;
@@ -116,15 +129,12 @@ public:
   bool is_empty() override { return arrangement->is_empty(); }
 
   int strategy_code() const override {
-    Walk_pl* w = nullptr;
-    Naive_pl* n = nullptr;
-    Trapezoid_pl* t = nullptr;
-    Landmarks_pl* l = nullptr;
-    if (assign(w, strategy)) return WALK_STRATEGY;
-    if (assign(n, strategy)) return NAIVE_STRATEGY;
-    if (assign(t, strategy)) return TRAPEZOID_STRATEGY;
-    if (assign(l, strategy)) return LANDMARKS_STRATEGY;
-    return -1;
+    int code = -1;
+    on_strategy([&](auto* pl) {
+      code = strategy_code_of(pl);
+      return Object();
+    });
+    return code;
   }
 
   // A strategy whose construction fails leaves the tab with the walk, and the failure goes on to the caller.
@@ -268,6 +278,21 @@ public:
     guarded([&] { move(e); });
   }
 
+  // Escape closes the input under way, whatever the mode.
+  void keyPressEvent(QKeyEvent* e) override {
+    Qt_widget_base_tab::keyPressEvent(e);
+    if (e->key() == Qt::Key_Escape) cancel_input();
+  }
+
+  void cancel_input() override {
+    first_point_given = false;
+    rubber_band_hidden = true;
+    dragging = false;
+    tab_traits.cancel_input();
+    forget_edges();
+    redraw();
+  }
+
   void leaveEvent(QEvent*) override {
     if (!first_point_given || rubber_band_hidden) return;
     const QPen pen = get_painter().pen();
@@ -332,6 +357,8 @@ private:
       case MODE_RAY_SHOOTING_DOWN:
       case MODE_FILL:
         if (demo_detail::plain_left_click(e)) {
+          if ((mode == MODE_RAY_SHOOTING_UP || mode == MODE_RAY_SHOOTING_DOWN) && strategy_code() == LANDMARKS_STRATEGY)
+            emit error_reported("The landmarks strategy has no ray shooting: choose another point-location strategy");
           const float x = float(world_x(int(e->position().x()))) * tab_traits.factor;
           const float y = float(world_y(int(e->position().y()))) * tab_traits.factor;
           emit_object(make_object(Float_point(x, y)));
@@ -417,7 +444,7 @@ private:
 
   // Calls f with the strategy object in the order walk, naive, trapezoid, landmarks; empty when there is none.
   template <class F>
-  Object on_strategy(F f) {
+  Object on_strategy(F f) const {
     Walk_pl* w = nullptr;
     Naive_pl* n = nullptr;
     Trapezoid_pl* t = nullptr;
@@ -428,6 +455,10 @@ private:
     if (assign(l, strategy)) return f(l);
     return Object();
   }
+  static int strategy_code_of(Walk_pl*) { return WALK_STRATEGY; }
+  static int strategy_code_of(Naive_pl*) { return NAIVE_STRATEGY; }
+  static int strategy_code_of(Trapezoid_pl*) { return TRAPEZOID_STRATEGY; }
+  static int strategy_code_of(Landmarks_pl*) { return LANDMARKS_STRATEGY; }
 
   void destroy_strategy() {
     on_strategy([](auto* pl) {

@@ -248,8 +248,13 @@ public:
   }
   template <class Tab>
   void last_point(Tab& tab, const Float_point& p) {
-    // A single point makes no polyline: refuse it and keep the input open.
-    if (points.size() < 2) return;
+    // A single point makes no polyline: refused, and the input closes.
+    if (points.size() < 2) {
+      points.clear();
+      tab.first_point_given = false;
+      emit tab.error_reported("A polyline needs at least two different points");
+      return;
+    }
     Curve_2 pl(points.begin(), points.end());
     insert_curve(*tab.arrangement, pl);
     tab.bounding_box = tab.bounding_box + pl.bbox();

@@ -70,6 +70,26 @@ std::string digits_error(const std::string& what) {
   return what + " has more than " + std::to_string(max_number_digits) + " digits";
 }
 
+// After a fraction failed to read from `start`: its text when it is digits over a zero denominator (the
+// reader refuses those too), or nothing. The stream is left failed either way.
+std::string zero_denominator_at(std::istream& in, std::streampos start) {
+  if (start == std::streampos(-1)) return std::string();
+  in.clear();
+  in.seekg(start);
+  std::string tok;
+  in >> tok;
+  in.setstate(std::ios::failbit);
+  const std::size_t slash = tok.find('/');
+  if (slash == std::string::npos || slash + 1 == tok.size()) return std::string();
+  std::size_t i = tok[0] == '+' || tok[0] == '-' ? 1 : 0;
+  if (i == slash) return std::string();
+  for (; i < slash; ++i)
+    if (!std::isdigit(static_cast<unsigned char>(tok[i]))) return std::string();
+  for (std::size_t k = slash + 1; k < tok.size(); ++k)
+    if (tok[k] != '0') return std::string();
+  return tok;
+}
+
 template <class Curve>
 Curve_file<Curve> failed(Curve_file<Curve>& f, const std::string& error) {
   Curve_file<Curve> r;
@@ -88,9 +108,15 @@ Curve_file<Arr_segment_2> read_segment_file(std::istream& in) {
   for (long i = 0; i < n; ++i) {
     Gmpq c[4];
     for (int k = 0; k < 4; ++k) {
+      const std::streampos start = in.tellg();
       if (!(in >> c[k])) {
+        const bool at_end = in.eof();
+        const std::string zero = zero_denominator_at(in, start);
+        if (!zero.empty())
+          return failed(f, curve_label("segment", i, n) + ": coordinate " + std::to_string(k + 1) + " '" + zero +
+                               "' has a zero denominator");
         return failed(f, curve_label("segment", i, n) + ": cannot read coordinate " + std::to_string(k + 1) +
-                             (in.eof() ? " (end of file)" : " (expected num/den)"));
+                             (at_end ? " (end of file)" : " (expected num/den)"));
       }
     }
     for (int k = 0; k < 4; ++k)

@@ -594,6 +594,12 @@ const qqbar_struct* exact_of(Expr_node* root) {
 int sign_by_escalation(Expr_node* n) {
   evaluate(n, first_prec);  // also reports an undefined root or quotient below
   if (int s = ball_sign(n)) return s;
+  // Most values that are not zero show their sign within the usual filter precisions; the
+  // structural and bound work below is for the rest (values far from the origin need these).
+  for (slong p = 2 * first_prec; p <= 512; p *= 2) {
+    evaluate(n, p);
+    if (int s = ball_sign(n)) return s;
+  }
   if (terms_cancel(n)) return 0;
   const Bound b = bound_of(n);
   const slong limit = precision_limit(b.nodes);
@@ -811,22 +817,6 @@ mpq_class to_mpq(const arf_t x) {
 }
 
 }  // namespace
-
-double mpq_to_double(mpq_srcptr q) {
-  mpfr_t f;
-  mpfr_init2(f, 53);
-  // MPFR's double exponent range, so that subnormal results round once.
-  mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  int t = mpfr_set_q(f, q, MPFR_RNDN);
-  t = mpfr_subnormalize(f, t, MPFR_RNDN);
-  double d = mpfr_get_d(f, MPFR_RNDN);
-  mpfr_set_emin(emin);
-  mpfr_set_emax(emax);
-  mpfr_clear(f);
-  return d;
-}
 
 }  // namespace detail
 

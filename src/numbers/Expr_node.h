@@ -6,6 +6,7 @@
 
 #include "Qqbar.h"
 
+#include <ruvex/numbers/detail/Rounding.h>
 #include <ruvex/numbers/Expr.h>
 
 namespace Ruvex {
@@ -38,9 +39,6 @@ struct Expr_node {
   unsigned long long shape = 0;
   double u_bits = 0, l_bits = 0;
 };
-
-// q rounded to the nearest double (ties to even), subnormals rounded once.
-double mpq_to_double(mpq_srcptr q);
 
 // A ROOT leaf taking over the (real) algebraic number r, which is cleared.
 Expr make_root_leaf(qqbar_t r);

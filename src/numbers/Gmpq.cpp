@@ -1,6 +1,7 @@
 // Gmpq and Gmpz: representation management, interval conversion and text forms.
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/numbers/detail/Small_pool.h>
+#include <ruvex/numbers/detail/Rounding.h>
 
 #include <mpfr.h>
 
@@ -247,6 +248,10 @@ Gmpq& Gmpq::operator/=(const Gmpq& q) {
   replace(rep_of(s, false));
   return *this;
 }
+
+// GMP's own conversion, which truncates toward zero: the nearest-neighbour points and the drawing
+// code read coordinates through it.
+double to_double(const Gmpq& q) { return mpq_get_d(q.mpq()); }
 
 std::pair<double, double> to_interval(const Gmpq& q) {
   mpfr_t m;

@@ -1,10 +1,15 @@
-// Incremental insertion by zone walking: a table of cases, notification sequences, a differential test.
+// Incremental insertion by zone walking: a table of cases, notification sequences, differential tests.
 #include <gtest/gtest.h>
+#include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 #include <support/segment_oracle.h>
 
+#include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
 
 #include <random>
 #include <stdexcept>
@@ -407,4 +412,66 @@ TEST(IncrementalInsertion, AGrownHoleIsStillCrossed) {
     EXPECT_EQ(6u, arr.number_of_edges());
     EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr, opt));
   }
+}
+
+// Long segments across a few hundred short ones (far more holes in the unbounded face than the face
+// starts indexing at), one by one with each strategy following the arrangement, then removed again:
+// valid at every step and equal to a sweep of the same curves. The index sees holes added, merged,
+// grown, moved into the faces the long segments close and, on removal, split and moved back.
+template <class Strategy>
+void long_segments_across_many_holes() {
+  typedef Ruvex::Arrangement_with_history_2<Seg_traits> Hist;
+  std::mt19937 rng(4242);
+  std::vector<Seg_traits::Curve_2> shorts, longs;
+  for (int i = 0; i < 400; ++i) {
+    const long x = long(rng() % 10000), y = long(rng() % 10000);
+    const long dx = long(rng() % 401) - 200, dy = long(rng() % 401) - 200;
+    if (dx != 0 || dy != 0) shorts.emplace_back(P(x, y), P(x + dx, y + dy));
+  }
+  // One along a short one and a vertical one, besides the random ones.
+  longs.emplace_back(shorts[0].source(), shorts[0].target());
+  longs.emplace_back(P(5000, -10), P(5000, 10010));
+  for (int i = 0; i < 8; ++i)
+    longs.emplace_back(P(long(rng() % 2000), long(rng() % 10000)), P(8000 + long(rng() % 2000), long(rng() % 10000)));
+  Hist arr;
+  arr.insert(shorts.begin(), shorts.end());
+  ASSERT_GE(arr.unbounded_face()->number_of_holes(), 64u);
+  Strategy pl(arr);
+  std::vector<Hist::Curve_handle> added;
+  std::vector<Seg_traits::Curve_2> all = shorts;
+  for (const Seg_traits::Curve_2& c : longs) {
+    added.push_back(Ruvex::insert_curve(arr, c));
+    all.push_back(c);
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+    Hist swept;
+    swept.insert(all.begin(), all.end());
+    ASSERT_TRUE(Ruvex::testing::canonical_form(swept) == Ruvex::testing::canonical_form(arr)) << all.size();
+  }
+  for (std::size_t k = 0; k < added.size(); ++k) {
+    arr._remove_curve(added[k]);
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  }
+  Hist swept;
+  swept.insert(shorts.begin(), shorts.end());
+  EXPECT_TRUE(Ruvex::testing::canonical_form(swept) == Ruvex::testing::canonical_form(arr));
+  // And once more into the arrangement the removals left.
+  for (const Seg_traits::Curve_2& c : longs) Ruvex::insert_curve(arr, c);
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  Hist again;
+  again.insert(all.begin(), all.end());
+  EXPECT_TRUE(Ruvex::testing::canonical_form(again) == Ruvex::testing::canonical_form(arr));
+}
+
+struct No_strategy {
+  template <class A>
+  explicit No_strategy(A&) {}
+};
+
+TEST(IncrementalInsertion, LongSegmentsAcrossManyHoles) {
+  typedef Ruvex::Arrangement_with_history_2<Seg_traits> Hist;
+  long_segments_across_many_holes<No_strategy>();
+  long_segments_across_many_holes<Ruvex::Arr_naive_point_location<Hist>>();
+  long_segments_across_many_holes<Ruvex::Arr_walk_along_line_point_location<Hist>>();
+  long_segments_across_many_holes<Ruvex::Arr_trapezoid_ric_point_location<Hist>>();
+  long_segments_across_many_holes<Ruvex::Arr_landmarks_point_location<Hist>>();
 }

@@ -344,3 +344,37 @@ TEST(ConicArrangement, RandomRangeInsertionMatchesIncremental) {
     }
   }
 }
+
+// The same circles and segments moved by 10^40 make the same arrangement: coordinates that no
+// double tells apart are still ordered and matched exactly (tangent circles, three circles
+// through one point and a segment through a crossing among them).
+TEST(ConicArrangement, FarFromTheOriginLikeAtIt) {
+  std::mt19937 rng(40);
+  std::uniform_int_distribution<int> c(0, 12), r(3, 7);
+  std::vector<Circle> cs = {{0, 0, 5}, {10, 0, 5}, {6, 8, 10}, {8, 0, 10}, {0, 6, 10}};
+  while (cs.size() < 12) cs.push_back({c(rng), c(rng), r(rng)});
+  const std::vector<Seg> ss = {{-6, 0, 16, 0}, {3, -9, 3, 14}, {-4, -3, 9, 10}};
+  const BigInt far("10000000000000000000000000000000000000000");
+  auto build = [&](Arr& arr, const BigInt& d) {
+    std::vector<Arc> arcs;
+    for (const Circle& k : cs)
+      arcs.push_back(Arc(Rcircle(Rpoint(BigRat(BigInt(k.cx) + d), BigRat(BigInt(k.cy) + d)), BigRat(k.r * k.r))));
+    for (const Seg& s : ss)
+      arcs.push_back(Arc(Rsegment(Rpoint(BigRat(BigInt(s.x1) + d), BigRat(BigInt(s.y1) + d)),
+                                  Rpoint(BigRat(BigInt(s.x2) + d), BigRat(BigInt(s.y2) + d)))));
+    arr.insert(arcs.begin(), arcs.end());
+  };
+  Arr near_arr, far_arr;
+  build(near_arr, BigInt(0));
+  build(far_arr, far);
+  Ruvex::testing::Validity_options opt;
+  opt.check_orientation = false;
+  const Base_arr &a = near_arr, &b = far_arr;
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(a, opt));
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(b, opt));
+  EXPECT_EQ(a.number_of_vertices(), expected_vertices(cs, ss));
+  EXPECT_EQ(b.number_of_vertices(), a.number_of_vertices());
+  EXPECT_EQ(b.number_of_edges(), a.number_of_edges());
+  EXPECT_EQ(b.number_of_faces(), a.number_of_faces());
+  EXPECT_EQ(b.number_of_isolated_vertices(), a.number_of_isolated_vertices());
+}

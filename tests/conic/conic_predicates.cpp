@@ -416,6 +416,42 @@ TEST(ConicIntersections, SpecialSegments) {
   EXPECT_EQ(object_cast<Ipoint>(r[0]).first, P("0.5", "0.5"));
 }
 
+// The x-coordinates of a curve (algebraic coefficients r s t u v w, degree 1 or 2) on a line
+// a x + b y + c = 0, ascending: checked against the points themselves on both curves.
+TEST(ConicIntersections, ResultantRootsWithLine) {
+  const Expr s2 = sqrt(Expr(2));
+  struct Case {
+    Expr r, s, t, u, v, w;
+    int deg;
+    Expr a, b, c;
+    std::vector<Expr> xs;
+  } cases[] = {
+      // x^2 + y^2 = 25 and y = x: x = -5/sqrt(2), 5/sqrt(2).
+      {1, 1, 0, 0, 0, -25, 2, 1, -1, 0, {-Expr(5) / s2, Expr(5) / s2}},
+      // the same circle and the vertical line x = 3: one x.
+      {1, 1, 0, 0, 0, -25, 2, 1, 0, -3, {3}},
+      // the circle and the tangent y = 5: one double root, x = 0.
+      {1, 1, 0, 0, 0, -25, 2, 0, 1, -5, {0}},
+      // the circle and a line that misses it.
+      {1, 1, 0, 0, 0, -25, 2, 0, 1, -6, {}},
+      // the parabola y = x^2 and the line y = sqrt(2) x (algebraic coefficients).
+      {1, 0, 0, 0, -1, 0, 2, s2, -1, 0, {0, s2}},
+      // the line x + y = 2 (degree 1: u x + v y + w) and the line x - y = 0.
+      {0, 0, 0, 1, 1, -2, 1, 1, -1, 0, {1}},
+      // two parallel lines: none.
+      {0, 0, 0, 1, 1, -2, 1, 2, 2, 1, {}},
+  };
+  for (const Case& k : cases) {
+    std::vector<Expr> xs{Expr(7)};  // written after what is there
+    const int n = Xarc::_resultant_roots_with_line(k.r, k.s, k.t, k.u, k.v, k.w, k.deg, k.a, k.b, k.c, xs);
+    ASSERT_EQ(n, static_cast<int>(k.xs.size()));
+    ASSERT_EQ(xs.size(), k.xs.size() + 1);
+    EXPECT_EQ(xs[0], Expr(7));
+    for (std::size_t i = 0; i < k.xs.size(); ++i) EXPECT_EQ(xs[i + 1], k.xs[i]) << i;
+    for (std::size_t i = 2; i < xs.size(); ++i) EXPECT_EQ(compare(xs[i - 1], xs[i]), SMALLER);
+  }
+}
+
 TEST(ConicTraits, SplitAndMerge) {
   Traits tr;
   Xarc up = one(tr, upper_half(0, 1));

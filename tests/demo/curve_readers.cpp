@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Bad_case{"1000000000000\n0/1 0/1 1/1 1/1\n", "segment 2 of 1000000000000"},
                       Bad_case{"1\n0 0 1 1\n", "coordinate 1"},         // integers are not fractions
                       Bad_case{"1\n0/1 0/1 1/0 1/1\n", "coordinate 3"},  // zero denominator
+                      Bad_case{"1\n0/0 0/1 1/1 1/1\n", "coordinate 1 '0/0' has a zero denominator"},
+                      Bad_case{"1\n0/1 0/1 -3/00 1/1\n", "coordinate 3 '-3/00' has a zero denominator"},
                       Bad_case{"2\n0/1 0/1 1/1 1/1\n0/1 1/1 1/1\n", "segment 2 of 2: cannot read coordinate 4"},
                       Bad_case{"1\n1.5/1 0/1 1/1 1/1\n", "coordinate 1"}));
 

@@ -98,7 +98,82 @@ struct Processes {
   }
 };
 
+// A private server and the program on it, in dir; the server's display, or an empty string when either did
+// not start.
+QString start_program(Processes& procs, const QString& xvfb_path, const QString& dir) {
+  procs.xvfb.start(xvfb_path, {"-displayfd", "1", "-screen", "0", "1024x900x24", "-nolisten", "tcp", "-wr"});
+  if (!procs.xvfb.waitForStarted(5000)) return QString();
+  QString number;
+  if (!wait_for([&] {
+        procs.xvfb.waitForReadyRead(100);
+        number += QString::fromLocal8Bit(procs.xvfb.readAllStandardOutput());
+        return number.contains('\n');
+      }, 15000))
+    return QString();
+  const QString display = ":" + number.trimmed();
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  procs.demo.setProcessEnvironment(env);
+  procs.demo.setWorkingDirectory(dir);
+  procs.demo.start(RUVEX_DEMO_PROGRAM, {});
+  if (!procs.demo.waitForStarted(10000)) return QString();
+  return display;
+}
+
 }  // namespace
+
+// Ctrl+Q and Ctrl+X, typed, ask before unsaved work goes: Cancel keeps the program, Discard ends it.
+TEST(RealWindow, QuitAndCloseAskAboutUnsavedWork) {
+  const QString xvfb_path = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb_path.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_FALSE(QStandardPaths::findExecutable("xdotool").isEmpty());
+  Processes procs;
+  QTemporaryDir dir;
+  const QString display = start_program(procs, xvfb_path, dir.path());
+  ASSERT_FALSE(display.isEmpty()) << "the server or the program did not start";
+  const QString win = xdotool(display, {"search", "--sync", "--onlyvisible", "--name", "Arrangement Demo"}, 30000)
+                          .section('\n', 0, 0);
+  ASSERT_FALSE(win.isEmpty()) << "the main window did not appear";
+  xdotool(display, {"windowfocus", "--sync", win});
+  // A segment by two clicks in the canvas (the window's middle is canvas whatever the toolbars take).
+  const QString geometry = xdotool(display, {"getwindowgeometry", "--shell", win});
+  int x0 = 0, y0 = 0, ww = 0, wh = 0;
+  for (const QString& line : geometry.split('\n')) {
+    const QString key = line.section('=', 0, 0), value = line.section('=', 1);
+    if (key == "X") x0 = value.toInt();
+    if (key == "Y") y0 = value.toInt();
+    if (key == "WIDTH") ww = value.toInt();
+    if (key == "HEIGHT") wh = value.toInt();
+  }
+  ASSERT_GT(ww, 300);
+  for (double fx : {0.3, 0.7}) {
+    xdotool(display, {"mousemove", "--sync", QString::number(x0 + int(fx * ww)), QString::number(y0 + wh / 2)});
+    xdotool(display, {"click", "1"});
+  }
+  QThread::msleep(300);
+  auto question = [&] {
+    return xdotool(display, {"search", "--sync", "--onlyvisible", "--name", "Unsaved Changes"}, 10000)
+        .section('\n', 0, 0);
+  };
+  for (const char* keys : {"ctrl+q", "ctrl+x"}) {
+    xdotool(display, {"windowfocus", "--sync", win});
+    xdotool(display, {"key", keys});
+    const QString box = question();
+    ASSERT_FALSE(box.isEmpty()) << keys << " asked nothing";
+    xdotool(display, {"windowfocus", "--sync", box});
+    xdotool(display, {"key", "Escape"});  // Cancel
+    QThread::msleep(500);
+    EXPECT_TRUE(procs.demo.state() == QProcess::Running) << keys << " ended the program after Cancel";
+  }
+  xdotool(display, {"windowfocus", "--sync", win});
+  xdotool(display, {"key", "ctrl+q"});
+  const QString box = question();
+  ASSERT_FALSE(box.isEmpty());
+  xdotool(display, {"windowfocus", "--sync", box});
+  xdotool(display, {"key", "alt+d"});  // Discard
+  EXPECT_TRUE(procs.demo.waitForFinished(10000)) << "Discard did not end the program";
+}
 
 TEST(RealWindow, DrawLoadAndDrawAgain) {
   const QString xvfb_path = QStandardPaths::findExecutable("Xvfb");

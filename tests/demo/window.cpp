@@ -259,7 +259,7 @@ TEST_F(Window_fixture, SinglePointPolylineIsRefused) {
   click(t, 1, 1);
   click(t, 2, 2, Qt::RightButton);
   EXPECT_TRUE(t->is_empty());
-  EXPECT_TRUE(t->first_point_given);  // still open: a further left click continues it
+  EXPECT_FALSE(t->first_point_given);  // refused with a message: the input is closed
 }
 
 TEST_F(Window_fixture, QueryModesStoreThePoint) {

@@ -1,13 +1,16 @@
 // BigInt and BigRat: exact arithmetic, text forms and the exact reading of doubles and decimals.
 #include <ruvex/numbers/BigInt.h>
 #include <ruvex/numbers/BigRat.h>
+#include <ruvex/numbers/Expr.h>
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 using namespace Ruvex;
 
@@ -110,6 +113,79 @@ TEST(BigRat, ToDoubleRoundsToNearestEven) {
   mpz_ui_pow_ui(huge.get_mpz_t(), 2, 1024);
   EXPECT_EQ(to_double(BigInt(huge)), std::numeric_limits<double>::infinity());
   EXPECT_EQ(to_double(BigInt(9007199254740993LL)), 9007199254740992.0);  // 2^53 + 1, a tie
+}
+
+// Gmpq, BigRat and Expr give a rational the same double and compare with the same result type.
+// BigRat and Expr round to nearest, ties to even; Gmpq converts as GMP does, toward zero.
+static double toward_zero(const BigRat& r) {
+  mpfr_t f;
+  mpfr_init2(f, 53);
+  mpfr_set_q(f, r.get_mp(), MPFR_RNDZ);
+  const double d = mpfr_get_d(f, MPFR_RNDZ);
+  mpfr_clear(f);
+  return d;
+}
+
+TEST(Rounding, BigRatAndExprToNearestGmpqTowardZero) {
+  static_assert(std::is_same<decltype(compare(Gmpq(), Gmpq())), Comparison_result>::value, "");
+  static_assert(std::is_same<decltype(compare(BigRat(), BigRat())), Comparison_result>::value, "");
+  const double ulp1 = std::ldexp(1.0, -52), least = std::ldexp(1.0, -1074);
+  const double max = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
+  // m * 2^e, and the double it rounds to.
+  struct Case {
+    long m;
+    int e;
+    double to;
+  } cases[] = {
+      {(1L << 53) + 1, -53, 1.0},                  // 1 + ulp/2: a tie, to the even 1
+      {(1L << 53) + 3, -53, 1.0 + 2 * ulp1},       // 1 + 3 ulp/2: a tie, to the even 1 + 2 ulp
+      {(1L << 54) + 3, -54, 1.0 + ulp1},           // just above 1 + ulp/2: up
+      {(1L << 54) - 1, -54, 1.0},                  // just below 1: up to 1
+      {-((1L << 53) + 3), -53, -(1.0 + 2 * ulp1)}, // negative ties, by magnitude
+      {-((1L << 54) + 3), -54, -(1.0 + ulp1)},
+      {3, -1076, least},                           // 3/4 of the least subnormal: up to it
+      {1, -1075, 0.0},                             // half of it: a tie, to the even 0
+      {-3, -1076, -least},
+      {3, -1075, 2 * least},                       // 3/2 of it: a tie, to the even 2
+      {(1L << 53) - 1, 971, max},                  // the largest double itself
+      {(1L << 54) - 1, 970, inf},                  // beyond it by half an ulp: a tie, to the even 2^1024
+      {-((1L << 54) - 1), 970, -inf},
+      {1, 1024, inf},
+  };
+  for (const Case& c : cases) {
+    mpq_class q(c.m);
+    if (c.e > 0) mpq_mul_2exp(q.get_mpq_t(), q.get_mpq_t(), c.e);
+    else mpq_div_2exp(q.get_mpq_t(), q.get_mpq_t(), -c.e);
+    const BigRat r(q);
+    const Gmpq g = to_gmpq(r);
+    SCOPED_TRACE(testing::Message() << c.m << " * 2^" << c.e);
+    if (std::isfinite(c.to) && std::fabs(c.to) != max) EXPECT_EQ(to_double(g), toward_zero(r)) << c.m;
+    EXPECT_EQ(to_double(r), c.to);
+    EXPECT_EQ(to_double(Expr(r)), c.to);
+  }
+  // Values that are not dyadic, and integers beyond 2^53.
+  const char* texts[] = {"1/3", "-2/3", "1/10", "-7/10", "123456789012345678901/1000", "9007199254740993",
+                         "-9007199254740995", "1/1000000000000000000000000000000000000000"};
+  for (const char* t : texts) {
+    const BigRat r{std::string(t)};
+    const Gmpq g = to_gmpq(r);
+    mpfr_t f;
+    mpfr_init2(f, 53);
+    mpfr_set_q(f, r.get_mp(), MPFR_RNDN);
+    const double nearest = mpfr_get_d(f, MPFR_RNDN);
+    mpfr_clear(f);
+    EXPECT_EQ(to_double(g), toward_zero(r)) << t;
+    EXPECT_EQ(to_double(r), nearest) << t;
+  }
+  // The comparisons agree as well.
+  const BigRat a{std::string("-1/3")}, b{std::string("1/3")};
+  const Comparison_result ab[] = {compare(a, b), compare(b, a), compare(a, a)};
+  const Comparison_result gab[] = {compare(to_gmpq(a), to_gmpq(b)), compare(to_gmpq(b), to_gmpq(a)),
+                                   compare(to_gmpq(a), to_gmpq(a))};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ab[i], gab[i]) << i;
+  EXPECT_EQ(ab[0], SMALLER);
+  EXPECT_EQ(ab[1], LARGER);
+  EXPECT_EQ(ab[2], EQUAL);
 }
 
 TEST(BigRat, StreamForms) {

@@ -44,6 +44,24 @@ TEST(Polynomial, LeadingZerosAreDropped) {
   EXPECT_EQ(roots[1], Expr(1));
 }
 
+// Sums, differences and products drop the leading terms that cancel; values agree with the
+// product of the values.
+TEST(Polynomial, ArithmeticKeepsTheTrueDegree) {
+  const Polynomial<BigInt> p = poly({1, 2, 3}), q = poly({-1, 0, -3});
+  EXPECT_EQ(p + q, poly({0, 2}));
+  EXPECT_EQ((p + q).degree(), 1);
+  EXPECT_EQ(p - p, Polynomial<BigInt>());
+  EXPECT_EQ((p - p).degree(), -1);
+  EXPECT_EQ(p * q, poly({-1, -2, -6, -6, -9}));
+  EXPECT_EQ(p * Polynomial<BigInt>(), Polynomial<BigInt>());
+  EXPECT_EQ(BigInt(-2) * p, poly({-2, -4, -6}));
+  EXPECT_EQ(BigInt(0) * p, Polynomial<BigInt>());
+  for (int x = -3; x <= 3; ++x) EXPECT_EQ((p * q).evaluate(BigInt(x)), p.evaluate(BigInt(x)) * q.evaluate(BigInt(x)));
+  const Expr s2 = sqrt(Expr(2));
+  EXPECT_EQ(evaluate_at(poly({-2, 0, 1}), s2), Expr(0));
+  EXPECT_EQ(evaluate_at(p, s2), Expr(7) + Expr(2) * s2);
+}
+
 TEST(Polynomial, RootsOfTheDoneCases) {
   Expr s2 = sqrt(Expr(2));
   // (x^2 - 2)(x - 1)(x + 3) = x^4 + 2x^3 - 5x^2 - 4x + 6

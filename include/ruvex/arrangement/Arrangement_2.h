@@ -7,12 +7,14 @@
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/numbers/enum.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <list>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Ruvex {
 
@@ -442,7 +444,7 @@ public:
       // The edge forms a hole by itself.
       Hole_record* rec = he->hole();
       _notify_before_remove_hole(f, he);
-      f->erase_hole(rec->position);
+      f->erase_hole(rec);
       dcel.delete_hole_record(rec);
       _notify_after_remove_hole(f);
       _release_end(he->target(), rt, f);
@@ -461,8 +463,7 @@ public:
         Hole_record* rec = a->hole();
         Halfedge* rep = static_cast<Halfedge*>(*rec->position);
         if (rep == a || rep == b) {
-          f->erase_hole(rec->position);
-          rec->position = f->add_hole(pa);
+          f->renew_hole(rec, pa);
         }
       }
       if (b->target()->halfedge() == b) b->target()->set_halfedge(pa);
@@ -477,18 +478,17 @@ public:
         _notify_before_add_hole(f, nh);
         Hole_record* rec = dcel.new_hole_record();
         rec->face = f;
-        rec->position = f->add_hole(nh);
+        f->add_hole(rec, nh);
         for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(rec);
         f->set_outer_ccb(ph);
         _notify_after_add_hole(nh);
       } else {
         Hole_record* r = he->hole();
         _notify_before_split_hole(f, static_cast<Halfedge*>(*r->position), he);
-        f->erase_hole(r->position);
-        r->position = f->add_hole(ph);
+        f->renew_hole(r, ph);
         Hole_record* r2 = dcel.new_hole_record();
         r2->face = f;
-        r2->position = f->add_hole(pt);
+        f->add_hole(r2, pt);
         for (Halfedge* h = nh; h != t; h = h->next()) h->set_hole(r2);
         _notify_after_split_hole(f, ph, pt);
       }
@@ -520,8 +520,7 @@ public:
         _move_all_holes(G, F);
         _move_all_isolated_vertices(G, F);
         if (static_cast<Halfedge*>(*r->position) == H) {
-          F->erase_hole(r->position);
-          r->position = F->add_hole(H->prev());
+          F->renew_hole(r, H->prev());
         }
       }
       Halfedge* pH = H->prev();
@@ -592,7 +591,7 @@ public:
     h2->set_direction(res);
     _notify_after_create_edge(h2);
     _notify_before_add_hole(f, h2);
-    rec->position = f->add_hole(h2);
+    f->add_hole(rec, h2);
     _notify_after_add_hole(h2);
     return h2;
   }
@@ -659,8 +658,7 @@ public:
         ha->set_hole(r1);
         Halfedge* rep = static_cast<Halfedge*>(*r1->position);
         if (!rep->is_on_hole()) {
-          f->erase_hole(r1->position);
-          r1->position = f->add_hole(ha);
+          f->renew_hole(r1, ha);
         }
         is_hole = true;
       } else {
@@ -670,7 +668,7 @@ public:
       _notify_after_split_face(f, nf, is_hole);
     } else if (r1 && r2) {
       _notify_before_merge_hole(f, prev1, prev2, ha);
-      f->erase_hole(r2->position);
+      f->erase_hole(r2);
       ha->set_hole(r1);
       hb->set_hole(r1);
       for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
@@ -683,7 +681,7 @@ public:
       Halfedge* first = r1 ? ha->next() : hb->next();
       Halfedge* stop = r1 ? hb : ha;
       _notify_before_remove_hole(f, first);
-      f->erase_hole(r->position);
+      f->erase_hole(r);
       for (Halfedge* h = first; h != stop; h = h->next()) h->set_face(f);
       dcel.delete_hole_record(r);
       _notify_after_remove_hole(f);
@@ -778,12 +776,27 @@ public:
     Face* nf = h->face();
     Face* of = h->twin()->face();
     const X_extent ext = _x_extent(h);
-    for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
-      Hole_iterator cur = it++;
-      Halfedge* rep = *cur;
+    Bbox_2 nb;
+    typename Face::Hole_index* index = detail::ccb_bbox(h, nb) ? of->hole_index() : nullptr;
+    if (!index) {
+      for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
+        Hole_iterator cur = it++;
+        Halfedge* rep = *cur;
+        if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
+            _point_is_in(rep->target()->point(), rep->target(), h))
+          _move_hole(of, nf, cur.position());
+      }
+      return;
+    }
+    // A hole inside the new face has its box inside the face's; those are tested, in the list's order.
+    std::vector<Hole_record*> near;
+    index->query([&](const Bbox_2& b) { return do_overlap(b, nb); }, [&](Hole_record* r) { near.push_back(r); });
+    std::sort(near.begin(), near.end(), [](const Hole_record* a, const Hole_record* b) { return a->seq < b->seq; });
+    for (Hole_record* r : near) {
+      Halfedge* rep = static_cast<Halfedge*>(*r->position);
       if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
           _point_is_in(rep->target()->point(), rep->target(), h))
-        _move_hole(of, nf, cur.position());
+        _move_hole(of, nf, r->position);
     }
   }
 
@@ -804,10 +817,10 @@ public:
     Face* to = toh.ptr();
     Halfedge* rep = static_cast<Halfedge*>(*pos);
     _notify_before_move_hole(from, to, rep);
-    from->erase_hole(pos);
     Hole_record* rec = rep->hole();
+    from->erase_hole(rec);
     rec->face = to;
-    rec->position = to->add_hole(rep);
+    to->add_hole(rec, rep);
     _notify_after_move_hole(rep);
   }
 
@@ -988,8 +1001,7 @@ private:
     if (d->is_on_hole()) {
       Hole_record* rec = d->hole();
       if (static_cast<Halfedge*>(*rec->position) == d) {
-        rec->face->erase_hole(rec->position);
-        rec->position = rec->face->add_hole(s);
+        rec->face->renew_hole(rec, s);
       }
     } else {
       Face* f = d->face();

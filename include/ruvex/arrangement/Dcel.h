@@ -2,6 +2,7 @@
 #ifndef RUVEX_ARRANGEMENT_DCEL_H
 #define RUVEX_ARRANGEMENT_DCEL_H
 
+#include <ruvex/arrangement/detail/Hole_boxes.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/numbers/enum.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <iterator>
 #include <list>
+#include <memory>
 
 namespace Ruvex {
 
@@ -90,11 +92,17 @@ public:
   RUVEX_SMALL_POOL_OPERATORS
   Arr_face<V, H, F>* face = nullptr;
   Arr_face_base::Void_list::iterator position{};
-  // A box around the cycle's curves, kept once computed; forgotten whenever the cycle gains a
-  // halfedge or a curve, so it never misses a part of the cycle (after a removal it may be larger).
+  // A box around the cycle's curves, kept once computed; widened whenever the cycle gains a halfedge
+  // or a curve (forgotten when the curves give no box), so it never misses a part of the cycle (after
+  // a removal it may be larger).
   Bbox_2 box;
-  unsigned box_edges = 0;  // the cycle's length when the box was taken
+  unsigned box_edges = 0;  // about the cycle's length: counted when taken, then one per joining halfedge
   bool box_known = false;
+  // The place in the face's hole index, when the face has one, and the number that orders the face's
+  // list there.
+  bool index_pending = false;
+  std::uint32_t index_slot = std::numeric_limits<std::uint32_t>::max();
+  std::uint64_t seq = 0;
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
@@ -219,20 +227,36 @@ public:
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
   void set_hole(Hole_record* r) {
     this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
-    r->box_known = false;
+    _widen_hole_box(true);
   }
   void set_face_word(std::uintptr_t w) {
     this->face_tag = w;
-    forget_hole_box();
+    _widen_hole_box(true);
   }
   template <class Curve>
   void set_curve(Curve* c) {
     H::set_curve(c);
-    forget_hole_box();
+    _widen_hole_box(false);
   }
   // Called when the curve changes in place.
-  void forget_hole_box() const {
-    if (Hole_record* r = hole()) r->box_known = false;
+  void forget_hole_box() const { _widen_hole_box(false); }
+
+private:
+  // The hole's kept box takes in this halfedge's curve (and the face's index hears of it); a curve
+  // without a box to rely on makes the box unknown. Without a curve yet, set_curve widens it later.
+  void _widen_hole_box(bool joined) const {
+    Hole_record* r = hole();
+    if (!r || !r->box_known) return;
+    typedef typename H::X_monotone_curve_2 Curve;
+    if constexpr (detail::Has_enclosing_bbox<Curve>::value) {
+      if (!this->curve_ptr()) return;
+      const Bbox_2 b = this->curve().bbox();
+      r->box += b;
+      if (joined) ++r->box_edges;
+      if (r->face) r->face->_hole_box_widened(r, b);
+    } else {
+      r->box_known = false;
+    }
   }
 };
 
@@ -246,6 +270,9 @@ public:
   typedef Void_cast_iterator<Vertex> Isolated_vertex_iterator;
   typedef Arr_face_base::Void_list::iterator Position;
 
+  typedef Arr_hole_record<V, H, F> Hole_record;
+  typedef detail::Hole_index<Arr_face> Hole_index;
+
   Arr_face() = default;
   explicit Arr_face(const F& data) : F(data) {}
 
@@ -258,8 +285,37 @@ public:
   Hole_iterator holes_begin() const { return const_cast<Arr_face*>(this)->holes_begin(); }
   Hole_iterator holes_end() const { return const_cast<Arr_face*>(this)->holes_end(); }
   std::size_t number_of_holes() const { return this->holes.size(); }
-  Position add_hole(Halfedge* h) { return this->holes.insert(this->holes.end(), h); }
-  void erase_hole(Position p) { this->holes.erase(p); }
+  // r's cycle, represented by h, joins the end of the hole list.
+  Position add_hole(Hole_record* r, Halfedge* h) {
+    r->position = this->holes.insert(this->holes.end(), h);
+    if (index) index->add(r);
+    return r->position;
+  }
+  void erase_hole(Hole_record* r) {
+    this->holes.erase(r->position);
+    if (index) index->erase(r);
+  }
+  // r stays, represented by h now, and goes to the end of the list.
+  void renew_hole(Hole_record* r, Halfedge* h) {
+    this->holes.erase(r->position);
+    r->position = this->holes.insert(this->holes.end(), h);
+    if (index) index->renumber(r);
+  }
+  // The index of the holes' boxes, built when first asked for a face with many holes whose curves
+  // give boxes; null otherwise.
+  Hole_index* hole_index() {
+    if (index && index->needs_rebuild()) {
+      if (number_of_holes() < Hole_index::min_holes / 2 || !index->build(this)) index.reset();
+    }
+    if (!index && number_of_holes() >= Hole_index::min_holes) {
+      index.reset(new Hole_index());
+      if (!index->build(this)) index.reset();
+    }
+    return index.get();
+  }
+  void _hole_box_widened(Hole_record* r, const Bbox_2& b) {
+    if (index) index->grow(r, b);
+  }
 
   Isolated_vertex_iterator isolated_vertices_begin() { return Isolated_vertex_iterator(this->isolated.begin()); }
   Isolated_vertex_iterator isolated_vertices_end() { return Isolated_vertex_iterator(this->isolated.end()); }
@@ -272,6 +328,9 @@ public:
   std::size_t number_of_isolated_vertices() const { return this->isolated.size(); }
   Position add_isolated_vertex(Vertex* v) { return this->isolated.insert(this->isolated.end(), v); }
   void erase_isolated_vertex(Position p) { this->isolated.erase(p); }
+
+private:
+  std::unique_ptr<Hole_index> index;
 };
 
 // One halfedge; incrementing follows the boundary link next.

@@ -8,6 +8,7 @@
 #include <ruvex/conic/CORE_algebraic_number_traits.h>
 #include <ruvex/conic/Conic_arc_2.h>
 #include <ruvex/conic/Conic_x_monotone_arc_2.h>
+#include <ruvex/conic/detail/Conic_id_counter.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/kernel/Cartesian_algebraic.h>
 #include <ruvex/kernel/Object.h>
@@ -74,7 +75,7 @@ public:
   // Writes x-monotone arcs, or a single Point_2 for an arc of zero length.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
-    const unsigned id = ++detail::conic_id_counter;
+    const unsigned id = detail::next_conic_id();
     // An arc that starts where it ends (a segment from a point to itself) is that point: as an edge
     // it would have zero length.
     if (!cv.is_full_conic() && cv.source() == cv.target()) {

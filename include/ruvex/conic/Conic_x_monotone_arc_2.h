@@ -1,5 +1,4 @@
-// _Conic_x_monotone_arc_2: an x-monotone conic arc with its conic id, predicates,
-// intersections (with multiplicities, cached per pair of conics), split and merge.
+// _Conic_x_monotone_arc_2: an x-monotone conic arc with its conic id, predicates, cached intersections, split and merge.
 #ifndef RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 #define RUVEX_CONIC_CONIC_X_MONOTONE_ARC_2_H
 
@@ -11,56 +10,10 @@
 #include <vector>
 
 #include <ruvex/conic/Conic_arc_2.h>
+#include <ruvex/conic/detail/Conic_intersection.h>
 #include <ruvex/kernel/Object.h>
 
 namespace Ruvex {
-
-namespace detail {
-// One program-wide counter: each make_x_monotone call takes the next id (the first is 1).
-inline unsigned conic_id_counter = 0;
-
-// A derivative value num / den with den >= 0 (den = 0: the tangent is parallel to the other axis).
-struct Conic_derivative {
-  Expr num, den;
-};
-// Integer polynomials as coefficient vectors (lowest first), for the resultants.
-typedef std::vector<BigInt> Int_poly;
-inline Int_poly poly_scale(const Int_poly& p, const BigInt& k) {
-  Int_poly r(p);
-  for (BigInt& c : r) c = c * k;
-  return r;
-}
-inline Int_poly poly_sub(const Int_poly& p, const Int_poly& q) {
-  Int_poly r(std::max(p.size(), q.size()), BigInt(0));
-  for (std::size_t i = 0; i < p.size(); ++i) r[i] = r[i] + p[i];
-  for (std::size_t i = 0; i < q.size(); ++i) r[i] = r[i] - q[i];
-  return r;
-}
-inline Int_poly poly_mul(const Int_poly& p, const Int_poly& q) {
-  Int_poly r(p.size() + q.size() - 1, BigInt(0));
-  for (std::size_t i = 0; i < p.size(); ++i)
-    for (std::size_t j = 0; j < q.size(); ++j) r[i + j] = r[i + j] + p[i] * q[j];
-  return r;
-}
-
-// The value of the integer polynomial p at x.
-inline Expr value_at(const Int_poly& p, const Expr& x) {
-  Expr v(0);
-  for (std::size_t i = p.size(); i-- > 0;) v = v * x + Expr(p[i]);
-  return v;
-}
-// Whether the linear integer polynomial p vanishes at the root: only a rational root can be
-// the root of a non-zero linear polynomial, so no algebraic zero test is needed.
-inline bool vanishes_at(const Int_poly& p, const Real_root& root) {
-  if (is_zero(p[1])) return is_zero(p[0]);
-  if (root.degree != 1) return false;
-  return root.x.rational() == BigRat(-p[0], p[1]);
-}
-
-inline int compare_derivatives(const Conic_derivative& d1, const Conic_derivative& d2) {
-  return static_cast<int>(compare(d1.num * d2.den, d2.num * d1.den));
-}
-}  // namespace detail
 
 template <class Conic_arc_>
 class _Conic_x_monotone_arc_2 : public Conic_arc_ {
@@ -77,13 +30,13 @@ public:
   typedef std::pair<Point_2, unsigned int> Intersection_point_2;
   typedef std::list<Intersection_point_2> Intersection_point_list;
   // The intersection points of pairs of supporting conics by pair of ids, and every cached point
-  // indexed by each of its two conics and by its x rounded to a double (equal values round
-  // alike): a point met again from another pair takes the numbers that it already has, so that
-  // the arrangement compares the two by identity.
+  // filed under each of its two conics (a point met again from another pair takes the numbers
+  // that it already has).
   struct Intersection_map : std::map<Conic_id_pair, Intersection_point_list> {
-    std::map<unsigned, std::multimap<double, Point_2>> points_on;
+    detail::Conic_point_index<Point_2, Alg_point_2> points_on;
   };
   typedef detail::Conic_derivative Derivative;
+  typedef detail::Conic_intersection<Self> Engine;
 
   using Base::DEGREE_1;
   using Base::DEGREE_2;
@@ -325,24 +278,9 @@ public:
   }
 
   // Gives each new point of the two supporting conics the numbers of an equal point already
-  // cached on one of them, and indexes the points under both conics.
+  // cached on one of them, and files the points under both conics.
   void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
-    std::multimap<double, Point_2>* on[2] = {&cache.points_on[_conic_id], &cache.points_on[cv2._conic_id]};
-    for (Intersection_point_2& ip : list) {
-      const double x = to_double(ip.first.x());
-      bool there[2] = {false, false};
-      for (int k = 0; k < 2; ++k)
-        for (auto r = on[k]->equal_range(x); r.first != r.second; ++r.first) {
-          if (!r.first->second.identical(ip.first)) {
-            if (!(r.first->second == ip.first)) continue;
-            ip.first = _with_ids_of(r.first->second, ip.first);
-          }
-          there[k] = true;
-          break;
-        }
-      for (int k = 0; k < 2; ++k)
-        if (!there[k]) on[k]->emplace(x, Point_2(static_cast<const Alg_point_2&>(ip.first)));
-    }
+    for (Intersection_point_2& ip : list) cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {
@@ -372,253 +310,31 @@ public:
     return false;
   }
 
-  // Every common point of the two supporting curves, with its multiplicity, in ascending x and
-  // then y. Each point is built on the curves by construction: x from the resultant (or the
-  // line), y from x exactly (the line, or the linear factor in y that the first subresultant
-  // gives over x), so that no candidate has to be proved.
+  // Every common point of the two supporting curves, with its multiplicity and both conic ids.
   void _intersect_supporting_conics(const Self& cv2, Intersection_point_list& list) const {
-    const bool line1 = _is_line_like(), line2 = cv2._is_line_like();
-    std::vector<std::pair<Point_2, unsigned>> pts;
-    if (line1 && line2) {
-      Algebraic a1, b1, c1, a2, b2, c2;
-      _line(a1, b1, c1);
-      cv2._line(a2, b2, c2);
-      const Algebraic d = a1 * b2 - b1 * a2;
-      if (!is_zero(d)) pts.emplace_back(Point_2((b1 * c2 - c1 * b2) / d, (c1 * a2 - a1 * c2) / d), 1u);
-    } else if (line1 || line2) {
-      const Self& curve = line1 ? cv2 : *this;
-      Algebraic a, b, c;
-      (line1 ? *this : cv2)._line(a, b, c);
-      curve._points_on_line(a, b, c, pts);
-    } else {
-      _points_on_both_conics(cv2, pts);
-    }
-    for (std::pair<Point_2, unsigned>& ip : pts) {
-      ip.first.set_generating_conic(_conic_id);
-      ip.first.set_generating_conic(cv2._conic_id);
-      list.push_back(Intersection_point_2(ip.first, ip.second));
-    }
-  }
-
-  // A line arc: a degree-1 curve, a special segment, or a straight arc of a line pair (which runs
-  // along the line through its end points, kept in its extra data).
-  bool _is_line_like() const {
-    return (this->_info & (IS_SPECIAL_SEGMENT | DEGREE_1)) != 0 || (this->_orient == 0 && this->_extra_data);
-  }
-  void _line(Algebraic& a, Algebraic& b, Algebraic& c) const {
-    if ((this->_info & DEGREE_1) && !(this->_info & IS_SPECIAL_SEGMENT)) {
-      a = alg_u, b = alg_v, c = alg_w;
-      return;
-    }
-    const Conic_arc_extra_data& l = *this->_extra_data;
-    a = l.a, b = l.b, c = l.c;
-  }
-
-  // The points of this (curved) conic on the line a x + b y + c = 0, with multiplicity 2 where
-  // the line touches.
-  void _points_on_line(const Algebraic& a, const Algebraic& b, const Algebraic& c,
-                       std::vector<std::pair<Point_2, unsigned>>& pts) const {
-    const Nt_traits nt;
-    Algebraic buf[2];
-    if (a.is_rational() && b.is_rational() && c.is_rational()) {
-      // A rational line, scaled to integers: the quadratics have integer coefficients, so only
-      // the roots themselves are algebraic.
-      const BigRat qa = a.rational(), qb = b.rational(), qc = c.rational();
-      BigInt L = qa.denominator();
-      for (const BigRat* q : {&qb, &qc}) L = L / gcd(L, q->denominator()) * q->denominator();
-      _points_on_integer_line(qa.numerator() * (L / qa.denominator()), qb.numerator() * (L / qb.denominator()),
-                              qc.numerator() * (L / qc.denominator()), pts);
-      return;
-    }
-    if (!is_zero(b)) {
-      Algebraic A2, A1, A0;
-      _along_line(a, b, c, alg_r, alg_s, alg_t, alg_u, alg_v, alg_w, A2, A1, A0);
-      const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
-      const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
-      for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(a * buf[i] + c) / b), m);
-      return;
-    }
-    const Algebraic x = -c / a;
-    const int n = static_cast<int>(
-        nt.solve_quadratic_equation(alg_s, alg_t * x + alg_v, (alg_r * x + alg_u) * x + alg_w, buf) - buf);
-    const unsigned m = (n == 1 && !is_zero(this->_s)) ? 2u : 1u;
-    for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
-  }
-
-  // The conic's equation on the line a x + b y + c = 0 (b not 0), y = -(a x + c) / b, times b^2:
-  // A2 x^2 + A1 x + A0.
-  template <class NT>
-  static void _along_line(const NT& a, const NT& b, const NT& c, const NT& r, const NT& s, const NT& t, const NT& u,
-                          const NT& v, const NT& w, NT& A2, NT& A1, NT& A0) {
-    A2 = b * b * r - a * b * t + a * a * s;
-    A1 = b * b * u - a * b * v - b * c * t + NT(2) * a * c * s;
-    A0 = b * b * w - b * c * v + c * c * s;
-  }
-
-  // The same for a line a x + b y + c = 0 with integer coefficients.
-  void _points_on_integer_line(const Integer& a, const Integer& b, const Integer& c,
-                               std::vector<std::pair<Point_2, unsigned>>& pts) const {
-    const Nt_traits nt;
-    Algebraic buf[2];
-    const Integer &r = this->_r, &s = this->_s, &t = this->_t, &u = this->_u, &v = this->_v, &w = this->_w;
-    if (!is_zero(b)) {
-      Integer A2, A1, A0;
-      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
-      const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
-      const unsigned m = (n == 1 && !is_zero(A2)) ? 2u : 1u;
-      const Algebraic ea(a), eb(b), ec(c);
-      for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(buf[i], -(ea * buf[i] + ec) / eb), m);
-      return;
-    }
-    // x = -c / a: the conic's quadratic in y there, times a^2.
-    const Integer A2 = a * a * s, A1 = a * (a * v - c * t), A0 = r * c * c - u * a * c + w * a * a;
-    const int n = static_cast<int>(nt.solve_quadratic_equation(A2, A1, A0, buf) - buf);
-    const unsigned m = (n == 1 && !is_zero(s)) ? 2u : 1u;
-    const Algebraic x = Algebraic(BigRat(-c, a));
-    for (int i = 0; i < n; ++i) pts.emplace_back(Point_2(x, buf[i]), m);
-  }
-
-  // The common points of two curved conics. x runs over the real roots of the resultant in y;
-  // over a root x0 where the first subresultant S1(x) y + S0(x) does not vanish, the two
-  // conics share exactly one y, -S0(x0) / S1(x0), and the point's multiplicity is x0's
-  // multiplicity in the resultant. Where S1 vanishes the conics are proportional over x0 and
-  // share the y-roots of either.
-  void _points_on_both_conics(const Self& cv2, std::vector<std::pair<Point_2, unsigned>>& pts) const {
-    typedef detail::Int_poly P;
-    const Integer &r1 = this->_r, &s1 = this->_s, &t1 = this->_t, &u1 = this->_u, &v1 = this->_v, &w1 = this->_w;
-    const Integer &r2 = cv2._r, &s2 = cv2._s, &t2 = cv2._t, &u2 = cv2._u, &v2 = cv2._v, &w2 = cv2._w;
-    // Equal quadratic parts up to a factor (two circles, or two translates of one ellipse): the
-    // common points lie on the line k2 F1 - k1 F2 = 0, the radical line of two circles.
-    const Integer& k1 = !is_zero(r1) ? r1 : (!is_zero(s1) ? s1 : t1);
-    const Integer& k2 = !is_zero(r1) ? r2 : (!is_zero(s1) ? s2 : t2);
-    if (r1 * k2 == r2 * k1 && s1 * k2 == s2 * k1 && t1 * k2 == t2 * k1) {
-      const Integer lu = k2 * u1 - k1 * u2, lv = k2 * v1 - k1 * v2, lw = k2 * w1 - k1 * w2;
-      if (!is_zero(lu) || !is_zero(lv)) _points_on_integer_line(lu, lv, lw, pts);
-      return;
-    }
-    P R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
-    const std::vector<Real_root> roots = real_roots_with_multiplicities(Polynomial<BigInt>(std::move(R)));
-    const bool linear_in_y = is_zero(s1) && is_zero(s2);
-    const P S1 = {s1 * v2 - s2 * v1, s1 * t2 - s2 * t1};
-    const P S0 = {s1 * w2 - s2 * w1, s1 * u2 - s2 * u1, s1 * r2 - s2 * r1};
-    const P B1 = {v1, t1}, C1 = {w1, u1, r1}, B2 = {v2, t2}, C2 = {w2, u2, r2};
-    for (const Real_root& root : roots) {
-      const Algebraic& x = root.x;
-      const unsigned mult = static_cast<unsigned>(root.multiplicity);
-      if (linear_in_y) {
-        // Both curves are B(x) y + C(x) = 0; where B vanishes the curve has no point.
-        if (!detail::vanishes_at(B1, root))
-          pts.emplace_back(Point_2(x, -detail::value_at(C1, x) / detail::value_at(B1, x)), mult);
-        else if (!detail::vanishes_at(B2, root))
-          pts.emplace_back(Point_2(x, -detail::value_at(C2, x) / detail::value_at(B2, x)), mult);
-        continue;
-      }
-      if (!detail::vanishes_at(S1, root)) {
-        pts.emplace_back(Point_2(x, -detail::value_at(S0, x) / detail::value_at(S1, x)), mult);
-        continue;
-      }
-      const Self& k = is_zero(s1) ? cv2 : *this;
-      Algebraic ys[2];
-      const int n = static_cast<int>(
-          Nt_traits().solve_quadratic_equation(k.alg_s, k.alg_t * x + k.alg_v, (k.alg_r * x + k.alg_u) * x + k.alg_w, ys) -
-          ys);
-      for (int i = 0; i < n; ++i) {
-        Point_2 p(x, ys[i]);
-        // Two points over x0 share its multiplicity; only 1 + 1 needs no look at the curves.
-        const unsigned m = n == 1 ? mult : (mult == 2 ? 1u : _intersection_multiplicity(cv2, p));
-        pts.emplace_back(p, m);
-      }
-    }
-  }
-
-  // The resultant with respect to y of two conics, as coefficients of x^0 ... x^4.
-  static detail::Int_poly _resultant_polynomial(const Integer& r1, const Integer& s1, const Integer& t1,
-                                                  const Integer& u1, const Integer& v1, const Integer& w1,
-                                                  const Integer& r2, const Integer& s2, const Integer& t2,
-                                                  const Integer& u2, const Integer& v2, const Integer& w2) {
-    using detail::poly_mul;
-    using detail::poly_scale;
-    using detail::poly_sub;
-    typedef detail::Int_poly P;
-    // Polynomials in x: B_i = t_i x + v_i, C_i = r_i x^2 + u_i x + w_i.
-    const P B1 = {v1, t1}, B2 = {v2, t2}, C1 = {w1, u1, r1}, C2 = {w2, u2, r2};
-    P R;
-    if (!is_zero(s1) || !is_zero(s2)) {
-      const P a = poly_sub(poly_scale(C2, s1), poly_scale(C1, s2));
-      const P b = poly_sub(poly_scale(B2, s1), poly_scale(B1, s2));
-      const P c = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
-      R = poly_sub(poly_mul(a, a), poly_mul(b, c));
-    } else {
-      R = poly_sub(poly_mul(B1, C2), poly_mul(B2, C1));
-    }
-    R.resize(5, Integer(0));
-    return R;
+    Engine::supporting_curves(*this, cv2, list);
   }
 
   // The order of contact at a common point: 1 crossing tangents, 2 equal tangents, ... up to 4.
   unsigned _intersection_multiplicity(const Self& cv2, const Alg_point_2& p) const {
-    const Derivative d1 = _y_derivative_at(p, 1), d2 = cv2._y_derivative_at(p, 1);
-    if (detail::compare_derivatives(d1, d2) != 0) return 1;
-    const bool vertical = is_zero(d1.den);
-    if (vertical != is_zero(d2.den)) return 1;
-    for (int n = 2; n <= 3; ++n) {
-      const Derivative e1 = vertical ? _x_derivative_at(p, n) : _y_derivative_at(p, n);
-      const Derivative e2 = vertical ? cv2._x_derivative_at(p, n) : cv2._y_derivative_at(p, n);
-      if (detail::compare_derivatives(e1, e2) != 0) return static_cast<unsigned>(n);
-    }
-    // Equal up to the third derivative: contact of order 4, which two distinct conics can reach
-    // (an even order, so the curves touch without crossing).
-    return 4;
+    return Engine::multiplicity(*this, cv2, p);
   }
 
+  // The x-coordinates of the common points of two curves (integer coefficients, degrees 1 or 2),
+  // ascending, appended to xs; the number of them.
   static int _resultant_roots(const Integer& r1, const Integer& s1, const Integer& t1, const Integer& u1,
                               const Integer& v1, const Integer& w1, int deg1, const Integer& r2, const Integer& s2,
                               const Integer& t2, const Integer& u2, const Integer& v2, const Integer& w2, int deg2,
                               std::vector<Algebraic>& xs) {
-    if (deg1 == 2 && deg2 == 1) return _resultant_roots(r2, s2, t2, u2, v2, w2, deg2, r1, s1, t1, u1, v1, w1, deg1, xs);
-    const Nt_traits nt;
-    const std::size_t before = xs.size();
-    Algebraic buf[4];
-    if (deg1 == 1) {
-      if (is_zero(v1)) {
-        xs.push_back(-Algebraic(w1) / Algebraic(u1));
-      } else if (deg2 == 1) {
-        const Integer k1 = v1 * u2 - u1 * v2, k0 = v1 * w2 - w1 * v2;
-        if (!is_zero(k1)) xs.push_back(-Algebraic(k0) / Algebraic(k1));
-      } else {
-        const Integer q2 = u1 * u1 * s2 - u1 * v1 * t2 + v1 * v1 * r2;
-        const Integer q1 = Integer(2) * u1 * w1 * s2 - u1 * v1 * v2 - v1 * w1 * t2 + v1 * v1 * u2;
-        const Integer q0 = w1 * w1 * s2 - v1 * w1 * v2 + v1 * v1 * w2;
-        Algebraic* e = nt.solve_quadratic_equation(q2, q1, q0, buf);
-        xs.insert(xs.end(), buf, e);
-      }
-      return static_cast<int>(xs.size() - before);
-    }
-    detail::Int_poly R = _resultant_polynomial(r1, s1, t1, u1, v1, w1, r2, s2, t2, u2, v2, w2);
-    const typename Nt_traits::Polynomial poly = nt.construct_polynomial(R.data(), 4);
-    Algebraic* e = nt.compute_polynomial_roots(poly, buf);
-    xs.insert(xs.end(), buf, e);
-    return static_cast<int>(xs.size() - before);
+    return Engine::resultant_roots(r1, s1, t1, u1, v1, w1, deg1, r2, s2, t2, u2, v2, w2, deg2, xs);
   }
 
+  // The same for a curve with algebraic coefficients and the line a x + b y + c = 0.
   static int _resultant_roots_with_line(const Algebraic& r, const Algebraic& s, const Algebraic& t,
                                         const Algebraic& u, const Algebraic& v, const Algebraic& w, int deg,
                                         const Algebraic& a, const Algebraic& b, const Algebraic& c,
                                         std::vector<Algebraic>& xs) {
-    const std::size_t before = xs.size();
-    if (deg == 1) {
-      const Algebraic d = a * v - b * u;
-      if (!is_zero(d)) xs.push_back((b * w - c * v) / d);
-    } else if (!is_zero(b)) {
-      Algebraic A2, A1, A0;
-      _along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
-      Algebraic buf[2];
-      Algebraic* e = Nt_traits().solve_quadratic_equation(A2, A1, A0, buf);
-      xs.insert(xs.end(), buf, e);
-    } else {
-      xs.push_back(-c / a);
-    }
-    return static_cast<int>(xs.size() - before);
+    return Engine::resultant_roots_with_line(r, s, t, u, v, w, deg, a, b, c, xs);
   }
 
   // ---- split and merge ----

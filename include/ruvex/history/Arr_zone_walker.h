@@ -7,6 +7,7 @@
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/arrangement/detail/Hole_boxes.h>
 
+#include <algorithm>
 #include <iterator>
 #include <list>
 #include <map>
@@ -346,13 +347,21 @@ private:
   // The leftmost hit of the curve on f's boundary and among f's isolated vertices.
   void _first_hit_on_face_boundary(Face* f, bool on_boundary) {
     hit_found = overlap_found = hit_isolated = false;
-    if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
-    // A hole whose box misses the rest of the curve's box holds no hit of it.
+    // A hole or an edge whose box misses the rest of the curve's box holds no hit of it.
     Bbox_2 cb, hb;
     const bool boxed = detail::curve_bbox(curve, cb);
-    for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
-      if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
-        _scan_cycle(*it, on_boundary);
+    rest_box = boxed ? &cb : nullptr;
+    if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
+    if (typename Face::Hole_index* index = boxed ? f->hole_index() : nullptr) {
+      // Only holes whose boxes meet the curve between its left end and the best hit so far; the
+      // order of the holes cannot change the hit taken, as no two cycles share a point.
+      index->query([&](const Bbox_2& b) { return _may_meet_box(cb, b); },
+                   [&](typename Face::Hole_record* r) { _scan_cycle(static_cast<Halfedge*>(*r->position), on_boundary); });
+    } else {
+      for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
+        if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
+          _scan_cycle(*it, on_boundary);
+    }
 
     for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) {
       Vertex* v = *it;
@@ -370,6 +379,18 @@ private:
       }
     }
     if (hit_found && !hit_isolated) _drop_next_hit(hit_halfedge);
+  }
+
+  // Whether the rest of the curve (boxed by cb) may meet box b left of the best hit so far.
+  bool _may_meet_box(const Bbox_2& cb, const Bbox_2& b) const {
+    double hi = cb.xmax();
+    Bbox_2 pb;
+    if (hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb)) hi = std::min(hi, pb.xmax());
+    const double lo = std::max(cb.xmin(), b.xmin());
+    hi = std::min(hi, b.xmax());
+    if (hi < lo || b.ymax() < cb.ymin() || cb.ymax() < b.ymin()) return false;
+    Bbox_2 part;
+    return !detail::x_range_bbox(curve, lo, hi, part) || do_overlap(part, b);
   }
 
   void _scan_cycle(Halfedge* start, bool on_boundary) {
@@ -392,7 +413,7 @@ private:
     } else if (on_boundary && left_vertex && h->source() == left_vertex) {
       incident = true;
       if (!h->direction()) return;
-    } else if (!_may_meet_rest(h->curve())) {
+    } else if (!_box_may_meet_rest(h->curve()) || !_may_meet_rest(h->curve())) {
       return;
     }
     Object hit = _next_hit(h, incident);
@@ -415,6 +436,12 @@ private:
       }
     }
     hit_found = true;
+  }
+
+  // Checked in doubles before the exact tests, which then decide alike.
+  bool _box_may_meet_rest(const X_monotone_curve_2& c) const {
+    Bbox_2 b;
+    return !rest_box || !detail::curve_bbox(c, b) || _may_meet_box(*rest_box, b);
   }
 
   // h's curve ends right of left_point and shares x with the rest of the curve. The rest runs from
@@ -501,6 +528,7 @@ private:
   Halfedge* hit_halfedge = nullptr;
   X_monotone_curve_2 piece_left;
   X_monotone_curve_2 piece_right;
+  const Bbox_2* rest_box = nullptr;  // the rest of the curve's box during a face-boundary search
 };
 
 }  // namespace Ruvex

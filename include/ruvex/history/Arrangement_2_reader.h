@@ -166,7 +166,7 @@ private:
       rec->face = face;
       Halfedge* first = _read_cycle(f, m, reinterpret_cast<std::uintptr_t>(rec) | 1u);
       if (!first) return false;
-      rec->position = face->add_hole(first);
+      face->add_hole(rec, first);
       cycles.push_back(Cycle{first, false});
     }
 

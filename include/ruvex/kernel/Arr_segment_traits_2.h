@@ -2,6 +2,7 @@
 #ifndef RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
+#include <algorithm>
 #include <iostream>
 #include <type_traits>
 #include <utility>
@@ -85,6 +86,22 @@ public:
   explicit operator Segment_2() const { return segment(); }
   // The kernel segment's box (target's box, then source's), without building the segment.
   Bbox_2 bbox() const { return pt.bbox() + ps.bbox(); }
+  // A box around the part over x in [lo, hi] (within the segment's x-range), from the line through the
+  // ends' intervals; the whole box when the segment is (nearly) vertical.
+  Bbox_2 x_range_bbox(double lo, double hi) const {
+    const Bbox_2 w = bbox();
+    const Bbox_2 a = left().bbox(), b = right().bbox();
+    lo = std::max(lo, w.xmin());
+    hi = std::min(hi, w.xmax());
+    if (!(a.xmax() < b.xmin()) || !(lo <= hi)) return w;
+    using detail::Interval;
+    const Interval ax{a.xmin(), a.xmax()}, ay{a.ymin(), a.ymax()};
+    const Interval dx = Interval{b.xmin(), b.xmax()} - ax, dy = Interval{b.ymin(), b.ymax()} - ay;
+    if (!(dx.lo > 0)) return w;
+    const Interval y = ay + (Interval{lo, hi} - ax) * detail::divide_positive(dy, dx);
+    if (!(y.lo <= y.hi)) return w;  // overflow
+    return Bbox_2(lo, std::max(y.lo, w.ymin()), hi, std::min(y.hi, w.ymax()));
+  }
 
 private:
   friend class Arr_segment_traits_2;

@@ -101,9 +101,9 @@ inline Gmpq operator-(const Gmpq& a, const Gmpq& b) { Gmpq r(a); return r -= b; 
 inline Gmpq operator*(const Gmpq& a, const Gmpq& b) { Gmpq r(a); return r *= b; }
 inline Gmpq operator/(const Gmpq& a, const Gmpq& b) { Gmpq r(a); return r /= b; }
 
-inline int compare(const Gmpq& a, const Gmpq& b) {
+inline Comparison_result compare(const Gmpq& a, const Gmpq& b) {
   int c = mpq_cmp(a.mpq(), b.mpq());
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  return c < 0 ? SMALLER : (c > 0 ? LARGER : EQUAL);
 }
 inline bool operator==(const Gmpq& a, const Gmpq& b) { return mpq_equal(a.mpq(), b.mpq()) != 0; }
 inline bool operator!=(const Gmpq& a, const Gmpq& b) { return !(a == b); }
@@ -117,7 +117,9 @@ inline bool is_zero(const Gmpq& q) { return mpq_cmp_si(q.mpq(), 0, 1) == 0; }
 inline bool is_positive(const Gmpq& q) { return mpq_sgn(q.mpq()) > 0; }
 inline bool is_negative(const Gmpq& q) { return mpq_sgn(q.mpq()) < 0; }
 inline Gmpq abs(const Gmpq& q) { return sign(q) < 0 ? -q : q; }
-inline double to_double(const Gmpq& q) { return mpq_get_d(q.mpq()); }
+// Rounded to the nearest double (ties to even), as every exact number type of the library;
+// ±infinity beyond the double range.
+double to_double(const Gmpq& q);
 // (lo, hi) with lo <= q <= hi, each the nearest double in its direction.
 std::pair<double, double> to_interval(const Gmpq& q);
 

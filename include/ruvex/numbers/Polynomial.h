@@ -2,6 +2,7 @@
 #ifndef RUVEX_NUMBERS_POLYNOMIAL_H
 #define RUVEX_NUMBERS_POLYNOMIAL_H
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,43 @@ private:
 template <class NT>
 bool operator==(const Polynomial<NT>& p, const Polynomial<NT>& q) {
   return p.coefficients() == q.coefficients();
+}
+
+template <class NT>
+Polynomial<NT> operator+(const Polynomial<NT>& p, const Polynomial<NT>& q) {
+  std::vector<NT> c(std::max(p.degree(), q.degree()) + 1, NT(0));
+  for (int i = 0; i <= p.degree(); ++i) c[i] = c[i] + p.coefficients()[i];
+  for (int i = 0; i <= q.degree(); ++i) c[i] = c[i] + q.coefficients()[i];
+  return Polynomial<NT>(std::move(c));
+}
+template <class NT>
+Polynomial<NT> operator-(const Polynomial<NT>& p, const Polynomial<NT>& q) {
+  std::vector<NT> c(std::max(p.degree(), q.degree()) + 1, NT(0));
+  for (int i = 0; i <= p.degree(); ++i) c[i] = c[i] + p.coefficients()[i];
+  for (int i = 0; i <= q.degree(); ++i) c[i] = c[i] - q.coefficients()[i];
+  return Polynomial<NT>(std::move(c));
+}
+template <class NT>
+Polynomial<NT> operator*(const Polynomial<NT>& p, const Polynomial<NT>& q) {
+  if (p.is_zero() || q.is_zero()) return Polynomial<NT>();
+  std::vector<NT> c(p.degree() + q.degree() + 1, NT(0));
+  for (int i = 0; i <= p.degree(); ++i)
+    for (int j = 0; j <= q.degree(); ++j) c[i + j] = c[i + j] + p.coefficients()[i] * q.coefficients()[j];
+  return Polynomial<NT>(std::move(c));
+}
+template <class NT>
+Polynomial<NT> operator*(const NT& k, const Polynomial<NT>& p) {
+  std::vector<NT> c(p.coefficients());
+  for (NT& x : c) x = k * x;
+  return Polynomial<NT>(std::move(c));
+}
+
+// The value of p at x in a wider number type (an integer polynomial at an algebraic x).
+template <class NT, class X>
+X evaluate_at(const Polynomial<NT>& p, const X& x) {
+  X v(0);
+  for (int i = p.degree(); i >= 0; --i) v = v * x + X(p.coefficients()[i]);
+  return v;
 }
 
 namespace detail {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 #include <type_traits>
@@ -58,6 +60,171 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
   }
 }
 
+// A face's holes by their boxes, for faces with many holes: a tree over the boxes packed when it is
+// built, kept valid as holes come and go (new ones wait in a short list, gone ones leave an empty
+// slot) and as holes grow (the boxes on the way up are widened). Rebuilt from the face's list when the
+// waiting list or the empty slots outgrow a share of the tree. Holes also carry a number that rises
+// along the face's list, so that a caller can visit what it picked in the list's order.
+template <class Face>
+class Hole_index {
+public:
+  typedef typename Face::Halfedge Halfedge;
+  typedef typename Halfedge::Hole_record Hole_record;
+  static const std::size_t min_holes = 32;
+  static const std::uint32_t no_slot = std::numeric_limits<std::uint32_t>::max();
+
+  // The index of f's holes; false (and nothing kept) when a hole gives no box.
+  bool build(Face* f) {
+    entries.clear();
+    levels.clear();
+    pending.clear();
+    dead = 0;
+    next_seq = 0;
+    for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
+      const Halfedge* h = *it;
+      Hole_record* r = h->hole();
+      Entry e;
+      if (!ccb_bbox(h, e.box)) return false;
+      e.rec = r;
+      r->seq = next_seq++;
+      entries.push_back(e);
+    }
+    _pack();
+    return true;
+  }
+
+  bool needs_rebuild() const {
+    const std::size_t n = entries.size();
+    return pending.size() > 32 + 2 * std::size_t(std::sqrt(double(n))) || dead > 32 + n / 2;
+  }
+  std::size_t size() const { return entries.size() - dead + pending.size(); }
+
+  // r was appended to the face's list.
+  void add(Hole_record* r) {
+    r->seq = next_seq++;
+    r->index_slot = std::uint32_t(pending.size());
+    r->index_pending = true;
+    pending.push_back(r);
+  }
+  // r was appended again (a new representative): it keeps its place here.
+  void renumber(Hole_record* r) { r->seq = next_seq++; }
+  void erase(Hole_record* r) {
+    if (r->index_slot == no_slot) return;
+    if (r->index_pending) {
+      Hole_record* last = pending.back();
+      pending[r->index_slot] = last;
+      last->index_slot = r->index_slot;
+      pending.pop_back();
+    } else {
+      entries[r->index_slot].rec = nullptr;
+      ++dead;
+    }
+    r->index_slot = no_slot;
+    r->index_pending = false;
+  }
+  // r's kept box has grown to enclose b.
+  void grow(Hole_record* r, const Bbox_2& b) {
+    if (r->index_slot == no_slot || r->index_pending) return;
+    std::size_t i = r->index_slot;
+    entries[i].box += b;
+    for (std::vector<Bbox_2>& level : levels) {
+      i /= fanout;
+      level[i] += b;
+    }
+  }
+
+  // Calls visit(record) for every hole whose box, and every box above it, passes keep(box); the waiting
+  // holes first. keep is asked again at each step, so a caller may narrow it between visits.
+  template <class Keep, class Visit>
+  void query(Keep&& keep, Visit&& visit) const {
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+      Hole_record* r = pending[k];
+      Bbox_2 b;
+      if (!ccb_bbox(static_cast<const Halfedge*>(*r->position), b) || keep(b)) visit(r);
+    }
+    if (entries.empty()) return;
+    if (levels.empty()) {
+      _visit_entries(0, entries.size(), keep, visit);
+      return;
+    }
+    const std::size_t top = levels.size() - 1;
+    for (std::size_t j = 0; j < levels[top].size(); ++j) _visit_node(top, j, keep, visit);
+  }
+
+private:
+  static const std::size_t fanout = 8;
+  struct Entry {
+    Bbox_2 box;
+    Hole_record* rec;
+  };
+
+  template <class Keep, class Visit>
+  void _visit_node(std::size_t level, std::size_t j, Keep& keep, Visit& visit) const {
+    if (!keep(levels[level][j])) return;
+    const std::size_t lo = j * fanout;
+    if (level == 0) {
+      _visit_entries(lo, std::min(entries.size(), lo + fanout), keep, visit);
+      return;
+    }
+    const std::size_t hi = std::min(levels[level - 1].size(), lo + fanout);
+    for (std::size_t c = lo; c < hi; ++c) _visit_node(level - 1, c, keep, visit);
+  }
+  template <class Keep, class Visit>
+  void _visit_entries(std::size_t lo, std::size_t hi, Keep& keep, Visit& visit) const {
+    for (std::size_t i = lo; i < hi; ++i)
+      if (entries[i].rec && keep(entries[i].box)) visit(entries[i].rec);
+  }
+
+  // Sort-tile packing of the leaves: vertical slices by x, each sorted by y, so that a leaf's holes lie
+  // close in both directions; the levels above group consecutive nodes.
+  void _pack() {
+    const std::size_t n = entries.size();
+    auto cx = [](const Entry& e) { return e.box.xmin() + e.box.xmax(); };
+    auto cy = [](const Entry& e) { return e.box.ymin() + e.box.ymax(); };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return cx(a) < cx(b); });
+    const std::size_t leaves = (n + fanout - 1) / fanout;
+    const std::size_t slices = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(leaves)))));
+    const std::size_t per_slice = ((leaves + slices - 1) / slices) * fanout;
+    for (std::size_t s = 0; s < n; s += per_slice)
+      std::sort(entries.begin() + s, entries.begin() + std::min(n, s + per_slice),
+                [&](const Entry& a, const Entry& b) { return cy(a) < cy(b); });
+    for (std::size_t i = 0; i < n; ++i) {
+      entries[i].rec->index_slot = std::uint32_t(i);
+      entries[i].rec->index_pending = false;
+    }
+    if (n <= fanout) return;
+    std::vector<Bbox_2> level;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i % fanout == 0) level.push_back(entries[i].box);
+      else level.back() += entries[i].box;
+    }
+    levels.push_back(std::move(level));
+    while (levels.back().size() > fanout) {
+      const std::vector<Bbox_2>& below = levels.back();
+      std::vector<Bbox_2> up;
+      for (std::size_t i = 0; i < below.size(); ++i) {
+        if (i % fanout == 0) up.push_back(below[i]);
+        else up.back() += below[i];
+      }
+      levels.push_back(std::move(up));
+    }
+  }
+
+  std::vector<Entry> entries;
+  std::vector<std::vector<Bbox_2>> levels;
+  std::vector<Hole_record*> pending;
+  std::size_t dead = 0;
+  std::uint64_t next_seq = 0;
+};
+
+// The box of the part of c over [lo, hi] when the curve can tell one tighter than its whole box
+// (a member x_range_bbox), else its whole box cut to that range; false when c gives no box.
+template <class Curve, class = void>
+struct Has_x_range_bbox : std::false_type {};
+template <class Curve>
+struct Has_x_range_bbox<Curve, std::void_t<decltype(std::declval<const Curve&>().x_range_bbox(0.0, 0.0))>>
+    : std::true_type {};
+
 template <class Curve>
 bool curve_bbox(const Curve& c, Bbox_2& b) {
   if constexpr (Has_enclosing_bbox<Curve>::value) {
@@ -65,6 +232,25 @@ bool curve_bbox(const Curve& c, Bbox_2& b) {
     return true;
   } else {
     (void)c;
+    (void)b;
+    return false;
+  }
+}
+
+template <class Curve>
+bool x_range_bbox(const Curve& c, double lo, double hi, Bbox_2& b) {
+  if constexpr (Has_enclosing_bbox<Curve>::value) {
+    if constexpr (Has_x_range_bbox<Curve>::value) {
+      b = c.x_range_bbox(lo, hi);
+    } else {
+      const Bbox_2 w = c.bbox();
+      b = Bbox_2(std::max(lo, w.xmin()), w.ymin(), std::min(hi, w.xmax()), w.ymax());
+    }
+    return true;
+  } else {
+    (void)c;
+    (void)lo;
+    (void)hi;
     (void)b;
     return false;
   }

@@ -59,6 +59,12 @@ inline Interval operator*(const Interval& a, const Interval& b) {
   if (p4 > hi) hi = p4;
   return {next_down(lo), next_up(hi)};
 }
+// a / b for b.lo > 0.
+inline Interval divide_positive(const Interval& a, const Interval& b) {
+  const double q1 = a.lo / b.lo, q2 = a.lo / b.hi, q3 = a.hi / b.lo, q4 = a.hi / b.hi;
+  return {next_down(std::fmin(std::fmin(q1, q2), std::fmin(q3, q4))),
+          next_up(std::fmax(std::fmax(q1, q2), std::fmax(q3, q4)))};
+}
 inline Interval abs(const Interval& a) {
   if (a.lo >= 0) return a;
   if (a.hi <= 0) return -a;
