@@ -133,6 +133,11 @@ public:
     w.draw_polyline(chain);
   }
 
+  // Arcs are sampled afresh for every window.
+  static constexpr bool has_straight_pieces = false;
+  template <class F>
+  static void straight_pieces(const Base_x_monotone_curve_2&, F) {}
+
   // Squared distance to the arc's chain through its visible pixel columns.
   float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* w = nullptr) const {
     if (c.orientation() == 0) {

@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <list>
 #include <type_traits>
@@ -91,23 +95,50 @@ public:
       tab->tab_traits.forget_approximations();
     }
     void before_remove_vertex(Vertex_handle) override { tab->tab_traits.forget_approximations(); }
-    // Every change of the arrangement counts for the question on closing; face colours are not saved.
-    void after_assign() override { ++tab->change_count; }
-    void after_clear(Face_handle) override { ++tab->change_count; }
-    void after_global_change() override { ++tab->change_count; }
-    void after_create_vertex(Vertex_handle) override { ++tab->change_count; }
-    void after_create_edge(Halfedge_handle) override { ++tab->change_count; }
-    void after_modify_vertex(Vertex_handle) override { ++tab->change_count; }
-    void after_modify_edge(Halfedge_handle) override { ++tab->change_count; }
-    void after_split_edge(Halfedge_handle, Halfedge_handle) override { ++tab->change_count; }
-    void after_merge_edge(Halfedge_handle) override { ++tab->change_count; }
-    void after_remove_vertex() override { ++tab->change_count; }
-    void after_remove_edge() override { ++tab->change_count; }
+    // Every change of the arrangement counts for the question on closing (face colours are not saved), and
+    // makes the next redraw take the drawing numbers afresh.
+    void after_assign() override { changed(); }
+    void after_clear(Face_handle) override { changed(); }
+    void after_global_change() override { changed(); }
+    void after_create_vertex(Vertex_handle) override { changed(); }
+    void after_create_edge(Halfedge_handle) override { changed(); }
+    void after_modify_vertex(Vertex_handle) override { changed(); }
+    void after_modify_edge(Halfedge_handle) override { changed(); }
+    void after_split_edge(Halfedge_handle, Halfedge_handle) override { changed(); }
+    void after_merge_edge(Halfedge_handle) override { changed(); }
+    void after_remove_vertex() override { changed(); }
+    void after_remove_edge() override { changed(); }
+    void changed() {
+      ++tab->change_count;
+      tab->drawing_changed();
+    }
 
   private:
     Qt_widget_demo_tab* tab;
   };
   Edge_guard edge_guard;
+
+  // What redraws need of the arrangement in doubles, taken on the first redraw after a change, so that a
+  // redraw of millions of edges does no exact arithmetic and visits only what lies near the window: the
+  // straight pieces of every edge (in buckets, with the edge that each belongs to), every vertex's point.
+  struct Drawing_cache {
+    bool valid = false;
+    Segment_picture pieces;
+    std::vector<const Halfedge*> owners;  // by the place each piece had when it was taken
+    Point_picture vertices;
+    double magnitude = 0;  // the largest coordinate or extent: how fine a pixel doubles can still place
+    // The bounded faces in painter's order (their ids in the grid), each with the face whose colour lies
+    // under it (the one whose hole it is in) and a box of its boundary, rounded outward; kept for the
+    // families with straight pieces. The unbounded face comes first of all.
+    struct Fill { Face* face; Face* under; float box[4]; };
+    Drawing_grid<Fill> fills;
+    Face* unbounded = nullptr;
+    std::size_t bytes() const {
+      return pieces.bytes() + owners.capacity() * sizeof(const Halfedge*) + vertices.bytes() + fills.bytes();
+    }
+  };
+  Drawing_cache drawing_cache;
+  void drawing_changed() { drawing_cache.valid = false; }
 
   Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
       : Qt_widget_base_tab(t, parent, number, colour),
@@ -214,22 +245,18 @@ public:
       Face_const_handle f;
       if (assign(f, locate(P))) set_face_colour(const_cast<Face*>(f.ptr()), fill_colour);
     }
+    refresh_drawing_cache();
     paint_faces();
     if (snap_mode == SNAP_GRID || grid) draw_grid();
     set_pen_width(line_width);
-    for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
-      set_pen_color(edge_colour);
-      tab_traits.draw_curve(*this, h->curve());
-    }
+    set_pen_color(edge_colour);
+    draw_edges();
     set_point_style(disc);
     // Small discs, so that dense arrangements still show their edges: vertex_radius 3 gives 5 pixels.
     set_point_size(unsigned(std::max(1, 2 * vertex_radius - 1)));
     set_pen_width(1);
-    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
-      set_pen_color(edge_colour);
-      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
-      draw_point(q.first / tab_traits.factor, q.second / tab_traits.factor);
-    }
+    set_pen_color(edge_colour);
+    draw_points(drawing_cache.vertices);
     if (mode == MODE_POINT_LOCATION) {
       set_pen_width(3);
       set_pen_color(Qt::yellow);
@@ -244,10 +271,159 @@ public:
     }
   }
 
-  // Faces in painter's order: each face before the faces inside its holes.
+  void refresh_drawing_cache() {
+    Drawing_cache& c = drawing_cache;
+    if (c.valid) return;
+    c.pieces.clear();
+    c.owners.clear();
+    c.vertices.clear();
+    c.fills.clear();
+    c.unbounded = nullptr;
+    c.magnitude = 0;
+    auto widen = [&c](double v) { c.magnitude = std::max(c.magnitude, std::fabs(v)); };
+    std::vector<Double_segment> pieces;
+    if constexpr (Tab_traits::has_straight_pieces) {
+      pieces.reserve(arrangement->number_of_edges());
+      c.owners.reserve(arrangement->number_of_edges());
+      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
+        const Halfedge* owner = &*h;
+        Tab_traits::straight_pieces(h->curve(), [&](double x1, double y1, double x2, double y2) {
+          pieces.push_back({x1, y1, x2, y2});
+          c.owners.push_back(owner);
+          widen(x1), widen(y1), widen(x2), widen(y2), widen(x2 - x1), widen(y2 - y1);
+        });
+      }
+      // The painter's order once; each face's place in it stays in its visited mark, to find its box.
+      for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+      std::vector<typename Drawing_cache::Fill> fills;
+      fills.reserve(arrangement->number_of_faces());
+      std::vector<Face*> order;
+      order.reserve(arrangement->number_of_faces());
+      visit_face(arrangement->unbounded_face().ptr(), [&](Face* f, int under) {
+        const float inf = std::numeric_limits<float>::infinity();
+        fills.push_back({f, under < 0 ? nullptr : order[std::size_t(under)], {inf, inf, -inf, -inf}});
+        order.push_back(f);
+        return int(fills.size());
+      });
+      auto widen_box = [&fills](Face* f, const Double_segment& s) {
+        float* b = fills[f->visited - 1].box;
+        const float lo = -std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::max();
+        auto down = [&](double v) { const float r = float(v); return r > v ? std::nextafter(r, lo) : r; };
+        auto up = [&](double v) { const float r = float(v); return r < v ? std::nextafter(r, hi) : r; };
+        b[0] = std::min(b[0], down(std::min(s.x1, s.x2)));
+        b[1] = std::min(b[1], down(std::min(s.y1, s.y2)));
+        b[2] = std::max(b[2], up(std::max(s.x1, s.x2)));
+        b[3] = std::max(b[3], up(std::max(s.y1, s.y2)));
+      };
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Halfedge* h = c.owners[i];
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->face())), pieces[i]);
+        widen_box(const_cast<Face*>(static_cast<const Face*>(h->twin()->face())), pieces[i]);
+      }
+      // The unbounded face fills the whole window first; the others go into buckets, from the largest box.
+      c.unbounded = fills.front().face;
+      fills.erase(fills.begin());
+      c.fills.build(
+          std::move(fills),
+          [](const typename Drawing_cache::Fill& f) { return Drawing_box{f.box[0], f.box[1], f.box[2], f.box[3]}; },
+          [](const typename Drawing_cache::Fill& f) { return double(std::max(f.box[2] - f.box[0], f.box[3] - f.box[1])); });
+    }
+    c.pieces.build(std::move(pieces), detail_budget);
+    std::vector<std::pair<double, double>> points;
+    points.reserve(arrangement->number_of_vertices());
+    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
+      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
+      points.emplace_back(q.first / tab_traits.factor, q.second / tab_traits.factor);
+    }
+    c.vertices.build(std::move(points), detail_budget);
+    c.valid = true;
+  }
+
+  // Every edge once, in the halfedge list's order, with the current pen.
+  void draw_edges() {
+    if constexpr (Tab_traits::has_straight_pieces) {
+      const Drawing_cache& c = drawing_cache;
+      // Clipping in doubles is exact to a pixel while a pixel is above 2^-30 of the coordinates.
+      const double pixel = std::min(1 / x_scale(), 1 / y_scale());
+      if (pixel >= std::ldexp(c.magnitude, -30)) {
+        draw_segments(c.pieces);
+        return;
+      }
+      // A zoom so deep that doubles cannot place the pixels: the visible edges are cut exactly, in the
+      // order of their pieces.
+      const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
+      const auto& g = c.pieces.grid();
+      std::vector<std::uint32_t> near;
+      g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+        for (std::size_t i = b; i < e; ++i) {
+          const Double_segment& s = g.items()[i];
+          if ((s.x1 < left && s.x2 < left) || (s.x1 > right && s.x2 > right) || (s.y1 < bottom && s.y2 < bottom) ||
+              (s.y1 > top && s.y2 > top))
+            continue;
+          near.push_back(g.id(i));
+        }
+      });
+      std::sort(near.begin(), near.end());
+      const Halfedge* last = nullptr;
+      lock_painting();
+      for (std::uint32_t i : near) {
+        if (c.owners[i] == last) continue;
+        last = c.owners[i];
+        tab_traits.draw_curve(*this, last->curve());
+      }
+      unlock_painting();
+    } else {
+      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h)
+        tab_traits.draw_curve(*this, h->curve());
+    }
+  }
+
+  // Faces in painter's order: each face before the faces inside its holes. A face is left out where it
+  // would change no pixel: beside the window, too small to hold a pixel's centre, or in the colour that
+  // already lies under it.
   void paint_faces() {
-    for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
-    visit_face(arrangement->unbounded_face().ptr());
+    if constexpr (!Tab_traits::has_straight_pieces) {
+      for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+      visit_face(arrangement->unbounded_face().ptr(), [this](Face* f, int) { fill_face(f); });
+      return;
+    }
+    const Drawing_cache& c = drawing_cache;
+    if (c.unbounded) fill_face(c.unbounded);
+    const double left = world_x(0), right = world_x(width()), top = world_y(0), bottom = world_y(height());
+    // Beyond detail_budget faces near the window, faces whose box is under a pixel both ways are left to
+    // the edges over them.
+    double smallest = 0;
+    if (c.fills.count(left, right, bottom, top) > detail_budget) smallest = 1 / std::max(x_scale(), y_scale());
+    // Boxes that hold no pixel centre.
+    auto no_centre = [](double a, double b) { return std::ceil(a - 0.5) > std::floor(b - 0.5); };
+    std::vector<std::uint64_t> near;
+    c.fills.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) {
+        const float* box = c.fills.items()[i].box;
+        if (std::max(box[2] - box[0], box[3] - box[1]) < smallest) break;
+        if (box[2] < left || box[0] > right || box[3] < bottom || box[1] > top) continue;
+        const QPointF p = pixel_point(box[0], box[3]), q = pixel_point(box[2], box[1]);
+        if (no_centre(p.x(), q.x()) || no_centre(p.y(), q.y())) continue;
+        near.push_back(std::uint64_t(c.fills.id(i)) << 32 | i);
+      }
+    });
+    std::sort(near.begin(), near.end());
+    for (std::size_t k = 0; k < near.size(); ++k) {
+      // The colour check reads each face; asking for faces ahead hides the wait for memory.
+      if (k + 16 < near.size()) __builtin_prefetch(c.fills.items()[std::size_t(near[k + 16] & 0xffffffffu)].face);
+      const auto& e = c.fills.items()[std::size_t(near[k] & 0xffffffffu)];
+      if (shown_colour(e.face) == shown_colour(e.under)) continue;
+      fill_face(e.face);
+    }
+  }
+
+  // The colour that filling paints a face in.
+  QColor shown_colour(Face* f) {
+    if (f->is_unbounded()) {
+      const QColor c = Tab_traits::unbounded_uses_face_colour() ? f->colour : backgroundColor();
+      return c.isValid() ? c : default_colour();
+    }
+    return f->colour.isValid() ? f->colour : default_colour();
   }
 
   // ---- mouse ----
@@ -479,6 +655,25 @@ private:
     });
   }
 
+  // A highlight (the ray's hit, the delete candidate, the merge choice) covers the edge that it marks: a pen
+  // one pixel wider than the edges and not antialiased, so that every pixel of the edge shows the
+  // highlight's own colour. Drawing it again in the edge colour takes the highlight away.
+  struct Highlight_pen {
+    Qt_widget_demo_tab& t;
+    QPen pen;
+    bool aa;
+    Highlight_pen(Qt_widget_demo_tab& tab, const QColor& c)
+        : t(tab), pen(tab.get_painter().pen()), aa(tab.get_painter().testRenderHint(QPainter::Antialiasing)) {
+      t.set_pen_color(c);
+      t.set_pen_width(t.line_width + 1);
+      t.get_painter().setRenderHint(QPainter::Antialiasing, false);
+    }
+    ~Highlight_pen() {
+      t.get_painter().setPen(pen);
+      t.get_painter().setRenderHint(QPainter::Antialiasing, aa);
+    }
+  };
+
   void draw_ccb(Halfedge* first) {
     Halfedge* h = first;
     do {
@@ -506,7 +701,7 @@ private:
         Intersection_point ip;
         if (assign(ip, o)) ey = float(to_double(ip.first.y()) / tab_traits.factor);
       }
-      set_pen_color(Qt::red);
+      Highlight_pen red(*this, Qt::red);
       tab_traits.draw_curve(*this, h->curve());
     } else if (assign(v, res)) {
       ex = float(to_double(v->point().x()) / tab_traits.factor);
@@ -555,22 +750,33 @@ private:
 
   // Explicit stacks in place of the mutual recursion: a long chain of faces cannot exhaust the call stack,
   // and the order is the same (a face is filled before anything reached through its holes).
-  void visit_face(Face* start) {
-    struct Item { Face* f; bool neighbours; };
-    std::vector<Item> stack{{start, false}};
+  // `visit` is called once per face in painter's order with the place in that order (from 0, -1 for the
+  // first face) of the face whose hole the face lies in; when it returns an int, that becomes the face's
+  // visited mark, which must not be 0.
+  template <class Visit>
+  void visit_face(Face* start, Visit visit) {
+    struct Item { Face* f; bool neighbours; int under; };
+    std::vector<Item> stack{{start, false, -1}};
+    std::vector<Item> next;
+    int order = 0;
     while (!stack.empty()) {
       Item it = stack.back();
       stack.pop_back();
       Face* f = it.f;
-      std::vector<Item> next;
+      next.clear();
       if (!f->visited) {
-        fill_face(f);
-        f->visited = 1;
+        const int place = order++;
+        if constexpr (std::is_same_v<decltype(visit(f, it.under)), void>) {
+          visit(f, it.under);
+          f->visited = 1;
+        } else {
+          f->visited = visit(f, it.under);
+        }
         for (auto hi = f->holes_begin(); hi != f->holes_end(); ++hi) {
           Halfedge* first = *hi;
           Halfedge* h = first;
           do {
-            if (h->twin()->face() != h->face()) next.push_back({h->twin()->face(), true});
+            if (h->twin()->face() != h->face()) next.push_back({h->twin()->face(), true, place});
             h = h->next();
           } while (h != first);
         }
@@ -580,7 +786,7 @@ private:
         Halfedge* h = first;
         do {
           Face* g = h->twin()->face();
-          if (!g->visited) next.push_back({g, true});
+          if (!g->visited) next.push_back({g, true, it.under});
           h = h->next();
         } while (h != first);
       }
@@ -620,7 +826,7 @@ private:
     auto draw = [this](const X_monotone_curve& c) { tab_traits.draw_curve(*this, c); };
     lock_painting();
     if (delete_candidate != Halfedge_handle()) {
-      set_pen_color(edge_colour);
+      Highlight_pen back(*this, edge_colour);
       for_candidate_edges(delete_candidate, draw);
     }
     const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
@@ -634,8 +840,11 @@ private:
       }
     }
     delete_candidate = best;
+    {
+      Highlight_pen red(*this, Qt::red);
+      for_candidate_edges(delete_candidate, draw);
+    }
     set_pen_color(Qt::red);
-    for_candidate_edges(delete_candidate, draw);
     unlock_painting();
   }
 
@@ -673,7 +882,10 @@ private:
         merge_first_pending = true;
       } else {
         lock_painting();
-        tab_traits.draw_curve(*this, merge_first_edge->curve());
+        {
+          Highlight_pen red(*this, Qt::red);
+          tab_traits.draw_curve(*this, merge_first_edge->curve());
+        }
         unlock_painting();
         merge_second_edge = halfedges_end();
       }
@@ -704,18 +916,22 @@ private:
   void merge_hover(const Float_point& mp) {
     lock_painting();
     if (merge_second_edge != halfedges_end() && merge_second_edge != Halfedge_handle()) {
-      set_pen_color(edge_colour);
+      Highlight_pen back(*this, edge_colour);
       tab_traits.draw_curve(*this, merge_second_edge->curve());
     }
     const Float_point p(mp.x() * tab_traits.factor, mp.y() * tab_traits.factor);
     partner_search(p, false);
+    {
+      Highlight_pen red(*this, Qt::red);
+      tab_traits.draw_curve(*this, merge_first_edge->curve());
+    }
     set_pen_color(Qt::red);
-    tab_traits.draw_curve(*this, merge_first_edge->curve());
     const bool found = merge_second_edge != halfedges_end();
     if (found) {
-      set_pen_color(Qt::green);
+      Highlight_pen green(*this, Qt::green);
       tab_traits.draw_curve(*this, merge_second_edge->curve());
     }
+    if (found) set_pen_color(Qt::green);
     unlock_painting();
     if (!found) {
       merge_first_pending = true;

@@ -70,6 +70,12 @@ public:
   void draw_curve(Qt_widget& w, const Base_x_monotone_curve_2& c) const {
     w << Segment_2<Cartesian<Gmpq>>(c.source(), c.target());
   }
+  // The straight pieces of a curve in doubles, which the tab keeps for its redraws.
+  static constexpr bool has_straight_pieces = true;
+  template <class F>
+  static void straight_pieces(const Base_x_monotone_curve_2& c, F piece) {
+    piece(to_double(c.source().x()), to_double(c.source().y()), to_double(c.target().x()), to_double(c.target().y()));
+  }
 
   float distance(const Float_point& p, const Base_x_monotone_curve_2& c, const Qt_widget* = nullptr) const {
     return demo_detail::segment_distance(p, float(to_double(c.source().x())), float(to_double(c.source().y())),
@@ -168,6 +174,19 @@ public:
     for (++it; it != c.end(); ++it) {
       w.draw_segment(a->x(), a->y(), it->x(), it->y());
       a = it;
+    }
+  }
+  static constexpr bool has_straight_pieces = true;
+  template <class F>
+  static void straight_pieces(const Base_x_monotone_curve_2& c, F piece) {
+    auto it = c.begin();
+    if (it == c.end()) return;
+    double ax = to_double(it->x()), ay = to_double(it->y());
+    for (++it; it != c.end(); ++it) {
+      const double bx = to_double(it->x()), by = to_double(it->y());
+      piece(ax, ay, bx, by);
+      ax = bx;
+      ay = by;
     }
   }
 

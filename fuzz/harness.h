@@ -22,10 +22,19 @@
 
 namespace fuzz {
 
+// What a fault does: by default a line on the error stream and an abort; a test that replays a corpus
+// puts its own handler here (one that throws) to report each input.
+typedef void (*Fault_handler)(const std::string& what);
+inline Fault_handler& fault_handler() {
+  static Fault_handler h = [](const std::string& what) {
+    std::cerr << "FUZZ FAULT: " << what << std::endl;
+    std::abort();
+  };
+  return h;
+}
+
 inline void require(bool ok, const std::string& what) {
-  if (ok) return;
-  std::cerr << "FUZZ FAULT: " << what << std::endl;
-  std::abort();
+  if (!ok) fault_handler()(what);
 }
 
 // Checks named in the environment variable RUVEX_FUZZ_SKIP (comma-separated) are left out, so that a

@@ -340,13 +340,7 @@ bool build_conic_arc(const Conic_curve_record& rec, Demo_conic_arc_2& arc, std::
     }
     case 'F': arc = Demo_conic_arc_2(q(0), q(1), q(2), q(3), q(4), q(5)); break;
     case 'Q': arc = Demo_conic_arc_2(rp(0), rp(2), rp(4), rp(6), rp(8)); break;
-    case 'S':
-      if (rp(0) == rp(2)) {
-        why = "a segment needs two different end points";
-        return false;
-      }
-      arc = Demo_conic_arc_2(Rk::Segment_2(rp(0), rp(2)));
-      break;
+    case 'S': arc = Demo_conic_arc_2(Rk::Segment_2(rp(0), rp(2))); break;  // equal ends: a point
     case 'T': arc = Demo_conic_arc_2(rp(0), rp(2), rp(4)); break;
     default: why = "unknown curve type"; return false;
   }

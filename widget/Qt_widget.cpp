@@ -12,8 +12,15 @@
 #include <QShowEvent>
 #include <QWheelEvent>
 
+#include <QImage>
+#include <QLineF>
+#include <QVector>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 
 namespace Ruvex {
 
@@ -233,7 +240,11 @@ void Qt_widget::restore_painter_state(const Painter_state& s) {
 // ---- drawing primitives ----
 
 void Qt_widget::draw_point(double x, double y) {
-  const int px = pixel_x(x), py = pixel_y(y);
+  draw_symbol(pixel_x(x), pixel_y(y));
+  paint_now();
+}
+
+void Qt_widget::draw_symbol(int px, int py) {
   // Symbols sit on whole pixels; only curves are antialiased.
   const bool aa = painter->testRenderHint(QPainter::Antialiasing);
   painter->setRenderHint(QPainter::Antialiasing, false);
@@ -270,7 +281,6 @@ void Qt_widget::draw_point(double x, double y) {
       break;
   }
   painter->setRenderHint(QPainter::Antialiasing, aa);
-  paint_now();
 }
 
 void Qt_widget::draw_segment(double x1, double y1, double x2, double y2) {
@@ -338,6 +348,427 @@ void Qt_widget::draw_clipped_line(double sx, double sy, double tx, double ty) {
   }
   painter->drawLine(pixel_point(sx, sy), pixel_point(tx, ty));
   paint_now();
+}
+
+namespace {
+
+// Where more segments meet the window than can be drawn one by one: short ones spread their ink over the
+// pixels that they cross (as much ink as the pen would lay down), so that a pixel crossed by many edges is
+// painted once, in one image; longer ones are drawn once per distinct pixel path.
+class Pixel_merger {
+public:
+  Pixel_merger(QPainter& p, int width, int height)
+      : painter(p), W(std::max(1, width)), H(std::max(1, height)), ink(std::size_t(W) * std::size_t(H), 0.0f) {
+    pen_width = std::max(1.0, painter.pen().widthF());
+    block = std::max(1, int(std::lround(pen_width)));
+  }
+
+  // A segment already clipped to the window, in pixel coordinates.
+  void add(const QPointF& a, const QPointF& b) {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double ax = std::fabs(dx), ay = std::fabs(dy), longer = std::max(ax, ay);
+    if (longer < 2) {
+      // The length to within 8 %, without a square root for each of millions of pieces.
+      const double length = longer + 0.4142 * std::min(ax, ay);
+      const int samples = 1 + int(length);
+      const float share = float(length / samples / pen_width);
+      for (int i = 0; i < samples; ++i) {
+        const double t = (i + 0.5) / samples;
+        spread(a.x() + t * dx, a.y() + t * dy, share);
+      }
+      return;
+    }
+    // Half-pixel positions: two edges on the same pixel path are one line.
+    auto q = [](double v) { return std::uint64_t(std::uint16_t(std::lround(std::clamp(v, -8.0, 32000.0) * 2) + 16)); };
+    std::uint64_t ka = q(a.x()) << 16 | q(a.y()), kb = q(b.x()) << 16 | q(b.y());
+    if (ka > kb) std::swap(ka, kb);
+    if (!paths.insert(ka << 32 | kb).second) return;
+    lines.append(QLineF(a, b));
+    if (lines.size() >= 4096) flush_lines();
+  }
+
+  // Ink for `length` pixels of pen laid down around (x, y), as short segments of that length spread theirs.
+  void add_ink(double x, double y, double length) { spread(x, y, float(length / pen_width)); }
+
+  void finish() {
+    flush_lines();
+    const QColor c = painter.pen().color();
+    QImage img(W, H, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    bool any = false;
+    for (int y = 0; y < H; ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+      const float* in = &ink[std::size_t(y) * W];
+      for (int x = 0; x < W; ++x) {
+        if (in[x] <= 0) continue;
+        const double alpha = std::min(1.0f, in[x]) * c.alphaF();
+        row[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), int(std::lround(alpha * 255))));
+        any = true;
+      }
+    }
+    if (!any) return;
+    const bool aa = painter.testRenderHint(QPainter::Antialiasing);
+    painter.drawImage(0, 0, img);
+    painter.setRenderHint(QPainter::Antialiasing, aa);
+  }
+
+private:
+  // The pen's square of pixels around (x, y) gets `share` of ink each.
+  void spread(double x, double y, float share) {
+    const int c0 = int(std::floor(x - pen_width / 2 + 0.5)), r0 = int(std::floor(y - pen_width / 2 + 0.5));
+    for (int r = std::max(0, r0); r < std::min(H, r0 + block); ++r)
+      for (int c = std::max(0, c0); c < std::min(W, c0 + block); ++c) ink[std::size_t(r) * W + c] += share;
+  }
+  void flush_lines() {
+    if (!lines.isEmpty()) painter.drawLines(lines);
+    lines.clear();
+  }
+
+  QPainter& painter;
+  int W, H;
+  double pen_width;
+  int block;
+  std::vector<float> ink;
+  std::unordered_set<std::uint64_t> paths;
+  QVector<QLineF> lines;
+};
+
+}  // namespace
+
+void Qt_widget::draw_segments(const std::vector<Double_segment>& segments) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  lock_painting();
+  std::vector<Double_segment> few;
+  std::unique_ptr<Pixel_merger> merger;
+  for (const Double_segment& s : segments) {
+    double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+    if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
+        (y1 > top && y2 > top))
+      continue;
+    const bool inside = left <= x1 && x1 <= right && left <= x2 && x2 <= right && bottom <= y1 && y1 <= top &&
+                        bottom <= y2 && y2 <= top;
+    if (!inside && !detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top)) continue;
+    if (!merger) {
+      few.push_back({x1, y1, x2, y2});
+      if (few.size() <= detail_budget) continue;
+      merger.reset(new Pixel_merger(*painter, width(), height()));
+      for (const Double_segment& f : few) merger->add(pixel_point(f.x1, f.y1), pixel_point(f.x2, f.y2));
+      few.clear();
+      continue;
+    }
+    merger->add(pixel_point(x1, y1), pixel_point(x2, y2));
+  }
+  if (merger)
+    merger->finish();
+  else
+    for (const Double_segment& f : few) draw_clipped_line(f.x1, f.y1, f.x2, f.y2);
+  unlock_painting();
+}
+
+void Qt_widget::draw_points(const std::vector<std::pair<double, double>>& points) {
+  const int W = width(), H = height();
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
+  lock_painting();
+  // One symbol per pixel: a second one on the same pixel draws the same pixels again.
+  std::vector<bool> taken(std::size_t(std::max(0, W)) * std::size_t(std::max(0, H)), false);
+  std::vector<std::pair<int, int>> centres;
+  for (const auto& p : points) {
+    const int px = pixel_x(p.first), py = pixel_y(p.second);
+    if (px < -reach || px > W + reach || py < -reach || py > H + reach) continue;
+    if (px >= 0 && px < W && py >= 0 && py < H) {
+      const std::size_t k = std::size_t(py) * W + px;
+      if (taken[k]) continue;
+      taken[k] = true;
+    }
+    centres.emplace_back(px, py);
+  }
+  draw_symbols(centres);
+  unlock_painting();
+}
+
+void Qt_widget::draw_symbols(const std::vector<std::pair<int, int>>& centres) {
+  const int W = width(), H = height();
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
+  if (centres.size() <= detail_budget) {
+    for (const auto& c : centres) draw_symbol(c.first, c.second);
+    return;
+  }
+  // Many symbols: one is drawn into a stamp with the same pen and brush, and the stamp is copied to every
+  // centre of one image, which is drawn once. Symbols are not antialiased, so the pixels are the same.
+  const int m = reach + 1, side = 2 * m + 1;
+  QImage stamp(side, side, QImage::Format_ARGB32_Premultiplied);
+  stamp.fill(Qt::transparent);
+  {
+    QPainter sp(&stamp);
+    sp.setPen(painter->pen());
+    sp.setBrush(painter->brush());
+    QPainter* const saved = painter;
+    painter = &sp;
+    draw_symbol(m, m);
+    painter = saved;
+  }
+  std::vector<std::pair<QPoint, QRgb>> ink;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (qAlpha(stamp.pixel(x, y)) > 0)
+        ink.emplace_back(QPoint(x - m, y - m), reinterpret_cast<const QRgb*>(stamp.constScanLine(y))[x]);
+  QImage img(std::max(1, W), std::max(1, H), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  // The image's pixels taken once: scanLine on every write would check for a shared copy each time.
+  QRgb* const bits = reinterpret_cast<QRgb*>(img.bits());
+  const std::size_t stride = std::size_t(img.bytesPerLine()) / sizeof(QRgb);
+  for (const auto& c : centres)
+    for (const auto& k : ink) {
+      const int x = c.first + k.first.x(), y = c.second + k.first.y();
+      if (x < 0 || x >= W || y < 0 || y >= H) continue;
+      QRgb& d = bits[std::size_t(y) * stride + std::size_t(x)];
+      const QRgb s = k.second;
+      if (qAlpha(s) == 255) {
+        d = s;
+        continue;
+      }
+      const int keep = 255 - qAlpha(s);
+      d = qRgba(qRed(s) + qRed(d) * keep / 255, qGreen(s) + qGreen(d) * keep / 255,
+                qBlue(s) + qBlue(d) * keep / 255, qAlpha(s) + qAlpha(d) * keep / 255);
+    }
+  painter->drawImage(0, 0, img);
+}
+
+// ---- pictures kept for many redraws ----
+
+namespace {
+
+Drawing_box segment_box(const Qt_widget::Double_segment& s) {
+  return {std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2), std::max(s.y1, s.y2)};
+}
+// The longer side of a segment's box. Segments shorter than `summed_cells` cells of a summary go into its
+// cells, sampled at most a cell apart; longer ones are drawn.
+constexpr double summed_cells = 8;
+double segment_span(const Qt_widget::Double_segment& s) { return std::max(std::fabs(s.x2 - s.x1), std::fabs(s.y2 - s.y1)); }
+
+// Cell sizes from the finest, at most `per_item` cells per item, doubling until one cell holds the extent.
+template <class Level>
+void make_levels(std::vector<Level>& levels, const Drawing_box& e, std::size_t n, double per_item) {
+  const double w = e.xmax - e.xmin, h = e.ymax - e.ymin;
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  const double cells = per_item * double(n);
+  double s = std::max(std::sqrt(w * h / cells), std::max(w, h) / cells);
+  if (!(s > 0)) return;
+  for (int i = 0; i < 64; ++i, s *= 2) {
+    const int nx = std::max(1, int(std::ceil(w / s))), ny = std::max(1, int(std::ceil(h / s)));
+    levels.push_back({s, nx, ny, {}});
+    levels.back().grow(std::size_t(nx) * std::size_t(ny));
+    if (nx == 1 && ny == 1) break;
+  }
+}
+
+int cell_index(double v, double origin, double cell, int n) {
+  const double t = (v - origin) / cell;
+  if (!(t >= 0)) return 0;
+  if (t >= n) return n - 1;
+  return int(t);
+}
+
+// The coarsest level whose cell is at most a pixel at this scale; none when even the finest is larger.
+template <class Level>
+const Level* level_for(const std::vector<Level>& levels, double scale) {
+  const Level* chosen = nullptr;
+  for (const Level& l : levels) {
+    if (l.cell * scale > 1) break;
+    chosen = &l;
+  }
+  return chosen;
+}
+
+}  // namespace
+
+void Qt_widget::Segment_picture::clear() {
+  grid_.clear();
+  levels.clear();
+}
+
+std::size_t Qt_widget::Segment_picture::bytes() const {
+  std::size_t n = grid_.bytes();
+  for (const Level& l : levels) n += l.ink.capacity() * sizeof(float);
+  return n;
+}
+
+void Qt_widget::Segment_picture::build(std::vector<Double_segment> segments, std::size_t summary_from) {
+  clear();
+  const std::size_t n = segments.size();
+  grid_.build(std::move(segments), segment_box, segment_span);
+  if (n <= summary_from) return;
+  struct Sizing {
+    double cell;
+    int nx, ny;
+    std::vector<float> ink;
+    void grow(std::size_t k) { ink.assign(k, 0.0f); }
+  };
+  std::vector<Sizing> sized;
+  const Drawing_box& e = grid_.extent();
+  make_levels(sized, e, n, 4);
+  if (sized.empty()) return;
+  // Each short segment once, into the finest level at which it counts as short; the coarser levels then
+  // take the sums of the finer ones.
+  for (const Double_segment& s : grid_.items()) {
+    const double span = segment_span(s);
+    std::size_t l = 0;
+    while (l < sized.size() && !(span < summed_cells * sized[l].cell)) ++l;
+    if (l == sized.size()) continue;
+    Sizing& z = sized[l];
+    const double dx = s.x2 - s.x1, dy = s.y2 - s.y1;
+    const double length = span + 0.4142 * std::min(std::fabs(dx), std::fabs(dy));
+    const int samples = 1 + int(span / z.cell);
+    for (int i = 0; i < samples; ++i) {
+      const double t = (i + 0.5) / samples;
+      const int cx = cell_index(s.x1 + t * dx, e.xmin, z.cell, z.nx), cy = cell_index(s.y1 + t * dy, e.ymin, z.cell, z.ny);
+      z.ink[std::size_t(cy) * z.nx + cx] += float(length / samples);
+    }
+  }
+  for (std::size_t l = 0; l + 1 < sized.size(); ++l) {
+    const Sizing& f = sized[l];
+    Sizing& c = sized[l + 1];
+    for (int y = 0; y < f.ny; ++y)
+      for (int x = 0; x < f.nx; ++x) c.ink[std::size_t(y / 2) * c.nx + x / 2] += f.ink[std::size_t(y) * f.nx + x];
+  }
+  for (Sizing& z : sized) levels.push_back({z.cell, z.nx, z.ny, std::move(z.ink)});
+}
+
+void Qt_widget::Point_picture::clear() {
+  grid_.clear();
+  levels.clear();
+}
+
+std::size_t Qt_widget::Point_picture::bytes() const {
+  std::size_t n = grid_.bytes();
+  for (const Level& l : levels) n += l.on.capacity();
+  return n;
+}
+
+void Qt_widget::Point_picture::build(std::vector<std::pair<double, double>> points, std::size_t summary_from) {
+  clear();
+  const std::size_t n = points.size();
+  grid_.build(
+      std::move(points), [](const std::pair<double, double>& p) { return Drawing_box{p.first, p.second, p.first, p.second}; },
+      [](const std::pair<double, double>&) { return 0.0; });
+  if (n <= summary_from) return;
+  struct Sizing {
+    double cell;
+    int nx, ny;
+    std::vector<std::uint8_t> on;
+    void grow(std::size_t k) { on.assign(k, 0); }
+  };
+  std::vector<Sizing> sized;
+  const Drawing_box& e = grid_.extent();
+  make_levels(sized, e, n, 4);
+  if (sized.empty()) return;
+  Sizing& f = sized.front();
+  for (const auto& p : grid_.items())
+    f.on[std::size_t(cell_index(p.second, e.ymin, f.cell, f.ny)) * f.nx + cell_index(p.first, e.xmin, f.cell, f.nx)] = 1;
+  for (std::size_t l = 0; l + 1 < sized.size(); ++l) {
+    const Sizing& a = sized[l];
+    Sizing& b = sized[l + 1];
+    for (int y = 0; y < a.ny; ++y)
+      for (int x = 0; x < a.nx; ++x) b.on[std::size_t(y / 2) * b.nx + x / 2] |= a.on[std::size_t(y) * a.nx + x];
+  }
+  for (Sizing& z : sized) levels.push_back({z.cell, z.nx, z.ny, std::move(z.on)});
+}
+
+void Qt_widget::draw_segments(const Segment_picture& picture) {
+  const double left = world_x(0), right = world_x(width());
+  const double top = world_y(0), bottom = world_y(height());
+  const Drawing_grid<Double_segment>& g = picture.grid_;
+  const Segment_picture::Level* level = level_for(picture.levels, std::max(xscale, yscale));
+  if (!level || g.count(left, right, bottom, top) <= detail_budget) {
+    // The segments of the buckets in the window, in the order they were given: the batch as before.
+    std::vector<std::uint64_t> places;
+    g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) places.push_back(std::uint64_t(g.id(i)) << 32 | i);
+    });
+    std::sort(places.begin(), places.end());
+    std::vector<Double_segment> visible;
+    visible.reserve(places.size());
+    for (std::uint64_t p : places) visible.push_back(g.items()[std::size_t(p & 0xffffffffu)]);
+    draw_segments(visible);
+    return;
+  }
+  lock_painting();
+  Pixel_merger merger(*painter, width(), height());
+  // Segments longer than the summed ones, which lead their buckets, are drawn as in a batch ...
+  const double longest_summed = summed_cells * level->cell;
+  g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+    for (std::size_t i = b; i < e; ++i) {
+      const Double_segment& s = g.items()[i];
+      if (segment_span(s) < longest_summed) break;
+      double x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
+      if ((x1 < left && x2 < left) || (x1 > right && x2 > right) || (y1 < bottom && y2 < bottom) ||
+          (y1 > top && y2 > top) || !detail::clip_segment(x1, y1, x2, y2, left, right, bottom, top))
+        continue;
+      merger.add(pixel_point(x1, y1), pixel_point(x2, y2));
+    }
+  });
+  // ... and the others' ink comes from the cells, each at most a pixel, that lie in the window.
+  const Drawing_box& ex = g.extent();
+  const double c = level->cell, pixels_per_unit = std::sqrt(xscale * yscale);
+  const int x0 = cell_index(left, ex.xmin, c, level->nx), x1 = cell_index(right, ex.xmin, c, level->nx);
+  const int y0 = cell_index(bottom, ex.ymin, c, level->ny), y1 = cell_index(top, ex.ymin, c, level->ny);
+  for (int y = y0; y <= y1; ++y) {
+    const double wy = ex.ymin + (y + 0.5) * c;
+    if (wy < bottom || wy > top) continue;
+    const float* row = &level->ink[std::size_t(y) * level->nx];
+    for (int x = x0; x <= x1; ++x) {
+      if (row[x] <= 0) continue;
+      const double wx = ex.xmin + (x + 0.5) * c;
+      if (wx < left || wx > right) continue;
+      const QPointF p = pixel_point(wx, wy);
+      merger.add_ink(p.x(), p.y(), row[x] * pixels_per_unit);
+    }
+  }
+  merger.finish();
+  unlock_painting();
+}
+
+void Qt_widget::draw_points(const Point_picture& picture) {
+  const int reach = static_cast<int>(point_size) + static_cast<int>(std::ceil(painter->pen().widthF())) + 1;
+  // The symbols that reach into the window have their centres in this box.
+  const double left = world_x(-reach), right = world_x(width() + reach);
+  const double top = world_y(-reach), bottom = world_y(height() + reach);
+  const Drawing_grid<std::pair<double, double>>& g = picture.grid_;
+  const Point_picture::Level* level = level_for(picture.levels, std::max(xscale, yscale));
+  if (!level || g.count(left, right, bottom, top) <= detail_budget) {
+    std::vector<std::pair<double, double>> visible;
+    g.for_each_bucket(left, right, bottom, top, [&](std::size_t b, std::size_t e) {
+      visible.insert(visible.end(), g.items().begin() + b, g.items().begin() + e);
+    });
+    draw_points(visible);
+    return;
+  }
+  const int W = width(), H = height();
+  lock_painting();
+  std::vector<bool> taken(std::size_t(std::max(0, W)) * std::size_t(std::max(0, H)), false);
+  std::vector<std::pair<int, int>> centres;
+  const Drawing_box& ex = g.extent();
+  const double c = level->cell;
+  const int x0 = cell_index(left, ex.xmin, c, level->nx), x1 = cell_index(right, ex.xmin, c, level->nx);
+  const int y0 = cell_index(bottom, ex.ymin, c, level->ny), y1 = cell_index(top, ex.ymin, c, level->ny);
+  for (int y = y0; y <= y1; ++y) {
+    const std::uint8_t* row = &level->on[std::size_t(y) * level->nx];
+    const double wy = std::clamp(ex.ymin + (y + 0.5) * c, ex.ymin, ex.ymax);
+    for (int x = x0; x <= x1; ++x) {
+      if (!row[x]) continue;
+      const int px = pixel_x(std::clamp(ex.xmin + (x + 0.5) * c, ex.xmin, ex.xmax)), py = pixel_y(wy);
+      if (px < -reach || px > W + reach || py < -reach || py > H + reach) continue;
+      if (px >= 0 && px < W && py >= 0 && py < H) {
+        const std::size_t k = std::size_t(py) * W + px;
+        if (taken[k]) continue;
+        taken[k] = true;
+      }
+      centres.emplace_back(px, py);
+    }
+  }
+  draw_symbols(centres);
+  unlock_painting();
 }
 
 void Qt_widget::draw_circle(double cx, double cy, double squared_radius) {

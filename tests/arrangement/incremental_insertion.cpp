@@ -451,9 +451,10 @@ void long_segments_across_many_holes() {
     arr._remove_curve(added[k]);
     ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
   }
+  // Removal merges nothing: the former crossings stay as vertices between edges of one curve.
   Hist swept;
   swept.insert(shorts.begin(), shorts.end());
-  EXPECT_TRUE(Ruvex::testing::canonical_form(swept) == Ruvex::testing::canonical_form(arr));
+  EXPECT_TRUE(Ruvex::testing::canonical_form_up_to_splits(swept) == Ruvex::testing::canonical_form_up_to_splits(arr));
   // And once more into the arrangement the removals left.
   for (const Seg_traits::Curve_2& c : longs) Ruvex::insert_curve(arr, c);
   ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
@@ -97,9 +98,9 @@ TEST(InsertionPrimitives, ProbeOnTheBoundaryCountsOutside) {
   const Probe probes[] = {{P(2, 1), true}, {P(2, 0), false}, {P(1, 0), false}, {P(3, 2), false},
                           {P(10, 10), false}, {P(2, 3), false}, {P(-1, 0), false}};
   for (const Probe& pr : probes)
-    EXPECT_EQ(pr.inside, t.arr._point_is_in(pr.p, nullptr, in.ptr())) << Rec::point(pr.p);
+    EXPECT_EQ(pr.inside, Ruvex::detail::Arr_accessor(t.arr)._point_is_in(pr.p, nullptr, in.ptr())) << Rec::point(pr.p);
   // A probe whose vertex is on the boundary is never inside.
-  EXPECT_FALSE(t.arr._point_is_in(P(0, 0), vertex_at(t.arr, P(0, 0)).ptr(), in.ptr()));
+  EXPECT_FALSE(Ruvex::detail::Arr_accessor(t.arr)._point_is_in(P(0, 0), vertex_at(t.arr, P(0, 0)).ptr(), in.ptr()));
 }
 
 TEST(InsertionPrimitives, HoleJoinedToTheOuterBoundary) {

@@ -1,5 +1,6 @@
 // The observer protocol: delivery order, attach and detach rules, clear and destruction.
 #include <gtest/gtest.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
@@ -58,7 +59,7 @@ TEST(Observer, AttachTwiceOrElsewhereIsIgnored) {
   log.clear();
   a.detach();  // not attached: nothing
   EXPECT_TRUE(log.empty());
-  EXPECT_FALSE(arr._unregister_observer(&a));
+  EXPECT_FALSE(Ruvex::detail::Arr_accessor(arr)._unregister_observer(&a));
 }
 
 TEST(Observer, ConstructedWithArrangementIsListedSilentlyAtTheEnd) {

@@ -1,5 +1,6 @@
 // Constant-time preconditions of the public operations hold in every build: a call that breaks one
 // throws std::invalid_argument and changes nothing, and no observer hears of it.
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <support/arrangement_canonical.h>
@@ -81,7 +82,7 @@ TEST(Preconditions, BrokenPreconditionsThrowAndChangeNothing) {
          a.Arr::Base_arrangement_2::split_edge(from_to(a, 0, 0, 2, 0), piece(S(0, 0, 1, 0), {}), piece(S(1, 0, 3, 0), {}));
        }},
       {"split at a vertex that is already in place",
-       [](Arr& a) { a._split_edge(from_to(a, 0, 0, 2, 0), at(a, 7, 7), piece(S(0, 0, 1, 0), {}), piece(S(1, 0, 2, 0), {})); }},
+       [](Arr& a) { Ruvex::detail::Arr_accessor(a)._split_edge(from_to(a, 0, 0, 2, 0), at(a, 7, 7), piece(S(0, 0, 1, 0), {}), piece(S(1, 0, 2, 0), {})); }},
       {"a curve for an edge it does not fit",
        [](Arr& a) { a.modify_edge(from_to(a, 0, 0, 2, 0), piece(S(0, 0, 3, 0), {})); }},
   };

@@ -345,10 +345,11 @@ TEST(ReaderGeometry, ARecordListingPartOfItsCurveReadsBack) {
   Arr back;
   ASSERT_TRUE(read(write(arr), back));
   EXPECT_EQ(Ruvex::testing::canonical_form(arr), Ruvex::testing::canonical_form(back));
-  // The longer curve still removes just what is left of it: the vertical is one edge again.
+  // The longer curve still removes just what is left of it: the vertical stays, split where it was crossed.
   back._remove_curve(back.curves_begin());
-  ASSERT_EQ(1u, back.number_of_edges());
-  EXPECT_EQ(P(2, -1), back.halfedges_begin()->curve().left());
+  ASSERT_EQ(2u, back.number_of_edges());
+  EXPECT_EQ(2u, back.curves_begin()->number_of_induced_edges());
+  for (auto e = back.edges_begin(); e != back.edges_end(); ++e) EXPECT_EQ(Gmpq(2), e->curve().left().x());
 }
 
 TEST(ReaderGeometry, LyingPolylineFilesAreRejected) {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,7 +169,12 @@ TEST(TextFormat, ReaderLeniencies) {
   } cases[] = {
       {"direction digit 2 reads as 1", with_line(13, "1 0 2 0/1 0/1 1/1 0/1")},
       {"text after a count", with_line(3, "2 vertices follow")},
-      {"text after the last index", with_line(23, "1 0 and more")},
+      {"blanks after the last index", with_line(23, "1 0 \t  ")},
+      {"line ends with a carriage return", [] {
+         std::string s;
+         for (const std::string& l : lines_of(worked_example)) s += l + "\r\n";
+         return s;
+       }()},
       {"labels are not compared", with_line(2, "# anything at all")},
       {"no label lines at all", [] {
          std::string s;
@@ -269,6 +275,40 @@ TEST(TextFormat, MalformedFilesFailCleanly) {
   }
 }
 
+// A line holds exactly what its count or its kind says: an index line as many indices as the count
+// before it, a point, edge or curve line nothing after its last item.
+TEST(TextFormat, ALineThatHoldsMoreOrLessThanItsCountFails) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"induced count 1, two indices", with_line(36, "1 1 ")},
+      {"induced count 0, one index", with_lines({{35, "0"}, {36, "1 "}})},
+      {"induced count 2, one index", with_lines({{35, "2"}, {36, "1 "}})},
+      {"cycle count 2, three indices", with_line(23, "1 0 1 ")},
+      {"cycle count 2, one index", with_line(23, "1 ")},
+      {"isolated count 0, one index", with_line(26, "0 ")},
+      {"text after the last index", with_line(23, "1 0 and more")},
+      {"a token after a vertex", with_line(9, "0/1 0/1 5")},
+      {"a token after an edge curve", with_line(13, "1 0 1 0/1 0/1 1/1 0/1 7/1")},
+      {"an edge line that ends early", with_lines({{13, "1 0"}, {14, "1 0/1 0/1 1/1 0/1"}})},
+      {"a token after an input curve", with_line(33, "0/1 0/1 1/1 0/1 9")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_rejected(c.text);
+  }
+  // Four of a record's five edges listed: the fifth index is not dropped, it fails the read.
+  Arr arr;
+  insert_curve(arr, S(0, 0, 10, 0));
+  for (long x : {2, 4, 6, 8}) insert_curve(arr, S(x, -1, x, 1));
+  std::vector<std::string> l = lines_of(write(arr));
+  const std::size_t at = std::find(l.begin(), l.end(), "# induced_edges") - l.begin();
+  ASSERT_EQ("5", l.at(at + 1));
+  l[at + 1] = "4";
+  expect_rejected(join(l));
+}
+
 TEST(TextFormat, TheReaderFillsTheSetOnceForARepeatedHalfedge) {
   const std::string text = with_lines({{35, "2"}, {36, "1 1 "}});
   Arr arr;
@@ -305,6 +345,14 @@ TEST(TextFormat, PolylineEdgesAreWrittenAsPointCountAndPoints) {
   std::ostringstream again;
   again << back;
   EXPECT_EQ(os.str(), again.str());
+
+  // A point count that says fewer points than the line holds.
+  for (std::size_t k : {std::size_t(12), std::size_t(32)}) {
+    SCOPED_TRACE(k);
+    std::vector<std::string> bad = l;
+    bad[k] += "  5/1 5/1";
+    text_format::expect_rejected<Poly_arr>(join(bad));
+  }
 
   // An edge polyline of one point, or one that turns back, is no x-monotone curve.
   for (const char* edge : {"1 0 1 1  0/1 0/1", "1 0 1 3  0/1 0/1  1/1 1/1  1/2 0/1", "1 0 1 0"}) {

@@ -202,7 +202,7 @@ TEST_F(Conic_fixture, ConicTabIsNotSaved) {
 
 TEST(Conic_lines, BuildTheArcsOfEveryLetter) {
   struct Row { const char* line; bool ok; } rows[] = {
-      {"C 0 0 1", true}, {"C 0 0 0", false}, {"S 0 0 1 1", true}, {"S 1 1 1 1", false},
+      {"C 0 0 1", true}, {"C 0 0 0", false}, {"S 0 0 1 1", true}, {"S 1 1 1 1", true},  // a segment of equal ends is a point
       {"E 2 1 0 0", true}, {"F 1 1 0 0 0 -1", true}, {"T 0 0 1 1 2 0", true},
       {"Q 1 0 0 1 -1 0 0 -1 7/10 7/10", false},  // the constructor decides (checked below)
       {"A 1 1 0 0 0 -1 1 1 0 0 1", true}};

@@ -1,6 +1,8 @@
 // The curve-file readers on good and malformed files: a malformed file gives an error and no curves.
 #include <Curve_readers.h>
 
+#include <ruvex/history/Arrangement_with_history_2.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -187,12 +189,39 @@ TEST(ConicFile, ArcsAreBuiltAndUnusableOnesSkippedWithAWarning) {
   std::istringstream in("4\nC 0 0 1\nC 0 0 -1\nS 1 1 1 1\nS -2 0 2 0\n");
   auto f = build_conic_arcs(read_conic_file(in));
   ASSERT_TRUE(f.ok()) << f.error;
-  ASSERT_EQ(f.curves.size(), 2u);
-  EXPECT_EQ(f.box, f.curves[0].bbox() + f.curves[1].bbox());
-  EXPECT_EQ(f.warnings, (std::vector<std::string>{"Skipped conic curve: a circle needs a positive squared radius",
-                                                  "Skipped conic curve: a segment needs two different end points"}));
+  ASSERT_EQ(f.curves.size(), 3u);  // the segment of equal ends is a point
+  EXPECT_EQ(f.box, f.curves[0].bbox() + f.curves[1].bbox() + f.curves[2].bbox());
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{"Skipped conic curve: a circle needs a positive squared radius"}));
   std::istringstream bad("2\nC 0 0 1\nC 0 0\n");
   auto g = build_conic_arcs(read_conic_file(bad));
   EXPECT_FALSE(g.ok());
   EXPECT_TRUE(g.curves.empty());
+}
+
+// A segment line whose two ends are equal is a degenerate arc, a point: it is built and inserted with
+// the others, as an isolated vertex or as a vertex on the curve through it.
+TEST(ConicFile, SegmentOfEqualEndsIsInsertedAsAPoint) {
+  struct Case {
+    const char* file;
+    std::size_t arcs, vertices, isolated, edges;
+  } cases[] = {
+      {"1\nS 1 1 1 1\n", 1, 1, 1, 0},
+      {"2\ns -2/3 5 -2/3 5\nS 0 0 4 0\n", 2, 3, 1, 1},
+      {"2\nS 2 0 2 0\nS 0 0 4 0\n", 2, 3, 0, 2},
+      {"3\nS 3 3 3 3\nS 3 3 3 3\nC 0 0 1\n", 3, 3, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::istringstream in(c.file);
+    auto f = build_conic_arcs(read_conic_file(in));
+    ASSERT_TRUE(f.ok()) << f.error;
+    EXPECT_TRUE(f.warnings.empty());
+    ASSERT_EQ(c.arcs, f.curves.size());
+    Arrangement_with_history_2<Demo_conic_traits> arr;
+    arr.insert(f.curves.begin(), f.curves.end());
+    EXPECT_EQ(c.arcs, arr.number_of_curves());
+    EXPECT_EQ(c.vertices, arr.number_of_vertices());
+    EXPECT_EQ(c.isolated, arr.number_of_isolated_vertices());
+    EXPECT_EQ(c.edges, arr.number_of_edges());
+  }
 }

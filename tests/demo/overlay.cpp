@@ -61,7 +61,7 @@ TEST_F(Overlay_fixture, TwoCrossingSegmentsIntoANewTab) {
   auto e = g->arrangement->halfedges_begin();
   Segment_tab::Curve* c = *e->curve().data().begin();
   g->arrangement->_remove_curve(Segment_tab::Arrangement::_record_of(c));
-  EXPECT_EQ(g->arrangement->number_of_edges(), 1u);  // the other curve, no longer crossed, is one edge again
+  EXPECT_EQ(g->arrangement->number_of_edges(), 2u);  // the other curve stays split at the former crossing
   EXPECT_EQ(tab(0)->arrangement->number_of_curves(), 1u);
 }
 

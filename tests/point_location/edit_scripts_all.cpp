@@ -1,6 +1,7 @@
 // Whole-curve edit scripts with every strategy attached: after each insertion, removal or range
 // insertion, every strategy's locate and both rays agree with the naive scan, and the arrangement
-// equals a fresh build of the curves present (vertices, edges, faces, isolated points, curve lists).
+// equals a fresh build of the curves present (vertices, edges, faces, isolated points, curve lists)
+// up to the vertices between two edges of the same curves that removals leave.
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>

@@ -1,4 +1,5 @@
 // Landmark walks that lose their way (ERROR 9, ERROR 10) answer from the vertical walk.
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 
@@ -85,12 +86,12 @@ TEST(LandmarkFallback, LostWalksAnswerFromTheVerticalWalk) {
 // While a global change runs the landmark set is gone: the vertical walk answers.
 TEST(LandmarkFallback, QueryInsideAGlobalChange) {
   Pentagon g(0, true);
-  g.arr._notify_before_global_change();
+  Ruvex::detail::Arr_accessor(g.arr)._notify_before_global_change();
   Object got = g.pl->locate(P(1, 1));
   Object want = Walk(g.arr).locate(P(1, 1));
   ASSERT_NE(as_face(want), nullptr);
   EXPECT_EQ(as_face(got), as_face(want));
-  g.arr._notify_after_global_change();
+  Ruvex::detail::Arr_accessor(g.arr)._notify_after_global_change();
 }
 
 }  // namespace

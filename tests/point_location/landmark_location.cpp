@@ -1,4 +1,5 @@
 // Landmark point location: the walk from the nearest vertex, its diagnostics, and the rebuild rules.
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/point_location/Arr_landmarks_point_location.h>
 
 #include <ruvex/arrangement/Arrangement_2.h>
@@ -245,14 +246,14 @@ TEST(LandmarkGenerator, VertexRemovalRebuildsUnlessInsideAGlobalChange) {
 
   Hh g = link(arr, 0, 5, 1, 5);
   before = gen->number_of_rebuilds();
-  arr._notify_before_global_change();
+  Ruvex::detail::Arr_accessor(arr)._notify_before_global_change();
   EXPECT_TRUE(gen->is_suspended());
   EXPECT_EQ(gen->number_of_landmarks(), 0);
   // A query while the set is gone still answers (from the vertical walk when there is one).
   arr.remove_edge(g);
   add_point(arr, 50, 50);
   EXPECT_EQ(gen->number_of_rebuilds(), before);
-  arr._notify_after_global_change();
+  Ruvex::detail::Arr_accessor(arr)._notify_after_global_change();
   EXPECT_EQ(gen->number_of_rebuilds(), before + 1);
   EXPECT_EQ(gen->number_of_landmarks(), 11);
   EXPECT_FALSE(gen->is_suspended());

@@ -1,5 +1,6 @@
 // Random edit scripts: edge edits on a segment arrangement with curve data (insertions, splits, merges,
-// removals), and whole-curve scripts on an arrangement with history checked against a fresh build.
+// removals), and whole-curve scripts on an arrangement with history checked against a fresh build
+// (up to the splits that removals leave).
 #ifndef RUVEX_TESTS_SUPPORT_EDIT_SCRIPTS_H
 #define RUVEX_TESTS_SUPPORT_EDIT_SCRIPTS_H
 
@@ -173,13 +174,14 @@ struct Curve_script {
     return r;
   }
 
-  // The canonical text of a fresh build of the curves present, and of the arrangement itself.
+  // The canonical text of a fresh build of the curves present, and of the arrangement itself, both
+  // up to the vertices between two edges of the same curves (removals merge nothing).
   std::string fresh_build_text() const {
     Arr fresh;
     for (const Curve& c : present_curves()) insert_curve(fresh, c);
-    return Ruvex::testing::canonical_form(fresh).text();
+    return Ruvex::testing::canonical_form_up_to_splits(fresh).text();
   }
-  std::string text() const { return Ruvex::testing::canonical_form(arr).text(); }
+  std::string text() const { return Ruvex::testing::canonical_form_up_to_splits(arr).text(); }
 };
 
 // Scripts over n curves: all in one by one, every third one out, those back by one range; the

@@ -69,6 +69,19 @@ void expect_same_as_incremental(const Arr& swept, const std::vector<Curve>& curv
   EXPECT_EQ(Ruvex::testing::canonical_form(inc).text(), Ruvex::testing::canonical_form(swept).text());
 }
 
+// After removals: what curve-by-curve insertion of the remaining curves gives, up to the vertices
+// between two edges of the same curves that removals leave (they merge nothing).
+template <class Arr, class Curve>
+void expect_incremental_up_to_splits(const Arr& got, const std::vector<Curve>& curves) {
+  Arr inc;
+  insert_one_by_one(inc, curves);
+  expect_valid(got);
+  EXPECT_EQ(inc.number_of_faces(), got.number_of_faces());
+  EXPECT_EQ(inc.number_of_isolated_vertices(), got.number_of_isolated_vertices());
+  EXPECT_EQ(Ruvex::testing::canonical_form_up_to_splits(inc).text(),
+            Ruvex::testing::canonical_form_up_to_splits(got).text());
+}
+
 // The sorted texts of the vertex points, isolated ones marked.
 template <class Arr>
 std::vector<std::string> vertex_points(const Arr& arr) {

@@ -35,11 +35,12 @@ TEST(Overlay, IntoOneOfItsInputsWithHistory) {
         EXPECT_EQ(int(dest->number_of_faces()), f.calls);
         EXPECT_EQ(&dest->_history_observer(), dest->get_observers().back());
         locators.expect_agree();
-        // The records moved with the edges: removing curves through them leaves what the others build.
+        // The records moved with the edges: removing curves through them leaves what the others build,
+        // split where the removed ones met them.
         for (int k = 0; k < 2; ++k) {
           dest->_remove_curve(dest->curves_begin());
           all.erase(all.begin());
-          expect_same_as_incremental(*dest, all);
+          expect_incremental_up_to_splits(*dest, all);
           locators.expect_agree();
         }
       }

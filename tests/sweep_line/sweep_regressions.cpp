@@ -82,7 +82,8 @@ TEST(SweepRegressions, PolylineCounts) {
   }
 }
 
-// Removing curves 0 and 2 keeps every edge that curve 1 also covers: what is left is curve 1 alone.
+// Removing curves 0 and 2 keeps every edge that curve 1 also covers: what is left is curve 1 alone,
+// split where the others met it.
 TEST(SweepRegressions, EdgeKeepsEveryCoveringCurve) {
   const std::vector<Ruvex::test::Gen_polyline> in = {PL({0, 5, 3, 3, 4, 3}), PL({4, 3, 2, 3, 0, 8}), PL({5, 3, 1, 3})};
   Poly_arr arr;
@@ -94,10 +95,8 @@ TEST(SweepRegressions, EdgeKeepsEveryCoveringCurve) {
   EXPECT_EQ(std::next(inc.curves_begin())->number_of_induced_edges(), of_curve_1);
   arr._remove_curve(c0);
   arr._remove_curve(c2);
-  expect_valid(arr);
-  Poly_arr fresh;
-  insert_one_by_one(fresh, std::vector<Ruvex::test::Gen_polyline>{in[1]});
-  expect_same_arrangement(fresh, arr);
+  expect_incremental_up_to_splits(arr, std::vector<Ruvex::test::Gen_polyline>{in[1]});
+  EXPECT_EQ(of_curve_1, c1->number_of_induced_edges());  // split where the others met it, nothing merged
 }
 
 struct Conic_case {

@@ -2,6 +2,8 @@
 #ifndef RUVEX_ARRANGEMENT_ARR_OBSERVER_H
 #define RUVEX_ARRANGEMENT_ARR_OBSERVER_H
 
+#include <ruvex/arrangement/detail/Arr_accessor.h>
+
 namespace Ruvex {
 
 // Default bodies do nothing; an observer overrides the notifications it cares about.
@@ -18,12 +20,12 @@ public:
 
   Arr_observer() : p_arr(nullptr) {}
   // Registers silently at the end of arr's observers.
-  explicit Arr_observer(Arrangement_2& arr) : p_arr(&arr) { arr._register_observer(this); }
+  explicit Arr_observer(Arrangement_2& arr) : p_arr(&arr) { detail::Arr_accessor<Arrangement_2>(arr)._register_observer(this); }
   Arr_observer(const Arr_observer&) = delete;
   Arr_observer& operator=(const Arr_observer&) = delete;
   // Unregisters silently.
   virtual ~Arr_observer() {
-    if (p_arr) p_arr->_unregister_observer(this);
+    if (p_arr) detail::Arr_accessor<Arrangement_2>(*p_arr)._unregister_observer(this);
   }
 
   Arrangement_2* arrangement() const { return p_arr; }
@@ -33,13 +35,13 @@ public:
     if (p_arr) return;
     before_attach(arr);
     p_arr = &arr;
-    arr._register_observer(this);
+    detail::Arr_accessor<Arrangement_2>(arr)._register_observer(this);
     after_attach();
   }
   void detach() {
     if (!p_arr) return;
     before_detach();
-    p_arr->_unregister_observer(this);
+    detail::Arr_accessor<Arrangement_2>(*p_arr)._unregister_observer(this);
     p_arr = nullptr;
     after_detach();
   }

@@ -104,12 +104,12 @@ public:
 
   virtual void read_point(Point_2& p) {
     *in >> p;
-    skip_line();
+    end_line();
   }
   virtual void read_vertex_data(Vertex&) {}
   virtual void read_x_monotone_curve(Base_x_monotone_curve_2& cv) {
     *in >> cv;
-    skip_line();
+    end_line();
   }
   virtual void read_halfedge_data(Halfedge&) {}
   virtual void read_face_data(Face&) {}
@@ -149,6 +149,34 @@ public:
       c = in->peek();
     }
     if (c == std::char_traits<char>::eof()) in->clear(in->rdstate() & ~std::ios::eofbit);
+    return true;
+  }
+  // The next number on the current line: only blanks may stand before it.
+  bool read_index(std::uint64_t& n) {
+    if (!*in) return false;
+    int c = in->peek();
+    while (c == ' ' || c == '\t') {
+      in->get();
+      c = in->peek();
+    }
+    if (c < '0' || c > '9') return fail();  // the line ends before its count is reached
+    return read_unsigned(n);
+  }
+  // The end of a line whose items were all read: blanks, then the line feed (or the end of the file).
+  // Anything else is more than the line's count said.
+  bool end_line() {
+    if (!*in) return false;
+    int c = in->peek();
+    while (c == ' ' || c == '\t' || c == '\r') {
+      in->get();
+      c = in->peek();
+    }
+    if (c == std::char_traits<char>::eof()) {
+      in->clear(in->rdstate() & ~std::ios::eofbit);
+      return true;
+    }
+    if (c != '\n') return fail();
+    in->get();
     return true;
   }
   // A count alone on its line; the rest of the line is discarded.

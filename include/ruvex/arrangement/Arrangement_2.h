@@ -4,6 +4,8 @@
 
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/numbers/enum.h>
 
@@ -122,6 +124,12 @@ public:
   // at one value is stale at any other.
   std::size_t edit_stamp() const { return edits; }
 
+private:
+  // The primitives from here on change records without the checks of the public operations; the
+  // code that builds arrangements reaches them through the accessor.
+  template <class>
+  friend class detail::Arr_accessor;
+
   // For the text reader, which builds records directly.
   Dcel& _dcel() { return dcel; }
   const Dcel& _dcel() const { return dcel; }
@@ -172,6 +180,7 @@ public:
     return false;
   }
 
+public:
   // ---- Insertion primitives. ----
 
   Vertex_handle insert_in_face_interior(const Point_2& p, Face_handle f) {
@@ -303,6 +312,7 @@ public:
     return left_at_source ? _split_edge(e.ptr(), v, *left, *right) : _split_edge(e.ptr(), v, *right, *left);
   }
 
+private:
   // e keeps its records and c1 and ends at v; the new pair carries c2.
   Halfedge_handle _split_edge(Halfedge_handle eh, Vertex_handle vh, const X_monotone_curve_2& c1,
                               const X_monotone_curve_2& c2) {
@@ -342,6 +352,7 @@ public:
     return e;
   }
 
+public:
   // e1's pair survives whatever the argument order; null when the edges share no vertex. Throws
   // std::invalid_argument, changing nothing, for an edge merged with itself, a shared vertex whose
   // degree is not 2, or a curve whose ends are not the two far vertices.
@@ -400,6 +411,8 @@ public:
     _modify_edge(e, cv);
     return e;
   }
+
+private:
   void _modify_edge(Halfedge_handle e, const X_monotone_curve_2& cv) {
     _notify_before_modify_edge(e, cv);
     *e->curve_ptr() = cv;
@@ -407,6 +420,8 @@ public:
     e->twin()->forget_hole_box();
     _notify_after_modify_edge(e);
   }
+
+public:
   void modify_vertex(Vertex_handle v, const Point_2& p) {
     _notify_before_modify_vertex(v, p);
     *v->point_ptr() = p;
@@ -433,6 +448,7 @@ public:
     return _remove_edge(t, remove_target, remove_source);
   }
 
+private:
   Face_handle _remove_edge(Halfedge_handle heh, bool rs, bool rt) {
     Halfedge* he = heh.ptr();
     Halfedge* t = he->twin();
@@ -745,28 +761,24 @@ public:
     return true;
   }
 
-  // Parity of the boundary curves above p over the cycle of he; on a curve counts as outside.
-  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
-    if (v && he->source() == v) return false;
-    Comparison_result k_prev = traits->compare_xy(he->source()->point(), p);
-    std::size_t count = 0;
-    const Halfedge* h = he;
-    while (h->target() != v) {
-      Comparison_result k = traits->compare_xy(h->target()->point(), p);
+  // The border of a face: on a vertex or a curve counts as outside, and an antenna inside the face
+  // is not part of it.
+  struct Face_border {
+    const Traits_adaptor_2* traits;
+    bool counts(const Halfedge* h) const {
       const Halfedge* tw = h->twin();
-      // An antenna inside the face is not part of its border.
-      if ((tw->is_on_hole() || tw->face() != h->face()) && k_prev != k) {
-        Comparison_result r = traits->compare_y_at_x(p, h->curve());
-        if (r == SMALLER)
-          ++count;
-        else if (r == EQUAL)
-          return false;
-      }
-      h = h->next();
-      if (h == he) return count % 2 == 1;
-      k_prev = k;
+      return tw->is_on_hole() || tw->face() != h->face();
     }
-    return false;
+    Comparison_result side(const Point_2& p, const Halfedge* h) const { return traits->compare_y_at_x(p, h->curve()); }
+    bool on_vertex(const Halfedge*) const { return false; }
+    bool on_curve(const Halfedge*) const { return false; }
+  };
+
+  // Parity of the boundary curves above p over the cycle of he; v is the vertex at p, if any.
+  bool _point_is_in(const Point_2& p, const Vertex* v, const Halfedge* he) const {
+    (void)v;  // p's vertex on the cycle is met as a vertex at p
+    Face_border b{traits};
+    return detail::point_in_cycle(*traits, p, he, b);
   }
 
   // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
@@ -921,7 +933,6 @@ public:
   }
   void _notify_after_remove_hole(Face_handle f) { _after([&](Observer* o) { o->after_remove_hole(f); }); }
 
-private:
   // The next entry is read after each call returns.
   template <class Call>
   void _before(Call call) {

@@ -2,6 +2,7 @@
 #ifndef RUVEX_HISTORY_ARR_INCREMENTAL_INSERTION_H
 #define RUVEX_HISTORY_ARR_INCREMENTAL_INSERTION_H
 
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Global_change_scope.h>
 #include <ruvex/history/Arr_zone_walker.h>
 #include <ruvex/kernel/Object.h>
@@ -25,8 +26,9 @@ typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typenam
   typename Arrangement::Halfedge_const_handle e;
   typename Arrangement::Vertex_const_handle u;
   if (assign(f, loc)) {
-    typename Arrangement::Vertex_handle v = arr._create_vertex(p);
-    arr._insert_isolated_vertex(const_cast<Face*>(f.ptr()), v);
+    detail::Arr_accessor<Arrangement> access(arr);
+    typename Arrangement::Vertex_handle v = access._create_vertex(p);
+    access._insert_isolated_vertex(const_cast<Face*>(f.ptr()), v);
     return v;
   }
   if (assign(e, loc)) {

@@ -2,6 +2,7 @@
 #ifndef RUVEX_HISTORY_ARR_ZONE_WALKER_H
 #define RUVEX_HISTORY_ARR_ZONE_WALKER_H
 
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
@@ -63,7 +64,7 @@ public:
       if (left_halfedge)
         prev1 = left_halfedge;
       else if (!left_vertex->is_isolated())
-        prev1 = arr->_locate_around_vertex(left_vertex, cv);
+        prev1 = access()._locate_around_vertex(left_vertex, cv);
       if (!left_vertex) {
         _split_edge_at(left_halfedge, traits->min_vertex(cv));
         if (right_halfedge == left_halfedge && right_halfedge->direction()) right_halfedge = right_halfedge->next();
@@ -73,7 +74,7 @@ public:
       if (right_halfedge)
         prev2 = right_halfedge;
       else if (!right_vertex->is_isolated())
-        prev2 = arr->_locate_around_vertex(right_vertex, cv);
+        prev2 = access()._locate_around_vertex(right_vertex, cv);
       if (!right_vertex) {
         _split_edge_at(right_halfedge, traits->max_vertex(cv));
         if (prev1 == right_halfedge) prev1 = prev1->next();
@@ -116,7 +117,7 @@ public:
       traits->split(e->curve(), traits->max_vertex(cv), split_left, split_right);
       res = arr->split_edge(e, cv, split_right).ptr();
     } else {
-      arr->_modify_edge(e, cv);
+      access()._modify_edge(e, cv);
       res = e;
     }
     return Result(res, false);
@@ -126,12 +127,14 @@ private:
   // Afterwards e runs from its old source to the new vertex at p, and e's next continues to its old target.
   void _split_edge_at(Halfedge* e, const Point_2& p) {
     traits->split(e->curve(), p, split_left, split_right);
-    Vertex* v = arr->_create_vertex(p).ptr();
+    Vertex* v = access()._create_vertex(p).ptr();
     if (e->direction())
-      arr->_split_edge(e, v, split_left, split_right);
+      access()._split_edge(e, v, split_left, split_right);
     else
-      arr->_split_edge(e, v, split_right, split_left);
+      access()._split_edge(e, v, split_right, split_left);
   }
+
+  detail::Arr_accessor<Arrangement_2> access() const { return detail::Arr_accessor<Arrangement_2>(*arr); }
 
   Arrangement_2* arr;
   const Traits_adaptor_2* traits;

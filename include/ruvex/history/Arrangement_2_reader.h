@@ -3,8 +3,9 @@
 #define RUVEX_HISTORY_ARRANGEMENT_2_READER_H
 
 #include <ruvex/arrangement/Arr_text_formatter.h>
-#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Arr_reader_geometry.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,8 +17,9 @@
 namespace Ruvex {
 
 // The file is trusted in nothing: every read is checked, every index is checked against the records
-// read so far, tables grow only as records arrive, and the result is validated, as a structure and
-// as geometry, before it is kept. On any failure the stream is failed, its caller mode restored and
+// read so far, every index line holds exactly as many indices as its count and every point, edge and
+// curve line nothing after its last item, tables grow only as records arrive, and the result is
+// validated, as a structure and as geometry, before it is kept. On any failure the stream is failed, its caller mode restored and
 // the arrangement left empty. The observers hear the clear, then the read as one assignment: after
 // it they rebuild whatever they keep from the arrangement that was read (or the empty one).
 template <class Arrangement_>
@@ -49,7 +51,7 @@ protected:
 
   void _begin() {
     arr.clear();
-    arr._notify_before_assign(arr);
+    access()._notify_before_assign(arr);
   }
   template <class Formatter>
   void _end(Formatter& f, bool ok) {
@@ -58,13 +60,13 @@ protected:
     assigned = std::vector<bool>();
     cycles = std::vector<Cycle>();
     if (!ok) _abandon(f);
-    arr._notify_after_assign();
+    access()._notify_after_assign();
   }
 
   // Reads the arrangement part and validates it; the caller mode is back afterwards.
   template <class Formatter>
   bool _read_arrangement(Formatter& f) {
-    Dcel& dcel = arr._dcel();
+    Dcel& dcel = access()._dcel();
     std::uint64_t n_vertices = 0, n_edges = 0, n_faces = 0;
     f.read_arrangement_begin();
     f.skip_comments();
@@ -88,11 +90,11 @@ protected:
     f.skip_comments();
     for (std::uint64_t k = 0; k < n_edges; ++k) {
       std::uint64_t s = 0, t = 0, dir = 0;
-      if (!f.read_unsigned(s) || !f.read_unsigned(t) || !f.read_unsigned(dir)) return false;
+      if (!f.read_unsigned(s) || !f.read_index(t) || !f.read_index(dir)) return false;
       if (s >= vertices.size() || t >= vertices.size()) return f.fail();
       f.read_x_monotone_curve(curve);
       if (!f.in_stream() || !detail::is_well_formed_x_monotone_curve(curve)) return f.fail();
-      Halfedge* h = arr._new_edge(std::move(curve)).ptr();
+      Halfedge* h = access()._new_edge(std::move(curve)).ptr();
       Halfedge* tw = h->twin();
       h->set_target(vertices[t]);
       vertices[t]->set_halfedge(h);
@@ -129,6 +131,8 @@ protected:
   // A halfedge of the file by its index, or null when out of range.
   Halfedge* _halfedge(std::uint64_t i) const { return i < halfedges.size() ? halfedges[i] : nullptr; }
 
+  detail::Arr_accessor<Arrangement_2> access() const { return detail::Arr_accessor<Arrangement_2>(arr); }
+
   Arrangement_2& arr;
   Point_2 point;
   std::vector<Vertex*> vertices;
@@ -140,7 +144,7 @@ protected:
 private:
   template <class Formatter>
   bool _read_face(Formatter& f) {
-    Dcel& dcel = arr._dcel();
+    Dcel& dcel = access()._dcel();
     f.skip_comments();
     f.skip_comments();
     std::uint64_t n = 0;
@@ -175,7 +179,7 @@ private:
     if (!f.read_count(n_isolated)) return false;
     for (std::uint64_t i = 0; i < n_isolated; ++i) {
       std::uint64_t j = 0;
-      if (!f.read_unsigned(j)) return false;
+      if (!f.read_index(j)) return false;
       if (j >= vertices.size()) return f.fail();
       Vertex* v = vertices[j];
       if (v->is_isolated() || v->halfedge()) return f.fail();  // listed twice, or has edges
@@ -184,7 +188,7 @@ private:
       rec->position = face->add_isolated_vertex(v);
       v->set_isolated_record(rec);
     }
-    f.skip_line();
+    if (!f.end_line()) return false;
     f.read_face_data(*face);
     f.skip_comments();
     return static_cast<bool>(f.in_stream());
@@ -200,7 +204,7 @@ private:
     std::vector<Halfedge*> cycle;
     for (std::uint64_t i = 0; i < n; ++i) {
       std::uint64_t j = 0;
-      if (!f.read_unsigned(j)) return nullptr;
+      if (!f.read_index(j)) return nullptr;
       if (j >= halfedges.size() || assigned[j]) {
         f.fail();
         return nullptr;
@@ -208,7 +212,7 @@ private:
       assigned[j] = true;
       cycle.push_back(halfedges[j]);
     }
-    f.skip_line();
+    if (!f.end_line()) return nullptr;
     for (std::size_t i = 0; i < cycle.size(); ++i) {
       cycle[i]->set_face_word(face_word);
       cycle[i]->set_next(cycle[(i + 1) % cycle.size()]);
@@ -285,8 +289,7 @@ private:
     if (!f.read_count(n_curves)) return false;
     for (std::uint64_t i = 0; i < n_curves; ++i) {
       is >> in_curve;
-      if (!is) return false;
-      f.skip_line();
+      if (!is || !f.end_line()) return false;
       Curve_handle ch = arr._new_curve_record(in_curve);
       typename Arr_with_history_2::Base_curve_2* key = static_cast<typename Arr_with_history_2::Base_curve_2*>(ch.ptr());
       f.skip_comments();
@@ -294,7 +297,7 @@ private:
       if (!f.read_count(n)) return false;
       for (std::uint64_t k = 0; k < n; ++k) {
         std::uint64_t j = 0;
-        if (!f.read_unsigned(j)) return false;
+        if (!f.read_index(j)) return false;
         Halfedge* h = this->_halfedge(j);
         if (!h) return f.fail();
         // Both halfedges of one edge for one curve would break the one-per-edge sets.
@@ -303,7 +306,7 @@ private:
         ch->_insert(h);
         h->curve_ptr()->data().insert_unique(key);
       }
-      f.skip_line();
+      if (!f.end_line()) return false;
       if (!_contains_its_edges(ch)) return f.fail();
     }
     f.skip_comments();

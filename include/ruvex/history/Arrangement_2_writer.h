@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_text_formatter.h>
 #include <ruvex/history/Arrangement_with_history_2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <ostream>
@@ -124,6 +125,8 @@ public:
       induced.clear();
       for (auto h = it->induced_edges_begin(); h != it->induced_edges_end(); ++h)
         induced.push_back(this->_index(h->ptr()));
+      // In file order rather than the set's address order, so that one arrangement gives one text.
+      std::sort(induced.begin(), induced.end());
       f.write_size("induced_edges", induced.size());
       f.write_index_line(induced.begin(), induced.end());
     }

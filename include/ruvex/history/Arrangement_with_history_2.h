@@ -6,6 +6,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/arrangement/Dcel.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
@@ -197,9 +198,8 @@ public:
 
   // As the base's form, with the curve records changing owners too; the records' sets and the
   // edges' lists name each other by address, so both stay right.
-  using Base_arrangement_2::_take_records;
   void _take_records(Arrangement_with_history_2& other) {
-    this->_take_records_with(other, [&] { curves.swap(other.curves); });
+    detail::Arr_accessor<Base_arrangement_2>(*this)._take_records_with(other, [&] { curves.swap(other.curves); });
   }
 
   // ---- Insertion and removal of whole curves. ----
@@ -232,40 +232,33 @@ public:
     _insert_curves(first, last);
   }
 
-  // Removes the curve and the edges that only it induced; returns their number. Afterwards every
-  // vertex that the curve touched is as a fresh build of the remaining curves would have it: kept
-  // while another curve still makes it, otherwise removed (isolated) or merged away (between two
-  // edges that the same curves induced).
+  // Removes the curve and the edges that only it induced; returns their number. Shared edges lose
+  // the curve from their lists and stay; nothing is merged, so an edge the curve crossed stays split
+  // there. An end vertex left without edges goes unless another curve makes a point there, and an
+  // isolated point that only this curve made goes with it.
   int _remove_curve(Curve_handle ch) {
     observer.flush();
     Curve_halfedges* rec = ch.ptr();
     Base_curve_2* key = static_cast<Base_curve_2*>(rec);
-    std::vector<Vertex*> touched;
-    for (Halfedge_handle e : rec->halfedges) {
-      touched.push_back(e->source());
-      touched.push_back(e->target());
-    }
-    for (const Point_2& q : _isolated_points(*rec)) {
-      Vertex* v = _vertex_at(q);
-      if (v) touched.push_back(v);
-    }
     int count = 0;
     for (auto it = rec->halfedges.begin(); it != rec->halfedges.end();) {
       Halfedge_handle e = *it;
       ++it;  // handling e may erase it from the set
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
       if (list.size() == 1) {
-        this->remove_edge(e, false, false);  // no vertex dies here; the ends are settled below
+        this->remove_edge(e, !_kept_when_bare(e->source(), rec), !_kept_when_bare(e->target(), rec));
         ++count;
       } else {
         list.erase(key);  // silently: the edge and its records stay
       }
     }
+    const std::vector<Point_2> points = _isolated_points(*rec);
     curves.erase(rec);
     delete rec;
-    std::set<Vertex*> seen;
-    for (Vertex* v : touched)
-      if (seen.insert(v).second) _settle_vertex(v);
+    for (const Point_2& q : points) {
+      Vertex* v = _vertex_at(q);
+      if (v && v->is_isolated() && !_isolated_point_curve_at(q, nullptr)) this->remove_isolated_vertex(Vertex_handle(v));
+    }
     return count;
   }
 
@@ -327,29 +320,24 @@ private:
     return points;
   }
 
-  // Whether the curve alone makes a vertex at q: an end of one of its x-monotone pieces, or one of
-  // its isolated points.
-  bool _induces(const Base_curve_2& cv, const Point_2& q) const {
-    typedef typename Base_traits_2::X_monotone_curve_2 Base_x_curve;
-    const Base_traits_2& tr = _base_traits();
-    std::vector<Object> parts;
-    tr.make_x_monotone(cv, std::back_inserter(parts));
-    for (const Object& o : parts) {
-      if (const Point_2* p = object_cast<Point_2>(&o)) {
-        if (tr.equal(*p, q)) return true;
-      } else if (const Base_x_curve* x = object_cast<Base_x_curve>(&o)) {
-        if (tr.equal(tr.min_vertex(*x), q) || tr.equal(tr.max_vertex(*x), q)) return true;
-      }
-    }
+  // Whether one of the curve's isolated points is q.
+  bool _makes_point(const Base_curve_2& cv, const Point_2& q) const {
+    for (const Point_2& p : _isolated_points(cv))
+      if (_base_traits().equal(p, q)) return true;
     return false;
   }
 
-  // A curve without edges is at most a set of points; one of them may be q.
-  bool _isolated_point_curve_at(const Point_2& q) const {
+  // A curve without edges is at most a set of points; one of them other than skip's may be q.
+  bool _isolated_point_curve_at(const Point_2& q, const Curve_halfedges* skip) const {
     observer.flush();
     for (auto c = curves.begin(); c != curves.end(); ++c)
-      if (c->halfedges.empty() && _induces(*c, q)) return true;
+      if (c.ptr() != skip && c->halfedges.empty() && _makes_point(*c, q)) return true;
     return false;
+  }
+
+  // Whether v, about to lose its last edge, stays as the isolated point of a curve other than skip.
+  bool _kept_when_bare(Vertex* v, const Curve_halfedges* skip) const {
+    return v->degree() == 1 && _isolated_point_curve_at(v->point(), skip);
   }
 
   Vertex* _vertex_at(const Point_2& q) {
@@ -359,23 +347,6 @@ private:
             object_cast<typename Base_arrangement_2::Vertex_const_handle>(&o))
       return const_cast<Vertex*>(v->ptr());
     return nullptr;
-  }
-
-  // Removes or merges away v when no remaining curve makes it.
-  void _settle_vertex(Vertex* v) {
-    const Point_2 q = v->point();
-    if (v->is_isolated()) {
-      if (!_isolated_point_curve_at(q)) this->remove_isolated_vertex(Vertex_handle(v));
-      return;
-    }
-    if (v->degree() != 2) return;
-    Halfedge_handle h1(v->halfedge());
-    Halfedge_handle h2(h1->next()->twin());
-    if (!are_mergeable(h1, h2)) return;  // the lists differ, or the curves turn at v
-    for (Base_curve_2* c : h1->curve().data())
-      if (_induces(*c, q)) return;
-    if (_isolated_point_curve_at(q)) return;
-    merge_edge(h1, h2);
   }
 
   Curve_list curves;

@@ -3,6 +3,7 @@
 #define RUVEX_POINT_LOCATION_ARR_LANDMARKS_POINT_LOCATION_H
 
 #include <ruvex/kernel/Object.h>
+#include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/detail/Arr_landmarks_vertices_generator.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
@@ -547,48 +548,46 @@ private:
     }
   }
 
+  // The whole cycle is the boundary; p on one of its vertices or curves is reported with the
+  // halfedge that has it (a vertex as the halfedge's target).
+  struct Ccb_boundary {
+    const Traits_adaptor_2* traits;
+    bool hit_edge = false, hit_vertex = false;
+    const Halfedge* found = nullptr;
+
+    bool counts(const Halfedge*) const { return true; }
+    Comparison_result side(const Point_2& p, const Halfedge* h) const {
+      if constexpr (by_points) {
+        // On the line through the ends (a vertical one included) exactly when collinear.
+        const Point_2& src = h->source()->point();
+        const Point_2& tgt = h->target()->point();
+        return h->direction() ? By_points::turn(src, tgt, p) : By_points::turn(tgt, src, p);
+      } else {
+        // p lies strictly between the ends in xy order, so a vertical curve holds it.
+        return traits->is_vertical(h->curve()) ? EQUAL : traits->compare_y_at_x(p, h->curve());
+      }
+    }
+    bool on_vertex(const Halfedge* h) {
+      hit_vertex = true;
+      found = h;
+      return true;
+    }
+    bool on_curve(const Halfedge* h) {
+      hit_edge = true;
+      found = h;
+      return true;
+    }
+  };
+
   // Parity of the cycle's edges above p; reports p on a vertex or an edge of the cycle.
   bool _is_in_ccb(const Point_2& p, const Halfedge* h0, bool& on_edge, bool& on_vertex,
                   const Halfedge*& found) const {
-    on_edge = on_vertex = false;
-    int count = 0;
-    const Halfedge* h = h0;
-    // p against each vertex once: the target of one halfedge is the source of the next.
-    Comparison_result c_src = traits->compare_xy(p, h->source()->point());
-    do {
-      if (c_src == EQUAL) {
-        on_vertex = true;
-        found = h->twin();
-        return true;
-      }
-      const Point_2& tgt = h->target()->point();
-      const Comparison_result c_tgt = traits->compare_xy(p, tgt);
-      if (c_tgt == EQUAL) {
-        on_vertex = true;
-        found = h;
-        return true;
-      }
-      if (c_src != c_tgt) {
-        // p lies strictly between the ends in xy order, so a vertical curve holds it.
-        Comparison_result r;
-        if constexpr (by_points) {
-          // On the line through the ends (a vertical one included) exactly when collinear.
-          const Point_2& src = h->source()->point();
-          r = h->direction() ? By_points::turn(src, tgt, p) : By_points::turn(tgt, src, p);
-        } else {
-          r = traits->is_vertical(h->curve()) ? EQUAL : traits->compare_y_at_x(p, h->curve());
-        }
-        if (r == SMALLER) ++count;
-        else if (r == EQUAL) {
-          on_edge = true;
-          found = h;
-          return true;
-        }
-      }
-      c_src = c_tgt;
-      h = h->next();
-    } while (h != h0);
-    return count % 2 == 1;
+    Ccb_boundary b{traits};
+    const bool inside = detail::point_in_cycle(*traits, p, h0, b);
+    on_edge = b.hit_edge;
+    on_vertex = b.hit_vertex;
+    if (b.found) found = b.found;
+    return inside;
   }
 
   // The halfedges this face walk has crossed, each kept as the lower of its pair's addresses.

@@ -115,7 +115,7 @@ public:
     }
     // A piece of an existing edge: already in place, passed over clockwise.
     Event* P = this->sweep->current_event;
-    if (sc->is_overlap()) this->arrangement->_modify_edge(P->halfedge->next()->twin(), cv);
+    if (sc->is_overlap()) this->arrangement_access._modify_edge(P->halfedge->next()->twin(), cv);
     P->halfedge = P->halfedge->next()->twin();
     this->release_left_event(sc->last_event);
   }
@@ -149,8 +149,8 @@ public:
     if (pt.vertex() != Vertex_handle()) return Vertex_handle();
     (void)pos;
     const Halfedge_handle h = find_halfedge_above(pt);
-    const Vertex_handle v = this->arrangement->_create_vertex(pt);
-    this->arrangement->_insert_isolated_vertex(
+    const Vertex_handle v = this->arrangement_access._create_vertex(pt);
+    this->arrangement_access._insert_isolated_vertex(
         h != Halfedge_handle() ? Face_handle(h->face()) : this->arrangement->unbounded_face(), v);
     return v;
   }
@@ -212,8 +212,8 @@ public:
     base_traits->split(copy, e->point.base(), left, right);
     this->sub_cv1 = X_monotone_curve_2(right);
     this->sub_cv2 = X_monotone_curve_2(left);
-    const typename Base::Vertex_handle v = this->arrangement->_create_vertex(e->point);
-    const Halfedge_handle res = this->arrangement->_split_edge(he, v, this->sub_cv1, this->sub_cv2);
+    const typename Base::Vertex_handle v = this->arrangement_access._create_vertex(e->point);
+    const Halfedge_handle res = this->arrangement_access._split_edge(he, v, this->sub_cv1, this->sub_cv2);
     // The event at the edge's left end held he, which now ends at v. With an overlap subcurve that
     // event belongs to the origin carrying the edge, not to sc.
     std::vector<const Subcurve*> leaves;

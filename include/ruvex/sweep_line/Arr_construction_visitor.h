@@ -2,6 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 #define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
@@ -28,7 +29,7 @@ public:
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Subcurve::Status_line_iterator Status_line_iterator;
 
-  explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), halfedge_table(1) {}
+  explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), arrangement_access(arr), halfedge_table(1) {}
   virtual ~Arr_construction_visitor() {}
 
   virtual Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Subcurve* sc) {
@@ -39,7 +40,7 @@ public:
   virtual Halfedge_handle insert_at_vertices(const X_monotone_curve_2& cv, Halfedge_handle prev1,
                                              Halfedge_handle prev2, Subcurve* sc, bool& new_face) {
     // prev1 ends at the right end: the new halfedge runs from the larger end to the smaller one.
-    Halfedge_handle res = arrangement->_insert_at_vertices(cv, prev1, prev2, LARGER, new_face);
+    Halfedge_handle res = arrangement_access._insert_at_vertices(cv, prev1, prev2, LARGER, new_face);
     file_indices(res, sc);
     // Holes and isolated vertices both come by their indices, so a split never scans the old face.
     if (new_face) relocate_in_new_face(res);
@@ -56,8 +57,8 @@ public:
     return res;
   }
   virtual Vertex_handle insert_isolated_vertex(const Point_2& p, Status_line_iterator) {
-    Vertex_handle v = arrangement->_create_vertex(p);
-    arrangement->_insert_isolated_vertex(arrangement->unbounded_face(), v);
+    Vertex_handle v = arrangement_access._create_vertex(p);
+    arrangement_access._insert_isolated_vertex(arrangement->unbounded_face(), v);
     return v;
   }
 
@@ -176,14 +177,14 @@ protected:
         if (i < vertex_table.size() && vertex_table[i] != Vertex_handle()) {
           auto* v = vertex_table[i].ptr();
           if (v->is_isolated() && v->isolated_record()->face != F)
-            arrangement->_move_isolated_vertex(Face_handle(v->isolated_record()->face), Face_handle(F),
+            arrangement_access._move_isolated_vertex(Face_handle(v->isolated_record()->face), Face_handle(F),
                                                v->isolated_record()->position);
           continue;
         }
         if (i >= halfedge_table.size() || halfedge_table[i] == Halfedge_handle()) continue;
         Halfedge* t = halfedge_table[i]->twin();
         if (t->face() == F || !t->is_on_hole()) continue;
-        arrangement->_move_hole(t->face(), F, t->hole()->position);
+        arrangement_access._move_hole(t->face(), F, t->hole()->position);
         open(t);  // fr may dangle now
         continue;
       }
@@ -206,6 +207,7 @@ protected:
   }
 
   Arrangement* arrangement;
+  detail::Arr_accessor<Arrangement> arrangement_access;  // to the same arrangement
   unsigned subcurve_counter = 0;
   std::vector<Halfedge_handle> halfedge_table;
   std::vector<Vertex_handle> vertex_table;  // isolated vertices by their indices

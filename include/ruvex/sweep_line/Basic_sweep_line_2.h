@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_BASIC_SWEEP_LINE_2_H
 
 #include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/detail/Block_pool.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
@@ -279,14 +280,11 @@ public:
   // left_event with new events, and a recycled address would pass for the old event. What it
   // owns goes now.
   void deallocate_event(Event* e) override {
-    ++released_events;
     Subcurve_container().swap(e->left_curves);
     Subcurve_container().swap(e->right_curves);
     detail::release_event_extras(*e, 0);
   }
 
-  std::size_t number_of_events() const { return events_made; }
-  std::size_t number_of_released_events() const { return released_events; }
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
@@ -376,31 +374,11 @@ protected:
   }
 
   // Events live in blocks until the sweep completes (see deallocate_event).
-  void reserve_events(std::size_t n) {
-    if (n == 0) return;
-    event_blocks.push_back(std::make_pair(event_alloc.allocate(n), std::size_t(0)));
-    event_block_sizes.push_back(n);
-    event_block_size = n;
-  }
-  Event* new_event() {
-    if (event_blocks.empty() || event_blocks.back().second == event_block_size)
-      reserve_events(event_block_size < 256 ? 256 : (event_block_size < 8192 ? 2 * event_block_size : 8192));
-    std::pair<Event*, std::size_t>& b = event_blocks.back();
-    Event* e = ::new (static_cast<void*>(b.first + b.second)) Event(template_event);
-    ++b.second;
-    ++events_made;
-    return e;
-  }
+  void reserve_events(std::size_t n) { events.reserve(n); }
+  Event* new_event() { return ::new (static_cast<void*>(events.take())) Event(template_event); }
   void free_events() {
-    for (std::size_t k = 0; k < event_blocks.size(); ++k) {
-      std::pair<Event*, std::size_t>& b = event_blocks[k];
-      for (std::size_t i = 0; i < b.second; ++i) b.first[i].~Event();
-    }
-    for (std::size_t k = 0; k < event_blocks.size(); ++k) event_alloc.deallocate(event_blocks[k].first, event_block_sizes[k]);
-    event_blocks.clear();
-    event_block_sizes.clear();
-    event_block_size = 0;
-    events_made = 0;
+    events.for_each_taken([](Event* e) { e->~Event(); });
+    events.release();
   }
 
   const Traits* traits;
@@ -415,12 +393,7 @@ protected:
   unsigned number_of_subcurves = 0;
   Visitor* visitor;
   std::allocator<Subcurve> subcurve_alloc;
-  std::allocator<Event> event_alloc;
-  std::vector<std::pair<Event*, std::size_t>> event_blocks;  // (block, events made in it)
-  std::vector<std::size_t> event_block_sizes;
-  std::size_t event_block_size = 0;
-  std::size_t events_made = 0;
-  std::size_t released_events = 0;
+  detail::Block_arena<Event, std::allocator<Event>, 256, 8192> events;
 };
 
 }  // namespace Ruvex

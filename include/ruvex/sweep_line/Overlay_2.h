@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_OVERLAY_2_H
 
 #include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/sweep_line/detail/Overlay_meta_traits.h>
 #include <ruvex/sweep_line/Overlay_visitor.h>
@@ -86,7 +87,7 @@ void overlay(const Arrangement& red, const Arrangement& blue, Arrangement& resul
   Plain fresh;
   detail::overlay_into_empty(static_cast<const Plain&>(red), static_cast<const Plain&>(blue), fresh, result.get_traits(),
                                functor);
-  static_cast<Plain&>(result)._take_records(fresh);
+  detail::Arr_accessor<Plain>(static_cast<Plain&>(result))._take_records(fresh);
 }
 
 // The overlay of arrangements with history: the result also gets copies of both inputs' curve

@@ -78,10 +78,8 @@ public:
     free_overlap_subcurves();
   }
 
-  std::size_t number_of_curve_pairs() const { return curve_pairs.size(); }
   // Entries of the curve lists that overlap subcurves received, made or taken back, in this sweep.
   std::size_t number_of_overlap_list_entries() const { return overlap_list_entries; }
-  unsigned number_of_pair_buckets() const { return curve_pairs.number_of_buckets(); }
 
 protected:
   using Base::current_event;

@@ -7,6 +7,7 @@
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/Simple_cartesian.h>
+#include <ruvex/widget/Drawing_grid.h>
 
 #include <QBrush>
 #include <QColor>
@@ -21,6 +22,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 class QPaintDevice;
@@ -203,6 +205,62 @@ public:
   // A polygon in world doubles, cut to the window before it becomes pixels.
   void draw_polygon(const std::vector<std::pair<double, double>>& points);
 
+  // Pictures of millions of segments and points, drawn with the current pen at a cost that follows what
+  // the window shows: what lies beside the window costs one comparison, and beyond `detail_budget` visible
+  // pieces, segments shorter than two pixels are merged per pixel into one image and longer ones that map
+  // to the same pixels are drawn once. Below the budget every piece is drawn as draw_segment and
+  // draw_point would draw it. One repaint for the whole batch.
+  struct Double_segment {
+    double x1, y1, x2, y2;
+  };
+  void draw_segments(const std::vector<Double_segment>& segments);
+  void draw_points(const std::vector<std::pair<double, double>>& points);
+
+  // Segments kept for many redraws, so that a redraw costs what the window shows: they sit in a grid of
+  // buckets, and, once there are more than `summary_from`, the ink of the short ones is summed per cell at
+  // a few power-of-two resolutions for the zooms at which a cell is at most a pixel; longer ones are drawn.
+  class Segment_picture {
+  public:
+    void build(std::vector<Double_segment> segments, std::size_t summary_from = 10000);
+    void clear();
+    const Drawing_grid<Double_segment>& grid() const { return grid_; }
+    std::size_t bytes() const;
+
+  private:
+    friend class Qt_widget;
+    struct Level {
+      double cell;
+      int nx, ny;
+      std::vector<float> ink;  // the length of the short segments whose samples fall in each cell
+    };
+    Drawing_grid<Double_segment> grid_;
+    std::vector<Level> levels;
+  };
+  // Points kept for many redraws: a grid of buckets, and which cells hold a point at a few resolutions.
+  class Point_picture {
+  public:
+    void build(std::vector<std::pair<double, double>> points, std::size_t summary_from = 10000);
+    void clear();
+    const Drawing_grid<std::pair<double, double>>& grid() const { return grid_; }
+    std::size_t bytes() const;
+
+  private:
+    friend class Qt_widget;
+    struct Level {
+      double cell;
+      int nx, ny;
+      std::vector<std::uint8_t> on;
+    };
+    Drawing_grid<std::pair<double, double>> grid_;
+    std::vector<Level> levels;
+  };
+  // As the batches above; beyond detail_budget pieces in the window's buckets, at a zoom where a summary's
+  // cell is at most a pixel, the cells are drawn as pixels (each occupied cell of points as one symbol).
+  void draw_segments(const Segment_picture& picture);
+  void draw_points(const Point_picture& picture);
+  // The visible pieces above which a batch is merged per pixel.
+  std::size_t detail_budget = 10000;
+
   void emit_object(Ruvex::Object obj) { emit new_ruvex_object(obj); }
   void attach_layer(Qt_widget_layer* layer);
   void detach_layer(Qt_widget_layer* layer);
@@ -265,6 +323,8 @@ private:
   void restore_painter_state(const Painter_state& s);
   void draw_layers();
   void draw_clipped_line(double sx, double sy, double tx, double ty);
+  void draw_symbol(int px, int py);
+  void draw_symbols(const std::vector<std::pair<int, int>>& centres);
   template <class Hook>
   void for_active_layers(Hook hook);
 

@@ -5,6 +5,7 @@
 
 #include <ruvex/kernel/Arr_polyline_traits_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/Object.h>
 #include <ruvex/kernel/detail/Family_traits.h>
@@ -354,9 +355,10 @@ bool curve_contains_edges(const Family_traits& fam, const Traits_adaptor& tr, co
     return common && tr.equal(fam.min_vertex(*common), fam.min_vertex(ec)) &&
            tr.equal(fam.max_vertex(*common), fam.max_vertex(ec));
   };
-  for (const Object& o : pieces) {
-    const Xcv* p = object_cast<Xcv>(&o);
-    if (!p) continue;
+  std::vector<const Xcv*> xpieces;
+  for (const Object& o : pieces)
+    if (const Xcv* p = object_cast<Xcv>(&o)) xpieces.push_back(p);
+  for (const Xcv* p : xpieces) {
     Point_2 a = fam.min_vertex(*p);
     const Point_2 end = fam.max_vertex(*p);
     auto k = std::lower_bound(edges.begin(), edges.end(), a, [&tr](const Halfedge* e, const Point_2& x) {
@@ -370,7 +372,42 @@ bool curve_contains_edges(const Family_traits& fam, const Traits_adaptor& tr, co
       a = (*k)->target()->point();
     }
   }
-  return std::find(used.begin(), used.end(), false) == used.end();
+  if (std::find(used.begin(), used.end(), false) == used.end()) return true;
+  // An edge merged across a joint of its curve (the two ends of a closed polyline, a point that the
+  // curve passes twice) lies on several pieces: it must be covered by its common parts with them.
+  // Candidates by box, in order of their left x, with the largest right x seen so far to stop early.
+  std::sort(xpieces.begin(), xpieces.end(),
+            [](const Xcv* a, const Xcv* b) { return a->bbox().xmin() < b->bbox().xmin(); });
+  std::vector<double> reach_x(xpieces.size());
+  for (std::size_t i = 0; i < xpieces.size(); ++i)
+    reach_x[i] = std::max(i ? reach_x[i - 1] : xpieces[i]->bbox().xmax(), xpieces[i]->bbox().xmax());
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    if (used[i]) continue;
+    const Xcv& ec = static_cast<const Xcv&>(edges[i]->curve());
+    const Bbox_2 eb = ec.bbox();
+    std::vector<Xcv> common;
+    std::size_t j = static_cast<std::size_t>(
+        std::upper_bound(xpieces.begin(), xpieces.end(), eb.xmax(),
+                         [](double x, const Xcv* p) { return x < p->bbox().xmin(); }) -
+        xpieces.begin());
+    while (j-- > 0 && reach_x[j] >= eb.xmin()) {
+      if (!do_overlap(xpieces[j]->bbox(), eb)) continue;
+      std::list<Object> xs;
+      fam.intersect(*xpieces[j], ec, std::back_inserter(xs));
+      for (const Object& x : xs)
+        if (const Xcv* c = object_cast<Xcv>(&x)) common.push_back(*c);
+    }
+    std::sort(common.begin(), common.end(), [&](const Xcv& a, const Xcv& b) {
+      return tr.compare_xy(fam.min_vertex(a), fam.min_vertex(b)) == SMALLER;
+    });
+    Point_2 reach = fam.min_vertex(ec);
+    for (const Xcv& c : common) {
+      if (tr.compare_xy(fam.min_vertex(c), reach) == LARGER) break;  // a gap
+      if (tr.compare_xy(fam.max_vertex(c), reach) == LARGER) reach = fam.max_vertex(c);
+    }
+    if (!tr.equal(reach, fam.max_vertex(ec))) return false;
+  }
+  return true;
 }
 
 }  // namespace detail

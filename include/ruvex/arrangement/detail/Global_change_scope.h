@@ -2,6 +2,8 @@
 #ifndef RUVEX_ARRANGEMENT_DETAIL_GLOBAL_CHANGE_SCOPE_H
 #define RUVEX_ARRANGEMENT_DETAIL_GLOBAL_CHANGE_SCOPE_H
 
+#include <ruvex/arrangement/detail/Arr_accessor.h>
+
 namespace Ruvex {
 namespace detail {
 
@@ -16,7 +18,7 @@ public:
   Global_change_scope& operator=(const Global_change_scope&) = delete;
 
 private:
-  Arrangement& arr;
+  Arr_accessor<Arrangement> arr;
 };
 
 }  // namespace detail

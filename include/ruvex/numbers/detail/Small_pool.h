@@ -2,17 +2,11 @@
 #ifndef RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
 #define RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
 
+#include <ruvex/numbers/detail/Block_pool.h>
+
 #include <atomic>
 #include <cstddef>
 #include <new>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RUVEX_SMALL_POOL_OFF 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUVEX_SMALL_POOL_OFF 1
-#endif
-#endif
 
 namespace Ruvex {
 namespace detail {
@@ -32,52 +26,29 @@ public:
   static constexpr std::size_t granule = 8;
 
   static void* allocate(std::size_t n) {
-#ifdef RUVEX_SMALL_POOL_OFF
-    return ::operator new(n);
-#else
-    if (n > max_size || n == 0) return ::operator new(n);
-    State& s = state();
+    if (pools_watched || n > max_size || n == 0) return ::operator new(n);
     const std::size_t k = (n + granule - 1) / granule;
-    if (Free_block* b = s.free[k]) {
-      s.free[k] = b->next;
-      return b;
-    }
-    if (s.cur[k] == s.end[k]) new_slab(s, k);
-    void* p = s.cur[k];
-    s.cur[k] += k * granule;
-    return p;
-#endif
+    Slot_pool<>& s = state().sizes[k];
+    if (void* p = s.take(k * granule)) return p;
+    new_slab(s, k);
+    return s.run.take(k * granule);
   }
 
   // n is the size given to allocate.
   static void deallocate(void* p, std::size_t n) noexcept {
     if (!p) return;
-#ifdef RUVEX_SMALL_POOL_OFF
-    (void)n;
-    ::operator delete(p);
-#else
-    if (n > max_size || n == 0) {
+    if (pools_watched || n > max_size || n == 0) {
       ::operator delete(p);
       return;
     }
-    State& s = state();
-    const std::size_t k = (n + granule - 1) / granule;
-    Free_block* b = static_cast<Free_block*>(p);
-    b->next = s.free[k];
-    s.free[k] = b;
-#endif
+    state().sizes[(n + granule - 1) / granule].give(p);
   }
 
 private:
   static constexpr std::size_t classes = max_size / granule + 1;
-  struct Free_block {
-    Free_block* next;
-  };
   // Trivially destructible, so a block freed while a thread ends still finds its lists.
   struct State {
-    Free_block* free[classes];
-    char* cur[classes];
-    char* end[classes];
+    Slot_pool<> sizes[classes];
   };
   static State& state() {
     static thread_local State s = {};
@@ -89,15 +60,14 @@ private:
     static std::atomic<void*> head{nullptr};
     return head;
   }
-  static void new_slab(State& s, std::size_t k) {
+  static void new_slab(Slot_pool<>& s, std::size_t k) {
     char* slab = static_cast<char*>(::operator new(slab_bytes));  // aligned to 16
     void* prev = slabs().load(std::memory_order_relaxed);
     do {
       *reinterpret_cast<void**>(slab) = prev;
     } while (!slabs().compare_exchange_weak(prev, slab, std::memory_order_release, std::memory_order_relaxed));
     const std::size_t block = k * granule, first = 16;  // the link, then blocks from a 16-aligned start
-    s.cur[k] = slab + first;
-    s.end[k] = s.cur[k] + (slab_bytes - first) / block * block;
+    s.run.start(slab + first, slab_bytes - first, block);
   }
 };
 

@@ -2,6 +2,8 @@
 #ifndef RUVEX_POINT_LOCATION_DETAIL_KD_TREE_PARTS_H
 #define RUVEX_POINT_LOCATION_DETAIL_KD_TREE_PARTS_H
 
+#include <ruvex/numbers/detail/Block_pool.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -145,7 +147,8 @@ public:
       block = next;
     }
     capacity = size = 0;
-    free_list = first_block = last_block = nullptr;
+    free_list = detail::Free_slots<Free_link>();
+    first_block = last_block = nullptr;
     last_end = nullptr;
     block_size = initial_block_size;
   }
@@ -155,6 +158,12 @@ public:
   int get_block_size() const { return block_size; }
 
 private:
+  // A free slot's link word points to the next free slot, tagged FREE.
+  struct Free_link {
+    static void* next(void* slot) { return untag(static_cast<Kd_node*>(slot)); }
+    static void set_next(void* slot, void* to) { set_link(static_cast<Kd_node*>(slot), static_cast<Kd_node*>(to), FREE); }
+  };
+
   static Tag tag(const Kd_node* slot) {
     return static_cast<Tag>(reinterpret_cast<std::uintptr_t>(slot->left) & 3u);
   }
@@ -166,9 +175,8 @@ private:
   }
 
   Kd_node* take() {
-    if (!free_list) allocate_block();
-    Kd_node* n = free_list;
-    free_list = untag(n);
+    if (!free_list.head) allocate_block();
+    Kd_node* n = static_cast<Kd_node*>(free_list.pop());
     *n = Kd_node();  // tag 0: in use
     ++size;
     return n;
@@ -176,10 +184,7 @@ private:
 
   void allocate_block() {
     Kd_node* block = new Kd_node[block_size + 2];
-    for (int i = block_size; i >= 1; --i) {
-      set_link(block + i, free_list, FREE);
-      free_list = block + i;
-    }
+    for (int i = block_size; i >= 1; --i) free_list.push(block + i);
     capacity += block_size;
     Kd_node* end = block + block_size + 1;
     if (last_block) {
@@ -198,7 +203,7 @@ private:
   std::size_t capacity = 0;
   std::size_t size = 0;
   int block_size = initial_block_size;
-  Kd_node* free_list = nullptr;
+  detail::Free_slots<Free_link> free_list;
   Kd_node* first_block = nullptr;
   Kd_node* last_block = nullptr;
   Kd_node* last_end = nullptr;  // end marker of the last block

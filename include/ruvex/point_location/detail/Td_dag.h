@@ -9,14 +9,7 @@
 #include <vector>
 
 #include <ruvex/kernel/Object.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define RUVEX_TD_GENERAL_ALLOCATOR 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUVEX_TD_GENERAL_ALLOCATOR 1
-#endif
-#endif
+#include <ruvex/numbers/detail/Block_pool.h>
 
 namespace Ruvex {
 
@@ -31,54 +24,31 @@ public:
   static constexpr std::size_t slot = (Size + line - 1) / line * line;
 
   static void* allocate() {
-#if defined(RUVEX_TD_GENERAL_ALLOCATOR)
-    return ::operator new(Size);
-#else
+    if (detail::pools_watched) return ::operator new(Size);
     State& s = state();
     ++s.live;
-    if (s.free_list) {
-      Free* f = s.free_list;
-      s.free_list = f->next;
-      return f;
-    }
-    if (s.cursor == s.end) {
-      char* chunk = static_cast<char*>(::operator new(chunk_bytes, std::align_val_t(line)));
-      s.chunks.push_back(chunk);
-      s.cursor = chunk;
-      s.end = chunk + chunk_bytes;
-    }
-    void* p = s.cursor;
-    s.cursor += slot;
-    return p;
-#endif
+    if (void* p = s.records.take(slot)) return p;
+    char* chunk = static_cast<char*>(::operator new(chunk_bytes, std::align_val_t(line)));
+    s.chunks.push_back(chunk);
+    s.records.run.start(chunk, chunk_bytes, slot);
+    return s.records.run.take(slot);
   }
 
   static void deallocate(void* p) {
-#if defined(RUVEX_TD_GENERAL_ALLOCATOR)
-    ::operator delete(p);
-#else
+    if (detail::pools_watched) return ::operator delete(p);
     State& s = state();
-    Free* f = static_cast<Free*>(p);
-    f->next = s.free_list;
-    s.free_list = f;
+    s.records.give(p);
     if (--s.live == 0) {
       for (char* c : s.chunks) ::operator delete(c, std::align_val_t(line));
       s.chunks.clear();
-      s.free_list = nullptr;
-      s.cursor = s.end = nullptr;
+      s.records = detail::Slot_pool<>();
     }
-#endif
   }
 
 private:
   static constexpr std::size_t chunk_bytes = slot * ((std::size_t(1) << 20) / slot);
-  struct Free {
-    Free* next;
-  };
   struct State {
-    Free* free_list = nullptr;
-    char* cursor = nullptr;
-    char* end = nullptr;
+    detail::Slot_pool<> records;
     std::size_t live = 0;
     std::vector<char*> chunks;
   };

@@ -2,6 +2,8 @@
 #ifndef RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
 #define RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
 
+#include <ruvex/numbers/detail/Block_pool.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
@@ -197,7 +199,7 @@ public:
     if (--count == 0) {
       root = &nil;
       // A large emptied tree (the event queue at the end of a sweep) gives its storage back.
-      if (pool_capacity > 4096) release_blocks();
+      if (node_blocks.capacity() > 4096) release_blocks();
     }
   }
 
@@ -222,13 +224,8 @@ private:
 
   // Nodes come from blocks and go back to a free list: the sweep inserts and erases all the time.
   Node* new_node(const T& value) {
-    Node* z = free_nodes;
-    if (z) {
-      free_nodes = z->parent;
-    } else {
-      if (block_used == block_size) reserve_block(block_size < 64 ? 64 : (block_size < 4096 ? 2 * block_size : 4096));
-      z = block + block_used++;
-    }
+    Node* z = static_cast<Node*>(free_nodes.pop());
+    if (!z) z = node_blocks.take();
     ::new (static_cast<void*>(z)) Node{value, 0, 0, &nil, &nil, &nil};
     return z;
   }
@@ -242,25 +239,14 @@ private:
       }
       return;
     }
-    z->parent = free_nodes;
-    free_nodes = z;
-  }
-  void reserve_block(std::size_t n) {
-    block = node_alloc.allocate(n);
-    blocks.push_back(std::make_pair(block, n));
-    block_size = n;
-    block_used = 0;
-    pool_capacity += n;
+    free_nodes.push(z);
   }
   void release_blocks() {
     for (const Run_block& b : run_blocks)
       if (b.nodes) node_alloc.deallocate(b.nodes, b.size);
     run_blocks.clear();
-    for (const std::pair<Node*, std::size_t>& b : blocks) node_alloc.deallocate(b.first, b.second);
-    blocks.clear();
-    block = nullptr;
-    block_size = block_used = pool_capacity = 0;
-    free_nodes = nullptr;
+    node_blocks.release();
+    free_nodes = detail::Free_slots<>();
   }
 
   // nodes[0, n) in order under parent; the nodes at depth red_depth are red.
@@ -419,10 +405,8 @@ private:
   };
   static constexpr std::size_t run_block_size = 4096;
   std::vector<Run_block> run_blocks;
-  std::vector<std::pair<Node*, std::size_t>> blocks;
-  Node* block = nullptr;
-  std::size_t block_size = 0, block_used = 0, pool_capacity = 0;
-  Node* free_nodes = nullptr;
+  detail::Block_arena<Node, Alloc, 64, 4096> node_blocks;
+  detail::Free_slots<> free_nodes;
 };
 
 }  // namespace Ruvex

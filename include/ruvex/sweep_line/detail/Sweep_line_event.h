@@ -78,7 +78,14 @@ public:
     left_curves.erase(it, left_curves.end());
   }
 
-  void drop_left_curve_sharing_leaf(Subcurve*) {}
+  // Erases the first left curve that shares an input curve piece with s, if any.
+  void drop_left_curve_sharing_leaf(const Subcurve* s) {
+    for (Subcurve_iterator it = left_curves.begin(); it != left_curves.end(); ++it)
+      if (s->shares_leaf_with(*it)) {
+        left_curves.erase(it);
+        return;
+      }
+  }
 };
 
 // The event of every sweep: it also carries what the visitors need to connect edges without searching.

@@ -1,0 +1,125 @@
+// The demo with 5,000 long crossing segments (millions of edges), offscreen: the load of the file, and the
+// redraws of the segment tab at zooms 2^-4 to 2^10 around the picture's centre. Redraws should stay under
+// 200 ms at every zoom.
+#include "long_segments.h"
+
+#include <MyWindow.h>
+#include <Qt_widget_demo_tab.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+using namespace Ruvex;
+
+namespace {
+
+struct Demo {
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<MyWindow> window;
+  QString file;
+};
+
+Demo& demo() {
+  static Demo d;
+  if (d.app) return d;
+  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char arg0[] = "bench_demo_long_segments";
+  static char* argv[] = {arg0, nullptr};
+  d.app = std::make_unique<QApplication>(argc, argv);
+  d.file = QDir::temp().filePath("ruvex_bench_long_segments.txt");
+  if (!bench::write_long_segment_file(d.file.toStdString())) std::abort();
+  d.window = std::make_unique<MyWindow>(700, 700);
+  d.window->show();
+  QApplication::processEvents();
+  return d;
+}
+
+Segment_tab* segment_tab() { return dynamic_cast<Segment_tab*>(demo().window->current_tab()); }
+
+// Loading the file into the empty first tab, from the event loop, until its edges are in the tab; the
+// longest time the event loop went without a turn (a 10 ms timer) is reported as well.
+void BM_load_long_segments(benchmark::State& state) {
+  Demo& d = demo();
+  double longest_gap = 0;
+  for (auto _ : state) {
+    segment_tab()->arrangement->clear();
+    QElapsedTimer clock, gap;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      longest_gap = std::max(longest_gap, double(gap.restart()));
+    });
+    bool returned = false;
+    clock.start();
+    gap.start();
+    tick.start();
+    QTimer::singleShot(0, [&] {
+      d.window->load_curve_file(d.file, true);
+      returned = true;
+    });
+    while (!returned || segment_tab()->arrangement->number_of_edges() == 0) QApplication::processEvents();
+    longest_gap = std::max(longest_gap, double(gap.elapsed()));
+    state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
+  }
+  state.counters["edges"] = double(segment_tab()->arrangement->number_of_edges());
+  state.counters["longest_stall_ms"] = longest_gap;
+}
+BENCHMARK(BM_load_long_segments)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void ensure_loaded() {
+  if (segment_tab()->arrangement->number_of_edges() == 0) demo().window->load_curve_file(demo().file, true);
+}
+
+// One redraw with the window 2^k times smaller (k < 0: larger) than the file's box, centred on it.
+void BM_long_segments_redraw(benchmark::State& state) {
+  ensure_loaded();
+  Segment_tab* t = segment_tab();
+  const int k = int(state.range(0));
+  const double h = std::ldexp(5000.0, -k);
+  t->set_view_window(5000 - h, 5000 + h, 5000 - h, 5000 + h);
+  for (auto _ : state) t->redraw();
+  state.counters["edges"] = double(t->arrangement->number_of_edges());
+}
+BENCHMARK(BM_long_segments_redraw)->DenseRange(-4, 10, 1)->Unit(benchmark::kMillisecond);
+
+// The drawing cache taken afresh (as after any change of the arrangement) and one redraw where nothing
+// shows; with the cache's size next to that of the pieces alone.
+void BM_long_segments_cache_build(benchmark::State& state) {
+  ensure_loaded();
+  Segment_tab* t = segment_tab();
+  t->set_view_window(-2000, -1000, -2000, -1000);
+  for (auto _ : state) {
+    t->drawing_changed();
+    t->redraw();
+  }
+  const auto& c = t->drawing_cache;
+  state.counters["pieces_MB"] = double(c.pieces.grid().size() * sizeof(Qt_widget::Double_segment)) / 1e6;
+  state.counters["cache_MB"] = double(c.bytes()) / 1e6;
+}
+BENCHMARK(BM_long_segments_cache_build)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Panning at a zoom where a few thousand edges show: a drag moves the view by a quarter of the window.
+void BM_long_segments_pan(benchmark::State& state) {
+  ensure_loaded();
+  Segment_tab* t = segment_tab();
+  const double h = std::ldexp(5000.0, -int(state.range(0)));
+  t->set_view_window(5000 - h, 5000 + h, 5000 - h, 5000 + h);
+  double step = h / 2;
+  for (auto _ : state) {
+    t->shift_view(step, 0);
+    step = -step;
+  }
+}
+BENCHMARK(BM_long_segments_pan)->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+}  // namespace
