@@ -141,6 +141,7 @@ public:
   };
   Drawing_cache drawing_cache;
   void drawing_changed() { drawing_cache.valid = false; }
+  bool preparing_drawing = false;
 
   Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
       : Qt_widget_base_tab(t, parent, number, colour),
@@ -296,8 +297,28 @@ public:
     drawing_cache = std::move(c);
     drawing_cache.valid = true;
   }
-  // The times a redraw had to take the cache afresh.
+  // The times a redraw had to take the cache afresh on the event loop.
   std::size_t drawing_cache_builds = 0;
+  // From this many edges on, a redraw after a change takes the cache on the worker (off_the_loop): on the
+  // event loop it would keep the window from answering for longer than a moment.
+  std::size_t cache_off_the_loop_from = 50000;
+
+  void redraw() override {
+    if constexpr (Tab_traits::has_straight_pieces) {
+      if (!drawing_held && !drawing_cache.valid && off_the_loop && !preparing_drawing && isVisible() &&
+          arrangement->number_of_edges() >= cache_off_the_loop_from) {
+        // Nothing changes the arrangement meanwhile: the window takes no input until the work is done.
+        preparing_drawing = true;
+        Drawing_cache fresh;
+        Base_arrangement& a = *arrangement;
+        const std::size_t budget = detail_budget;
+        off_the_loop([&] { fresh = prepared_drawing_cache(a, budget, [] {}); });
+        preparing_drawing = false;
+        if (fresh.valid) take_drawing_cache(std::move(fresh));
+      }
+    }
+    Qt_widget_base_tab::redraw();
+  }
 
   template <class Check>
   static void build_drawing_cache(Base_arrangement& a, Drawing_cache& c, std::size_t budget, const Tab_traits& tt,

@@ -79,9 +79,11 @@ struct Long_work : ::testing::Test {
   // The picture of t, and the one its cache taken afresh on the event loop gives.
   void expect_same_picture_as_fresh_cache(Segment_tab* t) {
     const QImage shown = t->get_pixmap().toImage();
-    const std::size_t builds = t->drawing_cache_builds;
+    const std::size_t builds = t->drawing_cache_builds, off_from = t->cache_off_the_loop_from;
+    t->cache_off_the_loop_from = std::size_t(-1);
     t->drawing_changed();
     t->redraw();
+    t->cache_off_the_loop_from = off_from;
     ASSERT_EQ(t->drawing_cache_builds, builds + 1);
     EXPECT_TRUE(shown == t->get_pixmap().toImage());
   }
@@ -205,9 +207,17 @@ TEST_F(Long_work, FinishedWorkIsDrawnOnceFromTheCacheItMade) {
   EXPECT_EQ(ready, std::vector<bool>{true}) << "redraws: " << ready.size();
   EXPECT_EQ(seg()->drawing_cache_builds, builds);
   expect_same_picture_as_fresh_cache(seg());
-  // An edit afterwards takes the cache again, on the event loop.
+  // An edit afterwards takes the cache again: on the event loop for a small arrangement, on the worker for
+  // a big one.
   std::vector<Arr_segment_2> more{Arr_segment_2(Arr_segment_2::Point_2(-5, -5), Arr_segment_2::Point_2(-1, -2))};
   seg()->arrangement->insert(more.begin(), more.end());
   seg()->redraw();
   EXPECT_EQ(seg()->drawing_cache_builds, builds + 2);
+  seg()->cache_off_the_loop_from = seg()->arrangement->number_of_edges();
+  more = {Arr_segment_2(Arr_segment_2::Point_2(-5, 5), Arr_segment_2::Point_2(5000, 5000))};
+  seg()->arrangement->insert(more.begin(), more.end());
+  seg()->redraw();
+  EXPECT_EQ(seg()->drawing_cache_builds, builds + 2);
+  EXPECT_TRUE(seg()->drawing_cache.valid);
+  expect_same_picture_as_fresh_cache(seg());
 }
