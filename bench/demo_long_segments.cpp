@@ -46,29 +46,37 @@ Demo& demo() {
 
 Segment_tab* segment_tab() { return dynamic_cast<Segment_tab*>(demo().window->current_tab()); }
 
-// Loading the file into the empty first tab, from the event loop, until its edges are in the tab; the
-// longest time the event loop went without a turn (a 10 ms timer) is reported as well.
+// The longest time the event loop went without a turn (a 10 ms timer) while f runs, in ms.
+template <class F>
+double longest_gap_while(F f) {
+  double longest = 0;
+  QElapsedTimer gap;
+  QTimer tick;
+  tick.setInterval(10);
+  QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, double(gap.restart())); });
+  gap.start();
+  tick.start();
+  f();
+  return std::max(longest, double(gap.elapsed()));
+}
+
+// Loading the file into the empty first tab, from the event loop, until its edges are in the tab and drawn;
+// with the longest time the event loop went without a turn.
 void BM_load_long_segments(benchmark::State& state) {
   Demo& d = demo();
   double longest_gap = 0;
   for (auto _ : state) {
     segment_tab()->arrangement->clear();
-    QElapsedTimer clock, gap;
-    QTimer tick;
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-      longest_gap = std::max(longest_gap, double(gap.restart()));
-    });
-    bool returned = false;
+    QElapsedTimer clock;
     clock.start();
-    gap.start();
-    tick.start();
-    QTimer::singleShot(0, [&] {
-      d.window->load_curve_file(d.file, true);
-      returned = true;
-    });
-    while (!returned || segment_tab()->arrangement->number_of_edges() == 0) QApplication::processEvents();
-    longest_gap = std::max(longest_gap, double(gap.elapsed()));
+    longest_gap = std::max(longest_gap, longest_gap_while([&] {
+      bool returned = false;
+      QTimer::singleShot(0, [&] {
+        d.window->load_curve_file(d.file, true);
+        returned = true;
+      });
+      while (!returned || segment_tab()->arrangement->number_of_edges() == 0) QApplication::processEvents();
+    }));
     state.SetIterationTime(clock.nsecsElapsed() * 1e-9);
   }
   state.counters["edges"] = double(segment_tab()->arrangement->number_of_edges());
@@ -92,17 +100,27 @@ void BM_long_segments_redraw(benchmark::State& state) {
 }
 BENCHMARK(BM_long_segments_redraw)->DenseRange(-4, 10, 1)->Unit(benchmark::kMillisecond);
 
-// The drawing cache taken afresh (as after any change of the arrangement) and one redraw where nothing
-// shows; with the cache's size next to that of the pieces alone.
+// The drawing cache taken afresh (as after an edit of the arrangement) and one redraw where nothing shows,
+// from the event loop; with the longest time the event loop went without a turn, and the cache's size next
+// to that of the pieces alone.
 void BM_long_segments_cache_build(benchmark::State& state) {
   ensure_loaded();
   Segment_tab* t = segment_tab();
   t->set_view_window(-2000, -1000, -2000, -1000);
+  double longest_gap = 0;
   for (auto _ : state) {
-    t->drawing_changed();
-    t->redraw();
+    longest_gap = std::max(longest_gap, longest_gap_while([&] {
+      bool returned = false;
+      QTimer::singleShot(0, [&] {
+        t->drawing_changed();
+        t->redraw();
+        returned = true;
+      });
+      while (!returned) QApplication::processEvents();
+    }));
   }
   const auto& c = t->drawing_cache;
+  state.counters["longest_stall_ms"] = longest_gap;
   state.counters["pieces_MB"] = double(c.pieces.grid().size() * sizeof(Qt_widget::Double_segment)) / 1e6;
   state.counters["cache_MB"] = double(c.bytes()) / 1e6;
 }

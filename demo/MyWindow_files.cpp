@@ -118,9 +118,11 @@ std::string read_whole(const std::string& path, Work_progress& p) {
 }
 
 // What the loading work hands back to the window.
-template <class Arr>
+template <class Tab>
 struct Loaded_file {
+  typedef typename Tab::Arrangement Arr;
   std::unique_ptr<Arr> fresh;  // the file's arrangement, built aside (a load that clears the tab)
+  typename Tab::Drawing_cache drawing;  // of the fresh or the merged arrangement, when it was taken
   std::string error;
   std::vector<std::string> warnings;
   Bbox_2 box;
@@ -129,13 +131,14 @@ struct Loaded_file {
 
 // Reads the file and builds its arrangement on the worker. A load that clears the tab builds aside, so a
 // Cancel or a failure leaves the tab as it was; a merge inserts into the tab's arrangement, with the window
-// kept from it meanwhile, and can no longer be cancelled once it begins to insert.
+// kept from it meanwhile, and can no longer be cancelled once it begins to insert. The drawing cache of
+// the result is taken there too, so that the first redraw need not take it on the event loop.
 template <class Tab, class Read>
-std::function<void(Work_progress&)> loading_work(std::shared_ptr<Loaded_file<typename Tab::Arrangement>> result,
-                                                 const std::string& path, typename Tab::Arrangement* merge_into,
+std::function<void(Work_progress&)> loading_work(std::shared_ptr<Loaded_file<Tab>> result, const std::string& path,
+                                                 typename Tab::Arrangement* merge_into, std::size_t budget,
                                                  Read read) {
   typedef typename Tab::Arrangement Arr;
-  return [result, path, merge_into, read](Work_progress& p) {
+  return [result, path, merge_into, budget, read](Work_progress& p) {
     auto f = [&] {
       std::istringstream in(read_whole(path, p));
       return read(in);
@@ -151,16 +154,23 @@ std::function<void(Work_progress&)> loading_work(std::shared_ptr<Loaded_file<typ
     p.step.store(1);
     // Moved, not copied: the file's curves are held once.
     auto first = std::make_move_iterator(f.curves.begin()), last = std::make_move_iterator(f.curves.end());
+    Arr* built = merge_into;
+    std::unique_ptr<Arr> fresh;
     if (merge_into) {
       p.can_cancel.store(false);
       const QColor outside = merge_into->unbounded_face()->colour;  // a merge keeps the chosen one
       merge_into->insert(first, last);
       merge_into->unbounded_face()->colour = outside;
-      return;
+    } else {
+      fresh.reset(new Arr());
+      fresh->insert(first, last);
+      p.check();
+      built = fresh.get();
     }
-    std::unique_ptr<Arr> fresh(new Arr());
-    fresh->insert(first, last);
-    p.check();
+    if constexpr (Tab::has_straight_pieces) {
+      p.step.store(2);
+      result->drawing = Tab::prepared_drawing_cache(*built, budget, [&p] { p.check(); });
+    }
     result->fresh = std::move(fresh);
   };
 }
@@ -171,17 +181,17 @@ template <class Tab, class Read>
 bool MyWindow::load_in_background(Qt_widget_base_tab* t, const QString& name, bool clear_flag, Read read,
                                   std::string& error) {
   Tab* tab = as<Tab>(t);
-  typedef typename Tab::Arrangement Arr;
-  auto result = std::make_shared<Loaded_file<Arr>>();
+  auto result = std::make_shared<Loaded_file<Tab>>();
   // Segment and polyline work that builds aside shares no number with the window: the window need not
   // wait for it after a Cancel. Conic numbers share small constants across the program.
   const bool alone = clear_flag && t->traits_type != CONIC_TRAITS;
   QString failure;
   const Background_work::Outcome end =
       run_work(QString("Loading '%1'").arg(name),
-               {QString("Reading '%1'").arg(name), QString("Building the arrangement of '%1'").arg(name)},
+               {QString("Reading '%1'").arg(name), QString("Building the arrangement of '%1'").arg(name),
+                QString("Preparing the drawing of '%1'").arg(name)},
                loading_work<Tab>(result, name.toLocal8Bit().constData(), clear_flag ? nullptr : tab->arrangement,
-                                 read),
+                                 tab->detail_budget, read),
                alone, failure);
   if (end == Background_work::CANCELLED) {
     statusBar()->showMessage(QString("Loading '%1' cancelled").arg(name), 2000);
@@ -193,7 +203,10 @@ bool MyWindow::load_in_background(Qt_widget_base_tab* t, const QString& name, bo
   }
   for (const std::string& w : result->warnings) std::cerr << w << std::endl;
   error = result->error;
-  if (!error.empty()) return false;
+  if (!error.empty()) {
+    t->redraw();  // the tab as it was, also after a resize meanwhile
+    return false;
+  }
   if (clear_flag) {
     // A cleared arrangement has a new unbounded face without a colour.
     if (result->fresh)
@@ -202,6 +215,8 @@ bool MyWindow::load_in_background(Qt_widget_base_tab* t, const QString& name, bo
       tab->arrangement->clear();
     tab->arrangement->unbounded_face()->colour = default_colour();
   }
+  // The records the cache names are the tab's now.
+  if (result->drawing.valid) tab->take_drawing_cache(std::move(result->drawing));
   if (result->any) tab->bounding_box = result->box;
   return true;
 }
@@ -219,8 +234,9 @@ Background_work::Outcome MyWindow::run_work(const QString& title, const std::vec
   work_running = false;
   Qt_widget_base_tab::drawing_held = held;
   timer->start(200);
-  // A resize meanwhile left the canvas blank.
-  if (Qt_widget_base_tab* t = current_tab()) t->redraw();
+  // A resize meanwhile left the canvas blank; what finished work made, its caller shows.
+  if (end != Background_work::FINISHED)
+    if (Qt_widget_base_tab* t = current_tab()) t->redraw();
   return end;
 }
 
@@ -256,8 +272,7 @@ bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
   }
   if (!done) return false;
   if (clear_flag) t->mark_saved();  // the tab holds what its file holds
-  fit_view(t, t->bounding_box);
-  t->redraw();
+  fit_view(t, t->bounding_box);  // which draws
   something_changed();
   return true;
 }

@@ -119,6 +119,10 @@ void overlay_tabs(Tab* g, const std::vector<Qt_widget_base_tab*>& inputs, Work_p
     if (k + 1 == inputs.size()) {
       p.can_cancel.store(false);
       overlay_with_history(*red, *blue, *g->arrangement, mean);
+      // The work has the destination to itself until it ends (the window holds drawing meanwhile): its
+      // drawing cache is taken here, not by the first redraw on the event loop.
+      if constexpr (Tab::has_straight_pieces)
+        g->take_drawing_cache(Tab::prepared_drawing_cache(*g->arrangement, g->detail_budget, [] {}));
       return;
     }
     std::unique_ptr<Arr> next(new Arr());

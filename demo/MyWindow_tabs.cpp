@@ -24,6 +24,19 @@ void MyWindow::setup_tab(Qt_widget_base_tab* tab) {
   connect(tab, &Qt_widget::new_ruvex_object, this, &MyWindow::get_new_object);
   connect(tab, &Qt_widget_base_tab::error_reported, this, &MyWindow::report_error);
   tab->attach_layer(layer);
+  // A big arrangement's drawing cache, after an edit, is taken on the worker; it cannot be cancelled, as
+  // the tab cannot be drawn without it.
+  tab->off_the_loop = [this](const std::function<void()>& f) {
+    QString failure;
+    const Background_work::Outcome end = run_work(
+        "Drawing", {QString("Preparing the drawing")},
+        [&f](Work_progress& p) {
+          p.can_cancel.store(false);
+          f();
+        },
+        false, failure);
+    if (end == Background_work::FAILED) report_error(QString("Preparing the drawing failed: %1").arg(failure));
+  };
   tab->setCursor(insert_cursor());
   tab->setBackgroundColor(default_colour());
   ++next_tab_number;

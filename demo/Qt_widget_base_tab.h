@@ -12,6 +12,8 @@
 #include <QCursor>
 #include <QString>
 
+#include <functional>
+
 namespace Ruvex {
 
 class Qt_widget_base_tab : public Qt_widget {
@@ -72,6 +74,9 @@ public:
   QString file_name;  // the arrangement file this tab was last saved to or opened from
   // Set while long work runs on the worker thread: no tab draws (the window draws them all again after).
   static inline bool drawing_held = false;
+  // Runs f on the window's worker while the window keeps answering and takes no input, and returns when f
+  // has run; set by the window. Empty: the tab does everything on the event loop.
+  std::function<void(const std::function<void()>& f)> off_the_loop;
   int change_count = 0;        // changes of the arrangement, counted by the tab's observer
   int saved_change_count = 0;  // change_count when the tab last matched its file
 

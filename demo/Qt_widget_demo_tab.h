@@ -46,6 +46,8 @@ public:
   typedef typename Base_arrangement::Halfedge_const_handle Halfedge_const_handle;
   typedef typename Base_arrangement::Face_const_handle Face_const_handle;
   typedef typename Traits::Intersection_point_2 Intersection_point;
+  // Whether the drawing cache can be taken off the event loop (prepared_drawing_cache).
+  static constexpr bool has_straight_pieces = Tab_traits::has_straight_pieces;
 
   typedef Arr_walk_along_line_point_location<Base_arrangement> Walk_pl;
   typedef Arr_naive_point_location<Base_arrangement> Naive_pl;
@@ -139,6 +141,7 @@ public:
   };
   Drawing_cache drawing_cache;
   void drawing_changed() { drawing_cache.valid = false; }
+  bool preparing_drawing = false;
 
   Qt_widget_demo_tab(TraitsType t, QWidget* parent, int number, QColor colour)
       : Qt_widget_base_tab(t, parent, number, colour),
@@ -272,8 +275,55 @@ public:
   }
 
   void refresh_drawing_cache() {
-    Drawing_cache& c = drawing_cache;
-    if (c.valid) return;
+    if (drawing_cache.valid) return;
+    ++drawing_cache_builds;
+    build_drawing_cache(*arrangement, drawing_cache, detail_budget, tab_traits, [] {});
+  }
+
+  // The drawing cache of `a` for the families with straight pieces, taken aside: by long work on a worker,
+  // from an arrangement that nothing else reads or changes meanwhile (the faces' visited marks are written).
+  // `check` is called now and then, and may throw to stop. The cache names a's records, so it stays right
+  // when they move into the tab as they are (a swap of the record lists), and the tab takes it with
+  // take_drawing_cache once they are its own.
+  template <class Check>
+  static Drawing_cache prepared_drawing_cache(Base_arrangement& a, std::size_t budget, Check check) {
+    static_assert(Tab_traits::has_straight_pieces, "the conic family approximates through the tab's own state");
+    Drawing_cache c;
+    const Tab_traits no_state{};
+    build_drawing_cache(a, c, budget, no_state, check);
+    return c;
+  }
+  void take_drawing_cache(Drawing_cache&& c) {
+    drawing_cache = std::move(c);
+    drawing_cache.valid = true;
+  }
+  // The times a redraw had to take the cache afresh on the event loop.
+  std::size_t drawing_cache_builds = 0;
+  // From this many edges on, a redraw after a change takes the cache on the worker (off_the_loop): on the
+  // event loop it would keep the window from answering for longer than a moment.
+  std::size_t cache_off_the_loop_from = 50000;
+
+  void redraw() override {
+    if constexpr (Tab_traits::has_straight_pieces) {
+      if (!drawing_held && !drawing_cache.valid && off_the_loop && !preparing_drawing && isVisible() &&
+          arrangement->number_of_edges() >= cache_off_the_loop_from) {
+        // Nothing changes the arrangement meanwhile: the window takes no input until the work is done.
+        preparing_drawing = true;
+        Drawing_cache fresh;
+        Base_arrangement& a = *arrangement;
+        const std::size_t budget = detail_budget;
+        off_the_loop([&] { fresh = prepared_drawing_cache(a, budget, [] {}); });
+        preparing_drawing = false;
+        if (fresh.valid) take_drawing_cache(std::move(fresh));
+      }
+    }
+    Qt_widget_base_tab::redraw();
+  }
+
+  template <class Check>
+  static void build_drawing_cache(Base_arrangement& a, Drawing_cache& c, std::size_t budget, const Tab_traits& tt,
+                                  Check check) {
+    c.valid = false;
     c.pieces.clear();
     c.owners.clear();
     c.vertices.clear();
@@ -281,11 +331,15 @@ public:
     c.unbounded = nullptr;
     c.magnitude = 0;
     auto widen = [&c](double v) { c.magnitude = std::max(c.magnitude, std::fabs(v)); };
+    // How often the loops over records ask whether to stop.
+    const std::size_t every = std::size_t(1) << 16;
     std::vector<Double_segment> pieces;
     if constexpr (Tab_traits::has_straight_pieces) {
-      pieces.reserve(arrangement->number_of_edges());
-      c.owners.reserve(arrangement->number_of_edges());
-      for (auto h = arrangement->halfedges_begin(); h != arrangement->halfedges_end(); ++h, ++h) {
+      pieces.reserve(a.number_of_edges());
+      c.owners.reserve(a.number_of_edges());
+      std::size_t k = 0;
+      for (auto h = a.halfedges_begin(); h != a.halfedges_end(); ++h, ++h) {
+        if (++k % every == 0) check();
         const Halfedge* owner = &*h;
         Tab_traits::straight_pieces(h->curve(), [&](double x1, double y1, double x2, double y2) {
           pieces.push_back({x1, y1, x2, y2});
@@ -293,18 +347,20 @@ public:
           widen(x1), widen(y1), widen(x2), widen(y2), widen(x2 - x1), widen(y2 - y1);
         });
       }
+      check();
       // The painter's order once; each face's place in it stays in its visited mark, to find its box.
-      for (auto f = arrangement->faces_begin(); f != arrangement->faces_end(); ++f) f->visited = 0;
+      for (auto f = a.faces_begin(); f != a.faces_end(); ++f) f->visited = 0;
       std::vector<typename Drawing_cache::Fill> fills;
-      fills.reserve(arrangement->number_of_faces());
+      fills.reserve(a.number_of_faces());
       std::vector<Face*> order;
-      order.reserve(arrangement->number_of_faces());
-      visit_face(arrangement->unbounded_face().ptr(), [&](Face* f, int under) {
+      order.reserve(a.number_of_faces());
+      visit_face(a.unbounded_face().ptr(), [&](Face* f, int under) {
         const float inf = std::numeric_limits<float>::infinity();
         fills.push_back({f, under < 0 ? nullptr : order[std::size_t(under)], {inf, inf, -inf, -inf}});
         order.push_back(f);
         return int(fills.size());
       });
+      check();
       auto widen_box = [&fills](Face* f, const Double_segment& s) {
         float* b = fills[f->visited - 1].box;
         const float lo = -std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::max();
@@ -323,19 +379,24 @@ public:
       // The unbounded face fills the whole window first; the others go into buckets, from the largest box.
       c.unbounded = fills.front().face;
       fills.erase(fills.begin());
+      check();
       c.fills.build(
           std::move(fills),
           [](const typename Drawing_cache::Fill& f) { return Drawing_box{f.box[0], f.box[1], f.box[2], f.box[3]}; },
           [](const typename Drawing_cache::Fill& f) { return double(std::max(f.box[2] - f.box[0], f.box[3] - f.box[1])); });
+      check();
     }
-    c.pieces.build(std::move(pieces), detail_budget);
+    c.pieces.build(std::move(pieces), budget);
+    check();
     std::vector<std::pair<double, double>> points;
-    points.reserve(arrangement->number_of_vertices());
-    for (auto v = arrangement->vertices_begin(); v != arrangement->vertices_end(); ++v) {
-      const std::pair<double, double> q = tab_traits.approximate(&*v, v->point());
-      points.emplace_back(q.first / tab_traits.factor, q.second / tab_traits.factor);
+    points.reserve(a.number_of_vertices());
+    std::size_t k = 0;
+    for (auto v = a.vertices_begin(); v != a.vertices_end(); ++v) {
+      if (++k % every == 0) check();
+      const std::pair<double, double> q = tt.approximate(&*v, v->point());
+      points.emplace_back(q.first / tt.factor, q.second / tt.factor);
     }
-    c.vertices.build(std::move(points), detail_budget);
+    c.vertices.build(std::move(points), budget);
     c.valid = true;
   }
 
@@ -754,7 +815,7 @@ private:
   // first face) of the face whose hole the face lies in; when it returns an int, that becomes the face's
   // visited mark, which must not be 0.
   template <class Visit>
-  void visit_face(Face* start, Visit visit) {
+  static void visit_face(Face* start, Visit visit) {
     struct Item { Face* f; bool neighbours; int under; };
     std::vector<Item> stack{{start, false, -1}};
     std::vector<Item> next;
@@ -967,5 +1028,8 @@ typedef Qt_widget_demo_tab<Polyline_tab_traits> Polyline_tab;
 typedef Qt_widget_demo_tab<Conic_tab_traits> Conic_tab;
 
 }  // namespace Ruvex
+
+// The tabs and their arrangements, which Demo_instances_*.cpp compile once.
+#include "Demo_instances.h"
 
 #endif

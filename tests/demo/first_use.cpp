@@ -23,10 +23,14 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <unistd.h>
+#include <sys/stat.h>
 
 using namespace Ruvex;
 
@@ -145,9 +149,20 @@ TEST_F(First_use, UnopenableFileSaysWhy) {
   EXPECT_EQ(tab()->mode, MODE_DRAG);
   EXPECT_FALSE(w->load_arrangement_file(missing));
   EXPECT_EQ(message(), QString("Cannot open '%1': No such file or directory").arg(missing));
-  if (geteuid() == 0) GTEST_SKIP() << "the permission case needs a user without every right";
   const QString locked = file("locked.txt", "1\n0/1 0/1 1/1 1/1\n");
   QFile::setPermissions(locked, QFileDevice::Permissions());
+  // Root opens every file: the load runs as the user nobody, who may pass through the folder, and root
+  // comes back after it, also when a check fails.
+  struct As_nobody {
+    bool root = geteuid() == 0, ok = !root;
+    As_nobody(const QString& folder) {
+      if (root) ok = ::chmod(folder.toLocal8Bit().constData(), 0711) == 0 && ::seteuid(65534) == 0;
+    }
+    ~As_nobody() {
+      if (root && geteuid() != 0 && ::seteuid(0) != 0) std::abort();
+    }
+  } user(dir.path());
+  ASSERT_TRUE(user.ok) << "cannot act as the user nobody: " << std::strerror(errno);
   EXPECT_FALSE(w->open_curve_file(locked, true));
   EXPECT_EQ(message(), QString("Cannot open '%1': Permission denied").arg(locked));
 }

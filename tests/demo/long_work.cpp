@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProgressDialog>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -67,6 +68,25 @@ struct Long_work : ::testing::Test {
     return n;
   }
   QProgressDialog* progress() { return w->findChild<QProgressDialog*>("work progress"); }
+  // Runs g and tells, for every redraw of t meanwhile, whether t's drawing cache was ready when it began.
+  std::vector<bool> redraws_during(Segment_tab* t, const std::function<void()>& g) {
+    std::vector<bool> ready;
+    const auto c = QObject::connect(t, &Qt_widget::redraw_on_back, [&] { ready.push_back(t->drawing_cache.valid); });
+    g();
+    QObject::disconnect(c);
+    return ready;
+  }
+  // The picture of t, and the one its cache taken afresh on the event loop gives.
+  void expect_same_picture_as_fresh_cache(Segment_tab* t) {
+    const QImage shown = t->get_pixmap().toImage();
+    const std::size_t builds = t->drawing_cache_builds, off_from = t->cache_off_the_loop_from;
+    t->cache_off_the_loop_from = std::size_t(-1);
+    t->drawing_changed();
+    t->redraw();
+    t->cache_off_the_loop_from = off_from;
+    ASSERT_EQ(t->drawing_cache_builds, builds + 1);
+    EXPECT_TRUE(shown == t->get_pixmap().toImage());
+  }
 
   std::unique_ptr<MyWindow> w;
   QTemporaryDir dir;
@@ -147,4 +167,57 @@ TEST_F(Long_work, OverlayAnswersEventsMeanwhile) {
   EXPECT_EQ(w->tab_widget->count(), 3);
   EXPECT_EQ(g->arrangement->number_of_curves(), 240u);
   EXPECT_EQ(Ruvex::testing::arrangement_validity_error(*g->arrangement), "");
+}
+
+// A finished load, a merge and an overlay bring their drawing cache along, taken on the worker: the result is
+// drawn once, by setting the view, without taking the cache on the event loop, and looks as the cache
+// taken afresh from the tab's arrangement draws it.
+TEST_F(Long_work, FinishedWorkIsDrawnOnceFromTheCacheItMade) {
+  const QString a = file("a.txt", long_segments(120, 21)), b = file("b.txt", long_segments(80, 22));
+  Segment_tab* t = seg();
+  for (auto f = t->arrangement->faces_begin(); f != t->arrangement->faces_end(); ++f) f->colour = QColor(0, 90, 0);
+  struct Step { const char* what; std::function<bool()> run; };
+  const Step steps[] = {
+      {"load into the empty tab", [&] { return w->load_curve_file(a, true); }},
+      {"load that clears the tab", [&] { return w->load_curve_file(b, true); }},
+      {"merge", [&] { return w->load_curve_file(a, false); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const std::size_t builds = t->drawing_cache_builds;
+    bool ok = false;
+    const std::vector<bool> ready = redraws_during(t, [&] { ok = s.run(); });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ready, std::vector<bool>{true}) << "redraws: " << ready.size();
+    EXPECT_EQ(t->drawing_cache_builds, builds);
+    // Some faces of their own colour, so that the fills count in the comparison.
+    int k = 0;
+    for (auto f = t->arrangement->faces_begin(); f != t->arrangement->faces_end(); ++f)
+      if (++k % 3 == 0) f->colour = QColor(200, 40 + k % 150, 0);
+    t->redraw();
+    expect_same_picture_as_fresh_cache(t);
+  }
+  w->add_segment_tab();
+  ASSERT_TRUE(w->load_curve_file(b, true));
+  bool done = false;
+  const std::size_t builds = seg()->drawing_cache_builds;
+  const std::vector<bool> ready =
+      redraws_during(seg(), [&] { done = w->make_overlay({0, 1}, {0, 0}, SEGMENT_TRAITS, false); });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(ready, std::vector<bool>{true}) << "redraws: " << ready.size();
+  EXPECT_EQ(seg()->drawing_cache_builds, builds);
+  expect_same_picture_as_fresh_cache(seg());
+  // An edit afterwards takes the cache again: on the event loop for a small arrangement, on the worker for
+  // a big one.
+  std::vector<Arr_segment_2> more{Arr_segment_2(Arr_segment_2::Point_2(-5, -5), Arr_segment_2::Point_2(-1, -2))};
+  seg()->arrangement->insert(more.begin(), more.end());
+  seg()->redraw();
+  EXPECT_EQ(seg()->drawing_cache_builds, builds + 2);
+  seg()->cache_off_the_loop_from = seg()->arrangement->number_of_edges();
+  more = {Arr_segment_2(Arr_segment_2::Point_2(-5, 5), Arr_segment_2::Point_2(5000, 5000))};
+  seg()->arrangement->insert(more.begin(), more.end());
+  seg()->redraw();
+  EXPECT_EQ(seg()->drawing_cache_builds, builds + 2);
+  EXPECT_TRUE(seg()->drawing_cache.valid);
+  expect_same_picture_as_fresh_cache(seg());
 }
