@@ -41,6 +41,12 @@ Demo& demo() {
   d.window = std::make_unique<MyWindow>(700, 700);
   d.window->show();
   QApplication::processEvents();
+  // Qt's own statics are made after this one and go before it at exit: close the window and the
+  // application while they still stand.
+  std::atexit([] {
+    demo().window.reset();
+    demo().app.reset();
+  });
   return d;
 }
 

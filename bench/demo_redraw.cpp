@@ -35,6 +35,12 @@ Demo& demo() {
   d.window = std::make_unique<MyWindow>(700, 700);
   d.window->show();
   QApplication::processEvents();
+  // Qt's own statics are made after this one and go before it at exit: close the window and the
+  // application while they still stand.
+  std::atexit([] {
+    demo().window.reset();
+    demo().app.reset();
+  });
   d.window->add_conic_tab();
   d.tab = static_cast<Conic_tab*>(d.window->current_tab());
   // 60 circles on a 10 by 6 lattice that overlap their neighbours, and 7 conics across them.
