@@ -146,7 +146,9 @@ public:
     if (!(this->_info & DEGREE_2) || this->_orient == 0) return Base::_is_strictly_between_endpoints(p);
     if (compare(p.x(), left().x()) != LARGER || compare(p.x(), right().x()) != SMALLER) return false;
     if (is_zero(this->_s)) return true;
-    const Sign fy = sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
+    int f = 2, g = 2;
+    _filtered_signs(p.x(), p.y(), f, g, false);
+    const Sign fy = g != 2 ? static_cast<Sign>(g) : sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
     return fy == ((this->_info & PLUS_SQRT_DISC_ROOT) ? POSITIVE : NEGATIVE);
   }
   bool _is_between_endpoints(const Alg_point_2& p) const {
@@ -222,7 +224,7 @@ public:
   }
 
   // The signs of F and of dF/dy at (x, y) where double intervals decide them (2 where not).
-  void _filtered_signs(const Algebraic& x, const Algebraic& y, int& f, int& g) const {
+  void _filtered_signs(const Algebraic& x, const Algebraic& y, int& f, int& g, bool with_f = true) const {
     typedef detail::Interval I;
     const double limit = 0x1p200;
     auto in = [limit](const Algebraic& a, I& i) {
@@ -231,11 +233,11 @@ public:
       return b.first > -limit && b.second < limit;
     };
     I X, Y, R, S, T, U, V, W;
-    if (!in(x, X) || !in(y, Y) || !in(alg_r, R) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_u, U) ||
-        !in(alg_v, V) || !in(alg_w, W))
-      return;
-    const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y + U) * X + (S * Y + V) * Y) + W);
-    if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
+    if (!in(x, X) || !in(y, Y) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
+    if (with_f && in(alg_r, R) && in(alg_u, U) && in(alg_w, W)) {
+      const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y + U) * X + (S * Y + V) * Y) + W);
+      if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
+    }
     const detail::Filtered_sign gs = detail::sign_of(I{2, 2} * S * Y + T * X + V);
     if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
   }
