@@ -968,4 +968,7 @@ typedef Qt_widget_demo_tab<Conic_tab_traits> Conic_tab;
 
 }  // namespace Ruvex
 
+// The tabs and their arrangements, which Demo_instances_*.cpp compile once.
+#include "Demo_instances.h"
+
 #endif

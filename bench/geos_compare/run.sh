@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Side-by-side timing of Ruvex's exact sweep and GEOS's node + polygonize (floating point) on the same
-# generated segment files, run alternately; prints the time (wall and CPU) of each run and the peak memory,
-# then the medians per file and program with their ratio to GEOS's.
-# Installs libgeos-dev itself when it is missing (a benchmark dependency only; not part of CI).
+# Side-by-side timing of Ruvex's exact sweep, GEOS's node + polygonize (floating point) and Boost.Polygon's
+# integer intersect_segments on the same generated segment files, run alternately; prints the time (wall and
+# CPU) of each run and the peak memory, then the medians per file and program with their ratios to GEOS's
+# and to Boost.Polygon's. Boost.Polygon rounds each crossing to the integer grid: its output is not exact.
+# Installs libgeos-dev and libboost-dev itself when they are missing (benchmark dependencies only; not CI's).
 #
 #   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000, grid 3,000 on 30 x 30
 #                                         and sparse 1,000,000;
@@ -14,23 +15,33 @@ rounds="${1:-3}"
 work="${WORK:-/tmp/ruvex_geos_compare}"
 mkdir -p "$work"
 
-if ! command -v geos-config > /dev/null; then
-  echo "run.sh: installing libgeos-dev"
+CXX="${CXX:-g++}"
+missing=()
+command -v geos-config > /dev/null || missing+=(libgeos-dev)
+echo '#include <boost/polygon/segment_utils.hpp>' | "$CXX" -std=c++17 -x c++ -fsyntax-only - 2> /dev/null ||
+  missing+=(libboost-dev)
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "run.sh: installing ${missing[*]}"
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends libgeos-dev
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-CXX="${CXX:-g++}"
 "$CXX" -O2 -DNDEBUG -std=c++17 $(geos-config --cflags) "$here/geos_node.cpp" -o "$work/geos_node" $(geos-config --clibs)
-"$CXX" -O2 -DNDEBUG -std=c++17 -I"$root/include" "$here/ruvex_node.cpp" "$root"/src/*.cpp -o "$work/ruvex_node" \
-  -lmpfr -lgmp
-programs=("$work/ruvex_node" "$work/geos_node")
+# The library's sources, in src/ and its subfolders (the layout differs between trees); the number types'
+# algebraic stage needs FLINT, Arb and Calcium, as in the CMake build.
+sources() { find "$1/src" -name '*.cpp' | sort; }
+flint_include=(-I/usr/include/flint -I/usr/include/calcium)
+libs=(-lcalcium -lflint-arb -lflint -lmpfr -lgmp)
+"$CXX" -O2 -DNDEBUG -std=c++17 -I"$root/include" "${flint_include[@]}" "$here/ruvex_node.cpp" $(sources "$root") \
+  -o "$work/ruvex_node" "${libs[@]}"
+"$CXX" -O2 -DNDEBUG -std=c++17 "$here/boost_polygon_node.cpp" -o "$work/boost_polygon_node"
+programs=("$work/ruvex_node" "$work/geos_node" "$work/boost_polygon_node")
 if [ -n "${BASE_ROOT:-}" ]; then
-  "$CXX" -O2 -DNDEBUG -std=c++17 -I"$BASE_ROOT/include" "$here/ruvex_node.cpp" "$BASE_ROOT"/src/*.cpp \
-    -o "$work/ruvex_base_node" -lmpfr -lgmp
+  "$CXX" -O2 -DNDEBUG -std=c++17 -I"$BASE_ROOT/include" "${flint_include[@]}" "$here/ruvex_node.cpp" \
+    $(sources "$BASE_ROOT") -o "$work/ruvex_base_node" "${libs[@]}"
   programs=("$work/ruvex_base_node" "${programs[@]}")
 fi
 
@@ -66,7 +77,7 @@ for f in "${files[@]}"; do
   done
 done
 
-echo "medians (time_s, cpu_s; ratio to geos):"
+echo "medians (time_s, cpu_s; ratios to geos, and bp_ to boost_polygon, which snaps crossings to the integer grid):"
 awk '
   function median(list,   n, a, i, j, t) {
     n = split(list, a, " ")
@@ -90,6 +101,9 @@ awk '
       g = f " geos"
       gw = (g in wall) ? median(wall[g]) : 0
       gc = (g in cpu) ? median(cpu[g]) : 0
+      b = f " boost_polygon"
+      bw = (b in wall) ? median(wall[b]) : 0
+      bc = (b in cpu) ? median(cpu[b]) : 0
       n = split(progs[f], ps, " ")
       for (i = 1; i <= n; ++i) {
         key = f " " ps[i]
@@ -98,6 +112,8 @@ awk '
         line = sprintf("%-16s %-10s time_s=%.3f cpu_s=%.3f", f, ps[i], w, c)
         if (ps[i] != "geos" && gw > 0) line = line sprintf(" wall_ratio=%.2f", w / gw)
         if (ps[i] != "geos" && gc > 0) line = line sprintf(" cpu_ratio=%.2f", c / gc)
+        if (ps[i] ~ /^ruvex/ && bw > 0) line = line sprintf(" bp_wall_ratio=%.2f", w / bw)
+        if (ps[i] ~ /^ruvex/ && bc > 0) line = line sprintf(" bp_cpu_ratio=%.2f", c / bc)
         if (key in bpe) line = line " bytes_per_edge=" bpe[key]
         print line
       }

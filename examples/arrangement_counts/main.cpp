@@ -1,8 +1,7 @@
 // Reads a segment file (n, then n lines "x1 y1 x2 y2" of rationals num/den), builds the arrangement
-// with one sweep and prints its numbers of vertices, edges and faces.
-#include <ruvex/arrangement/Arrangement_2.h>
-#include <ruvex/kernel/Arr_segment_traits_2.h>
-#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+// with one sweep and prints its numbers of vertices, edges and faces. The segment arrangement and its
+// sweep come compiled in libruvex.
+#include <ruvex/history/Segment_arrangements.h>
 
 #include <fstream>
 #include <iostream>
@@ -21,7 +20,7 @@ int main(int argc, char** argv) {
     if (!(in >> x1 >> y1 >> x2 >> y2)) { std::cerr << argv[1] << ": bad segment " << i + 1 << "\n"; return 1; }
     segments.emplace_back(Traits::Point_2(x1, y1), Traits::Point_2(x2, y2));
   }
-  Arrangement_2<Traits> arr;
+  Segment_arrangement_2 arr;
   insert_curves(arr, segments.begin(), segments.end());
   std::cout << "V=" << arr.number_of_vertices() << " E=" << arr.number_of_edges()
             << " F=" << arr.number_of_faces() << "\n";

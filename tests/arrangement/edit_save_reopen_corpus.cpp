@@ -1,5 +1,5 @@
 // The edit → save → reopen fuzz target replayed over its kept corpus: every input runs its edits, saves,
-// reopens and compares without a fault.
+// reopens and compares without a fault, and no landmark walk loses its way on these valid arrangements.
 #include <edit_save_reopen.h>
 
 #include <gtest/gtest.h>
@@ -34,11 +34,14 @@ TEST(EditSaveReopenCorpus, EveryKeptInputRunsWithoutAFault) {
     SCOPED_TRACE(path.filename().string());
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    testing::internal::CaptureStdout();
     try {
       fuzz::edit_save_reopen(data.data(), data.size());
     } catch (const Fault& f) {
       ADD_FAILURE() << f.what();
     }
+    const std::string out = testing::internal::GetCapturedStdout();
+    for (const char* lost : {"ERROR 9", "ERROR 10", "ERROR 12"}) EXPECT_EQ(out.find(lost), std::string::npos) << out;
   }
 }
 

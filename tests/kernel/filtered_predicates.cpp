@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -161,6 +164,62 @@ TEST(FilteredPredicates, KeptIntervalsAreTheEnclosingIntervals) {
     ASSERT_TRUE(v <= Gmpq(p.x_interval().hi) || std::isinf(p.x_interval().hi)) << v;
     ASSERT_EQ(p.bbox(), Bbox_2(iv.first, niv.first, iv.second, niv.second)) << v;
   }
+}
+
+// The outward steps of the interval arithmetic are the neighbouring doubles, and a
+// packed interval unpacks to the interval that was packed (or, for an interval that is
+// not a double or two neighbours, to one that holds it).
+TEST(FilteredPredicates, StepsAndPackedIntervals) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tiny = std::numeric_limits<double>::denorm_min(), least = std::numeric_limits<double>::min();
+  const double big = std::numeric_limits<double>::max();
+  std::vector<double> xs = {0.0, -0.0, tiny, -tiny, least, -least, 1.0, -1.0, 0.75, -0.75, 0x1p-200, -0x1p-200,
+                            0x1p60, -0x1p60, 0x1p60 + 256, big, -big, std::nextafter(1.0, 0.0)};
+  std::mt19937 rng(12);
+  for (int i = 0; i < 2000; ++i) {
+    std::uint64_t b = (std::uint64_t(rng()) << 32) | rng();
+    double x;
+    std::memcpy(&x, &b, sizeof x);
+    if (std::isfinite(x)) xs.push_back(x);
+  }
+  for (const double x : xs) {
+    ASSERT_EQ(detail::next_up(x), std::nextafter(x, inf)) << x;
+    ASSERT_EQ(detail::next_down(x), std::nextafter(x, -inf)) << x;
+    std::vector<detail::Interval> is = {{x, x}, {x, std::nextafter(x, inf)}, {std::nextafter(x, -inf), x}};
+    if (x < big / 4) is.push_back({x, x * 2 + 1});  // wider than one step
+    for (const detail::Interval& i : is) {
+      const unsigned w = detail::width_of(i);
+      const detail::Interval u = detail::unpack_interval(i.lo, w);
+      ASSERT_EQ(u.lo, i.lo) << x;
+      if (w == detail::WIDTH_UNBOUNDED)
+        ASSERT_EQ(u.hi, inf) << x;
+      else
+        ASSERT_EQ(u.hi, i.hi) << x;
+    }
+  }
+  EXPECT_EQ(detail::next_down(-big), -inf);
+  EXPECT_EQ(detail::next_up(big), inf);
+  EXPECT_EQ(detail::next_up(inf), inf);  // boxes of unbounded intervals stay unbounded
+  EXPECT_EQ(detail::next_down(-inf), -inf);
+  EXPECT_TRUE(std::isnan(detail::next_up(std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Zeros of either sign in products and sums, values at the edge of the filter range
+// and denormals beyond it: the steps around 0 and the range flags keep every answer
+// exact.
+TEST(FilteredPredicates, ZerosAndRangeEdges) {
+  const std::vector<Gmpq> vs = {Gmpq(0),          Gmpq(-0.0),       Gmpq(1),
+                                Gmpq(-1),         Gmpq(0x1p-190),   Gmpq(-0x1p-190),
+                                Gmpq(0x1p-199),   Gmpq(0x1p-300),   Gmpq(std::numeric_limits<double>::denorm_min()),
+                                Gmpq(1) / Gmpq(3), Gmpq(-1) / Gmpq(3), two_pow(60) + Gmpq(1)};
+  int n = 0;
+  for (const Gmpq& a : vs)
+    for (const Gmpq& b : vs)
+      for (const Gmpq& c : vs) {
+        const Point p(a, b), q(b, c), r(c, a);
+        check_triple(p, q, r, "zeros #" + std::to_string(n++));
+        check_triple(Point(a, a), Point(b, b), Point(c, -c), "zeros' #" + std::to_string(n++));
+      }
 }
 
 TEST(FilteredPredicates, NearlyCollinearTriples) {

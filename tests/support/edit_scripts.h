@@ -14,6 +14,7 @@
 #include <ruvex/history/Arr_incremental_insertion.h>
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/history/Segment_arrangements.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <support/arrangement_canonical.h>
 #include <support/generators.h>

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <ruvex/history/Segment_arrangements.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>

@@ -3,6 +3,7 @@
 #define RUVEX_TESTS_ARRANGEMENT_SEG_HELPERS_H
 
 #include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/history/Segment_arrangements.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
 namespace seg {

@@ -155,4 +155,7 @@ class Arr_conic_traits_2 : public Arr_conic_traits_2_base<> {};
 
 }  // namespace Ruvex
 
+// The conic family's instances, which the library compiles once.
+#include <ruvex/conic/Conic_arrangements.h>
+
 #endif

@@ -366,4 +366,8 @@ typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
 
 }  // namespace Ruvex
 
+// The segment and polyline families' instances, which the library compiles once.
+#include <ruvex/history/Polyline_arrangements.h>
+#include <ruvex/history/Segment_arrangements.h>
+
 #endif

@@ -35,6 +35,11 @@ public:
     std::list<typename Base_traits::X_monotone_curve_2> curves;
     std::list<typename Base_traits::Point_2> points;
     make_x_monotone(first, last, curves, points, *arrangement->get_traits());
+    insert_x_monotone(curves, points);
+  }
+
+  void insert_x_monotone(std::list<typename Base_traits::X_monotone_curve_2>& curves,
+                         std::list<typename Base_traits::Point_2>& points) {
     std::vector<Ex_x_monotone_curve_2> ex_curves;
     ex_curves.reserve(curves.size() + arrangement->number_of_halfedges() / 2);
     for (const auto& c : curves) ex_curves.push_back(Ex_x_monotone_curve_2(c));

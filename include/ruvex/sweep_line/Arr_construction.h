@@ -46,6 +46,11 @@ public:
     std::list<typename Traits::X_monotone_curve_2> curves;
     std::list<typename Traits::Point_2> points;
     make_x_monotone(first, last, curves, points, *traits);
+    insert_x_monotone(curves, points);
+  }
+
+  void insert_x_monotone(std::list<typename Traits::X_monotone_curve_2>& curves,
+                         std::list<typename Traits::Point_2>& points) {
     sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
   }
 

@@ -17,14 +17,40 @@ namespace Ruvex {
 
 namespace detail {
 
+// The caller's face functor behind one call, so that one overlay sweep serves every functor.
+template <class Input, class Output>
+class Overlay_face_call {
+public:
+  typedef typename Input::Face_const_handle Input_face;
+  typedef typename Output::Face_handle Output_face;
+
+  template <class Functor>
+  explicit Overlay_face_call(Functor& f)
+      : functor(const_cast<void*>(static_cast<const void*>(&f))),
+        call([](void* g, Input_face r, Input_face b, Output_face n) { static_cast<Functor*>(g)->create_face(r, b, n); }) {}
+
+  void create_face(Input_face red, Input_face blue, Output_face f) const { call(functor, red, blue, f); }
+
+private:
+  void* functor;
+  void (*call)(void*, Input_face, Input_face, Output_face);
+};
+
 // Sweeps red and blue into out, which must be empty and neither input; base_traits answer the
 // sweep's predicates.
-template <class Input, class Output, class Functor>
-void overlay_into_empty(const Input& red, const Input& blue, Output& out,
-                        const typename Input::Traits_adaptor_2* base_traits, Functor& functor) {
+template <class Input, class Output>
+struct Overlay_sweep {
+  typedef Overlay_face_call<Input, Output> Face_call;
+  static void run(const Input& red, const Input& blue, Output& out, const typename Input::Traits_adaptor_2* base_traits,
+                  Face_call& functor);
+};
+
+template <class Input, class Output>
+void Overlay_sweep<Input, Output>::run(const Input& red, const Input& blue, Output& out,
+                                       const typename Input::Traits_adaptor_2* base_traits, Face_call& functor) {
   typedef typename Input::Traits_adaptor_2 Base_traits;
   typedef Overlay_meta_traits<Base_traits, Input> Traits;
-  typedef Overlay_visitor<Traits, Output, Input, Functor> Visitor;
+  typedef Overlay_visitor<Traits, Output, Input, Face_call> Visitor;
   typedef Sweep_line_2<Traits, Visitor, typename Visitor::Subcurve, typename Visitor::Event> Sweep;
   typedef typename Traits::My_Point_2 Point;
   typedef typename Traits::My_X_monotone_curve_2 Curve;
@@ -44,6 +70,13 @@ void overlay_into_empty(const Input& red, const Input& blue, Output& out,
   sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
 }
 
+template <class Input, class Output, class Functor>
+void overlay_into_empty(const Input& red, const Input& blue, Output& out,
+                        const typename Input::Traits_adaptor_2* base_traits, Functor& functor) {
+  typename detail::Overlay_sweep<Input, Output>::Face_call call(functor);
+  detail::Overlay_sweep<Input, Output>::run(red, blue, out, base_traits, call);
+}
+
 }  // namespace detail
 
 // The overlay is built aside and then moved into result, so result may be red, blue or both; its
@@ -52,7 +85,8 @@ template <class Arrangement, class Functor>
 void overlay(const Arrangement& red, const Arrangement& blue, Arrangement& result, Functor& functor) {
   typedef Arrangement_2<typename Arrangement::Traits_2, typename Arrangement::Dcel> Plain;
   Plain fresh;
-  detail::overlay_into_empty(red, blue, fresh, result.get_traits(), functor);
+  detail::overlay_into_empty(static_cast<const Plain&>(red), static_cast<const Plain&>(blue), fresh, result.get_traits(),
+                               functor);
   detail::Arr_accessor<Plain>(static_cast<Plain&>(result))._take_records(fresh);
 }
 

@@ -6,7 +6,34 @@
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
+#include <list>
+
 namespace Ruvex {
+
+namespace detail {
+
+// The sweep of a range insertion, on lists of x-monotone curves and points: not a template of the
+// caller's iterator, so that the instances compiled into the library serve every caller.
+template <class Arrangement>
+struct Range_insertion {
+  typedef typename Arrangement::Traits_adaptor_2 Traits;
+  typedef std::list<typename Traits::X_monotone_curve_2> Curves;
+  typedef std::list<typename Traits::Point_2> Points;
+  static void insert(Arrangement& arr, Curves& curves, Points& points);
+};
+
+template <class Arrangement>
+void Range_insertion<Arrangement>::insert(Arrangement& arr, Curves& curves, Points& points) {
+  if (arr.is_empty()) {
+    Arr_construction<Arrangement> construction(arr);
+    construction.insert_x_monotone(curves, points);
+  } else {
+    Arr_addition<Arrangement> addition(arr);
+    addition.insert_x_monotone(curves, points);
+  }
+}
+
+}  // namespace detail
 
 // Inserts the decorated curves [first, last) between one before_global_change and one
 // after_global_change, also for an empty range: the construction sweep builds an empty arrangement,
@@ -14,13 +41,10 @@ namespace Ruvex {
 template <class Arrangement, class InputIterator>
 void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
   detail::Global_change_scope<Arrangement> scope(arr);
-  if (arr.is_empty()) {
-    Arr_construction<Arrangement> construction(arr);
-    construction.insert(first, last);
-  } else {
-    Arr_addition<Arrangement> addition(arr);
-    addition.insert(first, last);
-  }
+  typename detail::Range_insertion<Arrangement>::Curves curves;
+  typename detail::Range_insertion<Arrangement>::Points points;
+  make_x_monotone(first, last, curves, points, *arr.get_traits());
+  detail::Range_insertion<Arrangement>::insert(arr, curves, points);
 }
 
 }  // namespace Ruvex

@@ -176,8 +176,10 @@ struct Exact_predicates {
     const int s1 = -(sa1 * sb1), s2 = -(sa2 * sb2);
     if (s1 < s2) return SMALLER;
     if (s1 > s2) return LARGER;
-    if (s1 > 0) return abs_cmp(A1, B2, A2, B1);
-    return abs_cmp(A2, B1, A1, B2);
+    // |a2 b1| against |a1 b2| is the opposite of |a1 b2| against |a2 b1|: one call
+    // site, so a staged comparison is expanded once.
+    const Comparison_result r = abs_cmp(A1, B2, A2, B1);
+    return s1 > 0 ? r : Comparison_result(-r);
   }
   // Line equality's cases; eq(i, j, k, m) tells whether v_i v_j equals v_k v_m.
   template <class Products_equal>
@@ -321,18 +323,27 @@ namespace detail {
 class Staged_line_products {
 public:
   Staged_line_products(const Cartesian<Gmpq>::Line_2& l1, const Cartesian<Gmpq>::Line_2& l2, bool abs)
-      : c(l1, l2), iv{l1.a_interval(), l1.b_interval(), l1.c_interval(),
-                      l2.a_interval(), l2.b_interval(), l2.c_interval()},
-        flags(l1.filter_flags() & l2.filter_flags()), by_abs(abs) {}
+      : l{&l1, &l2}, flags(l1.filter_flags() & l2.filter_flags()), by_abs(abs) {}
   Comparison_result operator()(int i, int j, int k, int m) const {
-    const detail::Filtered_sign r = filtered_compare_products(iv[i], iv[j], iv[k], iv[m], flags, by_abs);
+    const detail::Filtered_sign r =
+        filtered_compare_products(interval(i), interval(j), interval(k), interval(m), flags, by_abs);
     if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
+    const Exact_predicates::Line_pair c(*l[0], *l[1]);
     return Exact_predicates::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], by_abs);
   }
 
 private:
-  Exact_predicates::Line_pair c;
-  detail::Interval iv[6];
+  // Only the four intervals that a comparison reads are unpacked.
+  detail::Interval interval(int i) const {
+    const Cartesian<Gmpq>::Line_2& line = *l[i / 3];
+    switch (i % 3) {
+      case 0: return line.a_interval();
+      case 1: return line.b_interval();
+      default: return line.c_interval();
+    }
+  }
+
+  const Cartesian<Gmpq>::Line_2* l[2];
   unsigned flags;
   bool by_abs;
 };

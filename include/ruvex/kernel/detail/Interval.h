@@ -14,16 +14,25 @@
 namespace Ruvex {
 namespace detail {
 
-// The neighbouring doubles. Stepping the bit pattern is exact, needs no rounding-mode
-// change and is a handful of instructions; infinities and NaN pass through.
+#if defined(__GNUC__)
+#define RUVEX_RARELY(c) __builtin_expect(!!(c), 0)
+#else
+#define RUVEX_RARELY(c) (c)
+#endif
+
+// The neighbouring doubles, by stepping the bit pattern: exact, no rounding-mode
+// change, and no branch on the sign, which mixed input would mispredict (x + 0 turns
+// -0 into +0, whose step up is the least denormal); +infinity and NaN pass through.
 inline double next_up(double x) {
-  if (!(x < std::numeric_limits<double>::infinity())) return x;
-  if (x == 0) return std::numeric_limits<double>::denorm_min();
+  if (RUVEX_RARELY(!(x < std::numeric_limits<double>::infinity()))) return x;
+  const double z = x + 0.0;
   std::uint64_t b;
-  std::memcpy(&b, &x, sizeof b);
-  b = x > 0 ? b + 1 : b - 1;
-  std::memcpy(&x, &b, sizeof b);
-  return x;
+  std::memcpy(&b, &z, sizeof b);
+  const std::uint64_t neg = 0 - (b >> 63);  // all ones for a negative x
+  b += (1u ^ neg) - neg;                    // +1, or -1 towards zero for a negative x
+  double up;
+  std::memcpy(&up, &b, sizeof b);
+  return up;
 }
 inline double next_down(double x) { return -next_up(-x); }
 
@@ -73,18 +82,36 @@ inline Interval abs(const Interval& a) {
 
 // A kept interval packed into its lower end and a two-bit width code: every interval
 // that the conversions below and to_interval make is a double or two neighbouring
-// doubles, so the upper end is implied; the third code (upper end +infinity) only
-// keeps the packing sound for any other interval.
-enum Interval_width : unsigned { WIDTH_POINT = 0u, WIDTH_ULP = 1u, WIDTH_UNBOUNDED = 2u, WIDTH_MASK = 3u };
+// doubles, so the upper end is implied; the code for an upper end +infinity only keeps
+// the packing sound for any other interval. Unpacking runs in every filtered predicate,
+// so it takes no branch: the codes read as two-bit signed numbers are the step from
+// lo's bit pattern to hi's (0; +1, the next double up of a positive lo; -1, that of a
+// negative one), and a pair gets a step code only when that step gives back its upper
+// end exactly.
+enum Interval_width : unsigned {
+  WIDTH_POINT = 0u,
+  WIDTH_STEP_UP = 1u,
+  WIDTH_UNBOUNDED = 2u,
+  WIDTH_STEP_DOWN = 3u,
+  WIDTH_MASK = 3u
+};
+inline double bits_stepped(double x, std::int64_t step) {
+  std::uint64_t b;
+  std::memcpy(&b, &x, sizeof b);
+  b += static_cast<std::uint64_t>(step);
+  std::memcpy(&x, &b, sizeof b);
+  return x;
+}
 inline unsigned width_of(const Interval& i) {
   if (i.hi == i.lo) return WIDTH_POINT;
-  if (i.hi == next_up(i.lo)) return WIDTH_ULP;
+  if (i.hi == bits_stepped(i.lo, 1)) return WIDTH_STEP_UP;
+  if (i.hi == bits_stepped(i.lo, -1)) return WIDTH_STEP_DOWN;
   return WIDTH_UNBOUNDED;
 }
 inline Interval unpack_interval(double lo, unsigned width) {
-  if (width == WIDTH_POINT) return {lo, lo};
-  if (width == WIDTH_ULP) return {lo, next_up(lo)};
-  return {lo, std::numeric_limits<double>::infinity()};
+  const std::int64_t step = std::int64_t(width & 1u) - std::int64_t(width & 2u);  // 0, 1, -2 or -1
+  const double hi = bits_stepped(lo, step);
+  return {lo, width == WIDTH_UNBOUNDED ? std::numeric_limits<double>::infinity() : hi};
 }
 
 // The sign when the interval excludes 0 or is the point 0; Uncertain otherwise.

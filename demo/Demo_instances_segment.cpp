@@ -1,0 +1,6 @@
+// The demo's segment arrangement and arrangement with history: compiled here once, for the window and the tests.
+#include "Demo_arrangements.h"
+
+namespace Ruvex {
+RUVEX_DEMO_ARRANGEMENT_INSTANCES(, Arr_segment_traits_2, Demo_segment_base_arrangement)
+}  // namespace Ruvex

@@ -1,0 +1,55 @@
+// The segment family's arrangements under one name each, compiled once in the library (src/instances).
+#ifndef RUVEX_HISTORY_SEGMENT_ARRANGEMENTS_H
+#define RUVEX_HISTORY_SEGMENT_ARRANGEMENTS_H
+
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
+#include <ruvex/history/Arr_instances.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Overlay_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+
+namespace Ruvex {
+
+typedef Arrangement_2<Arr_segment_traits_2> Segment_arrangement_2;
+typedef Arr_consolidated_curve_data_traits_2<Arr_segment_traits_2> Segment_data_traits_2;
+typedef Arrangement_2<Segment_data_traits_2> Segment_data_arrangement_2;  // the base of the one with history
+typedef Arrangement_with_history_2<Arr_segment_traits_2> Segment_arrangement_with_history_2;
+
+#define RUVEX_SEGMENT_INSTANCES(EXTERN) \
+  RUVEX_ARRANGEMENT_INSTANCES(EXTERN, Arr_segment_traits_2, Segment_arrangement_2) \
+  RUVEX_ARRANGEMENT_INSTANCES(EXTERN, Segment_data_traits_2, Segment_data_arrangement_2) \
+  RUVEX_HISTORY_INSTANCES(EXTERN, Arr_segment_traits_2)
+#define RUVEX_SEGMENT_LOCATOR_INSTANCES(EXTERN) \
+  RUVEX_LOCATOR_INSTANCES(EXTERN, Segment_arrangement_2) \
+  RUVEX_LOCATOR_INSTANCES(EXTERN, Segment_data_arrangement_2)
+#define RUVEX_SEGMENT_SWEEP_INSTANCES(EXTERN) \
+  RUVEX_SWEEP_INSTANCES(EXTERN, Segment_arrangement_2) \
+  RUVEX_SWEEP_INSTANCES(EXTERN, Segment_data_arrangement_2)
+#define RUVEX_SEGMENT_OVERLAY_INSTANCES(EXTERN) \
+  RUVEX_OVERLAY_INSTANCES(EXTERN, Segment_arrangement_2) \
+  RUVEX_OVERLAY_INSTANCES(EXTERN, Segment_data_arrangement_2)
+#define RUVEX_SEGMENT_INSERTION_INSTANCES(EXTERN) \
+  RUVEX_INSERTION_INSTANCES(EXTERN, Segment_arrangement_2, Segment_arrangement_2) \
+  RUVEX_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2, Segment_data_arrangement_2)
+// The strategies on the arrangement with history, and insertion into its base located by them.
+#define RUVEX_SEGMENT_HISTORY_LOCATOR_INSTANCES(EXTERN) \
+  RUVEX_LOCATOR_INSTANCES(EXTERN, Segment_arrangement_with_history_2) \
+  RUVEX_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2, Segment_arrangement_with_history_2)
+
+RUVEX_SEGMENT_INSTANCES(extern)
+RUVEX_SEGMENT_LOCATOR_INSTANCES(extern)
+RUVEX_SEGMENT_SWEEP_INSTANCES(extern)
+RUVEX_SEGMENT_OVERLAY_INSTANCES(extern)
+RUVEX_SEGMENT_INSERTION_INSTANCES(extern)
+RUVEX_SEGMENT_HISTORY_LOCATOR_INSTANCES(extern)
+
+}  // namespace Ruvex
+
+#endif
