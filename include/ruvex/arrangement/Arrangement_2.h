@@ -688,7 +688,7 @@ private:
       // one is relabelled (the two are stepped together until one ends), so that joining a small
       // component to a large one costs the small one. When that is prev1's, r2's record takes r1's
       // node in the hole list, so the face's list and representative are the same either way. A face
-      // with a hole index keeps its records as they are.
+      // whose hole index holds the records always relabels prev2's hole.
       Halfedge* a = hb->next();
       Halfedge* b = ha->next();
       while (a != ha && b != hb) {
