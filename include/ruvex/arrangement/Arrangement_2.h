@@ -684,11 +684,31 @@ private:
       _notify_after_split_face(f, nf, is_hole);
     } else if (r1 && r2) {
       _notify_before_merge_hole(f, prev1, prev2, ha);
-      f->erase_hole(r2);
-      ha->set_hole(r1);
-      hb->set_hole(r1);
-      for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
-      dcel.delete_hole_record(r2);
+      // prev2's old hole runs from next(hb) up to ha, prev1's from next(ha) up to hb. Only the shorter
+      // one is relabelled (the two are stepped together until one ends), so that joining a small
+      // component to a large one costs the small one. When that is prev1's, r2's record takes r1's
+      // node in the hole list, so the face's list and representative are the same either way. A face
+      // whose hole index holds the records always relabels prev2's hole.
+      Halfedge* a = hb->next();
+      Halfedge* b = ha->next();
+      while (a != ha && b != hb) {
+        a = a->next();
+        b = b->next();
+      }
+      if (a == ha || f->has_hole_index()) {
+        f->erase_hole(r2);
+        ha->set_hole(r1);
+        hb->set_hole(r1);
+        for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
+        dcel.delete_hole_record(r2);
+      } else {
+        f->erase_hole(r2);
+        r2->position = r1->position;
+        ha->set_hole(r2);
+        hb->set_hole(r2);
+        for (Halfedge* h = ha->next(); h != hb; h = h->next()) h->set_hole(r2);
+        dcel.delete_hole_record(r1);
+      }
       _notify_after_merge_hole(f, ha);
     } else {
       ha->set_face(f);

@@ -313,6 +313,7 @@ public:
     }
     return index.get();
   }
+  bool has_hole_index() const { return index != nullptr; }
   void _hole_box_widened(Hole_record* r, const Bbox_2& b) {
     if (index) index->grow(r, b);
   }

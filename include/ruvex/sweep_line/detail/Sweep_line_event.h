@@ -110,8 +110,6 @@ public:
 
   // Steps from the event's halfedge to the predecessor of sc, clockwise; also marks sc inserted.
   int compute_halfedge_jump_count(Subcurve_* sc) {
-    int n = 0;
-    for (bool b : right_curves_inserted) n += b ? 1 : 0;
     if (right_curves_inserted.size() < this->right_curves.size())
       right_curves_inserted.resize(this->right_curves.size(), false);
     const bool has_left = this->has_left_curves();
@@ -120,10 +118,16 @@ public:
     for (auto it = this->right_curves.rbegin(); it != this->right_curves.rend(); ++it, ++k) {
       const bool bottom = std::next(it) == this->right_curves.rend();
       if (*it == sc || bottom) {
+        if (!has_left && *it == sc && i == 0) {
+          // None inserted above sc: it follows the lowest inserted curve, n - 1 steps down from the top
+          // one; only this case needs the count (taken before sc's own bit is set).
+          int n = 0;
+          for (bool b : right_curves_inserted) n += b ? 1 : 0;
+          right_curves_inserted[k] = true;
+          return n - 1;
+        }
         right_curves_inserted[k] = true;
-        if (has_left) return i;
-        if (*it == sc && i == 0) return n - 1;
-        return i - 1;
+        return has_left ? i : i - 1;
       }
       if (right_curves_inserted[k]) ++i;
     }
