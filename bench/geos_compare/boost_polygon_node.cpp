@@ -1,6 +1,8 @@
 // Boost.Polygon side of the comparison (integer): reads the same segment curve file and splits the segments
 // at their crossings with `intersect_segments`, which rounds every crossing to the integer grid (so its
 // output is not exact); prints time, the number of pieces and peak memory. Only a comparison target.
+#include "driver_clock.h"
+
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/segment_utils.hpp>
 
@@ -38,19 +40,6 @@ bool read_integer(std::istream& in, int& v) {
     return false;
   }
   return true;
-}
-
-// The process's CPU time: on a shared machine it varies far less than the wall clock.
-double cpu_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-double peak_mb() {
-  struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024.0;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // GEOS side of the comparison (floating point): reads the same segment curve file, nodes the segments
 // and polygonizes the noded lines through the GEOS C API; prints time, sizes and peak memory, or the
 // GEOS error. Only a comparison target: nothing of it goes into Ruvex.
+#include "driver_clock.h"
+
 #include <geos_c.h>
 
 #include <sys/resource.h>
@@ -30,19 +32,6 @@ bool read_rational(std::istream& in, double& v) {
   if (slash == std::string::npos) return false;
   v = std::strtod(t.substr(0, slash).c_str(), nullptr) / std::strtod(t.substr(slash + 1).c_str(), nullptr);
   return true;
-}
-
-// The process's CPU time: on a shared machine it varies far less than the wall clock.
-double cpu_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
-double peak_mb() {
-  struct rusage ru;
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss / 1024.0;
 }
 
 }  // namespace

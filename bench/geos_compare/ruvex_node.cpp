@@ -1,5 +1,7 @@
 // Ruvex side of the comparison: reads a segment curve file and builds its arrangement by one sweep;
 // prints the time of the sweep, the arrangement's size and the process's peak memory.
+#include "driver_clock.h"
+
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 
@@ -14,13 +16,6 @@
 
 typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Arr;
 typedef Ruvex::Arr_segment_traits_2::Curve_2 Segment;
-
-// The process's CPU time: on a shared machine it varies far less than the wall clock.
-static double cpu_seconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
 
 int main(int argc, char** argv) {
   if (argc != 2) {
