@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
 #include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/arrangement/detail/Kept_index.h>
 #include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/numbers/enum.h>
@@ -13,6 +14,7 @@
 #include <cassert>
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -123,6 +125,8 @@ public:
   // Grows with every notified change (before it and after it): a cache of derived data that was taken
   // at one value is stale at any other.
   std::size_t edit_stamp() const { return edits; }
+  // Internal: the index that insertions keep between calls (see Kept_index).
+  std::unique_ptr<detail::Kept_index>& _kept_index() const { return kept_index; }
 
 private:
   // The primitives from here on change records without the checks of the public operations; the
@@ -1118,6 +1122,7 @@ private:
   std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;
+  mutable std::unique_ptr<detail::Kept_index> kept_index;  // last, so destroyed first
 };
 
 }  // namespace Ruvex

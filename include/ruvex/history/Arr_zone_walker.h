@@ -6,12 +6,15 @@
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/arrangement/detail/Edge_grid.h>
 #include <ruvex/arrangement/detail/Hole_boxes.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace Ruvex {
@@ -30,6 +33,15 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
     return o;
   return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
 }
+
+// When a walk has read more halfedges than min_read plus per_halfedge times the arrangement's
+// halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
+// only the edges near their curves. Reading about the arrangement's size first keeps small
+// insertions into big arrangements from paying for the grid.
+struct Zone_grid_policy {
+  static inline std::size_t min_read = 2048;
+  static inline double per_halfedge = 1.0;
+};
 
 }  // namespace detail
 
@@ -172,6 +184,13 @@ public:
     hit_found = overlap_found = hit_isolated = false;
     _walk();
     hit_cache.clear();
+  }
+
+  // The halfedges tested for a hit so far, over all walks of this walker.
+  std::size_t halfedges_scanned() const { return scanned; }
+  bool uses_edge_grid() const {
+    auto* g = dynamic_cast<detail::Edge_grid<Arrangement_2>*>(arr->_kept_index().get());
+    return g && g->follows(*arr);
   }
 
 private:
@@ -351,19 +370,25 @@ private:
   void _first_hit_on_face_boundary(Face* f, bool on_boundary) {
     hit_found = overlap_found = hit_isolated = false;
     // A hole or an edge whose box misses the rest of the curve's box holds no hit of it.
-    Bbox_2 cb, hb;
+    Bbox_2 cb;
     const bool boxed = detail::curve_bbox(curve, cb);
     rest_box = boxed ? &cb : nullptr;
-    if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
-    if (typename Face::Hole_index* index = boxed ? f->hole_index() : nullptr) {
-      // Only holes whose boxes meet the curve between its left end and the best hit so far; the
-      // order of the holes cannot change the hit taken, as no two cycles share a point.
-      index->query([&](const Bbox_2& b) { return _may_meet_box(cb, b); },
-                   [&](typename Face::Hole_record* r) { _scan_cycle(static_cast<Halfedge*>(*r->position), on_boundary); });
+    detail::Edge_grid<Arrangement_2>* grid = boxed ? _edge_grid(cb) : nullptr;
+    if (grid) {
+      // The first edge the rest of the curve meets bounds f, so f's edges near the curve suffice;
+      // each slab of cells is asked for until the best hit so far lies left of what is still unread.
+      grid->along(
+          curve,
+          [&](Halfedge* h) {
+            if (h->face() == f) _scan_halfedge(h, on_boundary);
+            if (h->twin()->face() == f) _scan_halfedge(h->twin(), on_boundary);
+          },
+          [&](double x) {
+            Bbox_2 pb;
+            return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) && pb.xmax() < x;
+          });
     } else {
-      for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
-        if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
-          _scan_cycle(*it, on_boundary);
+      _scan_boundary(f, on_boundary, boxed, cb);
     }
 
     for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) {
@@ -382,6 +407,42 @@ private:
       }
     }
     if (hit_found && !hit_isolated) _drop_next_hit(hit_halfedge);
+  }
+
+  // The arrangement's edge grid when it is kept or when this walk has read enough to pay for one.
+  detail::Edge_grid<Arrangement_2>* _edge_grid(const Bbox_2& cb) {
+    std::unique_ptr<detail::Kept_index>& kept = arr->_kept_index();
+    auto* g = dynamic_cast<detail::Edge_grid<Arrangement_2>*>(kept.get());
+    if (g && g->follows(*arr)) {
+      if (g->outgrown()) g->build(*arr, cb);
+      return g->follows(*arr) ? g : nullptr;
+    }
+    if (grid_tried || double(scanned) < double(detail::Zone_grid_policy::min_read) +
+                                            detail::Zone_grid_policy::per_halfedge * double(arr->number_of_halfedges()))
+      return nullptr;
+    grid_tried = true;
+    if (!g) {
+      g = new detail::Edge_grid<Arrangement_2>();
+      kept.reset(g);
+    }
+    g->build(*arr, cb);
+    return g->follows(*arr) ? g : nullptr;
+  }
+
+  // Every cycle of f's boundary, but the holes whose boxes miss the rest of the curve.
+  void _scan_boundary(Face* f, bool on_boundary, bool boxed, const Bbox_2& cb) {
+    Bbox_2 hb;
+    if (Halfedge* outer = f->outer_ccb()) _scan_cycle(outer, on_boundary);
+    if (typename Face::Hole_index* index = boxed ? f->hole_index() : nullptr) {
+      // Only holes whose boxes meet the curve between its left end and the best hit so far; the
+      // order of the holes cannot change the hit taken, as no two cycles share a point.
+      index->query([&](const Bbox_2& b) { return _may_meet_box(cb, b); },
+                   [&](typename Face::Hole_record* r) { _scan_cycle(static_cast<Halfedge*>(*r->position), on_boundary); });
+    } else {
+      for (auto it = f->holes_begin(); it != f->holes_end(); ++it)
+        if (!boxed || !detail::ccb_bbox(static_cast<const Halfedge*>(*it), hb) || do_overlap(hb, cb))
+          _scan_cycle(*it, on_boundary);
+    }
   }
 
   // Whether the rest of the curve (boxed by cb) may meet box b left of the best hit so far.
@@ -405,6 +466,7 @@ private:
   }
 
   void _scan_halfedge(Halfedge* h, bool on_boundary) {
+    ++scanned;
     if (hit_found) {
       if (h == hit_halfedge->twin()) return;
       if (traits->compare_xy(traits->min_vertex(h->curve()), hit_point) == LARGER) return;
@@ -532,6 +594,8 @@ private:
   X_monotone_curve_2 piece_left;
   X_monotone_curve_2 piece_right;
   const Bbox_2* rest_box = nullptr;  // the rest of the curve's box during a face-boundary search
+  std::size_t scanned = 0;
+  bool grid_tried = false;
 };
 
 }  // namespace Ruvex

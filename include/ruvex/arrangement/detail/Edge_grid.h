@@ -1,0 +1,214 @@
+// Edge_grid: an arrangement's edges by the cells of a uniform grid their curves pass, kept while attached.
+#ifndef RUVEX_ARRANGEMENT_DETAIL_EDGE_GRID_H
+#define RUVEX_ARRANGEMENT_DETAIL_EDGE_GRID_H
+
+#include <ruvex/arrangement/Arr_observer.h>
+#include <ruvex/arrangement/detail/Hole_boxes.h>
+#include <ruvex/arrangement/detail/Kept_index.h>
+#include <ruvex/kernel/Bbox_2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace Ruvex {
+
+namespace detail {
+
+// Lets a walk along a curve find the edges near it without reading whole boundary cycles. While
+// attached, new edges and the new halves of split edges are added (a split edge keeps its old, wider
+// cells); a removal, merge, clear or assignment, or an edge count it did not follow, leaves the grid
+// dead (and empty), and its user goes back to reading cycles. Cells are found in doubles with
+// margins, so an edge meeting a curve at a point is always in a cell the curve's part around that
+// point is asked for.
+template <class Arrangement>
+class Edge_grid : public Arr_observer<Arrangement>, public Kept_index {
+public:
+  typedef typename Arrangement::Halfedge Halfedge;
+  typedef typename Arrangement::Halfedge_handle Halfedge_handle;
+  typedef typename Arrangement::Face_handle Face_handle;
+  typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
+
+  Edge_grid() = default;
+  ~Edge_grid() override { this->detach(); }
+
+  // Indexes arr's edges over their joint box and `also`, then follows arr; false (and detached) when a
+  // curve gives no box.
+  bool build(Arrangement& arr, const Bbox_2& also) {
+    this->detach();
+    _drop();
+    Bbox_2 all = also;
+    std::size_t n = 0;
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++n) {
+      Bbox_2 b;
+      if (!curve_bbox(it->curve(), b)) return false;
+      all += b;
+    }
+    _shape(all, n);
+    edges.reserve(n + n / 4);
+    marks.reserve(n + n / 4);
+    live = true;
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) _add(&*it);
+    built = counted = n;
+    this->attach(arr);
+    return live;
+  }
+
+  // Whether the grid holds every edge of arr.
+  bool follows(const Arrangement& arr) const {
+    return live && this->arrangement() == &arr && counted == arr.number_of_edges();
+  }
+  // Many edges came after the build (and may crowd cells or lie beyond the grid's box).
+  bool outgrown() const { return edges.size() > 2 * built + 1024; }
+
+  // Calls visit(h) once for each edge (by one of its halfedges) in the cells of the part of c from its
+  // left end on, going right column by column, in narrower slabs where c is steep. After each slab,
+  // done(t) is asked whether the search may stop, t bounding the x of the points whose edges have
+  // all been visited.
+  template <class Curve, class Visit, class Done>
+  void along(const Curve& c, Visit&& visit, Done&& done) {
+    Bbox_2 cb;
+    if (!live || !curve_bbox(c, cb)) return;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t c0 = _col(cb.xmin()), c1 = _col(cb.xmax());
+    for (std::size_t k = c0; k <= c1; ++k) {
+      const double lo = std::max(cb.xmin(), _lo(k)), hi = std::min(cb.xmax(), _hi(k));
+      const double next_lo = k + 1 < cols ? _lo(k + 1) : std::numeric_limits<double>::infinity();
+      if (_slab(c, k, lo, hi, next_lo, 0, visit, done)) return;
+    }
+  }
+
+private:
+  static const std::uint32_t max_side = 2048;
+
+  // A grid of about one cell per edge, its cells about as wide as high.
+  void _shape(const Bbox_2& all, std::size_t n) {
+    x0 = all.xmin();
+    y0 = all.ymin();
+    const double wx = all.xmax() - all.xmin(), wy = all.ymax() - all.ymin();
+    const double target = double(std::max<std::size_t>(n, 1));
+    cols = rows = 1;
+    if (std::isfinite(wx) && std::isfinite(wy) && wx > 0 && wy > 0) {
+      const double c = std::sqrt(target * wx / wy);
+      cols = std::uint32_t(std::min<double>(max_side, std::max(1.0, std::round(c))));
+      rows = std::uint32_t(std::min<double>(max_side, std::max(1.0, std::round(target / cols))));
+    } else if (std::isfinite(wx) && wx > 0) {
+      cols = std::uint32_t(std::min<double>(max_side, target));
+    } else if (std::isfinite(wy) && wy > 0) {
+      rows = std::uint32_t(std::min<double>(max_side, target));
+    }
+    cw = cols > 1 ? wx / cols : 1.0;
+    ch = rows > 1 ? wy / rows : 1.0;
+    // Wider than any rounding of the cell arithmetic at these coordinates.
+    const double scale = std::max(std::abs(all.xmin()), std::abs(all.xmax()));
+    const double yscale = std::max(std::abs(all.ymin()), std::abs(all.ymax()));
+    mx = cw * 1e-3 + scale * 1e-12;
+    my = ch * 1e-3 + yscale * 1e-12;
+    cells.assign(std::size_t(cols) * rows, std::vector<std::uint32_t>());
+  }
+
+  // Monotone in x and y (so boxes that meet have cell ranges that meet); the outer cells reach infinity.
+  std::size_t _col(double x) const {
+    const double t = (x - x0) / cw;
+    if (!(t > 0)) return 0;
+    if (t >= double(cols - 1)) return cols - 1;
+    return std::size_t(t);
+  }
+  std::size_t _row(double y) const {
+    const double t = (y - y0) / ch;
+    if (!(t > 0)) return 0;
+    if (t >= double(rows - 1)) return rows - 1;
+    return std::size_t(t);
+  }
+  // Column k's x-range, widened so that every x the column is found for lies in it.
+  double _lo(std::size_t k) const { return k == 0 ? -std::numeric_limits<double>::infinity() : x0 + double(k) * cw - mx; }
+  double _hi(std::size_t k) const {
+    return k + 1 >= cols ? std::numeric_limits<double>::infinity() : x0 + double(k + 1) * cw + mx;
+  }
+
+  void _drop() {
+    live = false;
+    std::vector<Halfedge*>().swap(edges);
+    std::vector<std::vector<std::uint32_t>>().swap(cells);
+    std::vector<std::uint32_t>().swap(marks);
+  }
+
+  void _add(Halfedge* h) {
+    Bbox_2 b;
+    if (!curve_bbox(h->curve(), b)) {
+      _drop();
+      return;
+    }
+    const std::uint32_t id = std::uint32_t(edges.size());
+    edges.push_back(h);
+    marks.push_back(0);
+    const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
+    for (std::size_t k = c0; k <= c1; ++k) {
+      Bbox_2 part = b;
+      if (c0 != c1) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
+      const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
+      for (std::size_t r = r0; r <= r1; ++r) cells[r * cols + k].push_back(id);
+    }
+  }
+
+  // Visits the cells of column k that c's part over [lo, hi] passes, halving the slab while it spans
+  // many rows; true once done() allows stopping (only where no later column can hold a nearer edge).
+  template <class Curve, class Visit, class Done>
+  bool _slab(const Curve& c, std::size_t k, double lo, double hi, double next_lo, int depth, Visit& visit,
+             Done& done) {
+    Bbox_2 part;
+    if (!x_range_bbox(c, lo, hi, part)) return false;
+    const std::size_t r0 = _row(part.ymin()), r1 = _row(part.ymax());
+    const double mid = lo + (hi - lo) / 2;
+    if (r1 > r0 + 2 && depth < 24 && lo < mid && mid < hi) {
+      if (_slab(c, k, lo, mid, next_lo, depth + 1, visit, done)) return true;
+      return _slab(c, k, mid, hi, next_lo, depth + 1, visit, done);
+    }
+    for (std::size_t r = r0; r <= r1; ++r) {
+      for (std::uint32_t id : cells[r * cols + k]) {
+        if (marks[id] == stamp) continue;
+        marks[id] = stamp;
+        visit(edges[id]);
+      }
+    }
+    return done(std::min(hi, next_lo));
+  }
+
+  void before_assign(const Arrangement&) override { _drop(); }
+  void before_clear() override { _drop(); }
+  void after_create_edge(Halfedge_handle e) override {
+    ++counted;
+    if (live) _add(e.ptr());
+  }
+  void after_modify_edge(Halfedge_handle e) override {
+    if (live) _add(e.ptr());
+  }
+  void after_split_edge(Halfedge_handle, Halfedge_handle e2) override {
+    ++counted;
+    if (live) _add(e2.ptr());
+  }
+  void before_merge_edge(Halfedge_handle, Halfedge_handle, const X_monotone_curve_2&) override { _drop(); }
+  void before_remove_edge(Halfedge_handle) override { _drop(); }
+  void before_detach() override { _drop(); }
+
+  std::vector<Halfedge*> edges;
+  std::vector<std::vector<std::uint32_t>> cells;
+  std::vector<std::uint32_t> marks;
+  std::uint32_t stamp = 0;
+  bool live = false;
+  std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
+  std::uint32_t cols = 1, rows = 1;
+  double x0 = 0, y0 = 0, cw = 1, ch = 1, mx = 0, my = 0;
+};
+
+}  // namespace detail
+
+}  // namespace Ruvex
+
+#endif

@@ -1,0 +1,272 @@
+// Zone walks that read edges through the arrangement's edge grid: the same arrangements as the sweep
+// and as walks that read whole boundary cycles, and far fewer halfedges read across big components.
+#include <gtest/gtest.h>
+#include <support/arrangement_canonical.h>
+#include <support/arrangement_validity.h>
+
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/history/Arr_incremental_insertion.h>
+#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/point_location/Arr_landmarks_point_location.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
+#include <ruvex/point_location/Arr_trapezoid_ric_point_location.h>
+#include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef Ruvex::Arr_segment_traits_2 Seg_traits;
+typedef Ruvex::Arrangement_with_history_2<Seg_traits> Hist_arr;
+typedef Ruvex::Arrangement_2<Seg_traits> Plain_arr;
+typedef Seg_traits::Curve_2 Segment;
+typedef Seg_traits::Point_2 Point;
+
+Point P(long x, long y) { return Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)); }
+Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
+
+// Sets when walks build the grid for the scope's duration.
+class Grid_policy_scope {
+public:
+  Grid_policy_scope(std::size_t min_read, double per_halfedge)
+      : old_min(Ruvex::detail::Zone_grid_policy::min_read), old_per(Ruvex::detail::Zone_grid_policy::per_halfedge) {
+    Ruvex::detail::Zone_grid_policy::min_read = min_read;
+    Ruvex::detail::Zone_grid_policy::per_halfedge = per_halfedge;
+  }
+  ~Grid_policy_scope() {
+    Ruvex::detail::Zone_grid_policy::min_read = old_min;
+    Ruvex::detail::Zone_grid_policy::per_halfedge = old_per;
+  }
+  static Grid_policy_scope always() { return Grid_policy_scope(0, 0.0); }
+  static Grid_policy_scope never() { return Grid_policy_scope(std::numeric_limits<std::size_t>::max(), 0.0); }
+
+private:
+  std::size_t old_min;
+  double old_per;
+};
+
+struct Input {
+  const char* name;
+  std::vector<Segment> base;    // swept first
+  std::vector<Segment> longs;   // then inserted one by one
+};
+
+// A dense cluster of short segments (big connected components) with long segments across it:
+// random ones, one along a line that holds short edges, a vertical one, one from vertex to vertex,
+// one ending inside the cluster, a repeated one and a point.
+Input cluster() {
+  Input in{"cluster", {}, {}};
+  std::mt19937 rng(515);
+  std::uniform_int_distribution<long> pos(0, 1000), off(-40, 40);
+  while (in.base.size() < 500) {
+    const long x = pos(rng), y = pos(rng), dx = off(rng), dy = off(rng);
+    if (dx != 0 || dy != 0) in.base.push_back(S(x, y, x + dx, y + dy));
+  }
+  for (long x = 100; x < 900; x += 120) in.base.push_back(S(x, 500, x + 50, 500));
+  for (int i = 0; i < 6; ++i) in.longs.push_back(S(pos(rng) - 100, pos(rng) - 100, pos(rng) + 100, pos(rng) + 100));
+  in.longs.push_back(S(-50, 500, 1050, 500));
+  in.longs.push_back(S(300, -50, 300, 1050));
+  const Segment& a = in.base[3];
+  const Segment& b = in.base[77];
+  in.longs.push_back(Segment(a.source(), b.target()));
+  in.longs.push_back(S(-50, -30, 480, 470));
+  in.longs.push_back(in.longs[0]);
+  in.longs.push_back(S(333, 444, 333, 444));
+  in.longs.push_back(S(1050, 990, -50, 10));
+  return in;
+}
+
+// A lattice of unit-step edges (one component of small faces) with diagonals through its vertices,
+// lines along its edges, and segments that end at a vertex, inside an edge and inside a face.
+Input lattice() {
+  Input in{"lattice", {}, {}};
+  const long n = 24, d = 10;
+  for (long i = 0; i <= n; ++i)
+    for (long j = 0; j < n; ++j) {
+      in.base.push_back(S(j * d, i * d, (j + 1) * d, i * d));
+      in.base.push_back(S(i * d, j * d, i * d, (j + 1) * d));
+    }
+  in.longs = {S(-5, -5, 245, 245), S(-5, 245, 245, -5), S(50, -20, 50, 260), S(-20, 130, 260, 130),
+              S(-7, 13, 251, 91),  S(-30, 3, 120, 120),  S(95, 5, 255, 166),  S(125, 135, 125, 135),
+              S(0, 0, 240, 0)};
+  return in;
+}
+
+// One component whose outer boundary holds every edge: a spine with teeth, crossed by segments
+// that close a face at every tooth they pass.
+Input comb() {
+  Input in{"comb", {}, {}};
+  const long teeth = 150;
+  for (long i = 0; i < teeth; ++i) {
+    in.base.push_back(S(2 * i, 0, 2 * i + 2, 0));
+    in.base.push_back(S(2 * i + 1, 0, 2 * i + 1, -20 - (i % 3)));
+  }
+  in.longs = {S(-1, -5, 2 * teeth + 1, -5), S(-1, -21, 2 * teeth + 1, -19), S(3, -30, 2 * teeth - 3, 10),
+              S(-1, -10, 2 * teeth + 1, -10)};
+  return in;
+}
+
+struct No_strategy {
+  explicit No_strategy(Hist_arr&) {}
+};
+
+std::string swept(const Input& in) {
+  Hist_arr arr;
+  std::vector<Segment> all = in.base;
+  all.insert(all.end(), in.longs.begin(), in.longs.end());
+  arr.insert(all.begin(), all.end());
+  return Ruvex::testing::canonical_form(arr).text();
+}
+
+template <class Strategy>
+std::string inserted(const Input& in, bool& used_grid) {
+  Hist_arr arr;
+  arr.insert(in.base.begin(), in.base.end());
+  Strategy pl(arr);
+  for (const Segment& s : in.longs) {
+    Ruvex::insert_curve(arr, s);
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << in.name;
+  }
+  typedef Hist_arr::Base_arrangement_2 Base;
+  used_grid = dynamic_cast<Ruvex::detail::Edge_grid<Base>*>(static_cast<Base&>(arr)._kept_index().get()) != nullptr;
+  return Ruvex::testing::canonical_form(arr).text();
+}
+
+template <class Strategy>
+void expect_as_swept(const char* strategy) {
+  for (const Input& in : {cluster(), lattice(), comb()}) {
+    SCOPED_TRACE(std::string(in.name) + " with " + strategy);
+    const std::string expected = swept(in);
+    bool used = false;
+    {
+      Grid_policy_scope p = Grid_policy_scope::always();
+      EXPECT_EQ(expected, inserted<Strategy>(in, used)) << "through the grid";
+      EXPECT_TRUE(used);
+    }
+    {
+      Grid_policy_scope p = Grid_policy_scope::never();
+      EXPECT_EQ(expected, inserted<Strategy>(in, used)) << "reading whole cycles";
+      EXPECT_FALSE(used);
+    }
+  }
+}
+
+}  // namespace
+
+TEST(ZoneEdgeGrid, InsertionMatchesTheSweepWithNoStrategy) { expect_as_swept<No_strategy>("none"); }
+TEST(ZoneEdgeGrid, InsertionMatchesTheSweepWithTheNaiveStrategy) {
+  expect_as_swept<Ruvex::Arr_naive_point_location<Hist_arr>>("naive");
+}
+TEST(ZoneEdgeGrid, InsertionMatchesTheSweepWithTheWalkStrategy) {
+  expect_as_swept<Ruvex::Arr_walk_along_line_point_location<Hist_arr>>("walk");
+}
+TEST(ZoneEdgeGrid, InsertionMatchesTheSweepWithTheTrapezoidStrategy) {
+  expect_as_swept<Ruvex::Arr_trapezoid_ric_point_location<Hist_arr>>("trapezoid");
+}
+TEST(ZoneEdgeGrid, InsertionMatchesTheSweepWithTheLandmarksStrategy) {
+  expect_as_swept<Ruvex::Arr_landmarks_point_location<Hist_arr>>("landmarks");
+}
+
+namespace {
+
+// Edges by their ends, faces and isolated vertices: what two runs of one edit script must share.
+std::string summary(const Plain_arr& arr) {
+  std::vector<std::string> edges;
+  for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
+    std::ostringstream os;
+    const Point& a = it->source()->point();
+    const Point& b = it->target()->point();
+    if (Ruvex::Cartesian<Ruvex::Gmpq>::compare_xy(a, b) == Ruvex::SMALLER)
+      os << a << " " << b;
+    else
+      os << b << " " << a;
+    edges.push_back(os.str());
+  }
+  std::sort(edges.begin(), edges.end());
+  std::ostringstream os;
+  os << "V " << arr.number_of_vertices() << " F " << arr.number_of_faces() << " iso "
+     << arr.number_of_isolated_vertices() << "\n";
+  for (const std::string& e : edges) os << e << "\n";
+  return os.str();
+}
+
+// Random long and short segments in rounds, with random edges removed between the rounds (each
+// removal leaves the kept grid dead until a walk builds it again); the summary after every round.
+std::vector<std::string> edit_script(unsigned seed) {
+  Plain_arr arr;
+  Ruvex::Arr_trapezoid_ric_point_location<Plain_arr> pl(arr);
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<long> pos(0, 400), off(-25, 25);
+  std::vector<std::string> out;
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 150; ++i) {
+      const long x = pos(rng), y = pos(rng);
+      Ruvex::insert_curve(arr, S(x, y, x + off(rng), y + off(rng)), pl);
+    }
+    for (int i = 0; i < 4; ++i) Ruvex::insert_curve(arr, S(pos(rng) - 50, pos(rng), pos(rng) + 50, pos(rng)), pl);
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << "round " << round;
+    out.push_back(summary(arr));
+    for (int i = 0; i < 40 && arr.number_of_edges() > 0; ++i) {
+      std::size_t k = rng() % arr.number_of_halfedges();
+      auto it = arr.halfedges_begin();
+      while (k--) ++it;
+      arr.remove_edge(it);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ZoneEdgeGrid, RemovalsBetweenInsertionsGiveWhatReadingCyclesGives) {
+  for (unsigned seed : {3u, 17u}) {
+    std::vector<std::string> with_grid, without;
+    {
+      Grid_policy_scope p = Grid_policy_scope::always();
+      with_grid = edit_script(seed);
+    }
+    {
+      Grid_policy_scope p = Grid_policy_scope::never();
+      without = edit_script(seed);
+    }
+    ASSERT_EQ(without.size(), with_grid.size());
+    for (std::size_t i = 0; i < without.size(); ++i) EXPECT_EQ(without[i], with_grid[i]) << "seed " << seed << " round " << i;
+  }
+}
+
+// A long segment across a comb closes a face at every tooth, and the unbounded face keeps the rest of
+// the comb on its boundary: reading that boundary at every tooth reads about teeth^2 halfedges.
+TEST(ZoneEdgeGrid, CrossingABigComponentReadsAboutWhatItMeets) {
+  typedef Ruvex::Arr_zone_insertion_visitor<Plain_arr> Visitor;
+  const long teeth = 600;
+  Plain_arr arr;
+  std::vector<Segment> base;
+  for (long i = 0; i < teeth; ++i) {
+    base.push_back(S(2 * i, 0, 2 * i + 2, 0));
+    base.push_back(S(2 * i + 1, 0, 2 * i + 1, -20));
+  }
+  for (const Segment& s : base) Ruvex::insert_curve(arr, s);
+  const std::size_t halfedges_before = arr.number_of_halfedges();
+
+  Visitor visitor;
+  Ruvex::Arr_zone_walker<Plain_arr, Visitor> walker(arr, visitor);
+  Ruvex::Arr_walk_along_line_point_location<Plain_arr> pl(arr);
+  walker.prepare(Seg_traits::X_monotone_curve_2(P(-1, -5), P(2 * teeth + 1, -5)), pl);
+  {
+    Ruvex::detail::Global_change_scope<Plain_arr> scope(arr);
+    walker.walk();
+  }
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  EXPECT_EQ(std::size_t(teeth), arr.number_of_faces());  // a new face between every two teeth
+  // What reading the arrangement once to decide on the grid costs, and a few edges per crossing.
+  EXPECT_LT(walker.halfedges_scanned(),
+            Ruvex::detail::Zone_grid_policy::min_read + 2 * halfedges_before + 40 * std::size_t(teeth));
+  EXPECT_TRUE(walker.uses_edge_grid());
+}
