@@ -59,8 +59,8 @@ struct Input {
 };
 
 // A dense cluster of short segments (big connected components) with long segments across it:
-// random ones, one along a line that holds short edges, a vertical one, one from vertex to vertex,
-// one ending inside the cluster, a repeated one and a point.
+// random ones, one along a line that holds short edges, a vertical and a nearly vertical one, one
+// from vertex to vertex, one ending inside the cluster, a repeated one and a point.
 Input cluster() {
   Input in{"cluster", {}, {}};
   std::mt19937 rng(515);
@@ -73,6 +73,8 @@ Input cluster() {
   for (int i = 0; i < 6; ++i) in.longs.push_back(S(pos(rng) - 100, pos(rng) - 100, pos(rng) + 100, pos(rng) + 100));
   in.longs.push_back(S(-50, 500, 1050, 500));
   in.longs.push_back(S(300, -50, 300, 1050));
+  const long big = 1000000000000000L;
+  in.longs.push_back(Segment(P(610, -50), Point(Ruvex::Gmpq(Ruvex::Gmpz(610 * big + 1), Ruvex::Gmpz(big)), Ruvex::Gmpq(1050))));
   const Segment& a = in.base[3];
   const Segment& b = in.base[77];
   in.longs.push_back(Segment(a.source(), b.target()));

@@ -80,7 +80,7 @@ public:
     for (std::size_t k = c0; k <= c1; ++k) {
       const double lo = std::max(cb.xmin(), _lo(k)), hi = std::min(cb.xmax(), _hi(k));
       const double next_lo = k + 1 < cols ? _lo(k + 1) : std::numeric_limits<double>::infinity();
-      if (_slab(c, k, lo, hi, next_lo, 0, visit, done)) return;
+      if (_slab(c, k, lo, hi, next_lo, std::numeric_limits<std::size_t>::max(), visit, done)) return;
     }
   }
 
@@ -160,15 +160,17 @@ private:
   // Visits the cells of column k that c's part over [lo, hi] passes, halving the slab while it spans
   // many rows; true once done() allows stopping (only where no later column can hold a nearer edge).
   template <class Curve, class Visit, class Done>
-  bool _slab(const Curve& c, std::size_t k, double lo, double hi, double next_lo, int depth, Visit& visit,
+  bool _slab(const Curve& c, std::size_t k, double lo, double hi, double next_lo, std::size_t above, Visit& visit,
              Done& done) {
     Bbox_2 part;
     if (!x_range_bbox(c, lo, hi, part)) return false;
     const std::size_t r0 = _row(part.ymin()), r1 = _row(part.ymax());
     const double mid = lo + (hi - lo) / 2;
-    if (r1 > r0 + 2 && depth < 24 && lo < mid && mid < hi) {
-      if (_slab(c, k, lo, mid, next_lo, depth + 1, visit, done)) return true;
-      return _slab(c, k, mid, hi, next_lo, depth + 1, visit, done);
+    // Halved while that narrows the rows (a curve whose parts keep the whole box, as a nearly
+    // vertical one, is read at once).
+    if (r1 > r0 + 2 && r1 - r0 < above && lo < mid && mid < hi) {
+      if (_slab(c, k, lo, mid, next_lo, r1 - r0, visit, done)) return true;
+      return _slab(c, k, mid, hi, next_lo, r1 - r0, visit, done);
     }
     for (std::size_t r = r0; r <= r1; ++r) {
       for (std::uint32_t id : cells[r * cols + k]) {
