@@ -32,17 +32,21 @@ typedef Seg_traits::Point_2 Point;
 Point P(long x, long y) { return Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)); }
 Segment S(long x1, long y1, long x2, long y2) { return Segment(P(x1, y1), P(x2, y2)); }
 
-// Sets when walks build the grid for the scope's duration.
+// Sets when walks build the grid, and how full its cells may grow, for the scope's duration.
 class Grid_policy_scope {
+  typedef Ruvex::detail::Zone_grid_policy Policy;
+
 public:
-  Grid_policy_scope(std::size_t min_read, double per_halfedge)
-      : old_min(Ruvex::detail::Zone_grid_policy::min_read), old_per(Ruvex::detail::Zone_grid_policy::per_halfedge) {
-    Ruvex::detail::Zone_grid_policy::min_read = min_read;
-    Ruvex::detail::Zone_grid_policy::per_halfedge = per_halfedge;
+  Grid_policy_scope(std::size_t min_read, double per_halfedge, std::size_t min_entries = Policy::min_entries)
+      : old_min(Policy::min_read), old_per(Policy::per_halfedge), old_entries(Policy::min_entries) {
+    Policy::min_read = min_read;
+    Policy::per_halfedge = per_halfedge;
+    Policy::min_entries = min_entries;
   }
   ~Grid_policy_scope() {
-    Ruvex::detail::Zone_grid_policy::min_read = old_min;
-    Ruvex::detail::Zone_grid_policy::per_halfedge = old_per;
+    Policy::min_read = old_min;
+    Policy::per_halfedge = old_per;
+    Policy::min_entries = old_entries;
   }
   static Grid_policy_scope always() { return Grid_policy_scope(0, 0.0); }
   static Grid_policy_scope never() { return Grid_policy_scope(std::numeric_limits<std::size_t>::max(), 0.0); }
@@ -50,6 +54,7 @@ public:
 private:
   std::size_t old_min;
   double old_per;
+  std::size_t old_entries;
 };
 
 struct Input {
@@ -115,6 +120,14 @@ Input comb() {
   return in;
 }
 
+// Long edges side by side, each in a cell of every column.
+Input parallel() {
+  Input in{"parallel", {}, {}};
+  for (long i = 0; i < 300; ++i) in.base.push_back(S(0, 2 * i, 1000000, 2 * i + (i % 2)));
+  in.longs = {S(500000, -1, 500001, 601), S(-1, 7, 1000001, 7)};
+  return in;
+}
+
 struct No_strategy {
   explicit No_strategy(Hist_arr&) {}
 };
@@ -137,8 +150,22 @@ std::string inserted(const Input& in, bool& used_grid) {
     EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << in.name;
   }
   typedef Hist_arr::Base_arrangement_2 Base;
-  used_grid = dynamic_cast<Ruvex::detail::Edge_grid<Base>*>(static_cast<Base&>(arr)._kept_index().get()) != nullptr;
+  Base& base = arr;
+  auto* grid = dynamic_cast<Ruvex::detail::Edge_grid<Base>*>(base._kept_index().get());
+  used_grid = grid && grid->follows(base);
   return Ruvex::testing::canonical_form(arr).text();
+}
+
+// Kept when the cells may hold that many entries; otherwise refused, and the walks read cycles.
+TEST(ZoneEdgeGrid, ManyLongEdgesSideBySideAreReadWithOrWithoutAGrid) {
+  const Input in = parallel();
+  const std::string expected = swept(in);
+  for (std::size_t min_entries : {std::size_t(1) << 24, std::size_t(1000), std::size_t(40000)}) {
+    Grid_policy_scope p(0, 0.0, min_entries);
+    bool used = false;
+    EXPECT_EQ(expected, inserted<No_strategy>(in, used)) << min_entries;
+    EXPECT_EQ(min_entries > 1000000, used) << min_entries;
+  }
 }
 
 template <class Strategy>

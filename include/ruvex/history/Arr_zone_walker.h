@@ -38,9 +38,13 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
 // halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
 // only the edges near their curves. Reading about the arrangement's size first keeps small
 // insertions into big arrangements from paying for the grid.
+// A grid whose cells would hold more than entries_per_edge entries per edge and min_entries (many
+// long edges side by side) is not kept.
 struct Zone_grid_policy {
   static inline std::size_t min_read = 2048;
   static inline double per_halfedge = 1.0;
+  static inline std::size_t entries_per_edge = 64;
+  static inline std::size_t min_entries = std::size_t(1) << 24;
 };
 
 }  // namespace detail
@@ -414,7 +418,7 @@ private:
     std::unique_ptr<detail::Kept_index>& kept = arr->_kept_index();
     auto* g = dynamic_cast<detail::Edge_grid<Arrangement_2>*>(kept.get());
     if (g && g->follows(*arr)) {
-      if (g->outgrown()) g->build(*arr, cb);
+      if (g->outgrown()) _build(g, cb);
       return g->follows(*arr) ? g : nullptr;
     }
     if (grid_tried || double(scanned) < double(detail::Zone_grid_policy::min_read) +
@@ -425,8 +429,11 @@ private:
       g = new detail::Edge_grid<Arrangement_2>();
       kept.reset(g);
     }
-    g->build(*arr, cb);
+    _build(g, cb);
     return g->follows(*arr) ? g : nullptr;
+  }
+  void _build(detail::Edge_grid<Arrangement_2>* g, const Bbox_2& cb) {
+    g->build(*arr, cb, detail::Zone_grid_policy::entries_per_edge, detail::Zone_grid_policy::min_entries);
   }
 
   // Every cycle of f's boundary, but the holes whose boxes miss the rest of the curve.

@@ -36,10 +36,12 @@ public:
   ~Edge_grid() override { this->detach(); }
 
   // Indexes arr's edges over their joint box and `also`, then follows arr; false (and detached) when a
-  // curve gives no box.
-  bool build(Arrangement& arr, const Bbox_2& also) {
+  // curve gives no box, or when the cells would hold more than per_edge entries per edge and `floor`.
+  bool build(Arrangement& arr, const Bbox_2& also, std::size_t per_edge, std::size_t floor) {
     this->detach();
     _drop();
+    entry_limit_per_edge = per_edge;
+    entry_limit_floor = floor;
     Bbox_2 all = also;
     std::size_t n = 0;
     for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++n) {
@@ -51,7 +53,7 @@ public:
     edges.reserve(n + n / 4);
     marks.reserve(n + n / 4);
     live = true;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) _add(&*it);
+    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it) _add(&*it);
     built = counted = n;
     this->attach(arr);
     return live;
@@ -134,6 +136,7 @@ private:
 
   void _drop() {
     live = false;
+    entries = 0;
     std::vector<Halfedge*>().swap(edges);
     std::vector<std::vector<std::uint32_t>>().swap(cells);
     std::vector<std::uint32_t>().swap(marks);
@@ -141,6 +144,7 @@ private:
 
   void _add(Halfedge* h) {
     Bbox_2 b;
+    if (!live) return;
     if (!curve_bbox(h->curve(), b)) {
       _drop();
       return;
@@ -154,7 +158,10 @@ private:
       if (c0 != c1) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
       const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
       for (std::size_t r = r0; r <= r1; ++r) cells[r * cols + k].push_back(id);
+      entries += r1 - r0 + 1;
     }
+    // Many long edges side by side would fill a cell per column each: such a grid is not kept.
+    if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) _drop();
   }
 
   // Visits the cells of column k that c's part over [lo, hi] passes, halving the slab while it spans
@@ -204,6 +211,8 @@ private:
   std::vector<std::uint32_t> marks;
   std::uint32_t stamp = 0;
   bool live = false;
+  std::size_t entries = 0;  // cell entries, over all cells
+  std::size_t entry_limit_per_edge = 0, entry_limit_floor = 0;
   std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
   std::uint32_t cols = 1, rows = 1;
   double x0 = 0, y0 = 0, cw = 1, ch = 1, mx = 0, my = 0;
