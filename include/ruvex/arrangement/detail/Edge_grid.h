@@ -29,7 +29,6 @@ class Edge_grid : public Arr_observer<Arrangement>, public Kept_index {
 public:
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Arrangement::Halfedge_handle Halfedge_handle;
-  typedef typename Arrangement::Face_handle Face_handle;
   typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
 
   Edge_grid() = default;
@@ -54,9 +53,10 @@ public:
     marks.reserve(n + n / 4);
     live = true;
     for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it) _add(&*it);
+    if (!live) return false;
     built = counted = n;
     this->attach(arr);
-    return live;
+    return true;
   }
 
   // Whether the grid holds every edge of arr.
