@@ -120,6 +120,45 @@ Input comb() {
   return in;
 }
 
+// The sides of the box from (x0, y0) to (x1, y1), in edges of length step.
+void add_box(std::vector<Segment>& out, long x0, long y0, long x1, long y1, long step) {
+  for (long x = x0; x < x1; x += step) {
+    out.push_back(S(x, y0, x + step, y0));
+    out.push_back(S(x, y1, x + step, y1));
+  }
+  for (long y = y0; y < y1; y += step) {
+    out.push_back(S(x0, y, x0, y + step));
+    out.push_back(S(x1, y, x1, y + step));
+  }
+}
+
+// Boxes of many edges nested in one another with small triangles in every face (each a hole that
+// touches nothing, its corners at the x of boundary vertices), a vertical wall hanging from a box's
+// top; long segments split the faces, through hole corners, along and across vertical sides, from
+// corner to corner.
+Input nest() {
+  Input in{"nest", {}, {}};
+  add_box(in.base, 0, 0, 1200, 1200, 10);
+  add_box(in.base, 300, 300, 900, 900, 20);
+  add_box(in.base, 500, 500, 700, 700, 10);
+  for (long x = 40; x < 1160; x += 60)
+    for (long y = 40; y < 1160; y += 60) {
+      const bool on_side = (x + 10 >= 300 && x <= 900 && (y + 8 >= 300 && y <= 300)) ||
+                           (x + 10 >= 300 && x <= 900 && (y + 8 >= 900 && y <= 900)) ||
+                           (y + 8 >= 300 && y <= 900 && (x + 10 >= 300 && x <= 300)) ||
+                           (y + 8 >= 300 && y <= 900 && (x + 10 >= 900 && x <= 900));
+      if (on_side) continue;
+      in.base.push_back(S(x, y, x + 10, y));
+      in.base.push_back(S(x + 10, y, x + 5, y + 8));
+      in.base.push_back(S(x + 5, y + 8, x, y));
+    }
+  in.base.push_back(S(600, 1200, 600, 1000));
+  in.longs = {S(-10, 601, 1210, 601), S(-10, 40, 1210, 40),    S(-5, -5, 1205, 1205), S(605, -10, 605, 1210),
+              S(0, 0, 1200, 1200),    S(300, -10, 300, 1210),  S(-10, 1190, 1210, 10), S(45, 48, 1110, 1108),
+              S(600, 1100, 620, 1210), S(450, 10, 450, 1190)};
+  return in;
+}
+
 // Long edges side by side, each in a cell of every column.
 Input parallel() {
   Input in{"parallel", {}, {}};
@@ -170,7 +209,7 @@ TEST(ZoneEdgeGrid, ManyLongEdgesSideBySideAreReadWithOrWithoutAGrid) {
 
 template <class Strategy>
 void expect_as_swept(const char* strategy) {
-  for (const Input& in : {cluster(), lattice(), comb()}) {
+  for (const Input& in : {cluster(), lattice(), comb(), nest()}) {
     SCOPED_TRACE(std::string(in.name) + " with " + strategy);
     const std::string expected = swept(in);
     bool used = false;
@@ -298,4 +337,32 @@ TEST(ZoneEdgeGrid, CrossingABigComponentReadsAboutWhatItMeets) {
   EXPECT_LT(walker.halfedges_scanned(),
             Ruvex::detail::Zone_grid_policy::min_read + 2 * halfedges_before + 40 * std::size_t(teeth));
   EXPECT_TRUE(walker.uses_edge_grid());
+}
+
+// A face of long boundary split with many holes in it: which holes move is read from the boundary's
+// edges over each hole, not from its whole boundary for every hole.
+TEST(ZoneEdgeGrid, SplittingAFaceWithManyHolesReadsTheBoundaryNearEachHole) {
+  Hist_arr arr;
+  std::vector<Segment> base;
+  add_box(base, 0, 0, 2000, 2000, 2);
+  std::size_t holes = 0;
+  for (long x = 10; x < 1990; x += 40)
+    for (long y = 10; y < 1990; y += 40, ++holes) {
+      base.push_back(S(x, y, x + 8, y));
+      base.push_back(S(x + 8, y, x + 4, y + 6));
+      base.push_back(S(x + 4, y + 6, x, y));
+    }
+  arr.insert(base.begin(), base.end());
+  Grid_policy_scope p = Grid_policy_scope::always();
+  const std::size_t before = Ruvex::detail::point_in_cycle_reads;
+  Ruvex::insert_curve(arr, S(-1, 1001, 2001, 1001));
+  const std::size_t read = Ruvex::detail::point_in_cycle_reads - before;
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  std::size_t inner_holes = 0;
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f)
+    if (!f->is_unbounded()) inner_holes += std::size_t(std::distance(f->holes_begin(), f->holes_end()));
+  EXPECT_EQ(holes, inner_holes);
+  EXPECT_EQ(std::size_t(3), arr.number_of_faces() - holes);
+  // Reading the new face's boundary (about 4000 edges) per hole would be about 2500 * 4000.
+  EXPECT_LT(read, 200 * holes);
 }

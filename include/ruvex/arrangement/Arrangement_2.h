@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/Dcel.h>
 #include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/arrangement/detail/Edge_grid.h>
 #include <ruvex/arrangement/detail/Kept_index.h>
 #include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
@@ -805,22 +806,86 @@ private:
     return detail::point_in_cycle(*traits, p, he, b);
   }
 
+  // The same parity as _point_is_in over the cycle of h (the outer boundary of h's face), read from the
+  // grid's cells over p up to the top of nb, the cycle's box: only edges there can pass above p.
+  // -1 when the grid cannot tell.
+  int _point_is_in_by_grid(detail::Edge_grid<Self>& grid, const Point_2& p, const Vertex* v, const Halfedge* h,
+                           const Bbox_2& nb) const {
+    Bbox_2 pb;
+    if (!detail::point_bbox_for<Halfedge>(p, pb)) return -1;
+    const Face* f = h->face();
+    auto on_cycle = [f](const Halfedge* g) { return !g->is_on_hole() && g->face() == f; };
+    // At a vertex of the cycle p is outside, as the walk finds.
+    if (v && v->halfedge()) {
+      const Halfedge* g0 = v->halfedge();
+      const Halfedge* g = g0;
+      do {
+        if (on_cycle(g)) return 0;
+        g = g->next()->twin();
+      } while (g != g0);
+    }
+    // A modified edge is in the grid more than once: each is counted once.
+    std::vector<const Halfedge*>& near = relocation_near;
+    near.clear();
+    std::size_t read = 0;
+    const bool asked = grid.column_above(pb, nb.ymax(), [&](Halfedge* e) {
+      ++read;
+      const Halfedge* g = on_cycle(e) ? e : e->twin();
+      if (on_cycle(g)) near.push_back(g);
+    });
+    if (!asked) return -1;
+    detail::point_in_cycle_reads += read;
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    Face_border border{traits};
+    std::size_t count = 0;
+    for (const Halfedge* g : near) {
+      if (!border.counts(g)) continue;
+      const Comparison_result c_src = traits->compare_xy(p, g->source()->point());
+      const Comparison_result c_tgt = traits->compare_xy(p, g->target()->point());
+      if (c_src == EQUAL || c_tgt == EQUAL) return 0;
+      if (c_src == c_tgt) continue;
+      const Comparison_result r = border.side(p, g);
+      if (r == SMALLER)
+        ++count;
+      else if (r == EQUAL)
+        return 0;
+    }
+    return count % 2 == 1 ? 1 : 0;
+  }
+
+  // The grid kept with this arrangement, when it holds every edge.
+  detail::Edge_grid<Self>* _following_edge_grid() const {
+    auto* g = dynamic_cast<detail::Edge_grid<Self>*>(kept_index.get());
+    return g && g->follows(*this) ? g : nullptr;
+  }
+
   // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
-  // find no curve over it), so the walk is spent only on probes within that extent.
+  // find no curve over it), so the walk is spent only on probes within that extent; with a grid, only
+  // the boundary's edges above the probe are read.
   void _relocate_holes_in_new_face(Halfedge_handle hh) {
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
     const X_extent ext = _x_extent(h);
     Bbox_2 nb;
-    typename Face::Hole_index* index = detail::ccb_bbox(h, nb) ? of->hole_index() : nullptr;
+    const bool boxed = detail::ccb_bbox(h, nb);
+    detail::Edge_grid<Self>* grid = boxed ? _following_edge_grid() : nullptr;
+    auto inside = [&](Halfedge* rep) {
+      const Point_2& p = rep->target()->point();
+      if (!ext.holds(*traits, p)) return false;
+      if (grid) {
+        const int r = _point_is_in_by_grid(*grid, p, rep->target(), h, nb);
+        if (r >= 0) return r == 1;
+      }
+      return _point_is_in(p, rep->target(), h);
+    };
+    typename Face::Hole_index* index = boxed ? of->hole_index() : nullptr;
     if (!index) {
       for (Hole_iterator it = of->holes_begin(); it != of->holes_end();) {
         Hole_iterator cur = it++;
         Halfedge* rep = *cur;
-        if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
-            _point_is_in(rep->target()->point(), rep->target(), h))
-          _move_hole(of, nf, cur.position());
+        if (rep != h->twin() && inside(rep)) _move_hole(of, nf, cur.position());
       }
       return;
     }
@@ -830,9 +895,7 @@ private:
     std::sort(near.begin(), near.end(), [](const Hole_record* a, const Hole_record* b) { return a->seq < b->seq; });
     for (Hole_record* r : near) {
       Halfedge* rep = static_cast<Halfedge*>(*r->position);
-      if (rep != h->twin() && ext.holds(*traits, rep->target()->point()) &&
-          _point_is_in(rep->target()->point(), rep->target(), h))
-        _move_hole(of, nf, r->position);
+      if (rep != h->twin() && inside(rep)) _move_hole(of, nf, r->position);
     }
   }
 
@@ -1122,6 +1185,7 @@ private:
   std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;
+  mutable std::vector<const Halfedge*> relocation_near;  // scratch of _point_is_in_by_grid
   mutable std::unique_ptr<detail::Kept_index> kept_index;  // last, so destroyed first
 };
 

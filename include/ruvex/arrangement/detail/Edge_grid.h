@@ -86,6 +86,29 @@ public:
     }
   }
 
+  // Calls visit(h) once for each edge in the cells of the column of the point box pb, from pb's row
+  // up to ytop's: every edge whose curve passes above the point at its x, below ytop, is among them.
+  // False, having visited nothing, when the grid is dead or pb spans two columns.
+  template <class Visit>
+  bool column_above(const Bbox_2& pb, double ytop, Visit&& visit) {
+    if (!live) return false;
+    const std::size_t k = _col(pb.xmin());
+    if (_col(pb.xmax()) != k) return false;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t r0 = _row(pb.ymin()), r1 = _row(ytop);
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) {
+      for (std::uint32_t id : cells[r * cols + k]) {
+        if (marks[id] == stamp) continue;
+        marks[id] = stamp;
+        visit(edges[id]);
+      }
+    }
+    return true;
+  }
+
 private:
   static const std::uint32_t max_side = 2048;
 

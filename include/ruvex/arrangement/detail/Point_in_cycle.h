@@ -18,25 +18,35 @@ namespace detail {
 //   on_vertex(h)  the answer when p is the point of h's target;
 //   on_curve(h)   the answer when p lies on h's curve.
 // Each vertex is compared with p once: the target of one halfedge is the source of the next.
+// Halfedges read by this thread's tests of points against cycles, for tests of what an edit reads.
+inline thread_local std::size_t point_in_cycle_reads = 0;
+
 template <class Traits, class Point, class Halfedge, class Boundary>
 bool point_in_cycle(const Traits& traits, const Point& p, const Halfedge* h0, Boundary& boundary) {
   Comparison_result c_src = traits.compare_xy(p, h0->source()->point());
   if (c_src == EQUAL) return boundary.on_vertex(h0->twin());
-  std::size_t count = 0;
+  std::size_t count = 0, read = 0;
   const Halfedge* h = h0;
   do {
+    ++read;
     const Comparison_result c_tgt = traits.compare_xy(p, h->target()->point());
-    if (c_tgt == EQUAL) return boundary.on_vertex(h);
+    if (c_tgt == EQUAL) {
+      point_in_cycle_reads += read;
+      return boundary.on_vertex(h);
+    }
     if (c_src != c_tgt && boundary.counts(h)) {
       const Comparison_result r = boundary.side(p, h);
       if (r == SMALLER)
         ++count;
-      else if (r == EQUAL)
+      else if (r == EQUAL) {
+        point_in_cycle_reads += read;
         return boundary.on_curve(h);
+      }
     }
     c_src = c_tgt;
     h = h->next();
   } while (h != h0);
+  point_in_cycle_reads += read;
   return count % 2 == 1;
 }
 
