@@ -825,7 +825,7 @@ private:
       } while (g != g0);
     }
     // A modified edge is in the grid more than once: each is counted once.
-    std::vector<const Halfedge*>& near = relocation_near;
+    static thread_local std::vector<const Halfedge*> near;
     near.clear();
     std::size_t read = 0;
     const bool asked = grid.column_above(pb, nb.ymax(), [&](Halfedge* e) {
@@ -1185,7 +1185,6 @@ private:
   std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;
-  mutable std::vector<const Halfedge*> relocation_near;  // scratch of _point_is_in_by_grid
   mutable std::unique_ptr<detail::Kept_index> kept_index;  // last, so destroyed first
 };
 
