@@ -81,7 +81,7 @@ protected:
       f.read_point(point);
       if (!f.in_stream()) return false;
       Vertex* v = dcel.new_vertex();
-      v->set_point(new Point_2(std::move(point)));
+      v->set_point(point);
       f.read_vertex_data(*v);
       vertices.push_back(v);
     }
