@@ -206,11 +206,15 @@ public:
 
   // p.x lies in the x-range of cv. The kernel's staged oriented_side (non-vertical) or
   // compare_y (vertical) decides.
-  // A point above or below both ends' intervals is decided first, without the line.
+  // A point surely within the x-range and above or below both ends' intervals is decided first,
+  // without the line (callers also ask about points beyond the ends: the line decides those).
   Comparison_result compare_y_at_x(const Point_2& p, const X_monotone_curve_2& cv) const {
-    const detail::Interval py = p.y_interval(), sy = cv.source().y_interval(), ty = cv.target().y_interval();
-    if (py.hi < sy.lo && py.hi < ty.lo) return SMALLER;
-    if (py.lo > sy.hi && py.lo > ty.hi) return LARGER;
+    const detail::Interval px = p.x_interval();
+    if (cv.left().x_interval().hi <= px.lo && px.hi <= cv.right().x_interval().lo) {
+      const detail::Interval py = p.y_interval(), sy = cv.source().y_interval(), ty = cv.target().y_interval();
+      if (py.hi < sy.lo && py.hi < ty.lo) return SMALLER;
+      if (py.lo > sy.hi && py.lo > ty.hi) return LARGER;
+    }
     if (!cv.is_vertical()) {
       if (cv.has_line()) return Kernel::compare_y_at_x(p, cv.made_line());
       // Without a line: the side of p, which lies above the line when it turns left from the left end.
