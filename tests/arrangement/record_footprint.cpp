@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <random>
@@ -127,6 +129,37 @@ TEST(RecordFootprint, SmallRecordsTakeNoBlockOfTheirOwn) {
   EXPECT_EQ(Point(2, 2), v->point());
   arr.modify_vertex(v, Point(5, 5));
   EXPECT_EQ(Point(5, 5), v->point());
+}
+
+// A record's set of halfedges filled in any order, twins mixed in, holds the first halfedge given for
+// each edge, sorted by address, as the filing of a global change does.
+TEST(RecordFootprint, InducedSetsFilledInAnyOrder) {
+  std::mt19937 rng(5);
+  const std::vector<Segment> input = Ruvex::test::random_segments(rng, 40, 100);
+  Arr arr;
+  arr.insert(input.begin(), input.end());
+  std::vector<Arr::Halfedge_handle> all;
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h) all.push_back(h);
+  const auto by_address = [](Arr::Halfedge_handle a, Arr::Halfedge_handle b) {
+    return std::less<const Arr::Halfedge*>()(a.ptr(), b.ptr());
+  };
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    std::vector<Arr::Halfedge_handle> given = all;
+    if (order == 0) std::sort(given.begin(), given.end(), by_address);
+    if (order == 1) std::sort(given.rbegin(), given.rend(), by_address);
+    if (order == 2) std::shuffle(given.begin(), given.end(), rng);
+    Arr::Curve_handle rec = arr._new_curve_record(input.front());
+    std::vector<Arr::Halfedge_handle> expected;
+    for (Arr::Halfedge_handle h : given) {
+      rec->_insert(h);
+      if (std::find(expected.begin(), expected.end(), Arr::Halfedge_handle(h->twin())) == expected.end()) expected.push_back(h);
+    }
+    std::sort(expected.begin(), expected.end(), by_address);
+    EXPECT_EQ(expected, std::vector<Arr::Halfedge_handle>(rec->induced_edges_begin(), rec->induced_edges_end()));
+    EXPECT_EQ(arr.number_of_edges(), rec->number_of_induced_edges());
+    for (Arr::Halfedge_handle h : given) EXPECT_TRUE(rec->_contains_edge(h));
+  }
 }
 
 }  // namespace

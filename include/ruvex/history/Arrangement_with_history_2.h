@@ -51,7 +51,9 @@ public:
   // curve pointer held by the edges' lists.
   class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
   public:
-    // Kept as an array sorted by record address: 8 bytes an edge instead of a tree node.
+    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node). Halfedges
+    // that come out of order are filed behind the sorted ones and sorted in at the next read, so
+    // filling stays near-linear whatever the order.
     typedef std::vector<Halfedge_handle> Halfedge_set;
     typedef typename Halfedge_set::const_iterator Halfedge_iterator;
 
@@ -60,69 +62,112 @@ public:
     explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
 
     const Base_curve_2& curve() const { return *this; }
-    // The halfedges filed by a global change still under way are not counted yet.
-    std::size_t number_of_induced_edges() const { return _sorted_end(); }
-    Halfedge_iterator induced_edges_begin() const { return halfedges.begin(); }
-    Halfedge_iterator induced_edges_end() const { return halfedges.begin() + std::ptrdiff_t(_sorted_end()); }
+    std::size_t number_of_induced_edges() const {
+      _settle();
+      return halfedges.size();
+    }
+    Halfedge_iterator induced_edges_begin() const {
+      _settle();
+      return halfedges.begin();
+    }
+    Halfedge_iterator induced_edges_end() const {
+      _settle();
+      return halfedges.end();
+    }
 
-    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin.
+    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
+    // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
-      if (_holds(Halfedge_handle(h->twin()))) return;
-      const auto at = _position(h);
-      if (at == halfedges.begin() + std::ptrdiff_t(_sorted_end()) || *at != h) halfedges.insert(at, h);
+      if (filed_from == not_filing && (halfedges.empty() || _before(halfedges.back(), h))) {
+        if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
+        return;
+      }
+      _file(h);
     }
     void _erase(Halfedge_handle h) {
+      _settle();
       if (!_erase_one(h)) _erase_one(Halfedge_handle(h->twin()));
     }
     bool _holds(Halfedge_handle h) const {
-      const auto at = _position(h);
-      return at != _sorted_stop() && *at == h;
+      _settle();
+      return _holds_sorted(h);
     }
     bool _contains_edge(Halfedge_handle h) const { return _holds(h) || _holds(Halfedge_handle(h->twin())); }
     // Adds hs in one sort (a halfedge given twice counts once); false, adding nothing, when hs
     // holds both halfedges of an edge or the twin of a halfedge held already.
     bool _insert_all(std::vector<Halfedge_handle> hs) {
-      const auto by_address = [](Halfedge_handle a, Halfedge_handle b) {
-        return std::less<const Halfedge*>()(a.ptr(), b.ptr());
-      };
-      std::sort(hs.begin(), hs.end(), by_address);
+      _settle();
+      std::sort(hs.begin(), hs.end(), _before);
       hs.erase(std::unique(hs.begin(), hs.end()), hs.end());
       for (Halfedge_handle h : hs) {
         const Halfedge_handle t(h->twin());
-        if (_holds(t) || std::binary_search(hs.begin(), hs.end(), t, by_address)) return false;
+        if (_holds_sorted(t) || std::binary_search(hs.begin(), hs.end(), t, _before)) return false;
       }
       Halfedge_set merged;
       merged.reserve(halfedges.size() + hs.size());
-      std::set_union(halfedges.begin(), halfedges.end(), hs.begin(), hs.end(), std::back_inserter(merged), by_address);
+      std::set_union(halfedges.begin(), halfedges.end(), hs.begin(), hs.end(), std::back_inserter(merged), _before);
       halfedges.swap(merged);
       return true;
     }
 
   private:
     friend class Arrangement_with_history_2;
+    static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
+    static bool _before(Halfedge_handle a, Halfedge_handle b) {
+      return std::less<const Halfedge*>()(a.ptr(), b.ptr());
+    }
+    // The lower address of the pair names the edge.
+    static const Halfedge* _edge_of(Halfedge_handle h) {
+      const Halfedge* t = h->twin();
+      return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
+    }
+    // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
+    // reads the set first).
+    void _file(Halfedge_handle h) const {
+      if (filed_from == not_filing) filed_from = static_cast<std::uint32_t>(halfedges.size());
+      halfedges.push_back(h);
+    }
+    bool _holds_sorted(Halfedge_handle h) const {
+      const auto stop = halfedges.begin() + std::ptrdiff_t(filed_from == not_filing ? halfedges.size() : filed_from);
+      const auto at = std::lower_bound(halfedges.begin(), stop, h, _before);
+      return at != stop && *at == h;
+    }
     bool _erase_one(Halfedge_handle h) {
-      const auto at = _position(h);
-      if (at == halfedges.begin() + std::ptrdiff_t(_sorted_end()) || *at != h) return false;
+      const auto at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
+      if (at == halfedges.end() || *at != h) return false;
       halfedges.erase(at);
       return true;
     }
-    static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
-    std::size_t _sorted_end() const { return filed_from == not_filing ? halfedges.size() : filed_from; }
-    typename Halfedge_set::const_iterator _sorted_stop() const {
-      return halfedges.begin() + std::ptrdiff_t(_sorted_end());
-    }
-    typename Halfedge_set::const_iterator _position(Halfedge_handle h) const {
-      return std::lower_bound(halfedges.cbegin(), _sorted_stop(), h, [](Halfedge_handle a, Halfedge_handle b) {
-        return std::less<const Halfedge*>()(a.ptr(), b.ptr());
+    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held already.
+    void _settle() const {
+      if (filed_from == not_filing) return;
+      Halfedge_set& v = halfedges;
+      const std::size_t sorted = filed_from;
+      filed_from = not_filing;
+      const auto first = v.begin() + std::ptrdiff_t(sorted);
+      std::stable_sort(first, v.end(), [](Halfedge_handle a, Halfedge_handle b) {
+        return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
       });
-    }
-    typename Halfedge_set::iterator _position(Halfedge_handle h) {
-      return halfedges.begin() + (static_cast<const Curve_halfedges*>(this)->_position(h) - halfedges.cbegin());
+      const auto stop = v.begin() + std::ptrdiff_t(sorted);
+      const auto held = [&](Halfedge_handle h) {
+        const auto at = std::lower_bound(v.begin(), stop, h, _before);
+        return at != stop && *at == h;
+      };
+      auto out = first;
+      for (auto it = first; it != v.end(); ++it) {
+        if (it != first && _edge_of(*it) == _edge_of(*(it - 1))) continue;
+        if (sorted > 0 && (held(*it) || held(Halfedge_handle((*it)->twin())))) continue;
+        *out++ = *it;
+      }
+      v.erase(out, v.end());
+      std::sort(v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
+      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
+      if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
     }
 
-    // Where a global change started to file halfedges behind the sorted ones; not_filing otherwise.
-    std::uint32_t filed_from = not_filing;
-    Halfedge_set halfedges;
+    // Where the halfedges filed behind the sorted ones start; not_filing when there are none.
+    mutable std::uint32_t filed_from = not_filing;
+    mutable Halfedge_set halfedges;
   };
 
   typedef In_place_list<Curve_halfedges> Curve_list;
@@ -189,46 +234,10 @@ public:
     void before_assign(const Base_arrangement_2&) override { flush(); }
     void before_detach() override { flush(); }
 
-    // Files the halfedges that a global change added: one sort per record rather than a search per
-    // (curve, edge) pair.
+    // Sorts in the halfedges that a global change filed: one sort per record rather than a search
+    // per (curve, edge) pair.
     void flush() const {
-      for (Curve_halfedges* rec : touched) {
-        typename Curve_halfedges::Halfedge_set& v = rec->halfedges;
-        const auto first = v.begin() + std::ptrdiff_t(rec->filed_from);
-        rec->filed_from = Curve_halfedges::not_filing;
-        // The first halfedge filed for an edge wins, as with one insertion at a time; the lower
-        // address of the pair names the edge (no filed edge has gone: removals flush first).
-        const auto edge_of = [](Halfedge_handle h) {
-          const Halfedge* t = h->twin();
-          return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
-        };
-        std::stable_sort(first, v.end(), [&](Halfedge_handle a, Halfedge_handle b) {
-          return std::less<const Halfedge*>()(edge_of(a), edge_of(b));
-        });
-        const std::size_t sorted = std::size_t(first - v.begin());
-        auto out = first;
-        for (auto it = first; it != v.end(); ++it) {
-          if (it != first && edge_of(*it) == edge_of(*(it - 1))) continue;
-          if (sorted > 0) {
-            const auto stop = v.begin() + std::ptrdiff_t(sorted);
-            const auto has = [&](const Halfedge* h) {
-              const auto at = std::lower_bound(v.begin(), stop, h, [](Halfedge_handle a, const Halfedge* b) {
-                return std::less<const Halfedge*>()(a.ptr(), b);
-              });
-              return at != stop && at->ptr() == h;
-            };
-            if (has(it->ptr()) || has((*it)->twin())) continue;
-          }
-          *out++ = *it;
-        }
-        v.erase(out, v.end());
-        const auto by_address = [](Halfedge_handle a, Halfedge_handle b) {
-          return std::less<const Halfedge*>()(a.ptr(), b.ptr());
-        };
-        std::sort(v.begin() + std::ptrdiff_t(sorted), v.end(), by_address);
-        std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end(), by_address);
-        if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
-      }
+      for (Curve_halfedges* rec : touched) rec->_settle();
       touched.clear();
     }
 
@@ -241,11 +250,8 @@ public:
           rec->_insert(e);
           continue;
         }
-        if (rec->filed_from == Curve_halfedges::not_filing) {
-          rec->filed_from = static_cast<std::uint32_t>(rec->halfedges.size());
-          touched.push_back(rec);
-        }
-        rec->halfedges.push_back(e);
+        if (rec->filed_from == Curve_halfedges::not_filing) touched.push_back(rec);
+        rec->_file(e);
       }
     }
     void _remove(Halfedge_handle e) {
@@ -335,6 +341,7 @@ public:
     Base_curve_2* key = static_cast<Base_curve_2*>(rec);
     int count = 0;
     // Handling an edge erases it from the set: the walk reads a copy.
+    rec->_settle();
     const typename Curve_halfedges::Halfedge_set edges = rec->halfedges;
     for (Halfedge_handle e : edges) {
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
@@ -424,7 +431,7 @@ private:
   bool _isolated_point_curve_at(const Point_2& q, const Curve_halfedges* skip) const {
     observer.flush();
     for (auto c = curves.begin(); c != curves.end(); ++c)
-      if (c.ptr() != skip && c->halfedges.empty() && _makes_point(*c, q)) return true;
+      if (c.ptr() != skip && c->number_of_induced_edges() == 0 && _makes_point(*c, q)) return true;
     return false;
   }
 
