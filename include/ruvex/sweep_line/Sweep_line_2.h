@@ -80,6 +80,8 @@ public:
 
   // Entries of the curve lists that overlap subcurves received, made or taken back, in this sweep.
   std::size_t number_of_overlap_list_entries() const { return overlap_list_entries; }
+  // Pairs of subcurves kept as intersected (each pair that meets is intersected once).
+  std::size_t number_of_kept_pairs() const { return curve_pairs.size(); }
 
 protected:
   using Base::current_event;
