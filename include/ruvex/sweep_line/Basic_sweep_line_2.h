@@ -270,10 +270,21 @@ public:
       }
       return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
     };
-    std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
-      const int c = compare(a, b);
-      return c < 0 || (c == 0 && a.index < b.index);
-    });
+    // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
+    bool exact = keyed;
+    for (std::size_t k = 0; exact && k < keys.size(); ++k)
+      exact = keys[k].xlo == keys[k].xhi && keys[k].ylo == keys[k].yhi;
+    if (exact)
+      std::sort(keys.begin(), keys.end(), [](const detail::End_key& a, const detail::End_key& b) {
+        if (a.xlo != b.xlo) return a.xlo < b.xlo;
+        if (a.ylo != b.ylo) return a.ylo < b.ylo;
+        return a.index < b.index;
+      });
+    else
+      std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
+        const int c = compare(a, b);
+        return c < 0 || (c == 0 && a.index < b.index);
+      });
     std::size_t runs = 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;

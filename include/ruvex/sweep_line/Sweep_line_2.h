@@ -109,7 +109,23 @@ protected:
     const bool had_left = e->has_left_curves();
     const std::size_t stamp = ++event_number;
     bool found = false;
-    Status_line_iterator pos = status_line.find_lower(e, found);
+    Status_line_iterator pos;
+    if (Subcurve* known = had_left ? curve_ending_here() : nullptr) {
+      // The curves through the point are one run of the status line: its lowest is found from one
+      // of them, with two or three comparisons instead of a search from the root.
+      found = true;
+      pos = known->status_line_position;
+      for (Status_line_iterator q = status_line.predecessor(pos);
+           q != status_line.begin_marker() && traits->compare_y_at_x(e->point, q->object->curve) == EQUAL;
+           q = status_line.predecessor(q))
+        pos = q;
+#ifndef NDEBUG
+      bool also = false;
+      assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
+#endif
+    } else {
+      pos = status_line.find_lower(e, found);
+    }
     status_line_insert_position = pos;
     e->left_curves.clear();
     made_here.clear();
@@ -159,6 +175,17 @@ protected:
     shed_absorbed_data();
   }
 
+  // A filed left curve of the current event that ends there and stands for itself (so it is on the
+  // status line), checked to pass through the point; null if there is none.
+  Subcurve* curve_ending_here() {
+    Event* e = current_event;
+    for (Subcurve* sc : e->left_curves)
+      if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
+          traits->compare_y_at_x(e->point, sc->curve) == EQUAL)
+        return sc;
+    return nullptr;
+  }
+
   // A right curve is a curve through the event (now a left curve) or one that starts here, filed
   // once and standing for itself; anything else was filed for a piece that an overlap has taken
   // over since.
@@ -182,6 +209,7 @@ protected:
   // them ends only its ancestors end with it.
   void merge_overlapping_right_curves() {
     Event* e = current_event;
+    if (e->right_curves.size() < 2) return;
     std::vector<Subcurve*> run;
     for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
       run.assign(1, *it);
