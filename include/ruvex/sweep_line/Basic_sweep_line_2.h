@@ -87,23 +87,20 @@ public:
   // Raw storage for one record.
   void* take() {
     if (!open || open->taken == per_block) start_block();
-    ++live;
     return cells(open) + open->taken++;
   }
   // The record is done with; its block goes with the last of its records.
   void retire(Event* e) {
     Header* h = header_of(e);
-    --live;
     if (++h->retired == h->taken && h != open) free_block(h);
   }
   // Destroys every record not yet given back and frees every block.
   void release() {
     while (first) free_block(first);
     open = nullptr;
-    live = 0;
   }
-  std::size_t records_held() const { return held; }  // in blocks not given back, retired or not
-  std::size_t records_live() const { return live; }
+  // Records in blocks not given back yet, retired or not.
+  std::size_t records_held() const { return held; }
 
 private:
   static constexpr std::size_t block_bytes = std::size_t(1) << 16;
@@ -136,7 +133,6 @@ private:
   void free_block(Header* h) {
     Event* c = cells(h);
     for (std::size_t i = 0; i < h->taken; ++i) c[i].~Event();
-    live -= h->taken - h->retired;
     (h->prev ? h->prev->next : first) = h->next;
     (h->next ? h->next->prev : last) = h->prev;
     if (h == open) open = nullptr;
@@ -147,7 +143,7 @@ private:
   Header* first = nullptr;
   Header* last = nullptr;
   Header* open = nullptr;
-  std::size_t held = 0, live = 0;
+  std::size_t held = 0;
 };
 
 }  // namespace detail
@@ -374,9 +370,8 @@ public:
   // Sweep_line_state
   Status_line_iterator status_line_end() override { return status_line.end(); }
   Status_line_iterator status_line_successor(Status_line_iterator p) override { return status_line.successor(p); }
-  // What a released event owns goes now. Its record goes too where the visitor allows it (once the
-  // event is handled, which it is unless only its lists are given up early); otherwise it stays
-  // until the sweep completes.
+  // What a released event owns goes now; its record goes too once the sweep has passed the event,
+  // where the visitor allows it, and otherwise stays until the sweep completes.
   void deallocate_event(Event* e) override {
     Subcurve_container().swap(e->left_curves);
     Subcurve_container().swap(e->right_curves);
@@ -387,9 +382,8 @@ public:
     }
   }
 
-  // Event records held (in blocks not given back yet) and not yet retired.
+  // Event records in blocks not given back yet.
   std::size_t number_of_event_records_held() const { return events.records_held(); }
-  std::size_t number_of_live_event_records() const { return events.records_live(); }
 
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }

@@ -6,6 +6,7 @@
 #include <ruvex/numbers/enum.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <list>
 #include <utility>
@@ -134,9 +135,9 @@ public:
   bool operator[](std::size_t k) const { return ((many ? many[k >> 6] : word) >> (k & 63)) & 1; }
   void set(std::size_t k) { (many ? many[k >> 6] : word) |= std::uint64_t(1) << (k & 63); }
   std::size_t count() const {
-    if (!many) return static_cast<std::size_t>(__builtin_popcountll(word));
+    if (!many) return std::bitset<64>(word).count();
     std::size_t c = 0;
-    for (std::size_t i = 0; i < words(n); ++i) c += static_cast<std::size_t>(__builtin_popcountll(many[i]));
+    for (std::size_t i = 0; i < words(n); ++i) c += std::bitset<64>(many[i]).count();
     return c;
   }
   void release() {
