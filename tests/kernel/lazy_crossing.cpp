@@ -244,7 +244,7 @@ TEST(LazyCrossing, ConcurrentFirstReadsAgree) {
   }
   ASSERT_GT(points.size(), 3000u);
   std::atomic<int> ready{0};
-  std::vector<mpq_srcptr> seen[2];
+  std::vector<const void*> seen[2];
   std::vector<char> right[2];
   auto reader = [&](int t) {
     ready.fetch_add(1);

@@ -3,7 +3,9 @@
 #define RUVEX_KERNEL_CARTESIAN_H
 
 #include <cmath>
+#include <atomic>
 #include <initializer_list>
+#include <new>
 #include <iostream>
 #include <utility>
 
@@ -169,15 +171,25 @@ inline detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
 
 // The two lines whose crossing a lazy rational point is (see Lazy_crossing.h).
 struct Crossing_lines;
+// The exact coordinates of a lazy point, made on first read.
+struct Exact_coordinates {
+  Gmpq x, y;
+  RUVEX_SMALL_POOL_OPERATORS
+};
+// Marks a lazy point in its record's flags word, above the width codes.
+const unsigned lazy_flag = 1u << 16;
 
 // A rational point keeps its coordinates' enclosing intervals, computed once, so that
 // most predicates are decided in doubles. Each interval is a double or two neighbouring
-// doubles, kept as its lower end with a width code in the flags word. A crossing of two
-// lines may start with its intervals alone: it keeps the lines and makes its exact
-// coordinates only when they are read, which the filters rarely need. The record with
-// its count is 48 bytes.
+// doubles, kept as its lower end with a width code in the flags word: the record with
+// its count is 40 bytes. A crossing of two lines may start with its intervals alone:
+// it keeps the lines in place of the coordinates and makes its exact coordinates only
+// when they are read, which the filters rarely need. Reads may come from several
+// threads at once: each computes into its own block, the first publishes it by a
+// compare-and-swap (release), the others drop theirs; readers load it with acquire.
 template <> struct Point_fields<Gmpq> {
-  Point_fields(const Gmpq& x_, const Gmpq& y_) : x(x_), y(y_), lazy(nullptr) {
+  Point_fields(const Gmpq& x_, const Gmpq& y_) {
+    new (&own) Own{x_, y_};
     const detail::Rational_interval rx = filter_interval(x_, detail::filter_max_exponent);
     const detail::Rational_interval ry = filter_interval(y_, detail::filter_max_exponent);
     xlo = rx.i.lo;
@@ -187,32 +199,46 @@ template <> struct Point_fields<Gmpq> {
   // A lazy crossing: the record takes over the lines; the intervals must fit the
   // width codes and enclose the exact coordinates.
   Point_fields(Crossing_lines* lines, const detail::Rational_interval& rx, const detail::Rational_interval& ry)
-      : lazy(lines), xlo(rx.i.lo), ylo(ry.i.lo) {
-    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y);
+      : xlo(rx.i.lo), ylo(ry.i.lo) {
+    new (&crossing) Crossing{lines, {nullptr}};
+    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y) |
+            lazy_flag;
   }
-  Point_fields(Point_fields&& f) noexcept
-      : x(std::move(f.x)), y(std::move(f.y)), lazy(f.lazy), xlo(f.xlo), ylo(f.ylo), flags(f.flags) {
-    f.lazy = nullptr;
+  Point_fields(Point_fields&& f) noexcept : xlo(f.xlo), ylo(f.ylo), flags(f.flags) {
+    if (is_lazy()) {
+      new (&crossing) Crossing{f.crossing.lines, {f.crossing.exact.load(std::memory_order_relaxed)}};
+      f.crossing.lines = nullptr;
+      f.crossing.exact.store(nullptr, std::memory_order_relaxed);
+    } else {
+      new (&own) Own{f.own.x, f.own.y};
+    }
   }
   Point_fields& operator=(const Point_fields&) = delete;
   inline ~Point_fields();
 
   detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
   detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
-  const Gmpq& get_x() const {
-    if (const Gmpq* q = x.get()) return *q;
-    return make_exact(), *x.get();
+  bool is_lazy() const { return (flags & lazy_flag) != 0; }
+  const Gmpq& get_x() const { return is_lazy() ? exact().x : own.x; }
+  const Gmpq& get_y() const { return is_lazy() ? exact().y : own.y; }
+  // A lazy point's coordinates, made by the first reader.
+  const Exact_coordinates& exact() const {
+    if (const Exact_coordinates* e = crossing.exact.load(std::memory_order_acquire)) return *e;
+    return make_exact();
   }
-  const Gmpq& get_y() const {
-    if (const Gmpq* q = y.get()) return *q;
-    return make_exact(), *y.get();
-  }
-  // Sets both coordinates of a lazy point (any thread; the first one's numbers stay).
-  inline void make_exact() const;
+  inline const Exact_coordinates& make_exact() const;
 
-  detail::Gmpq_once x, y;
-  // Null for a point made from its coordinates.
-  Crossing_lines* lazy;
+  struct Own {
+    Gmpq x, y;
+  };
+  struct Crossing {
+    Crossing_lines* lines;
+    mutable std::atomic<const Exact_coordinates*> exact;
+  };
+  union {
+    Own own;            // without lazy_flag
+    Crossing crossing;  // with lazy_flag
+  };
   double xlo, ylo;
   unsigned flags;
 };

@@ -5,16 +5,11 @@
 #include <gmp.h>
 
 #include <iosfwd>
-#include <new>
 #include <utility>
 
 #include <ruvex/numbers/enum.h>
 
 namespace Ruvex {
-
-namespace detail {
-class Gmpq_once;
-}
 
 class Gmpz {
 public:
@@ -80,7 +75,6 @@ public:
   Gmpq& operator/=(const Gmpq& q);
 
 private:
-  friend class detail::Gmpq_once;
   // One allocation holds a number: its GMP rational, read-only over the limbs that
   // follow it in the same block (an integer's denominator reads a shared limb 1), so a
   // one-limb integer takes 40 bytes and a one-limb fraction 48. No value is written
@@ -131,47 +125,6 @@ std::pair<double, double> to_interval(const Gmpq& q);
 
 std::ostream& operator<<(std::ostream& os, const Gmpq& q);
 std::istream& operator>>(std::istream& is, Gmpq& q);
-
-namespace detail {
-
-// A number that is either there from the start or written once later, by any of the
-// threads that read it: the first writer publishes its record by a compare-and-swap
-// (release), the others drop theirs, and every read of an empty-or-set cell is an
-// acquire load. Once set it never changes, so the number it hands out stays valid as
-// long as the cell.
-class Gmpq_once {
-public:
-  Gmpq_once() { new (&value) Gmpq(static_cast<Gmpq::Rep*>(nullptr)); }
-  explicit Gmpq_once(const Gmpq& q) { new (&value) Gmpq(q); }
-  // Moves only before the cell is shared: the source is left empty.
-  Gmpq_once(Gmpq_once&& c) noexcept {
-    new (&value) Gmpq(c.value.rep);
-    c.value.rep = nullptr;
-  }
-  Gmpq_once(const Gmpq_once&) = delete;
-  Gmpq_once& operator=(const Gmpq_once&) = delete;
-  ~Gmpq_once() {
-    if (value.rep) value.~Gmpq();
-  }
-
-  // The number, or null while the cell is empty.
-  const Gmpq* get() const { return __atomic_load_n(&value.rep, __ATOMIC_ACQUIRE) ? &value : nullptr; }
-  // Takes over v (leaving it at 0) unless the cell is set already; returns the number kept.
-  const Gmpq& set(mpq_ptr v) const {
-    Gmpq::Rep* mine = Gmpq::rep_of(v, true);
-    Gmpq::Rep* expected = nullptr;
-    if (!__atomic_compare_exchange_n(&value.rep, &expected, mine, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-      Gmpq dropped(mine);  // another thread was first; its equal number stays
-    return value;
-  }
-
-private:
-  union {
-    mutable Gmpq value;
-  };
-};
-
-}  // namespace detail
 
 }  // namespace Ruvex
 

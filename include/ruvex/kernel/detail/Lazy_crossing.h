@@ -3,6 +3,7 @@
 #define RUVEX_KERNEL_DETAIL_LAZY_CROSSING_H
 
 #include <cmath>
+#include <memory>
 
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/kernel/detail/Cartesian_staged.h>
@@ -19,23 +20,36 @@ struct Crossing_lines {
   RUVEX_SMALL_POOL_OPERATORS
 };
 
-inline Point_fields<Gmpq>::~Point_fields() { delete lazy; }
+static_assert(sizeof(Point_fields<Gmpq>) == 40, "a rational point's record, count included, stays 40 bytes");
 
-inline void Point_fields<Gmpq>::make_exact() const {
+inline Point_fields<Gmpq>::~Point_fields() {
+  if (is_lazy()) {
+    delete crossing.exact.load(std::memory_order_acquire);
+    delete crossing.lines;
+  } else {
+    own.~Own();
+  }
+}
+
+inline const Exact_coordinates& Point_fields<Gmpq>::make_exact() const {
   // Only the lines' records are read (no count changes), so any thread may do this.
   Mpq_scratch xq, yq;
-  intersect_lines(lazy->l1, lazy->l2, xq.q, yq.q);
-  x.set(xq.q);
-  y.set(yq.q);
+  intersect_lines(crossing.lines->l1, crossing.lines->l2, xq.q, yq.q);
+  const Exact_coordinates* mine = new Exact_coordinates{Gmpq::take(xq.q), Gmpq::take(yq.q)};
+  const Exact_coordinates* first = nullptr;
+  if (crossing.exact.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+    return *mine;
+  delete mine;  // another thread was first; its equal numbers stay
+  return *first;
 }
 
 inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  if (!f.lazy || !g.lazy) return false;
-  const Crossing_lines &a = *f.lazy, &b = *g.lazy;
+  if (!f.is_lazy() || !g.is_lazy()) return false;
+  const Crossing_lines &a = *f.crossing.lines, &b = *g.crossing.lines;
   return (a.l1.identical(b.l1) && a.l2.identical(b.l2)) || (a.l1.identical(b.l2) && a.l2.identical(b.l1));
 }
 inline bool crossing_on(const Point_fields<Gmpq>& f, const Cartesian<Gmpq>::Line_2& l) {
-  return f.lazy && (f.lazy->l1.identical(l) || f.lazy->l2.identical(l));
+  return f.is_lazy() && (f.crossing.lines->l1.identical(l) || f.crossing.lines->l2.identical(l));
 }
 
 // The rounding error of the product p = fl(a * b): a * b == p + error exactly (no
@@ -95,7 +109,10 @@ public:
   bool crosses() const { return ok; }
   // For crosses(): the point, sharing both lines' records.
   Point_2 point() const {
-    return Point_2(Fields_tag(), new Crossing_lines{*lines[0], *lines[1]}, rx, ry);
+    std::unique_ptr<Crossing_lines> owned(new Crossing_lines{*lines[0], *lines[1]});
+    Point_2 p(Fields_tag(), owned.get(), rx, ry);
+    owned.release();  // the record owns it now
+    return p;
   }
 
 private:
