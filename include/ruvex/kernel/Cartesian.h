@@ -2,8 +2,8 @@
 #ifndef RUVEX_KERNEL_CARTESIAN_H
 #define RUVEX_KERNEL_CARTESIAN_H
 
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <initializer_list>
 #include <new>
 #include <iostream>
@@ -356,6 +356,9 @@ public:
 
   Point_2() : Base(typename Base::Make(), FT(0), FT(0)) {}
   Point_2(const FT& x, const FT& y) : Base(typename Base::Make(), x, y) {}
+  // A point whose record is built from other arguments (a lazy crossing, Lazy_crossing.h).
+  template <class... A>
+  Point_2(detail::Fields_tag, const A&... a) : Base(typename Base::Make(), a...) {}
 
   // References into the shared record: comparing costs no count traffic. A lazy
   // crossing makes its exact coordinates here, once.
@@ -377,9 +380,6 @@ public:
   bool same_crossing(const Point_2& q) const { return detail::same_crossing(this->fields(), q.fields()); }
   // The crossing of l's record with another line (then the point lies on l).
   bool crossing_on(const Line_2<K>& l) const { return detail::crossing_on(this->fields(), l); }
-  // A point made from its crossing with the given record arguments (see Lazy_crossing.h).
-  template <class... A>
-  Point_2(detail::Fields_tag, const A&... a) : Base(typename Base::Make(), a...) {}
   bool operator!=(const Point_2& q) const { return !(*this == q); }
   // Equality without the shared-record shortcut.
   bool equal_coordinates(const Point_2& q) const {
