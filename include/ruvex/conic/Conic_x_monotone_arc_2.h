@@ -148,7 +148,12 @@ public:
     if (is_zero(this->_s)) return true;
     int f = 2, g = 2;
     _filtered_signs(p.x(), p.y(), f, g, false);
-    const Sign fy = g != 2 ? static_cast<Sign>(g) : sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
+    if (g == 2 && _has_centre) {
+      const Algebraic dx = p.x() - _centre_x, dy = p.y() - _centre_y;
+      _centred_signs(dx, dy, f, g, false);
+      if (g == 2) g = sign(Algebraic(Integer(2) * this->_s) * dy + alg_t * dx);
+    }
+    const Sign fy = g != 2 ? static_cast<Sign>(g) : sign(_gradient_y(p.x(), p.y()));
     return fy == ((this->_info & PLUS_SQRT_DISC_ROOT) ? POSITIVE : NEGATIVE);
   }
   bool _is_between_endpoints(const Alg_point_2& p) const {
@@ -204,8 +209,12 @@ public:
       f *= s_sign;
     } else if (_has_centre) {
       // About the centre the linear terms vanish: far from the origin the terms cancel less.
+      // Once the point's coordinates are known closely, their offsets from the centre are small
+      // numbers that doubles handle again.
       const Algebraic dx = x - _centre_x, dy = y - _centre_y;
-      f = s_sign * sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre);
+      _centred_signs(dx, dy, f, g);
+      f = s_sign * (f != 2 ? f : sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre));
+      if (f >= 0 && g == 2) g = sign(Algebraic(Integer(2) * this->_s) * dy + alg_t * dx);
     } else {
       f = s_sign * sign(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
     }
@@ -214,7 +223,7 @@ public:
     if (f < 0) {
       h = plus ? -1 : 1;  // p.y between the two roots
     } else {
-      if (g == 2) g = sign(Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v);
+      if (g == 2) g = sign(_gradient_y(x, y));
       if (plus)
         h = (g > 0 && f > 0) ? 1 : ((f == 0 && g >= 0) ? 0 : -1);
       else
@@ -240,6 +249,39 @@ public:
     }
     const detail::Filtered_sign gs = detail::sign_of(I{2, 2} * S * Y + T * X + V);
     if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
+  }
+
+  // The same from the offsets dx, dy of the point from the conic's centre, where F has no linear
+  // terms and dF/dy = 2 s dy + t dx.
+  void _centred_signs(const Algebraic& dx, const Algebraic& dy, int& f, int& g, bool with_f = true) const {
+    typedef detail::Interval I;
+    const double limit = 0x1p200;
+    auto in = [limit](const Algebraic& a, I& i) {
+      const std::pair<double, double> b = to_interval(a);
+      i = I{b.first, b.second};
+      return b.first > -limit && b.second < limit;
+    };
+    I X, Y, R, S, T, C;
+    if (!in(dx, X) || !in(dy, Y) || !in(alg_s, S) || !in(alg_t, T)) return;
+    if (with_f && f == 2 && in(alg_r, R) && in(_value_at_centre, C)) {
+      const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y) * X + S * Y * Y) + C);
+      if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
+    }
+    if (g == 2) {
+      const detail::Filtered_sign gs = detail::sign_of(I{2, 2} * S * Y + T * X);
+      if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
+    }
+  }
+
+  // dF/dx and dF/dy at (x, y). About the centre, where both vanish, the constant terms drop out:
+  // far from the origin the products are then of the size of the result, not of the coordinates.
+  Algebraic _gradient_x(const Algebraic& x, const Algebraic& y) const {
+    if (_has_centre) return Algebraic(Integer(2) * this->_r) * (x - _centre_x) + alg_t * (y - _centre_y);
+    return Algebraic(Integer(2) * this->_r) * x + alg_t * y + alg_u;
+  }
+  Algebraic _gradient_y(const Algebraic& x, const Algebraic& y) const {
+    if (_has_centre) return Algebraic(Integer(2) * this->_s) * (y - _centre_y) + alg_t * (x - _centre_x);
+    return Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v;
   }
 
   // d^n y / dx^n at p on the curve, n in 1..4.
@@ -501,10 +543,9 @@ protected:
     } else {
       // With the variables exchanged, x as a function of y is the same computation.
       const Algebraic r = by_y ? alg_s : alg_r, s = by_y ? alg_r : alg_s, t = alg_t;
-      const Algebraic u = by_y ? alg_v : alg_u, v = by_y ? alg_u : alg_v;
-      const Algebraic x = by_y ? p.y() : p.x(), y = by_y ? p.x() : p.y();
-      const Algebraic Fx = Algebraic(2) * r * x + t * y + u;
-      const Algebraic Fy = Algebraic(2) * s * y + t * x + v;
+      const Algebraic gx = _gradient_x(p.x(), p.y()), gy = _gradient_y(p.x(), p.y());
+      const Algebraic& Fx = by_y ? gy : gx;
+      const Algebraic& Fy = by_y ? gx : gy;
       const Algebraic N = r * Fy * Fy - t * Fx * Fy + s * Fx * Fx;
       const Algebraic G = Algebraic(2) * s * Fx - t * Fy;
       switch (n) {
