@@ -48,8 +48,8 @@ public:
     }
     // A point known to lie on the arc's conic needs no evaluation.
     if (p.is_generating_conic(cv.conic_id()) && cv._is_between_endpoints(p)) return EQUAL;
-    if (p.x() == cv.left().x()) return compare(p.y(), cv.left().y());
-    if (p.x() == cv.right().x()) return compare(p.y(), cv.right().y());
+    if (cv._has_x_of_end(p, cv.left())) return compare(p.y(), cv.left().y());
+    if (cv._has_x_of_end(p, cv.right())) return compare(p.y(), cv.right().y());
     // Strictly inside the x-range the arc has one point, so p lies on the arc exactly when its y
     // is that point's: no separate test of p against the conic's equation.
     const Comparison_result c = cv.compare_y_at_inner_x(p);

@@ -39,8 +39,9 @@ public:
       return std::size_t(((static_cast<unsigned long long>(k.first) << 32) | k.second) * 0x9e3779b97f4a7c15ULL >> 16);
     }
   };
+  typedef detail::Conic_point_index<Point_2, Alg_point_2> Index;
   struct Intersection_map : std::unordered_map<Conic_id_pair, Intersection_point_list, Conic_id_pair_hash> {
-    detail::Conic_point_index<Point_2, Alg_point_2> points_on;
+    Index points_on;
   };
   typedef detail::Conic_derivative Derivative;
   typedef detail::Conic_intersection<Self> Engine;
@@ -151,6 +152,19 @@ public:
   bool _is_between_endpoints(const Point_2& p) const {
     if (_is_end_point(p, this->_source) || _is_end_point(p, this->_target)) return true;
     return _strictly_between(p, &p);
+  }
+
+  // Whether p has the x of the arc's end point q: intervals of the coordinates, or of offsets
+  // from the centre that p already keeps, tell most points apart without an exact comparison.
+  bool _has_x_of_end(const Point_2& p, const Point_2& q) const {
+    const std::pair<double, double> a = to_interval(p.x()), b = to_interval(q.x());
+    if (a.second < b.first || b.second < a.first) return false;
+    detail::Interval px, py, qx, qy;
+    if (_has_centre && _offsets_of(p, &p, px, py, true) && _offsets_of(q, &q, qx, qy)) {
+      const detail::Filtered_sign c = detail::compare_of(px, qx);
+      if (c == detail::F_NEGATIVE || c == detail::F_POSITIVE) return false;
+    }
+    return p.x() == q.x();
   }
 
   // p == q for an end point q of the arc; offsets from the centre that differ tell them apart
@@ -292,7 +306,8 @@ public:
   // The offsets of p from the conic's centre in double intervals; false out of the doubles'
   // range. Where cp is p and p lies on the conic, offsets narrow enough to be of use are kept
   // on the point (they are facts about its value), and found there next time.
-  bool _offsets_of(const Alg_point_2& p, const Point_2* cp, detail::Interval& X, detail::Interval& Y) const {
+  bool _offsets_of(const Alg_point_2& p, const Point_2* cp, detail::Interval& X, detail::Interval& Y,
+                   bool only_kept = false) const {
     if (cp && _conic_id != 0) {
       if (const detail::Conic_offsets::Offset* o = cp->offset_from(_conic_id)) {
         X = detail::Interval{o->dx_lo, o->dx_hi};
@@ -315,6 +330,7 @@ public:
       file();
       return true;
     }
+    if (only_kept) return false;
     const double limit = 0x1p200;
     const std::pair<double, double> bx = to_interval(p.x() - _centre_x), by = to_interval(p.y() - _centre_y);
     if (!(bx.first > -limit && bx.second < limit && by.first > -limit && by.second < limit)) return false;
@@ -342,10 +358,16 @@ public:
   // The interval of a - c for an integer a and a rational c; false out of the doubles' range.
   static bool _gap(const mpz_class& a, const BigRat& c, detail::Interval& out) {
     thread_local mpq_class t;
-    mpz_mul(t.get_num_mpz_t(), a.get_mpz_t(), c.mpq().get_den_mpz_t());
-    mpz_sub(t.get_num_mpz_t(), t.get_num_mpz_t(), c.mpq().get_num_mpz_t());
-    mpz_set(t.get_den_mpz_t(), c.mpq().get_den_mpz_t());
-    t.canonicalize();
+    mpz_srcptr den = c.mpq().get_den_mpz_t();
+    if (mpz_cmp_ui(den, 1) == 0) {
+      mpz_sub(t.get_num_mpz_t(), a.get_mpz_t(), c.mpq().get_num_mpz_t());
+      mpz_set_ui(t.get_den_mpz_t(), 1);
+    } else {
+      // Not in lowest terms: the interval below still holds the value.
+      mpz_mul(t.get_num_mpz_t(), a.get_mpz_t(), den);
+      mpz_sub(t.get_num_mpz_t(), t.get_num_mpz_t(), c.mpq().get_num_mpz_t());
+      mpz_set(t.get_den_mpz_t(), den);
+    }
     const detail::Rational_interval r = detail::rational_interval(t.get_mpq_t());
     if (!r.in_range) return false;
     out = r.i;
@@ -517,7 +539,22 @@ public:
   // Gives each new point of the two supporting conics the numbers of an equal point already
   // cached on one of them, and files the points under both conics.
   void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
-    for (Intersection_point_2& ip : list) cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
+    for (Intersection_point_2& ip : list) {
+      // Far from the origin the point is told apart from others only at high precision: reach it
+      // here, once, and keep the point's offsets from both centres while the point is new.
+      const std::pair<double, double> bx = to_interval(ip.first.x()), by = to_interval(ip.first.y());
+      if (_has_centre && cv2._has_centre &&
+          std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)), std::max(std::fabs(by.first), std::fabs(by.second))) >= 0x1p40) {
+        sign(ip.first.x() - _centre_x);
+        sign(ip.first.y() - _centre_y);
+        typename Index::Offsets oa, ob;
+        if (_offsets_of(ip.first, &ip.first, oa.x, oa.y) && cv2._offsets_of(ip.first, &ip.first, ob.x, ob.y)) {
+          cache.points_on.share(_conic_id, cv2._conic_id, ip.first, &oa, &ob);
+          continue;
+        }
+      }
+      cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
+    }
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {
