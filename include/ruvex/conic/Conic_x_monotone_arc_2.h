@@ -357,8 +357,26 @@ public:
 
   // The interval of a - c for an integer a and a rational c; false out of the doubles' range.
   static bool _gap(const mpz_class& a, const BigRat& c, detail::Interval& out) {
-    thread_local mpq_class t;
     mpz_srcptr den = c.mpq().get_den_mpz_t();
+    mpz_srcptr az = a.get_mpz_t(), cz = c.mpq().get_num_mpz_t();
+    // Integers of one sign that agree above their lowest limb, the usual case of an anchor and
+    // a centre near it: the difference of the lowest limbs, in doubles.
+    if (mpz_cmp_ui(den, 1) == 0 && az->_mp_size == cz->_mp_size && az->_mp_size != 0) {
+      const int n = az->_mp_size > 0 ? az->_mp_size : -az->_mp_size;
+      bool same_above = true;
+      for (int i = n - 1; i >= 1 && same_above; --i) same_above = az->_mp_d[i] == cz->_mp_d[i];
+      if (same_above) {
+        const bool neg_a = az->_mp_d[0] < cz->_mp_d[0];
+        const unsigned long long m = neg_a ? cz->_mp_d[0] - az->_mp_d[0] : az->_mp_d[0] - cz->_mp_d[0];
+        const bool negative = neg_a != (az->_mp_size < 0);
+        const double d = static_cast<double>(m);  // to nearest: one step either way holds m
+        const bool exact = m < (1ULL << 53);
+        const double lo = exact ? d : detail::next_down(d), hi = exact ? d : detail::next_up(d);
+        out = negative ? detail::Interval{-hi, -lo} : detail::Interval{lo, hi};
+        return true;
+      }
+    }
+    thread_local mpq_class t;
     if (mpz_cmp_ui(den, 1) == 0) {
       mpz_sub(t.get_num_mpz_t(), a.get_mpz_t(), c.mpq().get_num_mpz_t());
       mpz_set_ui(t.get_den_mpz_t(), 1);
