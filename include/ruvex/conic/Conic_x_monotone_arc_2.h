@@ -359,23 +359,7 @@ public:
   static bool _gap(const mpz_class& a, const BigRat& c, detail::Interval& out) {
     mpz_srcptr den = c.mpq().get_den_mpz_t();
     mpz_srcptr az = a.get_mpz_t(), cz = c.mpq().get_num_mpz_t();
-    // Integers of one sign that agree above their lowest limb, the usual case of an anchor and
-    // a centre near it: the difference of the lowest limbs, in doubles.
-    if (mpz_cmp_ui(den, 1) == 0 && az->_mp_size == cz->_mp_size && az->_mp_size != 0) {
-      const int n = az->_mp_size > 0 ? az->_mp_size : -az->_mp_size;
-      bool same_above = true;
-      for (int i = n - 1; i >= 1 && same_above; --i) same_above = az->_mp_d[i] == cz->_mp_d[i];
-      if (same_above) {
-        const bool neg_a = az->_mp_d[0] < cz->_mp_d[0];
-        const unsigned long long m = neg_a ? cz->_mp_d[0] - az->_mp_d[0] : az->_mp_d[0] - cz->_mp_d[0];
-        const bool negative = neg_a != (az->_mp_size < 0);
-        const double d = static_cast<double>(m);  // to nearest: one step either way holds m
-        const bool exact = m < (1ULL << 53);
-        const double lo = exact ? d : detail::next_down(d), hi = exact ? d : detail::next_up(d);
-        out = negative ? detail::Interval{-hi, -lo} : detail::Interval{lo, hi};
-        return true;
-      }
-    }
+    if (mpz_cmp_ui(den, 1) == 0 && _near_gap(az, cz, out)) return true;
     thread_local mpq_class t;
     if (mpz_cmp_ui(den, 1) == 0) {
       mpz_sub(t.get_num_mpz_t(), a.get_mpz_t(), c.mpq().get_num_mpz_t());
@@ -390,6 +374,47 @@ public:
     if (!r.in_range) return false;
     out = r.i;
     return true;
+  }
+
+  // The order of two points from their anchors where it decides (F_UNCERTAIN where not):
+  // x - x' = (ax - ax') + (rx - rx'), and likewise in y.
+  static detail::Filtered_sign _anchored_order(const Point_2& p, const Point_2& q, bool x_only) {
+    const detail::Conic_offsets::Anchor *a = p.anchor(), *b = q.anchor();
+    if (!a || !b) return detail::F_UNCERTAIN;
+    detail::Interval g;
+    if (!_near_gap(a->ax.get_mpz_t(), b->ax.get_mpz_t(), g)) return detail::F_UNCERTAIN;
+    const detail::Filtered_sign cx =
+        detail::sign_of(detail::Interval{a->rx_lo, a->rx_hi} - detail::Interval{b->rx_lo, b->rx_hi} + g);
+    if (cx != detail::F_ZERO || x_only) return cx;
+    if (!_near_gap(a->ay.get_mpz_t(), b->ay.get_mpz_t(), g)) return detail::F_UNCERTAIN;
+    const detail::Filtered_sign cy =
+        detail::sign_of(detail::Interval{a->ry_lo, a->ry_hi} - detail::Interval{b->ry_lo, b->ry_hi} + g);
+    return cy == detail::F_ZERO ? detail::F_UNCERTAIN : cy;
+  }
+
+  // a - c for integers that agree above their lowest limb (of one sign; or both zero), in
+  // doubles, the usual case of two anchors or of an anchor and a centre near it; false else.
+  static bool _near_gap(mpz_srcptr az, mpz_srcptr cz, detail::Interval& out) {
+    if (az->_mp_size == 0 && cz->_mp_size == 0) {
+      out = detail::Interval{0, 0};
+      return true;
+    }
+    if (az->_mp_size == cz->_mp_size && az->_mp_size != 0) {
+      const int n = az->_mp_size > 0 ? az->_mp_size : -az->_mp_size;
+      bool same_above = true;
+      for (int i = n - 1; i >= 1 && same_above; --i) same_above = az->_mp_d[i] == cz->_mp_d[i];
+      if (same_above) {
+        const bool neg_a = az->_mp_d[0] < cz->_mp_d[0];
+        const unsigned long long m = neg_a ? cz->_mp_d[0] - az->_mp_d[0] : az->_mp_d[0] - cz->_mp_d[0];
+        const bool negative = neg_a != (az->_mp_size < 0);
+        const double d = static_cast<double>(m);  // to nearest: one step either way holds m
+        const bool exact = m < (1ULL << 53);
+        const double lo = exact ? d : detail::next_down(d), hi = exact ? d : detail::next_up(d);
+        out = negative ? detail::Interval{-hi, -lo} : detail::Interval{lo, hi};
+        return true;
+      }
+    }
+    return false;
   }
 
   // The signs of F and of dF/dy from the offsets X, Y of the point from the conic's centre,
