@@ -1,6 +1,7 @@
 // The demo with 5,000 long crossing segments (millions of edges), offscreen: the load of the file, and the
 // redraws of the segment tab at zooms 2^-4 to 2^10 around the picture's centre. Redraws should stay under
 // 200 ms at every zoom.
+#include "demo_app.h"
 #include "long_segments.h"
 
 #include <MyWindow.h>
@@ -23,30 +24,16 @@ using namespace Ruvex;
 namespace {
 
 struct Demo {
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<MyWindow> window;
+  MyWindow* window = nullptr;
   QString file;
 };
 
 Demo& demo() {
   static Demo d;
-  if (d.app) return d;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "bench_demo_long_segments";
-  static char* argv[] = {arg0, nullptr};
-  d.app = std::make_unique<QApplication>(argc, argv);
+  if (d.window) return d;
   d.file = QDir::temp().filePath("ruvex_bench_long_segments.txt");
   if (!bench::write_long_segment_file(d.file.toStdString())) std::abort();
-  d.window = std::make_unique<MyWindow>(700, 700);
-  d.window->show();
-  QApplication::processEvents();
-  // Qt's own statics are made after this one and go before it at exit: close the window and the
-  // application while they still stand.
-  std::atexit([] {
-    demo().window.reset();
-    demo().app.reset();
-  });
+  d.window = &bench::demo_window("bench_demo_long_segments");
   return d;
 }
 

@@ -1,5 +1,7 @@
 // Redraws of a conic tab like the one users zoom into: 7 conics and 60 circles, at zooms 2^0 to 2^20,
 // offscreen. Every redraw should stay well under 100 ms.
+#include "demo_app.h"
+
 #include <MyWindow.h>
 #include <Qt_widget_demo_tab.h>
 
@@ -19,28 +21,14 @@ using namespace Ruvex;
 namespace {
 
 struct Demo {
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<MyWindow> window;
+  MyWindow* window = nullptr;
   Conic_tab* tab = nullptr;
 };
 
 Demo& demo() {
   static Demo d;
-  if (d.app) return d;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char arg0[] = "bench_demo_redraw";
-  static char* argv[] = {arg0, nullptr};
-  d.app = std::make_unique<QApplication>(argc, argv);
-  d.window = std::make_unique<MyWindow>(700, 700);
-  d.window->show();
-  QApplication::processEvents();
-  // Qt's own statics are made after this one and go before it at exit: close the window and the
-  // application while they still stand.
-  std::atexit([] {
-    demo().window.reset();
-    demo().app.reset();
-  });
+  if (d.window) return d;
+  d.window = &bench::demo_window("bench_demo_redraw");
   d.window->add_conic_tab();
   d.tab = static_cast<Conic_tab*>(d.window->current_tab());
   // 60 circles on a 10 by 6 lattice that overlap their neighbours, and 7 conics across them.

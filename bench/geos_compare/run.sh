@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Side-by-side timing of Ruvex's exact sweep, GEOS's node + polygonize (floating point) and Boost.Polygon's
-# integer intersect_segments on the same generated segment files, run alternately; prints the time (wall and
+# Side-by-side timing of Ruvex's exact sweep (into an arrangement with history, and as ruvex_plain into a
+# plain one), GEOS's node + polygonize (floating point) and Boost.Polygon's integer intersect_segments on the
+# same generated segment files, run alternately; prints the time (wall and
 # CPU) of each run and the peak memory, then the medians per file and program with their ratios to GEOS's
 # and to Boost.Polygon's. Boost.Polygon rounds each crossing to the integer grid: its output is not exact.
 # Installs libgeos-dev and libboost-dev itself when they are missing (benchmark dependencies only; not CI's).
 #
 #   bench/geos_compare/run.sh [ROUNDS]   (default 3 rounds; SIZES=full adds random 50,000, grid 3,000 on 30 x 30
 #                                         and sparse 1,000,000;
-#                                         BASE_ROOT=DIR also runs the Ruvex of another source tree, as ruvex_base)
+#                                         BASE_ROOT=DIR also runs the Ruvex of another source tree, as ruvex_base;
+#                                         ONLY=REGEX keeps the files whose names match, e.g. 'random_10000|sparse_100000')
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
@@ -37,17 +39,22 @@ flint_include=(-I/usr/include/flint -I/usr/include/calcium)
 libs=(-lcalcium -lflint-arb -lflint -lmpfr -lgmp)
 "$CXX" -O2 -DNDEBUG -std=c++17 -I"$root/include" "${flint_include[@]}" "$here/ruvex_node.cpp" $(sources "$root") \
   -o "$work/ruvex_node" "${libs[@]}"
+"$CXX" -O2 -DNDEBUG -DRUVEX_NODE_PLAIN -std=c++17 -I"$root/include" "${flint_include[@]}" "$here/ruvex_node.cpp" \
+  $(sources "$root") -o "$work/ruvex_plain_node" "${libs[@]}"
 "$CXX" -O2 -DNDEBUG -std=c++17 "$here/boost_polygon_node.cpp" -o "$work/boost_polygon_node"
-programs=("$work/ruvex_node" "$work/geos_node" "$work/boost_polygon_node")
+programs=("$work/ruvex_node" "$work/ruvex_plain_node" "$work/geos_node" "$work/boost_polygon_node")
 if [ -n "${BASE_ROOT:-}" ]; then
   "$CXX" -O2 -DNDEBUG -std=c++17 -I"$BASE_ROOT/include" "${flint_include[@]}" "$here/ruvex_node.cpp" \
     $(sources "$BASE_ROOT") -o "$work/ruvex_base_node" "${libs[@]}"
-  programs=("$work/ruvex_base_node" "${programs[@]}")
+  "$CXX" -O2 -DNDEBUG -DRUVEX_NODE_PLAIN -std=c++17 -I"$BASE_ROOT/include" "${flint_include[@]}" "$here/ruvex_node.cpp" \
+    $(sources "$BASE_ROOT") -o "$work/ruvex_base_plain_node" "${libs[@]}"
+  programs=("$work/ruvex_base_node" "$work/ruvex_base_plain_node" "${programs[@]}")
 fi
 
 files=()
 gen() {  # name, generator arguments
   local f="$work/$1.txt"
+  [ -z "${ONLY:-}" ] || [[ "$1" =~ ^($ONLY)$ ]] || return 0
   [ -s "$f" ] || python3 "$here/gen_segments.py" "${@:2}" > "$f"
   files+=("$f")
 }
@@ -71,7 +78,7 @@ for f in "${files[@]}"; do
   for ((r = 1; r <= rounds; ++r)); do
     for p in "${programs[@]}"; do
       line="$("$p" "$f")"
-      [ "$p" = "$work/ruvex_base_node" ] && line="${line/#ruvex/ruvex_base}"
+      case "$p" in *_base_*) line="${line/#ruvex/ruvex_base}" ;; esac
       echo "$name round=$r $line" | tee -a "$log"
     done
   done
