@@ -112,9 +112,21 @@ Point ulps_away(Number_source& src, const Point& p) {
 // A line whose coefficients differ from l's by a positive or negative factor.
 Line scaled(const Line& l, int f) { return Line(l.a() * Gmpq(f), l.b() * Gmpq(f), l.c() * Gmpq(f)); }
 
+// The double stage's bounds take an in-range lower end to be within one step of its
+// value: every in-range kept interval is a double or two neighbouring doubles.
+bool narrow(const detail::Interval& i) { return detail::width_of(i) != detail::WIDTH_UNBOUNDED; }
+void expect_narrow(const Point& p) {
+  if (p.filter_flags() & detail::FILTER_IN_RANGE) ASSERT_TRUE(narrow(p.x_interval()) && narrow(p.y_interval()));
+}
+void expect_narrow(const Line& l) {
+  if (l.filter_flags() & detail::FILTER_IN_RANGE)
+    ASSERT_TRUE(narrow(l.a_interval()) && narrow(l.b_interval()) && narrow(l.c_interval()));
+}
+
 // Every predicate on one triple (p, q, r): filtered and exact must agree.
 void check_triple(const Point& p, const Point& q, const Point& r, const std::string& what) {
   SCOPED_TRACE(what);
+  for (const Point* x : {&p, &q, &r}) expect_narrow(*x);
   ASSERT_EQ(K::orientation(p, q, r), Exact::orientation(p, q, r));
   ASSERT_EQ(K::orientation(q, r, p), Exact::orientation(q, r, p));
   ASSERT_EQ(K::compare_x(p, r), Exact::compare_x(p, r));
@@ -124,6 +136,7 @@ void check_triple(const Point& p, const Point& q, const Point& r, const std::str
   ASSERT_EQ(q.equal_coordinates(r), Exact::equal(q, r));
   if (Exact::equal(p, q)) return;
   const Line l = K::construct_line(p, q);
+  expect_narrow(l);
   ASSERT_EQ(K::oriented_side(l, r), Exact::oriented_side(l, r));
   ASSERT_EQ(K::compare_y_at_x(r, l), Exact::compare_y_at_x(r, l));
   if (Exact::equal(p, r) || Exact::equal(q, r)) return;
