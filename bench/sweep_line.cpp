@@ -1,14 +1,45 @@
-// The construction sweep on random short segments at constant density, against curve-by-curve insertion.
+// The construction sweep on random short segments at constant density and on segments far apart, against curve-by-curve insertion; the construction rows also give their peak heap per edge.
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
+
+// Heap bytes in use and their peak, for the construction rows' memory figure (the benchmarks run on
+// one thread).
+namespace heap {
+std::size_t in_use = 0, peak = 0;
+inline void* took(void* p) {
+  if (!p) throw std::bad_alloc();
+  in_use += malloc_usable_size(p);
+  peak = std::max(peak, in_use);
+  return p;
+}
+inline void gave(void* p) {
+  if (!p) return;
+  in_use -= malloc_usable_size(p);
+  std::free(p);
+}
+inline std::size_t rounded(std::size_t n, std::size_t a) { return (n + a - 1) / a * a; }
+}  // namespace heap
+
+void* operator new(std::size_t n) { return heap::took(std::malloc(n ? n : 1)); }
+void* operator new(std::size_t n, std::align_val_t a) {
+  return heap::took(std::aligned_alloc(std::size_t(a), heap::rounded(n ? n : 1, std::size_t(a))));
+}
+void operator delete(void* p) noexcept { heap::gave(p); }
+void operator delete(void* p, std::size_t) noexcept { heap::gave(p); }
+void operator delete(void* p, std::align_val_t) noexcept { heap::gave(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { heap::gave(p); }
 
 namespace {
 
@@ -40,15 +71,23 @@ void report(benchmark::State& state, const Arr& arr, double segments = -1) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_construction_sweep(benchmark::State& state) {
-  const std::vector<Segment> segs = random_segments(int(state.range(0)), 12345);
+// One range insertion into an empty arrangement, with the peak of the heap bytes it took beyond
+// what was in use before, per edge made.
+void construct(benchmark::State& state, const std::vector<Segment>& segs) {
   for (auto _ : state) {
+    const std::size_t before = heap::in_use;
+    heap::peak = before;
     Arr arr;
     arr.insert(segs.begin(), segs.end());
     state.PauseTiming();
     report(state, arr);
+    state.counters["heap_peak_B/edge"] = double(heap::peak - before) / double(std::max<std::size_t>(1, arr.number_of_edges()));
     state.ResumeTiming();
   }
+}
+
+void BM_construction_sweep(benchmark::State& state) {
+  construct(state, random_segments(int(state.range(0)), 12345));
 }
 BENCHMARK(BM_construction_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -64,13 +103,7 @@ void BM_construction_sweep_sparse(benchmark::State& state) {
     const long x = long(i % cols) * 100 + at(rng), y = long(i / cols) * 100 + at(rng);
     segs.emplace_back(Point(Ruvex::Gmpq(x), Ruvex::Gmpq(y)), Point(Ruvex::Gmpq(x + dx(rng)), Ruvex::Gmpq(y + dy(rng))));
   }
-  for (auto _ : state) {
-    Arr arr;
-    arr.insert(segs.begin(), segs.end());
-    state.PauseTiming();
-    report(state, arr);
-    state.ResumeTiming();
-  }
+  construct(state, segs);
 }
 BENCHMARK(BM_construction_sweep_sparse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,12 @@
 
 #include <support/segment_oracle.h>
 
+#include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/sweep_line/Arr_construction.h>
+
+#include <algorithm>
+#include <functional>
+#include <list>
 #include <random>
 
 using namespace sweep_test;
@@ -132,6 +138,71 @@ TEST(ConstructionSweep, PolylinesAgainstIncremental) {
     Poly_arr arr;
     arr.insert(in.begin(), in.end());
     expect_same_as_incremental(arr, in);
+  }
+}
+
+// A construction visitor that looks at the sweep after every event.
+typedef Ruvex::Arrangement_2<Seg_traits> Plain_arr;
+struct Watching_visitor : Ruvex::Arr_construction_visitor<Plain_arr::Traits_adaptor_2, Plain_arr> {
+  typedef Ruvex::Arr_construction_visitor<Plain_arr::Traits_adaptor_2, Plain_arr> Base;
+  using Base::Base;
+  std::function<void()> at_event;
+  bool after_handle_event(Event* e, Status_line_iterator pos, bool on_curve) {
+    const bool done = Base::after_handle_event(e, pos, on_curve);
+    at_event();
+    return done;
+  }
+};
+typedef Ruvex::Sweep_line_2<Plain_arr::Traits_adaptor_2, Watching_visitor, Watching_visitor::Subcurve,
+                            Watching_visitor::Event>
+    Watched_sweep;
+
+// Segments one after the other in x, each overlapping the next in x but far below it: every
+// neighbouring pair is tested, none meets. The sweep keeps no pair, and the records of the events
+// it has passed go as it passes them: at its end it holds a small part of the events it made.
+TEST(ConstructionSweep, PassedEventsAndPairsThatNeverMeetHoldNoStorage) {
+  const int n = 4000;
+  std::list<Segment> in;
+  for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
+  Plain_arr arr;
+  Watching_visitor visitor(&arr);
+  Watched_sweep sweep(arr.get_traits(), &visitor);
+  std::size_t events = 0, most_pairs = 0, held_at_end = 0;
+  visitor.at_event = [&]() {
+    ++events;
+    most_pairs = std::max(most_pairs, sweep.number_of_kept_pairs());
+    held_at_end = sweep.number_of_event_records_held();
+  };
+  sweep.sweep(in.begin(), in.end());
+  EXPECT_EQ(std::size_t(2 * n), events);
+  EXPECT_EQ(0u, most_pairs);
+  EXPECT_LT(held_at_end, events / 4);
+  EXPECT_EQ(std::size_t(2 * n), arr.number_of_vertices());
+  EXPECT_EQ(std::size_t(n), arr.number_of_edges());
+  EXPECT_EQ(1u, arr.number_of_faces());
+  expect_valid(arr);
+}
+
+// More than a word's worth of curves on each side of one point (the flags of the inserted right
+// curves outgrow one word), and fans whose curves also cross one another.
+TEST(ConstructionSweep, WideFansAgainstIncremental) {
+  for (int k : {63, 64, 65, 70, 130}) {
+    SCOPED_TRACE(k);
+    std::vector<Segment> in;
+    for (long i = 0; i < k; ++i) {
+      in.push_back(S(0, 0, 100, i - k / 2));
+      in.push_back(S(-100, i - k / 2, 0, 0));
+    }
+    in.push_back(S(-50, 200, 50, -200));
+    in.push_back(S(-50, -200, 50, 200));
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+    // The addition sweep finds the first half's edges among the right curves at the point.
+    Seg_arr added;
+    added.insert(in.begin(), in.begin() + long(in.size() / 2));
+    added.insert(in.begin() + long(in.size() / 2), in.end());
+    expect_same_as_incremental(added, in);
   }
 }
 

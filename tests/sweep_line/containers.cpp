@@ -4,6 +4,7 @@
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Open_hash.h>
+#include <ruvex/sweep_line/detail/Sweep_line_event.h>
 
 #include <gtest/gtest.h>
 
@@ -273,6 +274,44 @@ TEST(HandleHashMap, GrowthKeepsValuesAndReferences) {
   map.access(Arr::Halfedge_handle()) = 5;  // the null handle is a key too
   EXPECT_EQ(5, map.lookup(Arr::Halfedge_handle()));
   EXPECT_EQ(hs.size() / 2 + 1, map.size());
+}
+
+// The flag row against a plain vector of flags, growing across the word's end, copied and released.
+TEST(FlagRow, AgainstPlainFlags) {
+  struct Row {
+    std::vector<std::size_t> sizes;  // grown to each in turn; a flag is set after each growth
+  };
+  const std::vector<Row> rows = {{{1, 5, 63}}, {{64}}, {{64, 65}}, {{10, 64, 200}}, {{130, 130, 129, 300}}};
+  for (const Row& r : rows) {
+    Ruvex::detail::Flag_row f;
+    std::vector<bool> want;
+    std::mt19937 rng(3);
+    for (std::size_t m : r.sizes) {
+      f.resize(m);
+      if (m > want.size()) want.resize(m, false);  // never shrinks
+      const std::size_t k = rng() % want.size();
+      f.set(k);
+      want[k] = true;
+      f.set(want.size() - 1);
+      want.back() = true;
+      ASSERT_EQ(want.size(), f.size());
+      const Ruvex::detail::Flag_row copy(f);
+      Ruvex::detail::Flag_row assigned;
+      assigned = f;
+      const Ruvex::detail::Flag_row* const all[] = {&f, &copy, &assigned};
+      for (const Ruvex::detail::Flag_row* g : all) {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+          ASSERT_EQ(bool(want[i]), (*g)[i]) << m << " " << i;
+          count += want[i] ? 1 : 0;
+        }
+        EXPECT_EQ(count, g->count());
+      }
+    }
+    f.release();
+    EXPECT_EQ(0u, f.size());
+    EXPECT_EQ(0u, f.count());
+  }
 }
 
 }  // namespace

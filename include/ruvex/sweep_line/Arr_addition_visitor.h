@@ -23,6 +23,9 @@ public:
   typedef typename Base::Halfedge_handle Halfedge_handle;
   typedef typename Base::Vertex_handle Vertex_handle;
   typedef typename Base::Status_line_iterator Status_line_iterator;
+  // Subcurves' left events are compared with the current one, and the left events of an overlap's
+  // pieces are written when an edge splits: event records stay until the sweep completes.
+  static constexpr bool event_records_given_back = false;
   typedef typename Arrangement_::Face_handle Face_handle;
 
   Arr_basic_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base)
@@ -38,7 +41,7 @@ public:
   // Gives the event the incoming halfedge that precedes its lowest new left curve.
   void before_handle_event(Event* e) {
     const Halfedge_handle null;
-    e->right_curves_inserted.resize(e->right_curves.size(), false);
+    e->right_curves_inserted.resize(e->right_curves.size());
     if (!e->has_right_curves()) {
       for (auto it = e->left_curves.rbegin(); it != e->left_curves.rend(); ++it)
         if ((*it)->curve.halfedge() != null) {
@@ -51,7 +54,7 @@ public:
       for (auto it = e->right_curves.rbegin(); it != e->right_curves.rend(); ++it, ++k) {
         const Halfedge_handle h = (*it)->curve.halfedge();
         if (h == null) continue;
-        e->right_curves_inserted[k] = true;
+        e->right_curves_inserted.set(k);
         if (e->halfedge == null) e->halfedge = h;
       }
       return;
@@ -62,7 +65,7 @@ public:
       Subcurve* sc = *it;
       const Halfedge_handle h = sc->curve.halfedge();
       if (h == null) continue;
-      e->right_curves_inserted[k] = true;
+      e->right_curves_inserted.set(k);
       found = true;
       if (is_split_event(sc, e)) {
         const Halfedge_handle res = split_edge(h, sc, e);

@@ -28,6 +28,9 @@ public:
   typedef typename Arrangement::Face_handle Face_handle;
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Subcurve::Status_line_iterator Status_line_iterator;
+  // It only reads the events of pieces still to come (a piece's left event lives until the
+  // piece's edge is in), so the sweep may give up the record of an event it has released.
+  static constexpr bool event_records_given_back = true;
 
   explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), arrangement_access(arr), halfedge_table(1) {}
   virtual ~Arr_construction_visitor() {}
@@ -91,7 +94,7 @@ public:
     }
     for (Subcurve* sc : e->left_curves) sc->last_event = e;
     if (!e->has_right_curves()) return true;
-    e->right_curves_inserted.resize(e->right_curves.size(), false);
+    e->right_curves_inserted.resize(e->right_curves.size());
     for (Subcurve* sc : e->right_curves) sc->last_event = e;
     return false;
   }

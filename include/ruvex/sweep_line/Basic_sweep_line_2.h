@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -58,11 +59,92 @@ inline int compare_intervals(double alo, double ahi, double blo, double bhi) {
 
 // The construction fields of an event that hold storage.
 template <class E>
-inline auto release_event_extras(E& e, int) -> decltype(void(e.right_curves_inserted.swap(e.right_curves_inserted))) {
-  decltype(e.right_curves_inserted)().swap(e.right_curves_inserted);
+inline auto release_event_extras(E& e, int) -> decltype(void(e.right_curves_inserted.release())) {
+  e.right_curves_inserted.release();
 }
 template <class E>
 inline void release_event_extras(E&, long) {}
+
+// Whether the visitor lets the sweep give back the record of an event it is done with (it keeps
+// no pointer to such an event that it follows or compares later).
+template <class V, class = void>
+struct Gives_back_events : std::false_type {};
+template <class V>
+struct Gives_back_events<V, std::enable_if_t<V::event_records_given_back>> : std::true_type {};
+
+// Event records in blocks aligned to their size, so that a record finds its block by its address.
+// Records are handed out in order; a block goes back to the general allocator once every record
+// taken from it is retired and no more are taken from it. The sweep passes its events roughly in
+// the order they are made, so few blocks are held at a time.
+template <class Event>
+class Event_blocks {
+public:
+  Event_blocks() = default;
+  Event_blocks(const Event_blocks&) = delete;
+  Event_blocks& operator=(const Event_blocks&) = delete;
+  ~Event_blocks() { release(); }
+
+  // Raw storage for one record.
+  void* take() {
+    if (!open || open->taken == per_block) start_block();
+    return cells(open) + open->taken++;
+  }
+  // The record is done with; its block goes with the last of its records.
+  void retire(Event* e) {
+    Header* h = header_of(e);
+    if (++h->retired == h->taken && h != open) free_block(h);
+  }
+  // Destroys every record not yet given back and frees every block.
+  void release() {
+    while (first) free_block(first);
+    open = nullptr;
+  }
+  // Records in blocks not given back yet, retired or not.
+  std::size_t records_held() const { return held; }
+
+private:
+  static constexpr std::size_t block_bytes = std::size_t(1) << 16;
+  struct Header {
+    Header* prev;
+    Header* next;
+    std::size_t taken, retired;
+  };
+  static constexpr std::size_t offset = (sizeof(Header) + alignof(Event) - 1) / alignof(Event) * alignof(Event);
+  static constexpr std::size_t per_block = (block_bytes - offset) / sizeof(Event);
+  static_assert(per_block >= 8, "event records too large for their blocks");
+
+  static Event* cells(Header* h) { return reinterpret_cast<Event*>(reinterpret_cast<char*>(h) + offset); }
+  static Header* header_of(Event* e) {
+    return reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(e) & ~std::uintptr_t(block_bytes - 1));
+  }
+  void start_block() {
+    Header* old = open;
+    Header* h = static_cast<Header*>(::operator new(block_bytes, std::align_val_t(block_bytes)));
+    *h = Header{last, nullptr, 0, 0};
+    if (last)
+      last->next = h;
+    else
+      first = h;
+    last = h;
+    open = h;
+    held += per_block;
+    if (old && old->retired == old->taken) free_block(old);
+  }
+  void free_block(Header* h) {
+    Event* c = cells(h);
+    for (std::size_t i = 0; i < h->taken; ++i) c[i].~Event();
+    (h->prev ? h->prev->next : first) = h->next;
+    (h->next ? h->next->prev : last) = h->prev;
+    if (h == open) open = nullptr;
+    held -= per_block;
+    ::operator delete(static_cast<void*>(h), std::align_val_t(block_bytes));
+  }
+
+  Header* first = nullptr;
+  Header* last = nullptr;
+  Header* open = nullptr;
+  std::size_t held = 0;
+};
 
 }  // namespace detail
 
@@ -184,14 +266,24 @@ public:
       }
       return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
     };
-    std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
-      const int c = compare(a, b);
-      return c < 0 || (c == 0 && a.index < b.index);
-    });
+    // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
+    bool exact = keyed;
+    for (std::size_t k = 0; exact && k < keys.size(); ++k)
+      exact = keys[k].xlo == keys[k].xhi && keys[k].ylo == keys[k].yhi;
+    if (exact)
+      std::sort(keys.begin(), keys.end(), [](const detail::End_key& a, const detail::End_key& b) {
+        if (a.xlo != b.xlo) return a.xlo < b.xlo;
+        if (a.ylo != b.ylo) return a.ylo < b.ylo;
+        return a.index < b.index;
+      });
+    else
+      std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
+        const int c = compare(a, b);
+        return c < 0 || (c == 0 && a.index < b.index);
+      });
     std::size_t runs = 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
-    reserve_events(runs);
     std::vector<Event*> end_event(keys.size());
     std::vector<bool> pushed_first(keys.size(), false);
     std::vector<Event*> in_order;
@@ -243,9 +335,11 @@ public:
       this->current_event = pos->object;
       handle_left_curves();
       handle_right_curves();
-      if (visitor->after_handle_event(this->current_event, status_line_insert_position, is_event_on_curve))
-        deallocate_event(this->current_event);
+      Event* e = this->current_event;
+      const bool done = visitor->after_handle_event(e, status_line_insert_position, is_event_on_curve);
       event_queue->erase(pos);
+      e->passed = 1;
+      if (done) deallocate_event(e);
     }
   }
 
@@ -276,14 +370,20 @@ public:
   // Sweep_line_state
   Status_line_iterator status_line_end() override { return status_line.end(); }
   Status_line_iterator status_line_successor(Status_line_iterator p) override { return status_line.successor(p); }
-  // A released event keeps its record until the sweep completes: subcurves keep comparing their
-  // left_event with new events, and a recycled address would pass for the old event. What it
-  // owns goes now.
+  // What a released event owns goes now; its record goes too once the sweep has passed the event,
+  // where the visitor allows it, and otherwise stays until the sweep completes.
   void deallocate_event(Event* e) override {
     Subcurve_container().swap(e->left_curves);
     Subcurve_container().swap(e->right_curves);
     detail::release_event_extras(*e, 0);
+    if (detail::Gives_back_events<Visitor>::value && e->passed == 1) {
+      e->passed = 2;
+      events.retire(e);
+    }
   }
+
+  // Event records in blocks not given back yet.
+  std::size_t number_of_event_records_held() const { return events.records_held(); }
 
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
@@ -373,13 +473,8 @@ protected:
     return (j & 1) ? traits->min_vertex(cv) : traits->max_vertex(cv);
   }
 
-  // Events live in blocks until the sweep completes (see deallocate_event).
-  void reserve_events(std::size_t n) { events.reserve(n); }
-  Event* new_event() { return ::new (static_cast<void*>(events.take())) Event(template_event); }
-  void free_events() {
-    events.for_each_taken([](Event* e) { e->~Event(); });
-    events.release();
-  }
+  Event* new_event() { return ::new (events.take()) Event(template_event); }
+  void free_events() { events.release(); }
 
   const Traits* traits;
   Status_line status_line;
@@ -393,7 +488,7 @@ protected:
   unsigned number_of_subcurves = 0;
   Visitor* visitor;
   std::allocator<Subcurve> subcurve_alloc;
-  detail::Block_arena<Event, std::allocator<Event>, 256, 8192> events;
+  detail::Event_blocks<Event> events;
 };
 
 }  // namespace Ruvex

@@ -1,4 +1,4 @@
-// Sweep_line_2: the plane sweep whose curves may cross, touch and overlap; each neighbouring pair is intersected once.
+// Sweep_line_2: the plane sweep whose curves may cross, touch and overlap; each neighbouring pair files its intersections once.
 #ifndef RUVEX_SWEEP_LINE_SWEEP_LINE_2_H
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_H
 
@@ -80,6 +80,8 @@ public:
 
   // Entries of the curve lists that overlap subcurves received, made or taken back, in this sweep.
   std::size_t number_of_overlap_list_entries() const { return overlap_list_entries; }
+  // Pairs of subcurves kept as intersected (each pair that meets is intersected once).
+  std::size_t number_of_kept_pairs() const { return curve_pairs.size(); }
 
 protected:
   using Base::current_event;
@@ -105,8 +107,25 @@ protected:
     is_event_on_curve = false;
     Event* e = current_event;
     const bool had_left = e->has_left_curves();
+    const std::size_t stamp = ++event_number;
     bool found = false;
-    Status_line_iterator pos = status_line.find_lower(e, found);
+    Status_line_iterator pos;
+    if (Subcurve* known = had_left ? curve_ending_here() : nullptr) {
+      // The curves through the point are one run of the status line: its lowest is found from one
+      // of them, with two or three comparisons instead of a search from the root.
+      found = true;
+      pos = known->status_line_position;
+      for (Status_line_iterator q = status_line.predecessor(pos);
+           q != status_line.begin_marker() && traits->compare_y_at_x(e->point, q->object->curve) == EQUAL;
+           q = status_line.predecessor(q))
+        pos = q;
+#ifndef NDEBUG
+      bool also = false;
+      assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
+#endif
+    } else {
+      pos = status_line.find_lower(e, found);
+    }
     status_line_insert_position = pos;
     e->left_curves.clear();
     made_here.clear();
@@ -115,7 +134,7 @@ protected:
            p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
            p = status_line.successor(p)) {
         e->left_curves.push_back(p->object);
-        p->object->left_mark = e;
+        p->object->left_mark = stamp;
       }
       if (!had_left) {
         // The point lies inside the subcurves through it: they are split here.
@@ -124,13 +143,13 @@ protected:
       }
       release_overlap_origins();
     }
-    drop_stale_right_curves();
+    drop_stale_right_curves(stamp);
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event != e) {
         if (!had_left) visitor->update_event(e, sc);
-        if (sc->right_mark == e) continue;
+        if (sc->right_mark == stamp) continue;
         insert_right_curve(e, sc, false);
-        sc->right_mark = e;
+        sc->right_mark = stamp;
       }
     merge_overlapping_right_curves();
     // Counts the right curves whose edges are still to come.
@@ -156,17 +175,28 @@ protected:
     shed_absorbed_data();
   }
 
+  // A filed left curve of the current event that ends there and stands for itself (so it is on the
+  // status line), checked to pass through the point; null if there is none.
+  Subcurve* curve_ending_here() {
+    Event* e = current_event;
+    for (Subcurve* sc : e->left_curves)
+      if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
+          traits->compare_y_at_x(e->point, sc->curve) == EQUAL)
+        return sc;
+    return nullptr;
+  }
+
   // A right curve is a curve through the event (now a left curve) or one that starts here, filed
   // once and standing for itself; anything else was filed for a piece that an overlap has taken
   // over since.
-  void drop_stale_right_curves() {
+  void drop_stale_right_curves(std::size_t stamp) {
     Event* e = current_event;
     for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
       Subcurve* r = *it;
-      bool keep = r->right_event != e && r->parent == nullptr && r->right_mark != e;
-      if (keep && r->left_mark != e) keep = traits->compare_xy(traits->min_vertex(r->curve), e->point) == EQUAL;
+      bool keep = r->right_event != e && r->parent == nullptr && r->right_mark != stamp;
+      if (keep && r->left_mark != stamp) keep = traits->compare_xy(traits->min_vertex(r->curve), e->point) == EQUAL;
       if (keep) {
-        r->right_mark = e;
+        r->right_mark = stamp;
         ++it;
         continue;
       }
@@ -179,6 +209,7 @@ protected:
   // them ends only its ancestors end with it.
   void merge_overlapping_right_curves() {
     Event* e = current_event;
+    if (e->right_curves.size() < 2) return;
     std::vector<Subcurve*> run;
     for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
       run.assign(1, *it);
@@ -310,10 +341,11 @@ protected:
   }
 
   void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
+    // Only pairs that meet are kept: curves only ever lose their left parts, so a pair that does
+    // not meet never will, and testing it again is the cheap rejection (mostly by boxes) once more.
+    // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
     const Pair key = c1 < c2 ? Pair(c1, c2) : Pair(c2, c1);
-    if (!curve_pairs.insert(key).second) return;
-    if (double(curve_pairs.size()) / double(curve_pairs.number_of_buckets()) > 6.0)
-      curve_pairs.resize(6 * curve_pairs.size());
+    if (curve_pairs.contains(key)) return;
     intersection_objects.clear();
     // An overlap subcurve carries the data of all its curves: given first, its list is copied and the
     // other's few entries are added, instead of the other way round.
@@ -323,10 +355,15 @@ protected:
       traits->intersect(c1->curve, c2->curve, std::back_inserter(intersection_objects));
     std::size_t n = intersection_objects.size();
     if (n == 0) return;
+    curve_pairs.insert(key);
+    if (double(curve_pairs.size()) / double(curve_pairs.number_of_buckets()) > 6.0)
+      curve_pairs.resize(6 * curve_pairs.size());
     Event* e = current_event;
     std::size_t i = 0;
-    // Common ends are events already; an overlap that runs into a common end is kept.
-    if (c1->left_event == e && c2->left_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
+    // Common ends are events already; an overlap that runs into a common end is kept. (Until the
+    // event is done, a curve that starts at it is one whose last event it is: that pointer, unlike
+    // left_event, never names a record given up since.)
+    if (c1->last_event == e && c2->last_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
     if (c1->right_event == c2->right_event && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
     // What lies at or left of the event is behind the sweep line: a pair that meets here for the
     // first time (after a removal, or passing through the event) may have met there already.
@@ -477,6 +514,7 @@ protected:
   std::list<Subcurve*> overlap_subcurves;
   std::vector<Subcurve*> made_here;  // overlap subcurves made at the current event
   std::size_t overlap_list_entries = 0;
+  std::size_t event_number = 0;  // of the event being handled, counted from 1
   Curves_pair_set curve_pairs;
   std::vector<Object> intersection_objects;
   X_monotone_curve_2 split_left;

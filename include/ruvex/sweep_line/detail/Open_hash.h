@@ -53,6 +53,14 @@ public:
   unsigned number_of_buckets() const { return n_buckets; }
   unsigned size() const { return count; }
 
+  bool contains(const Key& key) const {
+    if (count == 0) return false;
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t i = slot_of(key); taken(i); i = (i + 1) & mask)
+      if (equal(table[i], key)) return true;
+    return false;
+  }
+
   std::pair<iterator, bool> insert(const Key& key) {
     if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
     if (4 * (std::size_t(count) + 1) > 3 * table.size()) rehash(2 * table.size());

@@ -2,8 +2,12 @@
 #ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
 #define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
 
+#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/numbers/enum.h>
 
+#include <algorithm>
+#include <bitset>
+#include <cstdint>
 #include <list>
 #include <utility>
 #include <vector>
@@ -25,13 +29,16 @@ class Basic_sweep_event {
 public:
   typedef Point_ Point_2;
   typedef Subcurve_ Subcurve;
-  typedef std::list<Subcurve*> Subcurve_container;
+  // Nodes from the pool: every event files a few curves, so malloc would see several calls per curve.
+  typedef std::list<Subcurve*, detail::Small_pool_allocator<Subcurve*>> Subcurve_container;
   typedef typename Subcurve_container::iterator Subcurve_iterator;
 
   Point_2 point;
   Subcurve_container left_curves;
   Subcurve_container right_curves;
   unsigned char type = 0;
+  // 1: the sweep has passed the event; 2: its record is given up as well.
+  unsigned char passed = 0;
 
   bool has_left_curves() const { return !left_curves.empty(); }
   bool has_right_curves() const { return !right_curves.empty(); }
@@ -88,6 +95,66 @@ public:
   }
 };
 
+namespace detail {
+// A row of flags, in one word up to 64 and in words on the heap beyond.
+class Flag_row {
+public:
+  Flag_row() = default;
+  Flag_row(const Flag_row& o) : word(o.word), n(o.n) {
+    if (o.many) {
+      many = new std::uint64_t[words(n)];
+      std::copy(o.many, o.many + words(n), many);
+    }
+  }
+  Flag_row& operator=(const Flag_row& o) {
+    if (this != &o) {
+      Flag_row t(o);
+      std::swap(word, t.word);
+      std::swap(many, t.many);
+      std::swap(n, t.n);
+    }
+    return *this;
+  }
+  ~Flag_row() { delete[] many; }
+
+  std::size_t size() const { return n; }
+  // Grows only; new flags are clear.
+  void resize(std::size_t m) {
+    if (m <= n) return;
+    if (m > 64 && words(m) > (n > 64 ? words(n) : 0)) {
+      std::uint64_t* w = new std::uint64_t[words(m)]();
+      if (many)
+        std::copy(many, many + words(n), w);
+      else
+        w[0] = word;
+      delete[] many;
+      many = w;
+    }
+    n = m;
+  }
+  bool operator[](std::size_t k) const { return ((many ? many[k >> 6] : word) >> (k & 63)) & 1; }
+  void set(std::size_t k) { (many ? many[k >> 6] : word) |= std::uint64_t(1) << (k & 63); }
+  std::size_t count() const {
+    if (!many) return std::bitset<64>(word).count();
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < words(n); ++i) c += std::bitset<64>(many[i]).count();
+    return c;
+  }
+  void release() {
+    delete[] many;
+    many = nullptr;
+    word = 0;
+    n = 0;
+  }
+
+private:
+  static std::size_t words(std::size_t m) { return (m + 63) / 64; }
+  std::uint64_t word = 0;
+  std::uint64_t* many = nullptr;  // set once the row is longer than 64
+  std::size_t n = 0;
+};
+}  // namespace detail
+
 // The event of every sweep: it also carries what the visitors need to connect edges without searching.
 template <class Point_, class Subcurve_, class Halfedge_handle_>
 class Arr_construction_event : public Basic_sweep_event<Point_, Subcurve_> {
@@ -97,9 +164,10 @@ public:
   typedef Halfedge_handle_ Halfedge_handle;
   typedef typename Base::Subcurve_iterator Subcurve_iterator;
 
-  std::vector<bool> right_curves_inserted;  // bit k: the k-th right curve from the top
-  Halfedge_handle halfedge;                 // into the event's vertex once one exists
-  unsigned ref_count = 0;                   // right curves whose edges are not inserted yet
+  unsigned ref_count = 0;                  // right curves whose edges are not inserted yet (first: it fits
+                                           // behind the base's flags)
+  detail::Flag_row right_curves_inserted;  // bit k: the k-th right curve from the top
+  Halfedge_handle halfedge;                // into the event's vertex once one exists
 
   template <class Traits>
   std::pair<bool, Subcurve_iterator> add_right_curve(Subcurve_* x, const Traits& tr) {
@@ -111,7 +179,7 @@ public:
   // Steps from the event's halfedge to the predecessor of sc, clockwise; also marks sc inserted.
   int compute_halfedge_jump_count(Subcurve_* sc) {
     if (right_curves_inserted.size() < this->right_curves.size())
-      right_curves_inserted.resize(this->right_curves.size(), false);
+      right_curves_inserted.resize(this->right_curves.size());
     const bool has_left = this->has_left_curves();
     int i = 0;
     std::size_t k = 0;
@@ -121,12 +189,11 @@ public:
         if (!has_left && *it == sc && i == 0) {
           // None inserted above sc: it follows the lowest inserted curve, n - 1 steps down from the top
           // one; only this case needs the count (taken before sc's own bit is set).
-          int n = 0;
-          for (bool b : right_curves_inserted) n += b ? 1 : 0;
-          right_curves_inserted[k] = true;
+          const int n = static_cast<int>(right_curves_inserted.count());
+          right_curves_inserted.set(k);
           return n - 1;
         }
-        right_curves_inserted[k] = true;
+        right_curves_inserted.set(k);
         return has_left ? i : i - 1;
       }
       if (right_curves_inserted[k]) ++i;

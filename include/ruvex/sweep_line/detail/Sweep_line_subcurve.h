@@ -28,12 +28,13 @@ public:
   Subcurve_* first_origin = nullptr;
   Subcurve_* second_origin = nullptr;
   // The overlap subcurve that stands for this one now (null on the status line or while filed
-  // on its own); the number of input pieces under the subcurve; the last events at which it was
-  // met among the left and among the right curves (constant-time membership at an event).
+  // on its own); the number of input pieces under the subcurve; the numbers of the last events
+  // at which it was met among the left and among the right curves (constant-time membership at
+  // an event; numbers, not addresses, since the record of a passed event may be reused).
   Subcurve_* parent = nullptr;
   std::size_t leaf_count = 1;
-  const void* left_mark = nullptr;
-  const void* right_mark = nullptr;
+  std::size_t left_mark = 0;
+  std::size_t right_mark = 0;
 
   void init(const X_monotone_curve_2& cv, Event* l, Event* r) {
     curve = cv;
