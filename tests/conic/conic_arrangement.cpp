@@ -378,3 +378,98 @@ TEST(ConicArrangement, FarFromTheOriginLikeAtIt) {
   EXPECT_EQ(b.number_of_faces(), a.number_of_faces());
   EXPECT_EQ(b.number_of_isolated_vertices(), a.number_of_isolated_vertices());
 }
+
+// A rotated ellipse and circles moved by (d, d) for a table of d (both signs, across a multiple of
+// 2^64 and by a fraction): the same arrangement, each vertex moved by d, and the same answers from
+// intersect, compare_y_at_x and the orders just right and left of each vertex, asked both of the
+// arrangement's own points and of fresh ones, as at the origin.
+TEST(ConicArrangement, MovedFarTheSameOrders) {
+  const long e[][6] = {{5, 3, 2, -10, 0, -40}, {1, 1, 0, -4, -2, -20}, {1, 1, 0, 2, 0, -15}, {1, 1, 0, -2, 6, -6}};
+  // F(x - d, y - d): the conic moved by (d, d).
+  auto conics = [&](const BigRat& d) {
+    std::vector<Arc> out;
+    for (const auto& c : e) {
+      const BigRat r(c[0]), s(c[1]), t(c[2]), u(c[3]), v(c[4]), w(c[5]);
+      out.push_back(Arc(r, s, t, u - (BigRat(2) * r + t) * d, v - (BigRat(2) * s + t) * d,
+                        (r + s + t) * d * d - (u + v) * d + w));
+    }
+    return out;
+  };
+  struct Case {
+    const char* d;
+  };
+  const Case cases[] = {{"10000000000000000000000000000000000000000"},
+                        {"-10000000000000000000000000000000000000000"},
+                        {"340282366920938463463374607431768211453"},  // 2^128 - 3
+                        {"10000000000000000000000000000000000000001/3"}};
+  struct Answers {
+    std::size_t v = 0, e = 0, f = 0;
+    std::vector<Point> vertices;
+    std::vector<int> orders;
+  };
+  auto answers = [](const std::vector<Arc>& arcs) {
+    Answers a;
+    Arr arr;
+    arr.insert(arcs.begin(), arcs.end());
+    const Base_arr& b = arr;
+    Ruvex::testing::Validity_options opt;
+    opt.check_orientation = false;
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(b, opt));
+    a.v = b.number_of_vertices(), a.e = b.number_of_edges(), a.f = b.number_of_faces();
+    for (auto v = b.vertices_begin(); v != b.vertices_end(); ++v) a.vertices.push_back(v->point());
+    const Traits order;
+    std::sort(a.vertices.begin(), a.vertices.end(),
+              [&](const Point& p, const Point& q) { return order.compare_xy(p, q) == SMALLER; });
+    Traits tr;
+    std::vector<Xarc> xs;
+    for (const Arc& c : arcs)
+      for (const Xarc& x : cut(tr, c)) xs.push_back(x);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+      for (std::size_t j = i + 1; j < xs.size(); ++j) {
+        std::vector<Object> out;
+        tr.intersect(xs[i], xs[j], std::back_inserter(out));
+        a.orders.push_back(int(out.size()));
+        for (const Object& o : out)
+          if (const Ipoint* ip = object_cast<Ipoint>(&o)) a.orders.push_back(int(ip->second));
+      }
+    for (const Point& own : a.vertices) {
+      const Point fresh(own.x(), own.y());
+      for (const Point* p : {&own, &fresh})
+        for (const Xarc& x : xs) {
+          if (tr.compare_x(*p, x.left()) == SMALLER || tr.compare_x(*p, x.right()) == LARGER) continue;
+          a.orders.push_back(tr.compare_y_at_x(*p, x));
+        }
+      // Pairs of pieces through the vertex, just right and just left of it.
+      std::vector<const Xarc*> through;
+      for (const Xarc& x : xs)
+        if (tr.compare_x(own, x.left()) != SMALLER && tr.compare_x(own, x.right()) != LARGER &&
+            tr.compare_y_at_x(fresh, x) == EQUAL)
+          through.push_back(&x);
+      for (const Xarc* x : through)
+        for (const Xarc* y : through) {
+          if (x == y) continue;
+          if (tr.compare_x(own, x->right()) == SMALLER && tr.compare_x(own, y->right()) == SMALLER)
+            a.orders.push_back(10 + tr.compare_y_at_x_right(*x, *y, fresh));
+          if (tr.compare_x(own, x->left()) == LARGER && tr.compare_x(own, y->left()) == LARGER)
+            a.orders.push_back(20 + tr.compare_y_at_x_left(*x, *y, fresh));
+        }
+    }
+    return a;
+  };
+  const Answers at_origin = answers(conics(BigRat(0)));
+  ASSERT_GT(at_origin.v, 15u);
+  ASSERT_GT(at_origin.orders.size(), 200u);
+  for (const Case& c : cases) {
+    const BigRat d(std::string(c.d));
+    const Answers moved = answers(conics(d));
+    EXPECT_EQ(moved.v, at_origin.v) << c.d;
+    EXPECT_EQ(moved.e, at_origin.e) << c.d;
+    EXPECT_EQ(moved.f, at_origin.f) << c.d;
+    ASSERT_EQ(moved.vertices.size(), at_origin.vertices.size()) << c.d;
+    for (std::size_t i = 0; i < moved.vertices.size(); ++i) {
+      EXPECT_EQ(moved.vertices[i].x(), at_origin.vertices[i].x() + Expr(d)) << c.d << " vertex " << i;
+      EXPECT_EQ(moved.vertices[i].y(), at_origin.vertices[i].y() + Expr(d)) << c.d << " vertex " << i;
+    }
+    EXPECT_EQ(moved.orders, at_origin.orders) << c.d;
+  }
+}

@@ -566,10 +566,9 @@ private:
 
   Vertex_handle _create_vertex(const Point_2& p) { return _create_vertex_ptr(p); }
   Vertex* _create_vertex_ptr(const Point_2& p) {
-    Point_2* copy = new Point_2(p);
-    _notify_before_create_vertex(*copy);
+    _notify_before_create_vertex(p);
     Vertex* v = dcel.new_vertex();
-    v->set_point(copy);
+    v->set_point(p);
     _notify_after_create_vertex(v);
     return v;
   }
@@ -995,7 +994,6 @@ private:
   }
 
   void _free_geometry() {
-    for (auto it = dcel.vertices().begin(); it != dcel.vertices().end(); ++it) delete it->point_ptr();
     for (auto it = dcel.halfedges().begin(); it != dcel.halfedges().end(); ++it, ++it) delete it->curve_ptr();
   }
 
@@ -1012,7 +1010,6 @@ private:
 
   void _remove_vertex(Vertex* v) {
     _notify_before_remove_vertex(v);
-    delete v->point_ptr();
     dcel.delete_vertex(v);
     _notify_after_remove_vertex();
   }

@@ -14,28 +14,54 @@
 #include <iterator>
 #include <list>
 #include <memory>
+#include <new>
 
 namespace Ruvex {
 
 // ---- Bases: the geometric part of each record. ----
 
+// The point lives in the record itself (no handle of its own on the heap); bit 1 of the incident word
+// tells whether it has been made.
 template <class Point>
 class Arr_vertex_base {
 public:
   typedef Point Point_2;
   Arr_vertex_base() = default;
-  Arr_vertex_base(const Arr_vertex_base&) = default;
-  Arr_vertex_base& operator=(const Arr_vertex_base&) = default;
-  virtual ~Arr_vertex_base() {}  // the point belongs to the arrangement
-  virtual void assign(const Arr_vertex_base& o) { pt = o.pt; }
+  Arr_vertex_base(const Arr_vertex_base& o) : incident_word(o.incident_word & ~point_made) {
+    if (o.has_point()) set_point(o.point());
+  }
+  Arr_vertex_base& operator=(const Arr_vertex_base& o) {
+    if (this != &o) {
+      incident_word = (o.incident_word & ~point_made) | (incident_word & point_made);
+      assign(o);
+    }
+    return *this;
+  }
+  virtual ~Arr_vertex_base() {
+    if (has_point()) point_ptr()->~Point();
+  }
+  virtual void assign(const Arr_vertex_base& o) {
+    if (o.has_point()) set_point(o.point());
+  }
 
-  const Point& point() const { return *pt; }
-  Point* point_ptr() const { return pt; }
-  void set_point(Point* p) { pt = p; }
+  const Point& point() const { return *point_ptr(); }
+  Point* point_ptr() const {
+    return std::launder(reinterpret_cast<Point*>(const_cast<unsigned char*>(point_room)));
+  }
+  bool has_point() const { return (incident_word & point_made) != 0; }
+  void set_point(const Point& p) {
+    if (has_point()) {
+      *point_ptr() = p;
+    } else {
+      ::new (static_cast<void*>(point_room)) Point(p);
+      incident_word |= point_made;
+    }
+  }
 
 protected:
+  static constexpr std::uintptr_t point_made = 2;
   std::uintptr_t incident_word = 0;
-  Point* pt = nullptr;
+  alignas(Point) unsigned char point_room[sizeof(Point)];
 };
 
 template <class Curve>
@@ -151,22 +177,21 @@ public:
   bool is_isolated() const { return (this->incident_word & 1u) != 0; }
   // A halfedge whose target is this vertex; null for an isolated or unconnected vertex.
   Halfedge* halfedge() const {
-    return is_isolated() ? nullptr : reinterpret_cast<Halfedge*>(this->incident_word);
+    return is_isolated() ? nullptr : reinterpret_cast<Halfedge*>(this->incident_word & ~tag_bits);
   }
   Isolated_vertex_record* isolated_record() const {
-    return is_isolated() ? reinterpret_cast<Isolated_vertex_record*>(this->incident_word & ~std::uintptr_t(1))
-                         : nullptr;
+    return is_isolated() ? reinterpret_cast<Isolated_vertex_record*>(this->incident_word & ~tag_bits) : nullptr;
   }
   // The face that contains an isolated vertex.
   Face* face() const {
     Isolated_vertex_record* r = isolated_record();
     return r ? r->face : nullptr;
   }
-  void set_halfedge(Halfedge* h) { this->incident_word = reinterpret_cast<std::uintptr_t>(h); }
+  void set_halfedge(Halfedge* h) { this->incident_word = reinterpret_cast<std::uintptr_t>(h) | made_bit(); }
   void set_isolated_record(Isolated_vertex_record* r) {
-    this->incident_word = reinterpret_cast<std::uintptr_t>(r) | 1u;
+    this->incident_word = reinterpret_cast<std::uintptr_t>(r) | 1u | made_bit();
   }
-  void clear_incident() { this->incident_word = 0; }
+  void clear_incident() { this->incident_word = made_bit(); }
 
   std::size_t degree() const {
     Halfedge* first = halfedge();
@@ -179,6 +204,10 @@ public:
     } while (h != first);
     return n;
   }
+
+private:
+  static constexpr std::uintptr_t tag_bits = 3;
+  std::uintptr_t made_bit() const { return this->incident_word & V::point_made; }
 };
 
 template <class V, class H, class F>
@@ -404,9 +433,9 @@ public:
   typedef Arr_isolated_vertex_record<Vertex_base, Halfedge_base, Face_base> Isolated_vertex_record;
 
   // The tag bit lives in bit 0 of pointer-width words.
-  static_assert(alignof(Vertex) >= 2 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
+  static_assert(alignof(Vertex) >= 4 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
                     alignof(Hole_record) >= 2 && alignof(Isolated_vertex_record) >= 2,
-                "DCEL records must be aligned to at least 2 for tagged words");
+                "DCEL records must be aligned for the tag bits of their words");
 
   typedef In_place_list<Vertex> Vertex_list;
   typedef In_place_list<Halfedge> Halfedge_list;

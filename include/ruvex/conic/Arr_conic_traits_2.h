@@ -31,8 +31,17 @@ public:
   typedef BigInt Integer;
   typedef Expr Algebraic;
 
-  Comparison_result compare_x(const Point_2& p, const Point_2& q) const { return compare(p.x(), q.x()); }
-  Comparison_result compare_xy(const Point_2& p, const Point_2& q) const { return Alg_kernel::compare_xy(p, q); }
+  // Points far from the origin that carry anchors are ordered from them where they decide.
+  Comparison_result compare_x(const Point_2& p, const Point_2& q) const {
+    const detail::Filtered_sign f = X_monotone_curve_2::_anchored_order(p, q, true);
+    if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) return static_cast<Comparison_result>(f);
+    return compare(p.x(), q.x());
+  }
+  Comparison_result compare_xy(const Point_2& p, const Point_2& q) const {
+    const detail::Filtered_sign f = X_monotone_curve_2::_anchored_order(p, q, false);
+    if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) return static_cast<Comparison_result>(f);
+    return Alg_kernel::compare_xy(p, q);
+  }
   bool equal(const Point_2& p, const Point_2& q) const { return p == q; }
   bool equal(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) const { return cv1.equals(cv2); }
 
@@ -48,8 +57,8 @@ public:
     }
     // A point known to lie on the arc's conic needs no evaluation.
     if (p.is_generating_conic(cv.conic_id()) && cv._is_between_endpoints(p)) return EQUAL;
-    if (p.x() == cv.left().x()) return compare(p.y(), cv.left().y());
-    if (p.x() == cv.right().x()) return compare(p.y(), cv.right().y());
+    if (cv._has_x_of_end(p, cv.left())) return compare(p.y(), cv.left().y());
+    if (cv._has_x_of_end(p, cv.right())) return compare(p.y(), cv.right().y());
     // Strictly inside the x-range the arc has one point, so p lies on the arc exactly when its y
     // is that point's: no separate test of p against the conic's equation.
     const Comparison_result c = cv.compare_y_at_inner_x(p);

@@ -39,8 +39,9 @@ public:
       return std::size_t(((static_cast<unsigned long long>(k.first) << 32) | k.second) * 0x9e3779b97f4a7c15ULL >> 16);
     }
   };
+  typedef detail::Conic_point_index<Point_2, Alg_point_2> Index;
   struct Intersection_map : std::unordered_map<Conic_id_pair, Intersection_point_list, Conic_id_pair_hash> {
-    detail::Conic_point_index<Point_2, Alg_point_2> points_on;
+    Index points_on;
   };
   typedef detail::Conic_derivative Derivative;
   typedef detail::Conic_intersection<Self> Engine;
@@ -142,18 +143,69 @@ public:
   // For a point p of the supporting conic: an x-monotone curved arc has one point of its conic
   // at each x strictly inside its x-range, on its own root (the sign of dF/dy there tells which),
   // so no orientation against the chord is needed.
-  bool _is_strictly_between_endpoints(const Alg_point_2& p) const {
+  bool _is_strictly_between_endpoints(const Alg_point_2& p) const { return _strictly_between(p, nullptr); }
+  bool _is_strictly_between_endpoints(const Point_2& p) const { return _strictly_between(p, &p); }
+  bool _is_between_endpoints(const Alg_point_2& p) const {
+    if (p == this->_source || p == this->_target) return true;
+    return _strictly_between(p, nullptr);
+  }
+  bool _is_between_endpoints(const Point_2& p) const {
+    if (_is_end_point(p, this->_source) || _is_end_point(p, this->_target)) return true;
+    return _strictly_between(p, &p);
+  }
+
+  // Whether p has the x of the arc's end point q: intervals of the coordinates, or of offsets
+  // from the centre that p already keeps, tell most points apart without an exact comparison.
+  bool _has_x_of_end(const Point_2& p, const Point_2& q) const {
+    const std::pair<double, double> a = to_interval(p.x()), b = to_interval(q.x());
+    if (a.second < b.first || b.second < a.first) return false;
+    detail::Interval px, py, qx, qy;
+    if (_has_centre && _offsets_of(p, &p, px, py, true) && _offsets_of(q, &q, qx, qy)) {
+      const detail::Filtered_sign c = detail::compare_of(px, qx);
+      if (c == detail::F_NEGATIVE || c == detail::F_POSITIVE) return false;
+    }
+    return p.x() == q.x();
+  }
+
+  // p == q for an end point q of the arc; offsets from the centre that differ tell them apart
+  // without an exact comparison.
+  bool _is_end_point(const Point_2& p, const Point_2& q) const {
+    detail::Interval px, py, qx, qy;
+    if (_has_centre && p.offset_from(_conic_id) && _offsets_of(p, &p, px, py) && _offsets_of(q, &q, qx, qy)) {
+      const detail::Filtered_sign cx = detail::compare_of(px, qx), cy = detail::compare_of(py, qy);
+      if (cx == detail::F_NEGATIVE || cx == detail::F_POSITIVE || cy == detail::F_NEGATIVE || cy == detail::F_POSITIVE)
+        return false;
+    }
+    return p == q;
+  }
+
+  // For a point p of the supporting conic (cp: p itself where it can keep offsets, else null).
+  bool _strictly_between(const Alg_point_2& p, const Point_2* cp) const {
     if (!(this->_info & DEGREE_2) || this->_orient == 0) return Base::_is_strictly_between_endpoints(p);
-    if (compare(p.x(), left().x()) != LARGER || compare(p.x(), right().x()) != SMALLER) return false;
+    // The x-range from the coordinates' intervals, else from the offsets from the centre (far
+    // from the origin, where the coordinates' intervals are wide), else exactly.
+    detail::Interval X, Y, e, unused;
+    int offsets = _has_centre ? 2 : 0;  // 2: not yet asked for
+    auto interval = [](const Algebraic& a) {
+      const std::pair<double, double> b = to_interval(a);
+      return detail::Interval{b.first, b.second};
+    };
+    auto x_order = [&](const Point_2& end) {
+      detail::Filtered_sign c = detail::compare_of(interval(p.x()), interval(end.x()));
+      if (c != detail::F_UNCERTAIN) return c;
+      if (offsets == 2) offsets = _offsets_of(p, cp, X, Y) ? 1 : 0;
+      if (offsets == 1 && _offsets_of(end, &end, e, unused)) c = detail::compare_of(X, e);
+      if (c != detail::F_UNCERTAIN) return c;
+      return static_cast<detail::Filtered_sign>(compare(p.x(), end.x()));
+    };
+    if (x_order(left()) != detail::F_POSITIVE || x_order(right()) != detail::F_NEGATIVE) return false;
     if (is_zero(this->_s)) return true;
     int f = 2, g = 2;
     _filtered_signs(p.x(), p.y(), f, g, false);
-    const Sign fy = g != 2 ? static_cast<Sign>(g) : sign(Algebraic(Integer(2) * this->_s) * p.y() + alg_t * p.x() + alg_v);
+    if (g == 2 && offsets == 2) offsets = _offsets_of(p, cp, X, Y) ? 1 : 0;
+    if (g == 2 && offsets == 1) _centred_signs(X, Y, f, g, false);
+    const Sign fy = g != 2 ? static_cast<Sign>(g) : sign(_gradient_y(p.x(), p.y()));
     return fy == ((this->_info & PLUS_SQRT_DISC_ROOT) ? POSITIVE : NEGATIVE);
-  }
-  bool _is_between_endpoints(const Alg_point_2& p) const {
-    if (p == this->_source || p == this->_target) return true;
-    return _is_strictly_between_endpoints(p);
   }
 
   bool contains_point(const Point_2& p) const {
@@ -191,7 +243,9 @@ public:
   // x-range. A curved arc with s != 0 is one root y* of F(p.x, y) = s y^2 + B y + C: with
   // g = dF/dy at p, 2 s (p.y - y*) = g - (the root's sign) sqrt(D), whose sign follows from the
   // signs of g and of g^2 - D = 4 s F(p). No square root or quotient is formed.
-  Comparison_result compare_y_at_inner_x(const Alg_point_2& p) const {
+  Comparison_result compare_y_at_inner_x(const Alg_point_2& p) const { return _compare_y_at_inner_x(p, nullptr); }
+  Comparison_result compare_y_at_inner_x(const Point_2& p) const { return _compare_y_at_inner_x(p, &p); }
+  Comparison_result _compare_y_at_inner_x(const Alg_point_2& p, const Point_2* cp) const {
     if (!(this->_info & DEGREE_2) || this->_orient == 0 || (this->_info & IS_SPECIAL_SEGMENT) || is_zero(this->_s))
       return compare(p.y(), point_at_x(p).y());
     const Algebraic& x = p.x();
@@ -203,9 +257,16 @@ public:
     if (f != 2) {
       f *= s_sign;
     } else if (_has_centre) {
-      // About the centre the linear terms vanish: far from the origin the terms cancel less.
-      const Algebraic dx = x - _centre_x, dy = y - _centre_y;
-      f = s_sign * sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre);
+      // About the centre the linear terms vanish: far from the origin the terms cancel less, and
+      // once the point is known closely its offsets are small numbers that doubles handle again.
+      detail::Interval X, Y;
+      if (_offsets_of(p, cp, X, Y)) _centred_signs(X, Y, f, g);
+      if (f == 2 || (f >= 0 && g == 2)) {
+        const Algebraic dx = x - _centre_x, dy = y - _centre_y;
+        if (f == 2) f = sign(((alg_r * dx + alg_t * dy) * dx + alg_s * dy * dy) + _value_at_centre);
+        if (f >= 0 && g == 2) g = sign(Algebraic(Integer(2) * this->_s) * dy + alg_t * dx);
+      }
+      f *= s_sign;
     } else {
       f = s_sign * sign(((alg_r * x + alg_t * y + alg_u) * x + (alg_s * y + alg_v) * y) + alg_w);
     }
@@ -214,7 +275,7 @@ public:
     if (f < 0) {
       h = plus ? -1 : 1;  // p.y between the two roots
     } else {
-      if (g == 2) g = sign(Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v);
+      if (g == 2) g = sign(_gradient_y(x, y));
       if (plus)
         h = (g > 0 && f > 0) ? 1 : ((f == 0 && g >= 0) ? 0 : -1);
       else
@@ -242,13 +303,190 @@ public:
     if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
   }
 
+  // The offsets of p from the conic's centre in double intervals; false out of the doubles'
+  // range. Where cp is p and p lies on the conic, offsets narrow enough to be of use are kept
+  // on the point (they are facts about its value), and found there next time.
+  bool _offsets_of(const Alg_point_2& p, const Point_2* cp, detail::Interval& X, detail::Interval& Y,
+                   bool only_kept = false) const {
+    if (cp && _conic_id != 0) {
+      if (const detail::Conic_offsets::Offset* o = cp->offset_from(_conic_id)) {
+        X = detail::Interval{o->dx_lo, o->dx_hi};
+        Y = detail::Interval{o->dy_lo, o->dy_hi};
+        return true;
+      }
+    }
+    auto narrow = [](const detail::Interval& i) {
+      return i.hi - i.lo <= 0x1p-40 * std::max(1.0, std::max(std::fabs(i.lo), std::fabs(i.hi)));
+    };
+    auto file = [&]() {
+      if (cp && _conic_id != 0 && narrow(X) && narrow(Y) && cp->is_generating_conic(_conic_id))
+        cp->file_offset(detail::Conic_offsets::Offset{_conic_id, X.lo, X.hi, Y.lo, Y.hi});
+    };
+    detail::Interval gx, gy;
+    const detail::Conic_offsets::Anchor* a = cp ? cp->anchor() : nullptr;
+    if (a && _gap(a->ax, _centre_qx, gx) && _gap(a->ay, _centre_qy, gy)) {
+      X = detail::Interval{a->rx_lo, a->rx_hi} + gx;
+      Y = detail::Interval{a->ry_lo, a->ry_hi} + gy;
+      file();
+      return true;
+    }
+    if (only_kept) return false;
+    const double limit = 0x1p200;
+    const std::pair<double, double> bx = to_interval(p.x() - _centre_x), by = to_interval(p.y() - _centre_y);
+    if (!(bx.first > -limit && bx.second < limit && by.first > -limit && by.second < limit)) return false;
+    X = detail::Interval{bx.first, bx.second};
+    Y = detail::Interval{by.first, by.second};
+    file();
+    // Narrow offsets anchor the point at integers near it, from which its offsets from other
+    // centres follow without touching its coordinates.
+    if (cp && !a && narrow(X) && narrow(Y) && std::fabs(X.lo) < 0x1p60 && std::fabs(Y.lo) < 0x1p60) {
+      detail::Conic_offsets::Anchor n;
+      mpz_fdiv_q(n.ax.get_mpz_t(), _centre_qx.mpq().get_num_mpz_t(), _centre_qx.mpq().get_den_mpz_t());
+      mpz_fdiv_q(n.ay.get_mpz_t(), _centre_qy.mpq().get_num_mpz_t(), _centre_qy.mpq().get_den_mpz_t());
+      n.ax += static_cast<long>(std::llround((X.lo + X.hi) / 2));
+      n.ay += static_cast<long>(std::llround((Y.lo + Y.hi) / 2));
+      // x - ax = (x - cx) - (ax - cx)
+      if (_gap(n.ax, _centre_qx, gx) && _gap(n.ay, _centre_qy, gy)) {
+        const detail::Interval rx = X - gx, ry = Y - gy;
+        n.rx_lo = rx.lo, n.rx_hi = rx.hi, n.ry_lo = ry.lo, n.ry_hi = ry.hi;
+        cp->set_anchor(n);
+      }
+    }
+    return true;
+  }
+
+  // The interval of a - c for an integer a and a rational c; false out of the doubles' range.
+  static bool _gap(const mpz_class& a, const BigRat& c, detail::Interval& out) {
+    mpz_srcptr den = c.mpq().get_den_mpz_t();
+    mpz_srcptr az = a.get_mpz_t(), cz = c.mpq().get_num_mpz_t();
+    if (mpz_cmp_ui(den, 1) == 0 && _near_gap(az, cz, out)) return true;
+    thread_local mpq_class t;
+    if (mpz_cmp_ui(den, 1) == 0) {
+      mpz_sub(t.get_num_mpz_t(), a.get_mpz_t(), c.mpq().get_num_mpz_t());
+      mpz_set_ui(t.get_den_mpz_t(), 1);
+    } else {
+      // Not in lowest terms: the interval below still holds the value.
+      mpz_mul(t.get_num_mpz_t(), a.get_mpz_t(), den);
+      mpz_sub(t.get_num_mpz_t(), t.get_num_mpz_t(), c.mpq().get_num_mpz_t());
+      mpz_set(t.get_den_mpz_t(), den);
+    }
+    const detail::Rational_interval r = detail::rational_interval(t.get_mpq_t());
+    if (!r.in_range) return false;
+    out = r.i;
+    return true;
+  }
+
+  // The order of two points from their anchors where it decides (F_UNCERTAIN where not):
+  // x - x' = (ax - ax') + (rx - rx'), and likewise in y.
+  static detail::Filtered_sign _anchored_order(const Point_2& p, const Point_2& q, bool x_only) {
+    const detail::Conic_offsets::Anchor *a = p.anchor(), *b = q.anchor();
+    if (!a || !b) return detail::F_UNCERTAIN;
+    detail::Interval g;
+    if (!_near_gap(a->ax.get_mpz_t(), b->ax.get_mpz_t(), g)) return detail::F_UNCERTAIN;
+    const detail::Filtered_sign cx =
+        detail::sign_of(detail::Interval{a->rx_lo, a->rx_hi} - detail::Interval{b->rx_lo, b->rx_hi} + g);
+    if (cx != detail::F_ZERO || x_only) return cx;
+    if (!_near_gap(a->ay.get_mpz_t(), b->ay.get_mpz_t(), g)) return detail::F_UNCERTAIN;
+    const detail::Filtered_sign cy =
+        detail::sign_of(detail::Interval{a->ry_lo, a->ry_hi} - detail::Interval{b->ry_lo, b->ry_hi} + g);
+    return cy == detail::F_ZERO ? detail::F_UNCERTAIN : cy;
+  }
+
+  // a - c for integers that agree above their lowest limb (of one sign; or both zero), in
+  // doubles, the usual case of two anchors or of an anchor and a centre near it; false else.
+  static bool _near_gap(mpz_srcptr az, mpz_srcptr cz, detail::Interval& out) {
+    if (az->_mp_size == 0 && cz->_mp_size == 0) {
+      out = detail::Interval{0, 0};
+      return true;
+    }
+    if (az->_mp_size == cz->_mp_size && az->_mp_size != 0) {
+      const int n = az->_mp_size > 0 ? az->_mp_size : -az->_mp_size;
+      bool same_above = true;
+      for (int i = n - 1; i >= 1 && same_above; --i) same_above = az->_mp_d[i] == cz->_mp_d[i];
+      if (same_above) {
+        const bool neg_a = az->_mp_d[0] < cz->_mp_d[0];
+        const unsigned long long m = neg_a ? cz->_mp_d[0] - az->_mp_d[0] : az->_mp_d[0] - cz->_mp_d[0];
+        const bool negative = neg_a != (az->_mp_size < 0);
+        const double d = static_cast<double>(m);  // to nearest: one step either way holds m
+        const bool exact = m < (1ULL << 53);
+        const double lo = exact ? d : detail::next_down(d), hi = exact ? d : detail::next_up(d);
+        out = negative ? detail::Interval{-hi, -lo} : detail::Interval{lo, hi};
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // The signs of F and of dF/dy from the offsets X, Y of the point from the conic's centre,
+  // where F has no linear terms and dF/dy = 2 s dy + t dx (2 where the intervals do not decide).
+  void _centred_signs(const detail::Interval& X, const detail::Interval& Y, int& f, int& g, bool with_f = true) const {
+    typedef detail::Interval I;
+    const double limit = 0x1p200;
+    auto in = [limit](const Algebraic& a, I& i) {
+      const std::pair<double, double> b = to_interval(a);
+      i = I{b.first, b.second};
+      return b.first > -limit && b.second < limit;
+    };
+    I R, S, T, C;
+    if (!in(alg_s, S) || !in(alg_t, T)) return;
+    if (with_f && f == 2 && in(alg_r, R) && in(_value_at_centre, C)) {
+      const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y) * X + S * Y * Y) + C);
+      if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
+    }
+    if (g == 2) {
+      const detail::Filtered_sign gs = detail::sign_of(I{2, 2} * S * Y + T * X);
+      if (gs != detail::F_UNCERTAIN && gs != detail::F_ZERO) g = gs;
+    }
+  }
+
+  // Double intervals of dF/dx and dF/dy at p on a curved arc; false where the numbers are out of
+  // the doubles' range. Far from the origin, where the point's intervals are wide, the offsets
+  // from the centre give narrow ones once the point is known closely.
+  bool _gradient_intervals(const Alg_point_2& p, const Point_2* cp, detail::Interval& fx, detail::Interval& fy) const {
+    typedef detail::Interval I;
+    if (!(this->_info & DEGREE_2) || this->_orient == 0 || (this->_info & IS_SPECIAL_SEGMENT)) return false;
+    const double limit = 0x1p200;
+    auto in = [limit](const Algebraic& a, I& i) {
+      const std::pair<double, double> b = to_interval(a);
+      i = I{b.first, b.second};
+      return b.first > -limit && b.second < limit;
+    };
+    I X, Y, R, S, T, U, V;
+    if (!in(alg_r, R) || !in(alg_s, S) || !in(alg_t, T)) return false;
+    const I two{2, 2};
+    bool plain = false;
+    if (in(p.x(), X) && in(p.y(), Y) && in(alg_u, U) && in(alg_v, V)) {
+      fx = two * R * X + T * Y + U;
+      fy = two * S * Y + T * X + V;
+      plain = true;
+      if (detail::sign_of(fx) != detail::F_UNCERTAIN && detail::sign_of(fy) != detail::F_UNCERTAIN) return true;
+    }
+    if (!_has_centre || !_offsets_of(p, cp, X, Y)) return plain;
+    fx = two * R * X + T * Y;
+    fy = two * S * Y + T * X;
+    return true;
+  }
+
+  // dF/dx and dF/dy at (x, y). About the centre, where both vanish, the constant terms drop out:
+  // far from the origin the products are then of the size of the result, not of the coordinates.
+  Algebraic _gradient_x(const Algebraic& x, const Algebraic& y) const {
+    if (_has_centre) return Algebraic(Integer(2) * this->_r) * (x - _centre_x) + alg_t * (y - _centre_y);
+    return Algebraic(Integer(2) * this->_r) * x + alg_t * y + alg_u;
+  }
+  Algebraic _gradient_y(const Algebraic& x, const Algebraic& y) const {
+    if (_has_centre) return Algebraic(Integer(2) * this->_s) * (y - _centre_y) + alg_t * (x - _centre_x);
+    return Algebraic(Integer(2) * this->_s) * y + alg_t * x + alg_v;
+  }
+
   // d^n y / dx^n at p on the curve, n in 1..4.
   Derivative _y_derivative_at(const Alg_point_2& p, int n) const { return _derivative_at(p, n, false); }
   // d^n x / dy^n at p on the curve, n in 1..4.
   Derivative _x_derivative_at(const Alg_point_2& p, int n) const { return _derivative_at(p, n, true); }
 
-  int compare_to_right(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, true); }
-  int compare_to_left(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, false); }
+  int compare_to_right(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, nullptr, true); }
+  int compare_to_left(const Self& cv2, const Alg_point_2& p) const { return _compare_near(cv2, p, nullptr, false); }
+  int compare_to_right(const Self& cv2, const Point_2& p) const { return _compare_near(cv2, p, &p, true); }
+  int compare_to_left(const Self& cv2, const Point_2& p) const { return _compare_near(cv2, p, &p, false); }
 
   bool has_same_supporting_conic(const Self& cv2) const {
     if (_conic_id != 0 && _conic_id == cv2._conic_id) return true;
@@ -344,7 +582,22 @@ public:
   // Gives each new point of the two supporting conics the numbers of an equal point already
   // cached on one of them, and files the points under both conics.
   void _share_known_points(const Self& cv2, Intersection_map& cache, Intersection_point_list& list) const {
-    for (Intersection_point_2& ip : list) cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
+    for (Intersection_point_2& ip : list) {
+      // Far from the origin the point is told apart from others only at high precision: reach it
+      // here, once, and keep the point's offsets from both centres while the point is new.
+      const std::pair<double, double> bx = to_interval(ip.first.x()), by = to_interval(ip.first.y());
+      if (_has_centre && cv2._has_centre &&
+          std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)), std::max(std::fabs(by.first), std::fabs(by.second))) >= 0x1p40) {
+        sign(ip.first.x() - _centre_x);
+        sign(ip.first.y() - _centre_y);
+        typename Index::Offsets oa, ob;
+        if (_offsets_of(ip.first, &ip.first, oa.x, oa.y) && cv2._offsets_of(ip.first, &ip.first, ob.x, ob.y)) {
+          cache.points_on.share(_conic_id, cv2._conic_id, ip.first, &oa, &ob);
+          continue;
+        }
+      }
+      cache.points_on.share(_conic_id, cv2._conic_id, ip.first);
+    }
   }
 
   bool _compute_overlap(const Self& cv2, Self& overlap) const {
@@ -481,6 +734,7 @@ protected:
       const BigRat cy = BigRat(this->_t * this->_u - Integer(2) * this->_r * this->_v, det);
       const BigRat r(this->_r), s(this->_s), t(this->_t), u(this->_u), v(this->_v), w(this->_w);
       _centre_x = Algebraic(cx), _centre_y = Algebraic(cy);
+      _centre_qx = cx, _centre_qy = cy;
       _value_at_centre = Algebraic((r * cx + t * cy + u) * cx + (s * cy + v) * cy + w);
       _has_centre = true;
     }
@@ -501,10 +755,9 @@ protected:
     } else {
       // With the variables exchanged, x as a function of y is the same computation.
       const Algebraic r = by_y ? alg_s : alg_r, s = by_y ? alg_r : alg_s, t = alg_t;
-      const Algebraic u = by_y ? alg_v : alg_u, v = by_y ? alg_u : alg_v;
-      const Algebraic x = by_y ? p.y() : p.x(), y = by_y ? p.x() : p.y();
-      const Algebraic Fx = Algebraic(2) * r * x + t * y + u;
-      const Algebraic Fy = Algebraic(2) * s * y + t * x + v;
+      const Algebraic gx = _gradient_x(p.x(), p.y()), gy = _gradient_y(p.x(), p.y());
+      const Algebraic& Fx = by_y ? gy : gx;
+      const Algebraic& Fy = by_y ? gx : gy;
       const Algebraic N = r * Fy * Fy - t * Fx * Fy + s * Fx * Fx;
       const Algebraic G = Algebraic(2) * s * Fx - t * Fy;
       switch (n) {
@@ -530,11 +783,24 @@ protected:
   }
 
   // The vertical order of two arcs sharing p, just right (or left) of it.
-  int _compare_near(const Self& cv2, const Alg_point_2& p, bool to_right) const {
+  int _compare_near(const Self& cv2, const Alg_point_2& p, const Point_2* cp, bool to_right) const {
     if (has_same_supporting_conic(cv2)) {
       if (is_facing_up() && cv2.is_facing_down()) return 1;
       if (is_facing_down() && cv2.is_facing_up()) return -1;
       return 0;
+    }
+    // The slopes -F_x / F_y of two curved arcs in double intervals first: crossing arcs, the
+    // usual case, are told apart without building the derivatives.
+    detail::Interval fx1, fy1, fx2, fy2;
+    if (_gradient_intervals(p, cp, fx1, fy1) && cv2._gradient_intervals(p, cp, fx2, fy2)) {
+      const detail::Filtered_sign s1 = detail::sign_of(fy1), s2 = detail::sign_of(fy2);
+      if ((s1 == detail::F_POSITIVE || s1 == detail::F_NEGATIVE) && (s2 == detail::F_POSITIVE || s2 == detail::F_NEGATIVE)) {
+        const detail::Filtered_sign c = detail::sign_of(fx2 * fy1 - fx1 * fy2);
+        if (c == detail::F_POSITIVE || c == detail::F_NEGATIVE) {
+          const int res = int(c) * int(s1) * int(s2);
+          return to_right ? res : -res;
+        }
+      }
     }
     const Derivative d1 = _y_derivative_at(p, 1), d2 = cv2._y_derivative_at(p, 1);
     const bool v1 = is_zero(d1.den), v2 = is_zero(d2.den);
@@ -570,6 +836,7 @@ protected:
   // The centre of an ellipse or hyperbola arc and the conic's value there, once _set finds them.
   bool _has_centre = false;
   Algebraic _centre_x, _centre_y, _value_at_centre;
+  BigRat _centre_qx, _centre_qy;
 };
 
 }  // namespace Ruvex

@@ -81,7 +81,7 @@ protected:
       f.read_point(point);
       if (!f.in_stream()) return false;
       Vertex* v = dcel.new_vertex();
-      v->set_point(new Point_2(std::move(point)));
+      v->set_point(point);
       f.read_vertex_data(*v);
       vertices.push_back(v);
     }
@@ -295,17 +295,18 @@ private:
       f.skip_comments();
       std::uint64_t n = 0;
       if (!f.read_count(n)) return false;
+      std::vector<typename Arr_with_history_2::Halfedge_handle> induced;
       for (std::uint64_t k = 0; k < n; ++k) {
         std::uint64_t j = 0;
         if (!f.read_index(j)) return false;
         Halfedge* h = this->_halfedge(j);
         if (!h) return f.fail();
-        // Both halfedges of one edge for one curve would break the one-per-edge sets.
-        if (ch->_holds(h)) continue;  // the same halfedge again
-        if (ch->_contains_edge(h)) return f.fail();
-        ch->_insert(h);
+        induced.push_back(h);
         h->curve_ptr()->data().insert_unique(key);
       }
+      // Both halfedges of one edge for one curve would break the one-per-edge sets; the same
+      // halfedge twice counts once.
+      if (!ch->_insert_all(std::move(induced))) return f.fail();
       if (!f.end_line()) return false;
       if (!_contains_its_edges(ch)) return f.fail();
     }

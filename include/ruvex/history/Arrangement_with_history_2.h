@@ -16,9 +16,10 @@
 #include <cassert>
 #include <cstddef>
 #include <functional>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <list>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -50,7 +51,10 @@ public:
   // curve pointer held by the edges' lists.
   class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
   public:
-    typedef std::set<Halfedge_handle> Halfedge_set;  // ordered by record address
+    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node). Halfedges
+    // that come out of order are filed behind the sorted ones and sorted in at the next read, so
+    // filling stays near-linear whatever the order.
+    typedef std::vector<Halfedge_handle> Halfedge_set;
     typedef typename Halfedge_set::const_iterator Halfedge_iterator;
 
     Curve_halfedges() : Base_curve_2() {}
@@ -58,27 +62,112 @@ public:
     explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
 
     const Base_curve_2& curve() const { return *this; }
-    std::size_t number_of_induced_edges() const { return halfedges.size(); }
-    Halfedge_iterator induced_edges_begin() const { return halfedges.begin(); }
-    Halfedge_iterator induced_edges_end() const { return halfedges.end(); }
+    std::size_t number_of_induced_edges() const {
+      _settle();
+      return halfedges.size();
+    }
+    Halfedge_iterator induced_edges_begin() const {
+      _settle();
+      return halfedges.begin();
+    }
+    Halfedge_iterator induced_edges_end() const {
+      _settle();
+      return halfedges.end();
+    }
 
-    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin.
+    // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
+    // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
-      if (halfedges.count(Halfedge_handle(h->twin())) == 0) halfedges.insert(h);
+      if (filed_from == not_filing && (halfedges.empty() || _before(halfedges.back(), h))) {
+        if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
+        return;
+      }
+      _file(h);
     }
     void _erase(Halfedge_handle h) {
-      if (halfedges.erase(h) == 0) halfedges.erase(Halfedge_handle(h->twin()));
+      _settle();
+      if (!_erase_one(h)) _erase_one(Halfedge_handle(h->twin()));
     }
-    bool _holds(Halfedge_handle h) const { return halfedges.count(h) != 0; }
-    bool _contains_edge(Halfedge_handle h) const {
-      return halfedges.count(h) != 0 || halfedges.count(Halfedge_handle(h->twin())) != 0;
+    bool _holds(Halfedge_handle h) const {
+      _settle();
+      return _holds_sorted(h);
+    }
+    bool _contains_edge(Halfedge_handle h) const { return _holds(h) || _holds(Halfedge_handle(h->twin())); }
+    // Adds hs in one sort (a halfedge given twice counts once); false, adding nothing, when hs
+    // holds both halfedges of an edge or the twin of a halfedge held already.
+    bool _insert_all(std::vector<Halfedge_handle> hs) {
+      _settle();
+      std::sort(hs.begin(), hs.end(), _before);
+      hs.erase(std::unique(hs.begin(), hs.end()), hs.end());
+      for (Halfedge_handle h : hs) {
+        const Halfedge_handle t(h->twin());
+        if (_holds_sorted(t) || std::binary_search(hs.begin(), hs.end(), t, _before)) return false;
+      }
+      Halfedge_set merged;
+      merged.reserve(halfedges.size() + hs.size());
+      std::set_union(halfedges.begin(), halfedges.end(), hs.begin(), hs.end(), std::back_inserter(merged), _before);
+      halfedges.swap(merged);
+      return true;
     }
 
   private:
     friend class Arrangement_with_history_2;
-    Halfedge_set halfedges;
-    // Halfedges filed during a global change, with the lower address of their edge pair.
-    std::vector<std::pair<const Halfedge*, Halfedge_handle>> filed;
+    static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
+    static bool _before(Halfedge_handle a, Halfedge_handle b) {
+      return std::less<const Halfedge*>()(a.ptr(), b.ptr());
+    }
+    // The lower address of the pair names the edge.
+    static const Halfedge* _edge_of(Halfedge_handle h) {
+      const Halfedge* t = h->twin();
+      return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
+    }
+    // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
+    // reads the set first).
+    void _file(Halfedge_handle h) const {
+      if (filed_from == not_filing) filed_from = static_cast<std::uint32_t>(halfedges.size());
+      halfedges.push_back(h);
+    }
+    bool _holds_sorted(Halfedge_handle h) const {
+      const auto stop = halfedges.begin() + std::ptrdiff_t(filed_from == not_filing ? halfedges.size() : filed_from);
+      const auto at = std::lower_bound(halfedges.begin(), stop, h, _before);
+      return at != stop && *at == h;
+    }
+    bool _erase_one(Halfedge_handle h) {
+      const auto at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
+      if (at == halfedges.end() || *at != h) return false;
+      halfedges.erase(at);
+      return true;
+    }
+    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held already.
+    void _settle() const {
+      if (filed_from == not_filing) return;
+      Halfedge_set& v = halfedges;
+      const std::size_t sorted = filed_from;
+      filed_from = not_filing;
+      const auto first = v.begin() + std::ptrdiff_t(sorted);
+      std::stable_sort(first, v.end(), [](Halfedge_handle a, Halfedge_handle b) {
+        return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
+      });
+      const auto stop = v.begin() + std::ptrdiff_t(sorted);
+      const auto held = [&](Halfedge_handle h) {
+        const auto at = std::lower_bound(v.begin(), stop, h, _before);
+        return at != stop && *at == h;
+      };
+      auto out = first;
+      for (auto it = first; it != v.end(); ++it) {
+        if (it != first && _edge_of(*it) == _edge_of(*(it - 1))) continue;
+        if (sorted > 0 && (held(*it) || held(Halfedge_handle((*it)->twin())))) continue;
+        *out++ = *it;
+      }
+      v.erase(out, v.end());
+      std::sort(v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
+      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
+      if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
+    }
+
+    // Where the halfedges filed behind the sorted ones start; not_filing when there are none.
+    mutable std::uint32_t filed_from = not_filing;
+    mutable Halfedge_set halfedges;
   };
 
   typedef In_place_list<Curve_halfedges> Curve_list;
@@ -87,6 +176,33 @@ public:
   typedef typename Curve_list::const_iterator Curve_const_iterator;
 
   static Curve_halfedges* _record_of(Base_curve_2* p) { return static_cast<Curve_halfedges*>(p); }
+
+  // Reads the records of a range of the curve list as decorated curves.
+  class _Data_curve_iterator {
+  public:
+    typedef std::input_iterator_tag iterator_category;
+    typedef Data_curve_2 value_type;
+    typedef std::ptrdiff_t difference_type;
+    typedef const Data_curve_2* pointer;
+    typedef Data_curve_2 reference;
+
+    explicit _Data_curve_iterator(Curve_halfedges* r) : rec(r) {}
+    Data_curve_2 operator*() const { return _data_curve(Curve_handle(rec)); }
+    _Data_curve_iterator& operator++() {
+      rec = rec->next_link;
+      return *this;
+    }
+    _Data_curve_iterator operator++(int) {
+      _Data_curve_iterator t = *this;
+      rec = rec->next_link;
+      return t;
+    }
+    bool operator==(const _Data_curve_iterator& o) const { return rec == o.rec; }
+    bool operator!=(const _Data_curve_iterator& o) const { return rec != o.rec; }
+
+  private:
+    Curve_halfedges* rec;
+  };
 
   // Keeps every record's set equal to one halfedge of each edge whose list names the record.
   class Curve_halfedges_observer : public Arr_observer<Base_arrangement_2> {
@@ -118,42 +234,24 @@ public:
     void before_assign(const Base_arrangement_2&) override { flush(); }
     void before_detach() override { flush(); }
 
-    // Files the halfedges that a global change added: one sorted pass per record rather than a
-    // search of a cold tree per (curve, edge) pair.
+    // Sorts in the halfedges that a global change filed: one sort per record rather than a search
+    // per (curve, edge) pair.
     void flush() const {
-      for (Curve_halfedges* rec : touched) {
-        auto& f = rec->filed;
-        // The first halfedge filed for an edge wins, as with one insertion at a time.
-        std::stable_sort(f.begin(), f.end(), [](const auto& a, const auto& b) {
-          return std::less<const Halfedge*>()(a.first, b.first);
-        });
-        typename Curve_halfedges::Halfedge_set& set = rec->halfedges;
-        const bool was_empty = set.empty();
-        for (std::size_t i = 0; i < f.size(); ++i) {
-          if (i > 0 && f[i].first == f[i - 1].first) continue;
-          if (was_empty)
-            set.insert(set.end(), f[i].second);  // nearly always ascending: constant time
-          else
-            rec->_insert(f[i].second);
-        }
-        std::vector<std::pair<const Halfedge*, Halfedge_handle>>().swap(f);
-      }
+      for (Curve_halfedges* rec : touched) rec->_settle();
       touched.clear();
     }
 
   private:
     // The list read is always the edge's current one.
     void _add(Halfedge_handle e) {
-      const Halfedge* h = &*e;
-      const Halfedge* edge = std::less<const Halfedge*>()(h, h->twin()) ? h : h->twin();
       for (Base_curve_2* c : e->curve().data()) {
         Curve_halfedges* rec = _record_of(c);
         if (depth == 0) {
           rec->_insert(e);
           continue;
         }
-        if (rec->filed.empty()) touched.push_back(rec);
-        rec->filed.emplace_back(edge, e);
+        if (rec->filed_from == Curve_halfedges::not_filing) touched.push_back(rec);
+        rec->_file(e);
       }
     }
     void _remove(Halfedge_handle e) {
@@ -217,13 +315,14 @@ public:
   Curve_handle _insert_curve(const Base_curve_2& cv) { return _insert_record(_new_curve_record(cv)); }
   Curve_handle _insert_curve(Base_curve_2&& cv) { return _insert_record(_new_curve_record(std::move(cv))); }
 
-  // One record per curve, then all of them in one aggregated insertion.
+  // One record per curve, then all of them in one aggregated insertion; the decorated curves are
+  // made one at a time as the insertion reads them, not kept in a list beside the records.
   template <class InputIterator>
   void _insert_curves(InputIterator first, InputIterator last) {
-    std::list<Data_curve_2> data_curves;
-    for (; first != last; ++first) data_curves.push_back(_data_curve(_new_curve_record(*first)));
+    Curve_halfedges* before = (--curves.end()).ptr();  // the sentinel when the list is empty
+    for (; first != last; ++first) _new_curve_record(*first);
     Base_arrangement_2& base = *this;
-    Ruvex::insert_curves(base, data_curves.begin(), data_curves.end());
+    Ruvex::insert_curves(base, _Data_curve_iterator(before->next_link), _Data_curve_iterator(curves.end().ptr()));
   }
 
   // The range entry that loading a curve file uses.
@@ -241,9 +340,10 @@ public:
     Curve_halfedges* rec = ch.ptr();
     Base_curve_2* key = static_cast<Base_curve_2*>(rec);
     int count = 0;
-    for (auto it = rec->halfedges.begin(); it != rec->halfedges.end();) {
-      Halfedge_handle e = *it;
-      ++it;  // handling e may erase it from the set
+    // Handling an edge erases it from the set: the walk reads a copy.
+    rec->_settle();
+    const typename Curve_halfedges::Halfedge_set edges = rec->halfedges;
+    for (Halfedge_handle e : edges) {
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
       if (list.size() == 1) {
         this->remove_edge(e, !_kept_when_bare(e->source(), rec), !_kept_when_bare(e->target(), rec));
@@ -331,7 +431,7 @@ private:
   bool _isolated_point_curve_at(const Point_2& q, const Curve_halfedges* skip) const {
     observer.flush();
     for (auto c = curves.begin(); c != curves.end(); ++c)
-      if (c.ptr() != skip && c->halfedges.empty() && _makes_point(*c, q)) return true;
+      if (c.ptr() != skip && c->number_of_induced_edges() == 0 && _makes_point(*c, q)) return true;
     return false;
   }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <list>
@@ -13,28 +14,47 @@
 #include <vector>
 
 #include <ruvex/kernel/Object.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 
 namespace Ruvex {
 
 // An ordered list without duplicates (when filled through insert_unique/merge).
-// It owns its nodes, never what the elements point to.
+// It owns its storage, never what the elements point to. Nearly every edge's list holds one
+// element, so one element sits in the list itself; longer lists take one array.
 template <class D>
 class _Unique_list {
-  typedef std::list<D> List;
+  static_assert(std::is_trivially_copyable<D>::value && std::is_trivially_destructible<D>::value,
+                "the list keeps plain values (pointers to input curves)");
 
 public:
   typedef D value_type;
-  typedef typename List::const_iterator const_iterator;
+  typedef const D* const_iterator;
   typedef const_iterator iterator;
 
-  _Unique_list() {}
+  _Unique_list() noexcept {}
+  _Unique_list(const _Unique_list& l) { assign_from(l); }
+  _Unique_list(_Unique_list&& l) noexcept : store(l.store), count(l.count), cap(l.cap) {
+    l.count = 0;
+    l.cap = 1;
+  }
+  _Unique_list& operator=(const _Unique_list& l) {
+    if (this != &l) assign_from(l);
+    return *this;
+  }
+  _Unique_list& operator=(_Unique_list&& l) noexcept {
+    std::swap(store, l.store);
+    std::swap(count, l.count);
+    std::swap(cap, l.cap);
+    return *this;
+  }
+  ~_Unique_list() { release(); }
 
   // Appends without a test; meant for an empty list.
-  void push_back(const D& d) { items.push_back(d); }
+  void push_back(const D& d) { append(d); }
 
   bool insert_unique(const D& d) {
     if (contains(d)) return false;
-    items.push_back(d);
+    append(d);
     return true;
   }
 
@@ -57,7 +77,7 @@ public:
     // Few elements after the first list: each is looked up in the copy.
     if (total <= small_size || total - (*first)->size() <= 4) {
       for (It it = std::next(first); it != last; ++it)
-        for (const D& d : (*it)->items) m.insert_unique(d);
+        for (const D& d : **it) m.insert_unique(d);
       return m;
     }
     // Every element once, at its first position in the concatenation.
@@ -65,7 +85,7 @@ public:
     index.reserve(total);
     std::size_t pos = 0;
     for (It it = first; it != last; ++it)
-      for (const D& d : (*it)->items) index.push_back(std::make_pair(d, pos++));
+      for (const D& d : **it) index.push_back(std::make_pair(d, pos++));
     std::sort(index.begin(), index.end(), [](const std::pair<D, std::size_t>& x, const std::pair<D, std::size_t>& y) {
       return std::less<D>()(x.first, y.first) || (!std::less<D>()(y.first, x.first) && x.second < y.second);
     });
@@ -75,28 +95,30 @@ public:
     // The first list is kept whole, as a copy would be.
     pos = (*first)->size();
     for (It it = std::next(first); it != last; ++it)
-      for (const D& d : (*it)->items)
-        if (keep[pos++]) m.items.push_back(d);
+      for (const D& d : **it)
+        if (keep[pos++]) m.append(d);
     return m;
   }
 
-  // Unlinks the first element equal to d.
+  // Removes the first element equal to d; the others keep their order.
   bool erase(const D& d) {
-    const typename List::iterator it = std::find(items.begin(), items.end(), d);
-    if (it == items.end()) return false;
-    items.erase(it);
+    D* b = items();
+    D* it = std::find(b, b + count, d);
+    if (it == b + count) return false;
+    std::copy(it + 1, b + count, it);
+    --count;
     return true;
   }
 
-  bool contains(const D& d) const { return std::find(items.begin(), items.end(), d) != items.end(); }
+  bool contains(const D& d) const { return std::find(begin(), end(), d) != end(); }
 
   // Set equality: same size and each side holds every element of the other.
   bool operator==(const _Unique_list& l) const {
-    if (items.size() != l.items.size()) return false;
-    if (items.size() <= small_size) {
-      for (const D& d : items)
+    if (count != l.count) return false;
+    if (count <= small_size) {
+      for (const D& d : *this)
         if (!l.contains(d)) return false;
-      for (const D& d : l.items)
+      for (const D& d : l)
         if (!contains(d)) return false;
       return true;
     }
@@ -104,19 +126,52 @@ public:
   }
   bool operator!=(const _Unique_list& l) const { return !(*this == l); }
 
-  std::size_t size() const { return items.size(); }
-  bool empty() const { return items.empty(); }
-  const_iterator begin() const { return items.begin(); }
-  const_iterator end() const { return items.end(); }
-  const D& front() const { return items.front(); }
-  void clear() { items.clear(); }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const_iterator begin() const { return cap > 1 ? store.many : &store.one; }
+  const_iterator end() const { return begin() + count; }
+  const D& front() const { return *begin(); }
+  // Back to one element's room in the list itself.
+  void clear() {
+    release();
+    count = 0;
+    cap = 1;
+  }
 
 private:
   // Up to this many elements a linear look-up is cheaper than an index.
   static const std::size_t small_size = 32;
 
+  D* items() { return cap > 1 ? store.many : &store.one; }
+  static D* allocate(std::size_t n) { return static_cast<D*>(detail::Small_pool::allocate(n * sizeof(D))); }
+  void release() {
+    if (cap > 1) detail::Small_pool::deallocate(store.many, cap * sizeof(D));
+  }
+  void append(const D& d) {
+    if (count == cap) {
+      const std::uint32_t grown = cap < 4 ? 4 : cap * 2;
+      D* a = allocate(grown);
+      std::copy(begin(), end(), a);
+      release();
+      store.many = a;
+      cap = grown;
+    }
+    items()[count++] = d;
+  }
+  // The array fits l's elements exactly.
+  void assign_from(const _Unique_list& l) {
+    if (l.count > cap) {
+      D* a = allocate(l.count);
+      release();
+      store.many = a;
+      cap = l.count;
+    }
+    std::copy(l.begin(), l.end(), items());
+    count = l.count;
+  }
+
   std::vector<D> sorted_unique() const {
-    std::vector<D> v(items.begin(), items.end());
+    std::vector<D> v(begin(), end());
     std::sort(v.begin(), v.end(), std::less<D>());
     v.erase(std::unique(v.begin(), v.end(), [](const D& x, const D& y) {
               return !std::less<D>()(x, y) && !std::less<D>()(y, x);
@@ -124,7 +179,12 @@ private:
     return v;
   }
 
-  List items;
+  union Store {
+    D one;
+    D* many;
+  } store{};
+  std::uint32_t count = 0;
+  std::uint32_t cap = 1;  // 1: the element's room is store.one
 };
 
 // A curve followed by one data member; usable wherever the plain curve is.

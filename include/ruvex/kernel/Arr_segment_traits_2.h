@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -38,7 +39,9 @@ private:
 
 class Arr_segment_traits_2;
 
-// An x-monotone segment: its supporting line, the endpoints in the order given, and flags.
+// An x-monotone segment: its endpoints in the order given, flags, and its supporting line, made at
+// the first call of line() (most segments of a sparse input never need theirs). Copies, and the
+// pieces that split makes, share one cell that holds the line once made.
 class Arr_segment_2 {
 public:
   typedef Cartesian<Gmpq> Kernel;
@@ -55,25 +58,47 @@ public:
   Arr_segment_2() : directed_right(false), vertical(false), degenerate(true) {}
 
   Arr_segment_2(const Point_2& p, const Point_2& q)
-      : ps(p), pt(q), directed_right(false), vertical(false), degenerate(false) {
+      : ps(p), pt(q), cell(new Line_cell()), directed_right(false), vertical(false), degenerate(false) {
     const Comparison_result r = Kernel::compare_xy(p, q);
     degenerate = (r == EQUAL);
     directed_right = (r == SMALLER);
     // A single point has no line of its own and is neither vertical nor directed.
-    if (!degenerate) {
-      l = Kernel::construct_line(p, q);
-      vertical = l.is_vertical();
-    }
+    vertical = !degenerate && Kernel::compare_x(p, q) == EQUAL;
   }
 
   explicit Arr_segment_2(const Segment_2& s) : Arr_segment_2(s.source(), s.target()) {}
 
   // Shares line; p and q are distinct points on it (the overlaps of intersect).
   Arr_segment_2(const Line_2& line, const Point_2& p, const Point_2& q)
-      : l(line), ps(p), pt(q), directed_right(Kernel::compare_xy(p, q) == SMALLER),
-        vertical(line.is_vertical()), degenerate(false) {}
+      : ps(p), pt(q), cell(new Line_cell()), directed_right(Kernel::compare_xy(p, q) == SMALLER),
+        vertical(line.is_vertical()), degenerate(false) {
+    cell->set(line);
+  }
 
-  const Line_2& line() const { return l; }
+  Arr_segment_2(const Arr_segment_2& o)
+      : ps(o.ps), pt(o.pt), cell(o.cell), directed_right(o.directed_right), vertical(o.vertical),
+        degenerate(o.degenerate) {
+    if (cell) ++cell->count;
+  }
+  Arr_segment_2& operator=(const Arr_segment_2& o) {
+    if (o.cell) ++o.cell->count;  // first, so self-assignment is harmless
+    release();
+    cell = o.cell;
+    ps = o.ps;
+    pt = o.pt;
+    directed_right = o.directed_right;
+    vertical = o.vertical;
+    degenerate = o.degenerate;
+    return *this;
+  }
+  ~Arr_segment_2() { release(); }
+
+  // The line through source and target, oriented from source to target (all zero for a point).
+  const Line_2& line() const {
+    if (!cell) cell = new Line_cell();
+    if (!cell->made) cell->set(degenerate ? Line_2() : Kernel::construct_line(ps, pt));
+    return cell->line();
+  }
   const Point_2& source() const { return ps; }
   const Point_2& target() const { return pt; }
   const Point_2& left() const { return directed_right ? ps : pt; }
@@ -105,12 +130,37 @@ public:
 
 private:
   friend class Arr_segment_traits_2;
+  // The line (and its cell) stays: the new end lies on it.
   void set_left(const Point_2& p) { (directed_right ? ps : pt) = p; }
   void set_right(const Point_2& p) { (directed_right ? pt : ps) = p; }
 
-  Line_2 l;
+  bool has_line() const { return cell && cell->made; }
+  const Line_2& made_line() const { return cell->line(); }
+
+  struct Line_cell {
+    RUVEX_SMALL_POOL_OPERATORS
+    Line_cell() {}
+    Line_cell(const Line_cell&) = delete;
+    Line_cell& operator=(const Line_cell&) = delete;
+    ~Line_cell() {
+      if (made) line().~Line_2();
+    }
+    const Line_2& line() const { return *std::launder(reinterpret_cast<const Line_2*>(room)); }
+    void set(const Line_2& l) {
+      ::new (static_cast<void*>(room)) Line_2(l);
+      made = true;
+    }
+    alignas(Line_2) unsigned char room[sizeof(Line_2)];
+    unsigned count = 1;
+    bool made = false;
+  };
+  void release() {
+    if (cell && --cell->count == 0) delete cell;
+  }
+
   Point_2 ps;
   Point_2 pt;
+  mutable Line_cell* cell = nullptr;
   bool directed_right;
   bool vertical;
   bool degenerate;
@@ -156,8 +206,21 @@ public:
 
   // p.x lies in the x-range of cv. The kernel's staged oriented_side (non-vertical) or
   // compare_y (vertical) decides.
+  // A point surely within the x-range and above or below both ends' intervals is decided first,
+  // without the line (callers also ask about points beyond the ends: the line decides those).
   Comparison_result compare_y_at_x(const Point_2& p, const X_monotone_curve_2& cv) const {
-    if (!cv.is_vertical()) return Kernel::compare_y_at_x(p, cv.line());
+    const detail::Interval px = p.x_interval();
+    if (cv.left().x_interval().hi <= px.lo && px.hi <= cv.right().x_interval().lo) {
+      const detail::Interval py = p.y_interval(), sy = cv.source().y_interval(), ty = cv.target().y_interval();
+      if (py.hi < sy.lo && py.hi < ty.lo) return SMALLER;
+      if (py.lo > sy.hi && py.lo > ty.hi) return LARGER;
+    }
+    if (!cv.is_vertical()) {
+      if (cv.has_line()) return Kernel::compare_y_at_x(p, cv.made_line());
+      // Without a line: the side of p, which lies above the line when it turns left from the left end.
+      const Orientation o = Kernel::orientation(cv.left(), cv.right(), p);
+      return o == COUNTERCLOCKWISE ? LARGER : (o == CLOCKWISE ? SMALLER : EQUAL);
+    }
     const Comparison_result r1 = Kernel::compare_y(p, cv.left());
     const Comparison_result r2 = Kernel::compare_y(p, cv.right());
     return r1 == r2 ? r1 : EQUAL;
@@ -210,7 +273,17 @@ public:
     // Cheap rejections: disjoint boxes (in doubles, the kept intervals enclose the
     // exact boxes), or one curve wholly on one side of the other's line.
     if (boxes_apart(cv1, cv2)) return out;
-    if (strictly_one_side(cv1.line(), cv2) || strictly_one_side(cv2.line(), cv1)) return out;
+    if (strictly_one_side(cv1, cv2) || strictly_one_side(cv2, cv1)) return out;
+    const detail::Lazy_crossing lazy(cv1.line(), cv2.line());
+    if (lazy.crosses()) {
+      // Its exact coordinates are made only if something reads them.
+      const Point_2 x = lazy.point();
+      if (in_range(x, cv1) && in_range(x, cv2)) {
+        *out = make_object(Intersection_point_2(x, 1u));
+        ++out;
+      }
+      return out;
+    }
     detail::Mpq_scratch xq, yq;
     const detail::Line_intersection_kind kind = detail::intersect_lines(cv1.line(), cv2.line(), xq.q, yq.q);
     if (kind == detail::LINES_CROSS) {
@@ -284,8 +357,10 @@ private:
     const double lo2 = s2.lo < t2.lo ? s2.lo : t2.lo, hi2 = s2.hi > t2.hi ? s2.hi : t2.hi;
     return hi1 < lo2 || hi2 < lo1;
   }
-  static bool strictly_one_side(const Line_2& l, const X_monotone_curve_2& cv) {
-    return Kernel::oriented_side(l, cv.source()) * Kernel::oriented_side(l, cv.target()) > 0;
+  // Both ends of cv off the line of c, on one side; from c's ends when c has no line made yet.
+  static bool strictly_one_side(const X_monotone_curve_2& c, const X_monotone_curve_2& cv) {
+    if (c.has_line()) return Kernel::oriented_side(c.made_line(), cv.source()) * Kernel::oriented_side(c.made_line(), cv.target()) > 0;
+    return Kernel::orientation(c.source(), c.target(), cv.source()) * Kernel::orientation(c.source(), c.target(), cv.target()) > 0;
   }
   // Inclusive at both ends; a vertical curve is tested on y.
   static bool in_range(const Point_2& x, const X_monotone_curve_2& cv) {

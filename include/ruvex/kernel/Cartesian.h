@@ -2,8 +2,10 @@
 #ifndef RUVEX_KERNEL_CARTESIAN_H
 #define RUVEX_KERNEL_CARTESIAN_H
 
+#include <atomic>
 #include <cmath>
 #include <initializer_list>
+#include <new>
 #include <iostream>
 #include <utility>
 
@@ -17,6 +19,7 @@
 
 namespace Ruvex {
 
+template <class FT> class Cartesian;
 template <class K> class Point_2;
 template <class K> class Vector_2;
 template <class K> class Line_2;
@@ -126,8 +129,14 @@ inline std::pair<double, double> ft_interval(const FT& a) { return to_interval(a
 inline std::pair<double, double> ft_interval(double a) { return {a, a}; }
 inline std::pair<double, double> ft_interval(float a) { return {a, a}; }
 
-template <class FT> struct Point_fields { FT x, y; };
+template <class FT> struct Point_fields {
+  const FT& get_x() const { return x; }
+  const FT& get_y() const { return y; }
+  FT x, y;
+};
 template <class FT> struct Line_fields { FT a, b, c; };
+// Selects the constructor of a handle that passes its arguments to the record.
+struct Fields_tag {};
 
 // The enclosing interval of a rational for the filters, with what it allows: from the
 // fast conversion when q is in the filter range, else from MPFR with no flags.
@@ -160,21 +169,76 @@ inline detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
   return detail::unpack_interval(lo, (flags >> shift) & detail::WIDTH_MASK);
 }
 
+// The two lines whose crossing a lazy rational point is (see Lazy_crossing.h).
+struct Crossing_lines;
+// The exact coordinates of a lazy point, made on first read.
+struct Exact_coordinates {
+  Gmpq x, y;
+  RUVEX_SMALL_POOL_OPERATORS
+};
+// Marks a lazy point in its record's flags word, above the width codes.
+const unsigned lazy_flag = 1u << 16;
+
 // A rational point keeps its coordinates' enclosing intervals, computed once, so that
 // most predicates are decided in doubles. Each interval is a double or two neighbouring
 // doubles, kept as its lower end with a width code in the flags word: the record with
-// its count is 40 bytes.
+// its count is 40 bytes. A crossing of two lines may start with its intervals alone:
+// it keeps the lines in place of the coordinates and makes its exact coordinates only
+// when they are read, which the filters rarely need. Reads may come from several
+// threads at once: each computes into its own block, the first publishes it by a
+// compare-and-swap (release), the others drop theirs; readers load it with acquire.
 template <> struct Point_fields<Gmpq> {
-  Point_fields(const Gmpq& x_, const Gmpq& y_) : x(x_), y(y_) {
-    const detail::Rational_interval rx = filter_interval(x, detail::filter_max_exponent);
-    const detail::Rational_interval ry = filter_interval(y, detail::filter_max_exponent);
+  Point_fields(const Gmpq& x_, const Gmpq& y_) {
+    new (&own) Own{x_, y_};
+    const detail::Rational_interval rx = filter_interval(x_, detail::filter_max_exponent);
+    const detail::Rational_interval ry = filter_interval(y_, detail::filter_max_exponent);
     xlo = rx.i.lo;
     ylo = ry.i.lo;
     flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y);
   }
+  // A lazy crossing: the record takes over the lines; the intervals must fit the
+  // width codes and enclose the exact coordinates.
+  Point_fields(Crossing_lines* lines, const detail::Rational_interval& rx, const detail::Rational_interval& ry)
+      : xlo(rx.i.lo), ylo(ry.i.lo) {
+    new (&crossing) Crossing{lines, {nullptr}};
+    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y) |
+            lazy_flag;
+  }
+  Point_fields(Point_fields&& f) noexcept : xlo(f.xlo), ylo(f.ylo), flags(f.flags) {
+    if (is_lazy()) {
+      new (&crossing) Crossing{f.crossing.lines, {f.crossing.exact.load(std::memory_order_relaxed)}};
+      f.crossing.lines = nullptr;
+      f.crossing.exact.store(nullptr, std::memory_order_relaxed);
+    } else {
+      new (&own) Own{f.own.x, f.own.y};
+    }
+  }
+  Point_fields& operator=(const Point_fields&) = delete;
+  inline ~Point_fields();
+
   detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
   detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
-  Gmpq x, y;
+  bool is_lazy() const { return (flags & lazy_flag) != 0; }
+  const Gmpq& get_x() const { return is_lazy() ? exact().x : own.x; }
+  const Gmpq& get_y() const { return is_lazy() ? exact().y : own.y; }
+  // A lazy point's coordinates, made by the first reader.
+  const Exact_coordinates& exact() const {
+    if (const Exact_coordinates* e = crossing.exact.load(std::memory_order_acquire)) return *e;
+    return make_exact();
+  }
+  inline const Exact_coordinates& make_exact() const;
+
+  struct Own {
+    Gmpq x, y;
+  };
+  struct Crossing {
+    Crossing_lines* lines;
+    mutable std::atomic<const Exact_coordinates*> exact;
+  };
+  union {
+    Own own;            // without lazy_flag
+    Crossing crossing;  // with lazy_flag
+  };
   double xlo, ylo;
   unsigned flags;
 };
@@ -215,17 +279,26 @@ template <class FT>
 inline bool point_fields_equal(const Point_fields<FT>& f, const Point_fields<FT>& g) {
   return f.x == g.x && f.y == g.y;
 }
-// Disjoint intervals tell unequal points apart; equal doubles are equal numbers.
-inline bool number_equal(const Gmpq& p, const detail::Interval& ip, const Gmpq& q,
-                         const detail::Interval& iq) {
-  switch (detail::compare_of(ip, iq)) {
-    case detail::F_ZERO: return true;
-    case detail::F_UNCERTAIN: return p == q;
-    default: return false;
-  }
-}
+// Two crossings of the same pair of line records (in either order); only rational
+// points can be lazy crossings.
+template <class FT>
+inline bool same_crossing(const Point_fields<FT>&, const Point_fields<FT>&) { return false; }
+inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g);
+// A crossing of a line record with another: the point lies on it.
+template <class FT, class L>
+inline bool crossing_on(const Point_fields<FT>&, const L&) { return false; }
+inline bool crossing_on(const Point_fields<Gmpq>& f, const Line_2<Cartesian<Gmpq>>& l);
+
+// Disjoint intervals tell unequal points apart; equal doubles are equal numbers; the
+// same crossing reached twice is the same point.
 inline bool point_fields_equal(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  return number_equal(f.x, f.ix(), g.x, g.ix()) && number_equal(f.y, f.iy(), g.y, g.iy());
+  const detail::Filtered_sign sx = detail::compare_of(f.ix(), g.ix());
+  const detail::Filtered_sign sy = detail::compare_of(f.iy(), g.iy());
+  if (sx == detail::F_NEGATIVE || sx == detail::F_POSITIVE || sy == detail::F_NEGATIVE || sy == detail::F_POSITIVE)
+    return false;
+  if (sx == detail::F_ZERO && sy == detail::F_ZERO) return true;
+  if (same_crossing(f, g)) return true;
+  return (sx == detail::F_ZERO || f.get_x() == g.get_x()) && (sy == detail::F_ZERO || f.get_y() == g.get_y());
 }
 template <class K> struct Segment_fields { Point_2<K> source, target; };
 template <class K> struct Circle_fields {
@@ -283,10 +356,14 @@ public:
 
   Point_2() : Base(typename Base::Make(), FT(0), FT(0)) {}
   Point_2(const FT& x, const FT& y) : Base(typename Base::Make(), x, y) {}
+  // A point whose record is built from other arguments (a lazy crossing, Lazy_crossing.h).
+  template <class... A>
+  Point_2(detail::Fields_tag, const A&... a) : Base(typename Base::Make(), a...) {}
 
-  // References into the shared record: comparing costs no count traffic.
-  const FT& x() const { return this->fields().x; }
-  const FT& y() const { return this->fields().y; }
+  // References into the shared record: comparing costs no count traffic. A lazy
+  // crossing makes its exact coordinates here, once.
+  const FT& x() const { return this->fields().get_x(); }
+  const FT& y() const { return this->fields().get_y(); }
   const FT& cartesian(int i) const { return i == 0 ? x() : y(); }
   const FT& operator[](int i) const { return cartesian(i); }
 
@@ -299,6 +376,10 @@ public:
   Bbox_2 bbox() const { return detail::point_bbox(this->fields()); }
 
   bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
+  // Both are the crossing of the same two line records (then they are equal).
+  bool same_crossing(const Point_2& q) const { return detail::same_crossing(this->fields(), q.fields()); }
+  // The crossing of l's record with another line (then the point lies on l).
+  bool crossing_on(const Line_2<K>& l) const { return detail::crossing_on(this->fields(), l); }
   bool operator!=(const Point_2& q) const { return !(*this == q); }
   // Equality without the shared-record shortcut.
   bool equal_coordinates(const Point_2& q) const {
@@ -321,8 +402,8 @@ public:
   Vector_2(const Point_2<K>& p, const Point_2<K>& q)
       : Base(typename Base::Make(), q.x() - p.x(), q.y() - p.y()) {}
 
-  const FT& x() const { return this->fields().x; }
-  const FT& y() const { return this->fields().y; }
+  const FT& x() const { return this->fields().get_x(); }
+  const FT& y() const { return this->fields().get_y(); }
   FT squared_length() const { return x() * x() + y() * y(); }
 
   bool operator==(const Vector_2& v) const {
@@ -707,5 +788,6 @@ std::ostream& operator<<(std::ostream& os, const Circle_2<K>& c) {
 
 // The predicates of the rational instance, which specialise the generic ones above.
 #include <ruvex/kernel/detail/Cartesian_staged.h>
+#include <ruvex/kernel/detail/Lazy_crossing.h>
 
 #endif

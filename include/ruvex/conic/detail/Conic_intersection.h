@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <ruvex/conic/Conic_arc_2.h>
+#include <ruvex/kernel/detail/Interval.h>
 #include <ruvex/numbers/Polynomial.h>
 
 namespace Ruvex {
@@ -294,23 +295,47 @@ private:
 template <class Point, class Alg_point>
 class Conic_point_index {
 public:
+  // Double intervals of a point's offsets from the centre of the conic it is filed under.
+  struct Offsets {
+    Interval x, y;
+  };
   // Gives p the numbers of an equal point known on conic a or conic b (a first), and files p
-  // under both.
-  void share(unsigned a, unsigned b, Point& p) {
+  // under both; oa and ob are p's offsets from the two centres where known (else null).
+  void share(unsigned a, unsigned b, Point& p, const Offsets* oa = nullptr, const Offsets* ob = nullptr) {
     Points* on[2] = {&by_conic[a], &by_conic[b]};
+    const Offsets* of[2] = {oa, ob};
     std::size_t at[2];
     bool there[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
-      there[k] = find(*on[k], p, at[k]);
-      if (there[k] && !(*on[k])[at[k]].identical(p)) p = with_ids_of((*on[k])[at[k]], p);
+      there[k] = find(*on[k], p, of[k], at[k]);
+      if (there[k] && !(*on[k])[at[k]].p.identical(p)) p = with_ids_of((*on[k])[at[k]].p, p);
     }
     for (int k = 0; k < 2; ++k)
-      if (!there[k]) on[k]->insert(on[k]->begin() + at[k], static_cast<const Alg_point&>(p));
+      if (!there[k]) {
+        Entry e{static_cast<const Alg_point&>(p), of[k] != nullptr, of[k] ? *of[k] : Offsets{}};
+        on[k]->insert(on[k]->begin() + at[k], std::move(e));
+      }
   }
 
 private:
-  // Ascending; the handles share their records, so moving them costs no arithmetic.
-  typedef std::vector<Alg_point> Points;
+  // Ascending; the handles share their records, so moving them costs no arithmetic. Far from
+  // the origin the entries keep their offsets from the conic's centre, which order them in
+  // doubles where the coordinates' own intervals cannot.
+  struct Entry {
+    Alg_point p;
+    bool has_offsets;
+    Offsets o;
+  };
+  typedef std::vector<Entry> Points;
+
+  // The order of e against p from the offsets, where they decide it.
+  static Filtered_sign order_by_offsets(const Entry& e, const Offsets* o) {
+    if (!o || !e.has_offsets) return F_UNCERTAIN;
+    const Filtered_sign cx = compare_of(e.o.x, o->x);
+    if (cx != F_ZERO) return cx;
+    const Filtered_sign cy = compare_of(e.o.y, o->y);
+    return cy == F_ZERO ? F_UNCERTAIN : cy;  // equal points are compared exactly, once
+  }
 
   static Comparison_result compare_xy(const Alg_point& p, const Alg_point& q) {
     if (p.identical(q)) return EQUAL;
@@ -319,11 +344,13 @@ private:
   }
   // Whether ps holds a point equal to p; at is its place, or the place where p belongs. One
   // three-way comparison per step, so an equal point is compared exactly once.
-  static bool find(const Points& ps, const Alg_point& p, std::size_t& at) {
+  static bool find(const Points& ps, const Alg_point& p, const Offsets* o, std::size_t& at) {
     std::size_t lo = 0, hi = ps.size();
     while (lo < hi) {
       const std::size_t mid = lo + (hi - lo) / 2;
-      switch (compare_xy(ps[mid], p)) {
+      const Filtered_sign f = order_by_offsets(ps[mid], o);
+      const Comparison_result c = f != F_UNCERTAIN ? static_cast<Comparison_result>(f) : compare_xy(ps[mid].p, p);
+      switch (c) {
         case SMALLER: lo = mid + 1; break;
         case LARGER: hi = mid; break;
         default: at = mid; return true;

@@ -293,11 +293,13 @@ inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interv
 }
 }  // namespace detail
 
-// compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), else exact.
+// compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), the same crossing
+// reached twice, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
+  if (p.same_crossing(q)) return EQUAL;
   return detail::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
@@ -305,6 +307,7 @@ template <>
 inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_of(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
+  if (p.same_crossing(q)) return EQUAL;
   return detail::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 
@@ -316,7 +319,7 @@ inline Comparison_result Cartesian<Gmpq>::compare_xy(const Point_2& p, const Poi
   return r != EQUAL ? r : compare_y(p, q);
 }
 
-// oriented_side: stages 1 and 2 by filtered_side, else exact.
+// oriented_side: stages 1 and 2 by filtered_side, a crossing of l itself, else exact.
 template <>
 inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
   using namespace detail;
@@ -325,6 +328,7 @@ inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
     const Filtered_sign s = filtered_side(l, p, f);
     if (s != F_UNCERTAIN) return static_cast<Sign>(s);
   }
+  if (p.crossing_on(l)) return ZERO;
   return detail::Exact_predicates::oriented_side(l, p);
 }
 
@@ -482,17 +486,6 @@ inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p,
     mpq_neg(c.q, c.q);
   }
   return Line_2(Gmpq::take(a.q), Gmpq::take(b.q), Gmpq::take(c.q));
-}
-
-// intersection: exact, on scratch numbers; only the point's coordinates are new.
-template <>
-inline Object Cartesian<Gmpq>::intersection(const Line_2& l1, const Line_2& l2) {
-  detail::Mpq_scratch x, y;
-  switch (detail::intersect_lines(l1, l2, x.q, y.q)) {
-    case detail::LINES_CROSS: return make_object(Point_2(Gmpq::take(x.q), Gmpq::take(y.q)));
-    case detail::LINES_COINCIDE: return make_object(l1);
-    default: return Object();
-  }
 }
 
 }  // namespace Ruvex

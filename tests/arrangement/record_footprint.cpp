@@ -1,0 +1,178 @@
+// Heap held per edge while a range insertion builds dense and sparse segment arrangements with
+// history, and the records that need no heap block of their own.
+#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <support/arrangement_validity.h>
+#include <support/generators.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+// Every block of the program goes through here: its size sits in front of it, so the bytes in use
+// and their peak are known at any time (the small pool's slabs count whole).
+namespace {
+std::size_t live_bytes = 0, peak_bytes = 0, block_count = 0;
+constexpr std::size_t header = 16;
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* b = std::malloc(n + header);
+  if (!b) throw std::bad_alloc();
+  *static_cast<std::size_t*>(b) = n;
+  live_bytes += n;
+  ++block_count;
+  if (live_bytes > peak_bytes) peak_bytes = live_bytes;
+  return static_cast<char*>(b) + header;
+}
+void operator delete(void* p) noexcept {
+  if (!p) return;
+  char* b = static_cast<char*>(p) - header;
+  live_bytes -= *reinterpret_cast<std::size_t*>(b);
+  std::free(b);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+
+namespace {
+
+typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Arr;
+typedef Arr::Curve_2 Segment;
+typedef Arr::Point_2 Point;
+
+// Short segments, one per cell of a square grid: few meet, nearly every edge is a hole of its own.
+std::vector<Segment> sparse_segments(std::mt19937& rng, int n) {
+  std::vector<Segment> out;
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  for (int i = 0; i < n; ++i) {
+    const int ox = (i % cols) * 100, oy = (i / cols) * 100;
+    const int x = ox + Ruvex::test::uniform_int(rng, 0, 40), y = oy + Ruvex::test::uniform_int(rng, 0, 40);
+    out.push_back(Segment(Point(x, y), Point(x + Ruvex::test::uniform_int(rng, 1, 50),
+                                             y + Ruvex::test::uniform_int(rng, -40, 40))));
+  }
+  return out;
+}
+
+struct Footprint_case {
+  const char* name;
+  bool dense;
+  int n;
+  double max_bytes_per_edge;
+};
+
+// The peak of the bytes in use while one range insertion runs, over the edges it makes; the input
+// (built before) is not counted. The arrangements stay alive until the end, so no case reuses
+// another's freed blocks.
+TEST(RecordFootprint, PeakBytesPerEdgeOfARangeInsertion) {
+  const Footprint_case cases[] = {
+      {"dense crossings", true, 400, 460.0},
+      {"sparse, nearly no crossings", false, 20000, 1330.0},
+  };
+  std::vector<std::unique_ptr<Arr>> kept;
+  for (const Footprint_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(11);
+    const std::vector<Segment> input =
+        c.dense ? Ruvex::test::random_segments(rng, c.n, 1000) : sparse_segments(rng, c.n);
+    kept.emplace_back(new Arr());
+    Arr& arr = *kept.back();
+    const std::size_t before = live_bytes;
+    peak_bytes = live_bytes;
+    arr.insert(input.begin(), input.end());
+    const double per_edge = double(peak_bytes - before) / double(arr.number_of_edges());
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+    if (c.dense)
+      EXPECT_GT(arr.number_of_edges(), 10u * std::size_t(c.n));
+    else
+      EXPECT_LE(arr.number_of_edges(), std::size_t(c.n + c.n / 100));
+    EXPECT_LE(per_edge, c.max_bytes_per_edge) << arr.number_of_edges() << " edges";
+    // Every edge is induced by its curves, each edge once per curve.
+    std::size_t induced = 0;
+    for (auto ch = arr.curves_begin(); ch != arr.curves_end(); ++ch) induced += ch->number_of_induced_edges();
+    std::size_t listed = 0;
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) listed += e->curve().data().size();
+    EXPECT_EQ(listed, induced);
+  }
+}
+
+// An edge's list of one input curve, a vertex's point and a segment copied before its line is made
+// take no block of their own.
+TEST(RecordFootprint, SmallRecordsTakeNoBlockOfTheirOwn) {
+  typedef Arr::X_monotone_curve_2 Curve;
+  Segment s(Point(0, 0), Point(3, 1));
+  Curve one(s);
+  one.data().push_back(&s);
+
+  std::size_t blocks = block_count;
+  Curve copy(one);
+  Segment seg_copy(s);
+  EXPECT_EQ(blocks, block_count);
+  EXPECT_EQ(1u, copy.data().size());
+  EXPECT_EQ(&s, copy.data().front());
+  // The line made on one copy serves them all.
+  EXPECT_TRUE(seg_copy.line().identical(s.line()));
+  EXPECT_TRUE(copy.line().identical(s.line()));
+
+  Arr arr;
+  arr.insert_in_face_interior(Point(1, 1), arr.unbounded_face());
+  Arr::Vertex_handle v = arr.insert_in_face_interior(Point(2, 2), arr.unbounded_face());
+  // The point sits inside the vertex record.
+  const char* record = reinterpret_cast<const char*>(&*v);
+  const char* point = reinterpret_cast<const char*>(v->point_ptr());
+  EXPECT_TRUE(point >= record && point + sizeof(Point) <= record + sizeof(Arr::Vertex));
+  EXPECT_EQ(Point(2, 2), v->point());
+  arr.modify_vertex(v, Point(5, 5));
+  EXPECT_EQ(Point(5, 5), v->point());
+}
+
+// A record's set of halfedges filled in any order, twins mixed in, holds the first halfedge given for
+// each edge, sorted by address, as the filing of a global change does.
+TEST(RecordFootprint, InducedSetsFilledInAnyOrder) {
+  std::mt19937 rng(5);
+  const std::vector<Segment> input = Ruvex::test::random_segments(rng, 40, 100);
+  Arr arr;
+  arr.insert(input.begin(), input.end());
+  std::vector<Arr::Halfedge_handle> all;
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h) all.push_back(h);
+  const auto by_address = [](Arr::Halfedge_handle a, Arr::Halfedge_handle b) {
+    return std::less<const Arr::Halfedge*>()(a.ptr(), b.ptr());
+  };
+  for (int order = 0; order < 3; ++order) {
+    SCOPED_TRACE(order);
+    std::vector<Arr::Halfedge_handle> given = all;
+    if (order == 0) std::sort(given.begin(), given.end(), by_address);
+    if (order == 1) std::sort(given.rbegin(), given.rend(), by_address);
+    if (order == 2) std::shuffle(given.begin(), given.end(), rng);
+    Arr::Curve_handle rec = arr._new_curve_record(input.front());
+    std::vector<Arr::Halfedge_handle> expected;
+    for (Arr::Halfedge_handle h : given) {
+      rec->_insert(h);
+      if (std::find(expected.begin(), expected.end(), Arr::Halfedge_handle(h->twin())) == expected.end()) expected.push_back(h);
+    }
+    std::sort(expected.begin(), expected.end(), by_address);
+    EXPECT_EQ(expected, std::vector<Arr::Halfedge_handle>(rec->induced_edges_begin(), rec->induced_edges_end()));
+    EXPECT_EQ(arr.number_of_edges(), rec->number_of_induced_edges());
+    for (Arr::Halfedge_handle h : given) EXPECT_TRUE(rec->_contains_edge(h));
+  }
+}
+
+}  // namespace
