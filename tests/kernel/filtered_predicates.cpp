@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -111,9 +112,21 @@ Point ulps_away(Number_source& src, const Point& p) {
 // A line whose coefficients differ from l's by a positive or negative factor.
 Line scaled(const Line& l, int f) { return Line(l.a() * Gmpq(f), l.b() * Gmpq(f), l.c() * Gmpq(f)); }
 
+// The double stage's bounds take an in-range lower end to be within one step of its
+// value: every in-range kept interval is a double or two neighbouring doubles.
+bool narrow(const detail::Interval& i) { return detail::width_of(i) != detail::WIDTH_UNBOUNDED; }
+void expect_narrow(const Point& p) {
+  if (p.filter_flags() & detail::FILTER_IN_RANGE) ASSERT_TRUE(narrow(p.x_interval()) && narrow(p.y_interval()));
+}
+void expect_narrow(const Line& l) {
+  if (l.filter_flags() & detail::FILTER_IN_RANGE)
+    ASSERT_TRUE(narrow(l.a_interval()) && narrow(l.b_interval()) && narrow(l.c_interval()));
+}
+
 // Every predicate on one triple (p, q, r): filtered and exact must agree.
 void check_triple(const Point& p, const Point& q, const Point& r, const std::string& what) {
   SCOPED_TRACE(what);
+  for (const Point* x : {&p, &q, &r}) expect_narrow(*x);
   ASSERT_EQ(K::orientation(p, q, r), Exact::orientation(p, q, r));
   ASSERT_EQ(K::orientation(q, r, p), Exact::orientation(q, r, p));
   ASSERT_EQ(K::compare_x(p, r), Exact::compare_x(p, r));
@@ -123,6 +136,7 @@ void check_triple(const Point& p, const Point& q, const Point& r, const std::str
   ASSERT_EQ(q.equal_coordinates(r), Exact::equal(q, r));
   if (Exact::equal(p, q)) return;
   const Line l = K::construct_line(p, q);
+  expect_narrow(l);
   ASSERT_EQ(K::oriented_side(l, r), Exact::oriented_side(l, r));
   ASSERT_EQ(K::compare_y_at_x(r, l), Exact::compare_y_at_x(r, l));
   if (Exact::equal(p, r) || Exact::equal(q, r)) return;
@@ -323,6 +337,80 @@ TEST(FilteredPredicates, SegmentIntersectionAgainstExactContact) {
     }
   }
   EXPECT_GT(met, 1000);
+}
+
+// 2^e for any e.
+Gmpq power_of_two(int e) { return e >= 0 ? two_pow(e) : Gmpq(1) / two_pow(-e); }
+
+// sign * (2^e + f ulps) for f in [0, 1): the value whose lower end lies the furthest
+// (relative to it) from it, where the filters' bounds are tightest: just above 2^e for
+// f near 1 and sign +1, for f near 0 and sign -1.
+Gmpq above_power(int e, int sign, int f_thousandths) {
+  return Gmpq(sign) * (power_of_two(e) + power_of_two(e - 52) * Gmpq(f_thousandths) / Gmpq(1000));
+}
+
+// Near-degenerate cases the double stage must leave to the exact one: points exactly on a
+// line, lines exactly parallel or equal, and the same nudged by far less than an ulp, with
+// every number just above a power of two (near 1, near 2^53, tiny, near the range's top
+// edge) and its lower end up to a whole ulp below it, in the signs that add the errors up.
+TEST(FilteredPredicates, LowerEndsAFullUlpBelowTheirValues) {
+  const int scales[] = {0, 52, 53, -150, 95};  // point coordinates; the lines' c is of twice the scale
+  // Every choice of fractions near 0, 1/2 and 1 ulp, so some add their errors up.
+  std::vector<std::array<int, 4>> fractions;
+  for (int i = 0; i < 81; ++i)
+    fractions.push_back({{1 + 499 * (i % 3), 1 + 499 * (i / 3 % 3), 1 + 499 * (i / 9 % 3), 1 + 499 * (i / 27)}});
+  int cases = 0, exact_ties = 0;
+  for (const int e : scales)
+    for (const auto& f : fractions)
+      for (int nudge = -1; nudge <= 1; ++nudge) {
+        SCOPED_TRACE("scale " + std::to_string(e) + " fractions " + std::to_string(f[0]) + " " +
+                     std::to_string(f[1]) + " nudge " + std::to_string(nudge));
+        // q = (-, +) and r = t q with t < 0 on the line through the origin, then moved
+        // with the origin to p; or r nudged off the line by 2^-100 of its scale.
+        const Point q0(above_power(e, -1, f[0]), above_power(e, 1, f[1]));
+        const Gmpq t = -(Gmpq(1) + power_of_two(-52) * Gmpq(f[2]) / Gmpq(1000));
+        const Gmpq off = Gmpq(nudge) * power_of_two(e - 100);
+        for (const Gmpq& shift : {Gmpq(0), above_power(e + 1, 1, f[3]), above_power(e - 1, -1, f[3])}) {
+          const Point p(shift, -shift), q(q0.x() + shift, q0.y() - shift);
+          const Point r(t * q0.x() + shift + off, t * q0.y() - shift);
+          const Point on(p.x() + Gmpq(3) * (q.x() - p.x()), p.y() + Gmpq(3) * (q.y() - p.y()) + off);
+          for (const Point& s : {r, on}) {
+            ++cases;
+            exact_ties += Exact::orientation(p, q, s) == COLLINEAR;
+            check_triple(p, q, s, "triple");
+            check_triple(s, p, q, "rotated");
+            ASSERT_EQ(K::orientation(q, p, s), Exact::orientation(q, p, s));
+          }
+        }
+        // Lines whose coefficients sit just above powers of two: the point (x, y) on
+        // a x + b y + c = 0 (or nudged off it), and parallel or equal lines by scaling
+        // with a factor just above a power of two.
+        const Gmpq a = above_power(e, -1, f[0]), b = above_power(e, 1, f[1]);
+        const Gmpq x = above_power(e, 1, f[2]), y = above_power(e, -1, f[3]);
+        const Gmpq c = -(a * x + b * y);
+        const Line l(a, b, c);
+        const Point on_l(x + off, y);
+        ++cases;
+        exact_ties += Exact::oriented_side(l, on_l) == ZERO;
+        ASSERT_EQ(K::oriented_side(l, on_l), Exact::oriented_side(l, on_l));
+        ASSERT_EQ(K::compare_y_at_x(on_l, l), Exact::compare_y_at_x(on_l, l));
+        ASSERT_EQ(K::oriented_side(l.opposite(), on_l), Exact::oriented_side(l.opposite(), on_l));
+        for (const Gmpq& k : {above_power(3, 1, f[2]), above_power(-3, -1, f[3]), Gmpq(-1)}) {
+          const Line m(a * k, b * k + off * power_of_two(-e), c * k);  // parallel and equal unless nudged
+          const Line n(a * k, b * k, (c + off * power_of_two(e)) * k);  // parallel, equal unless nudged
+          for (const Line& o : {m, n}) {
+            ++cases;
+            exact_ties += Exact::compare_slope(l, o) == EQUAL;
+            ASSERT_EQ(K::compare_slope(l, o), Exact::compare_slope(l, o));
+            ASSERT_EQ(K::compare_slope(o, l), Exact::compare_slope(o, l));
+            ASSERT_EQ(K::equal_lines(l, o), Exact::equal_lines(l, o));
+            ASSERT_EQ(K::equal_lines(o, l), Exact::equal_lines(o, l));
+          }
+        }
+      }
+  // Both the ties and the nudged cases are there.
+  EXPECT_GT(exact_ties, cases / 4);
+  EXPECT_LT(exact_ties, cases * 3 / 4);
 }
 
 }  // namespace

@@ -16,15 +16,17 @@ namespace Ruvex {
 // ---- the rational kernel: predicates in stages ----
 //
 // Each predicate over Cartesian<Gmpq> is decided by the first stage that can:
-//   1. doubles: the kept intervals of the coordinates (or coefficients), compared
-//      directly or combined by outward-rounded interval arithmetic; where every input
-//      is a double, orientation uses Shewchuk's error bound instead. Needs
-//      FILTER_IN_RANGE on every input record (no overflow, no underflow).
+//   1. doubles: the kept intervals of the coordinates (or coefficients) compared
+//      directly; or the polynomial computed once on their lower ends and its sign
+//      taken where it exceeds a bound on the distance to the exact value (Shewchuk's
+//      for orientation when every input is a double; see Interval.h). The bounds
+//      need FILTER_IN_RANGE on every input record (lower ends near their values, no
+//      overflow, no underflow); the width codes are never unpacked for them.
 //   2. integer doubles: where every input is an integer that is a double and every
 //      intermediate value stays below 2^53, the plain double computation is exact and
 //      decides ties (zero) too.
 //   3. exact: GMP integers when every input is an integer, GMP rationals otherwise,
-//      on scratch numbers (no new handles). Internal::Exact_predicates is this stage
+//      on scratch numbers (no new handles). detail::Exact_predicates is this stage
 //      alone, callable on its own for testing and comparison.
 // Stages 1 and 2 never answer unless the answer is certain, so every result is the
 // exact one.
@@ -151,23 +153,25 @@ struct Exact_predicates {
 
   static Comparison_result compare_slope(const K::Line_2& l1, const K::Line_2& l2) {
     const Line_pair c(l1, l2);
-    return slope_by(l1, l2, [&](int i, int j, int k, int m) {
-      return compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], true);
-    });
+    return slope_by([&](int i) { return mpq_sgn(c.v[i]->mpq()); },
+                    [&](int i, int j, int k, int m) {
+                      return compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], true);
+                    });
   }
   static bool equal_lines(const K::Line_2& l1, const K::Line_2& l2) {
     const Line_pair c(l1, l2);
-    return lines_equal_by(l1, l2, [&](int i, int j, int k, int m) {
-      return compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], false) == EQUAL;
-    });
+    return lines_equal_by([&](int i) { return mpq_sgn(c.v[i]->mpq()); },
+                          [&](int i, int j, int k, int m) {
+                            return compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], false) == EQUAL;
+                          });
   }
 
-  // The slope comparison's sign cases; abs_cmp(i, j, k, m) compares |v_i v_j| with
-  // |v_k v_m| (indices as in Line_pair).
-  template <class Abs_compare>
-  static Comparison_result slope_by(const K::Line_2& l1, const K::Line_2& l2, Abs_compare abs_cmp) {
-    const int sa1 = mpq_sgn(l1.a().mpq()), sb1 = mpq_sgn(l1.b().mpq());
-    const int sa2 = mpq_sgn(l2.a().mpq()), sb2 = mpq_sgn(l2.b().mpq());
+  // The slope comparison's sign cases; sign(i) is the sign of v_i, abs_cmp(i, j, k, m)
+  // compares |v_i v_j| with |v_k v_m| (indices as in Line_pair).
+  template <class Sign_of, class Abs_compare>
+  static Comparison_result slope_by(Sign_of sign, Abs_compare abs_cmp) {
+    const int sa1 = sign(A1), sb1 = sign(B1);
+    const int sa2 = sign(A2), sb2 = sign(B2);
     // A vertical line is steeper than every other line.
     if (sa1 == 0) return sb2 == 0 ? SMALLER : Comparison_result(sa2 * sb2);
     if (sa2 == 0) return sb1 == 0 ? LARGER : Comparison_result(-(sa1 * sb1));
@@ -181,30 +185,45 @@ struct Exact_predicates {
     const Comparison_result r = abs_cmp(A1, B2, A2, B1);
     return s1 > 0 ? r : Comparison_result(-r);
   }
-  // Line equality's cases; eq(i, j, k, m) tells whether v_i v_j equals v_k v_m.
-  template <class Products_equal>
-  static bool lines_equal_by(const K::Line_2& l1, const K::Line_2& l2, Products_equal eq) {
+  // Line equality's cases; sign as above, eq(i, j, k, m) tells whether v_i v_j equals
+  // v_k v_m.
+  template <class Sign_of, class Products_equal>
+  static bool lines_equal_by(Sign_of sign, Products_equal eq) {
     if (!eq(A1, B2, A2, B1)) return false;
-    const int sa1 = mpq_sgn(l1.a().mpq());
-    if (sa1 != 0) return sa1 == mpq_sgn(l2.a().mpq()) && eq(A1, C2, A2, C1);
-    return mpq_sgn(l1.b().mpq()) == mpq_sgn(l2.b().mpq()) && eq(B1, C2, B2, C1);
+    const int sa1 = sign(A1);
+    if (sa1 != 0) return sa1 == sign(A2) && eq(A1, C2, A2, C1);
+    return sign(B1) == sign(B2) && eq(B1, C2, B2, C1);
   }
 };
 
-// The double stages of a*b against c*d (by value or by magnitude); F_UNCERTAIN
-// when they cannot tell.
-inline detail::Filtered_sign filtered_compare_products(const detail::Interval& a, const detail::Interval& b,
-                                                      const detail::Interval& c, const detail::Interval& d,
-                                                      unsigned flags, bool by_abs) {
-  using namespace detail;
+// The double stages of a*b against c*d (by value or by magnitude), on the lower ends
+// of the numbers' kept intervals; F_UNCERTAIN when they cannot tell.
+inline Filtered_sign filtered_compare_products(double a, double b, double c, double d, unsigned flags,
+                                               bool by_abs) {
   if (!(flags & FILTER_IN_RANGE)) return F_UNCERTAIN;
-  const Interval s = a * b, t = c * d;
-  const Filtered_sign r = by_abs ? compare_of(abs(s), abs(t)) : compare_of(s, t);
-  if (r != F_UNCERTAIN || !(flags & FILTER_INTEGER)) return r;
-  const double u = a.lo * b.lo, v = c.lo * d.lo;
-  if (!below_exact_limit(u) || !below_exact_limit(v)) return F_UNCERTAIN;
-  const double x = by_abs ? std::fabs(u) : u, y = by_abs ? std::fabs(v) : v;
+  const double s = a * b, t = c * d;
+  const double x = by_abs ? std::fabs(s) : s, y = by_abs ? std::fabs(t) : t, diff = x - y;
+  const double bound = products_inexact_factor * (std::fabs(s) + std::fabs(t));
+  if (diff > bound) return F_POSITIVE;
+  if (-diff > bound) return F_NEGATIVE;
+  if (!(flags & FILTER_INTEGER) || !all_below_exact_limit(s, t)) return F_UNCERTAIN;
   return x < y ? F_NEGATIVE : (y < x ? F_POSITIVE : F_ZERO);
+}
+
+// sign(a*x + b*y + c) for a line and a point whose flags f include FILTER_IN_RANGE, on
+// the lower ends of the kept intervals: by the error bound of the sum, then exactly
+// for integers below 2^53; F_UNCERTAIN when neither tells.
+inline Filtered_sign filtered_side(const Cartesian<Gmpq>::Line_2& l, const Cartesian<Gmpq>::Point_2& p,
+                                   unsigned f) {
+  const double a = l.a_interval().lo, b = l.b_interval().lo, c = l.c_interval().lo;
+  const double t1 = a * p.x_interval().lo, t2 = b * p.y_interval().lo, s12 = t1 + t2, v = s12 + c;
+  const double factor = (f & FILTER_EXACT) ? sum3_exact_factor : sum3_inexact_factor;
+  const double bound = factor * (std::fabs(t1) + std::fabs(t2) + std::fabs(c));
+  if (v > bound) return F_POSITIVE;
+  if (-v > bound) return F_NEGATIVE;
+  if ((f & FILTER_INTEGER) && all_below_exact_limit(t1, t2, s12, v))
+    return v > 0 ? F_POSITIVE : (v < 0 ? F_NEGATIVE : F_ZERO);
+  return F_UNCERTAIN;
 }
 
 // The kinds of a line intersection.
@@ -300,25 +319,37 @@ inline Comparison_result Cartesian<Gmpq>::compare_xy(const Point_2& p, const Poi
   return r != EQUAL ? r : compare_y(p, q);
 }
 
-// oriented_side: stage 1 by intervals (decides every nonzero sign that the doubles
-// can see), stage 2 for integer lines and points, a crossing of l itself, else exact.
+// oriented_side: stages 1 and 2 by filtered_side, a crossing of l itself, else exact.
 template <>
 inline Sign Cartesian<Gmpq>::oriented_side(const Line_2& l, const Point_2& p) {
   using namespace detail;
   const unsigned f = l.filter_flags() & p.filter_flags();
   if (f & FILTER_IN_RANGE) {
-    const Filtered_sign s =
-        sign_of(l.a_interval() * p.x_interval() + l.b_interval() * p.y_interval() + l.c_interval());
+    const Filtered_sign s = filtered_side(l, p, f);
     if (s != F_UNCERTAIN) return static_cast<Sign>(s);
-    if (f & FILTER_INTEGER) {
-      const double t1 = l.a_interval().lo * p.x_interval().lo, t2 = l.b_interval().lo * p.y_interval().lo;
-      const double s12 = t1 + t2, v = s12 + l.c_interval().lo;
-      if (below_exact_limit(t1) && below_exact_limit(t2) && below_exact_limit(s12) && below_exact_limit(v))
-        return v > 0 ? POSITIVE : (v < 0 ? NEGATIVE : ZERO);
-    }
   }
   if (p.crossing_on(l)) return ZERO;
   return detail::Exact_predicates::oriented_side(l, p);
+}
+
+// compare_y_at_x: sign(b) turns the side into above or below; in range b's lower end
+// has b's sign, so the numbers are read only when the doubles cannot tell.
+template <>
+inline Comparison_result Cartesian<Gmpq>::compare_y_at_x(const Point_2& p, const Line_2& l) {
+  using namespace detail;
+  const unsigned f = l.filter_flags() & p.filter_flags();
+  int sb;
+  if (f & FILTER_IN_RANGE) {
+    const double b = l.b_interval().lo;
+    if (b == 0) return EQUAL;
+    const Filtered_sign s = filtered_side(l, p, f);
+    if (s != F_UNCERTAIN) return static_cast<Comparison_result>(b > 0 ? int(s) : -int(s));
+    sb = b > 0 ? 1 : -1;
+  } else {
+    sb = mpq_sgn(l.b().mpq());
+    if (sb == 0) return EQUAL;
+  }
+  return static_cast<Comparison_result>(sb * oriented_side(l, p));
 }
 
 namespace detail {
@@ -329,21 +360,33 @@ public:
   Staged_line_products(const Cartesian<Gmpq>::Line_2& l1, const Cartesian<Gmpq>::Line_2& l2, bool abs)
       : l{&l1, &l2}, flags(l1.filter_flags() & l2.filter_flags()), by_abs(abs) {}
   Comparison_result operator()(int i, int j, int k, int m) const {
-    const detail::Filtered_sign r =
-        filtered_compare_products(interval(i), interval(j), interval(k), interval(m), flags, by_abs);
+    const detail::Filtered_sign r = filtered_compare_products(lo(i), lo(j), lo(k), lo(m), flags, by_abs);
     if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
-    const Exact_predicates::Line_pair c(*l[0], *l[1]);
-    return Exact_predicates::compare_products(*c.v[i], *c.v[j], *c.v[k], *c.v[m], by_abs);
+    return Exact_predicates::compare_products(number(i), number(j), number(k), number(m), by_abs);
+  }
+  // In range a lower end has its number's sign.
+  int sign(int i) const {
+    if (!(flags & FILTER_IN_RANGE)) return mpq_sgn(number(i).mpq());
+    const double v = lo(i);
+    return (v > 0) - (v < 0);
   }
 
 private:
-  // Only the four intervals that a comparison reads are unpacked.
-  detail::Interval interval(int i) const {
+  // Only the lower ends are read, of the numbers a comparison needs.
+  double lo(int i) const {
     const Cartesian<Gmpq>::Line_2& line = *l[i / 3];
     switch (i % 3) {
-      case 0: return line.a_interval();
-      case 1: return line.b_interval();
-      default: return line.c_interval();
+      case 0: return line.a_interval().lo;
+      case 1: return line.b_interval().lo;
+      default: return line.c_interval().lo;
+    }
+  }
+  const Gmpq& number(int i) const {
+    const Cartesian<Gmpq>::Line_2& line = *l[i / 3];
+    switch (i % 3) {
+      case 0: return line.a();
+      case 1: return line.b();
+      default: return line.c();
     }
   }
 
@@ -357,40 +400,54 @@ private:
 // comparison of |a1*b2| and |a2*b1| by stages 1 and 2, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_slope(const Line_2& l1, const Line_2& l2) {
-  return detail::Exact_predicates::slope_by(l1, l2, detail::Staged_line_products(l1, l2, true));
+  const detail::Staged_line_products products(l1, l2, true);
+  return detail::Exact_predicates::slope_by([&](int i) { return products.sign(i); }, products);
 }
 
-// equal_lines: each product equality by stages 1 and 2 (disjoint intervals tell most
-// unequal lines apart at once), else exact.
+// equal_lines: each product equality by stages 1 and 2 (the bound tells most unequal
+// lines apart at once), else exact.
 template <>
 inline bool Cartesian<Gmpq>::equal_lines(const Line_2& l1, const Line_2& l2) {
   const detail::Staged_line_products products(l1, l2, false);
-  return detail::Exact_predicates::lines_equal_by(
-      l1, l2, [&](int i, int j, int k, int m) { return products(i, j, k, m) == EQUAL; });
+  return detail::Exact_predicates::lines_equal_by([&](int i) { return products.sign(i); },
+                                                  [&](int i, int j, int k, int m) {
+                                                    return products(i, j, k, m) == EQUAL;
+                                                  });
 }
 
-// orientation: stage 1 by Shewchuk's bound when all six coordinates are doubles, by
-// intervals otherwise; stage 2 for integer points; else exact.
+// orientation: stage 1 on the lower ends of the kept intervals, by Shewchuk's bound
+// when all six coordinates are doubles, by a bound that follows each lower end's
+// distance to its value through the determinant otherwise; stage 2 for integer
+// points; else exact.
 template <>
 inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
   using namespace detail;
   const unsigned f = p.filter_flags() & q.filter_flags() & r.filter_flags();
-  if (f & FILTER_EXACT) {
-    const double px = p.x_interval().lo, py = p.y_interval().lo;
-    const double dqx = q.x_interval().lo - px, dry = r.y_interval().lo - py;
-    const double dqy = q.y_interval().lo - py, drx = r.x_interval().lo - px;
+  if (f & FILTER_IN_RANGE) {
+    const double px = p.x_interval().lo, py = p.y_interval().lo, qx = q.x_interval().lo, qy = q.y_interval().lo;
+    const double rx = r.x_interval().lo, ry = r.y_interval().lo;
+    const double dqx = qx - px, dry = ry - py, dqy = qy - py, drx = rx - px;
     const double left = dqx * dry, right = dqy * drx, det = left - right;
-    const double bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
+    double bound;
+    if (f & FILTER_EXACT) {
+      bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
+    } else {
+      // Each difference is within e of its computed value, each product within
+      // |x| e_y + |y| e_x + e_x e_y + u |xy| of its own.
+      const double apx = std::fabs(px), apy = std::fabs(py);
+      const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
+      const double eqx = lower_end_error * (std::fabs(qx) + apx) + unit_roundoff * adqx;
+      const double ery = lower_end_error * (std::fabs(ry) + apy) + unit_roundoff * adry;
+      const double eqy = lower_end_error * (std::fabs(qy) + apy) + unit_roundoff * adqy;
+      const double erx = lower_end_error * (std::fabs(rx) + apx) + unit_roundoff * adrx;
+      const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
+      const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
+      bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
+    }
     if (det > bound) return COUNTERCLOCKWISE;
     if (-det > bound) return CLOCKWISE;
-    if ((f & FILTER_INTEGER) && below_exact_limit(dqx) && below_exact_limit(dry) && below_exact_limit(dqy) &&
-        below_exact_limit(drx) && below_exact_limit(left) && below_exact_limit(right))
+    if ((f & FILTER_INTEGER) && all_below_exact_limit(dqx, dry, dqy, drx, left, right))
       return left < right ? CLOCKWISE : (right < left ? COUNTERCLOCKWISE : COLLINEAR);
-  } else if (f & FILTER_IN_RANGE) {
-    const Interval &ipx = p.x_interval(), &ipy = p.y_interval();
-    const Filtered_sign s = compare_of((q.x_interval() - ipx) * (r.y_interval() - ipy),
-                                       (q.y_interval() - ipy) * (r.x_interval() - ipx));
-    if (s != F_UNCERTAIN) return static_cast<Orientation>(s);
   }
   return detail::Exact_predicates::orientation(p, q, r);
 }

@@ -134,7 +134,9 @@ inline Filtered_sign compare_of(const Interval& a, const Interval& b) {
 enum Filter_flags : unsigned {
   // Every interval is finite and small enough that the kernel's polynomials (degree
   // at most 4 in these numbers) cannot overflow, and nonzero values are large enough
-  // that the products of Shewchuk's bound cannot underflow.
+  // that the products of Shewchuk's bound cannot underflow. Each interval is then a
+  // double or two neighbouring doubles, so its lower end lo is nonzero exactly when
+  // the value is, has its sign, and is within 2^-52 |lo| of it.
   FILTER_IN_RANGE = 1u,
   // Every number is a double (its interval is a point).
   FILTER_EXACT = 2u,
@@ -189,12 +191,42 @@ inline Rational_interval rational_interval(mpq_srcptr q, long max_exp = filter_m
 // so a true magnitude of 2^53 or more never rounds below 2^53).
 const double exact_integer_limit = 9007199254740992.0;  // 2^53
 inline bool below_exact_limit(double v) { return v < exact_integer_limit && -v < exact_integer_limit; }
+// The same for several values at once, by their largest magnitude: one branch.
+inline double largest_magnitude(double v) { return std::fabs(v); }
+template <class... More>
+inline double largest_magnitude(double v, More... more) {
+  const double a = std::fabs(v), m = largest_magnitude(more...);
+  return a > m ? a : m;
+}
+template <class... More>
+inline bool all_below_exact_limit(double v, More... more) {
+  return largest_magnitude(v, more...) < exact_integer_limit;
+}
 
 // Shewchuk's bound for the 2x2 determinant ad - bc of doubles (his ccwerrboundA):
 // when |fl(ad - bc)| exceeds it, the computed sign is the exact sign, provided no
 // product underflowed or overflowed (FILTER_IN_RANGE guarantees that).
 const double unit_roundoff = 1.1102230246251565e-16;  // 2^-53
 const double det2_error_factor = (3.0 + 16.0 * unit_roundoff) * unit_roundoff;
+
+// The double stage on the lower ends of in-range intervals, each within
+// lower_end_error |lo| of its value. (u = 2^-53; each rounded operation is within
+// u |result| of its exact result.)
+const double lower_end_error = 2.0 * unit_roundoff;
+// A bound computed in doubles from nonnegative terms, at most ten operations deep,
+// is at least (1 - u)^10 of its exact value; this factor makes up for that.
+const double bound_rounding_margin = 1.0 + 0x1p-40;
+// a*x + b*y + c, computed as (a x + b y) + c from the lower ends: within
+// 7 u (|a x| + |b y|) + 3 u |c| of its value to first order, and within
+// 3 u (|a x| + |b y|) + u |c| when every number is a double; a computed sum beyond
+// the factor below times (|a x| + |b y| + |c|) has the value's sign, the spare u
+// covering the higher orders and the bound's own rounding.
+const double sum3_inexact_factor = 8.0 * unit_roundoff;
+const double sum3_exact_factor = 4.0 * unit_roundoff;
+// a*b - c*d, or |a*b| - |c*d|, from the lower ends: within 5 u (|a b| + |c d|) to
+// first order, plus u of the computed difference; one beyond 6 u (|a b| + |c d|) has
+// the value's sign.
+const double products_inexact_factor = 6.0 * unit_roundoff;
 
 }  // namespace detail
 }  // namespace Ruvex
