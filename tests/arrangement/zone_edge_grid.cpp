@@ -79,7 +79,7 @@ Input cluster() {
   in.longs.push_back(S(-50, 500, 1050, 500));
   in.longs.push_back(S(300, -50, 300, 1050));
   const long big = 1000000000000000L;
-  in.longs.push_back(Segment(P(610, -50), Point(Ruvex::Gmpq(Ruvex::Gmpz(610 * big + 1), Ruvex::Gmpz(big)), Ruvex::Gmpq(1050))));
+  in.longs.push_back(Segment(P(610, -50), Point(Ruvex::Gmpq(610) + Ruvex::Gmpq(1) / Ruvex::Gmpq(big), Ruvex::Gmpq(1050))));
   const Segment& a = in.base[3];
   const Segment& b = in.base[77];
   in.longs.push_back(Segment(a.source(), b.target()));

@@ -192,6 +192,9 @@ TEST(LazyCrossing, NoExactArithmeticUntilRead) {
   const Line l1 = through("0", "0", "3", "1"), l2 = through("0", "1", "1", "0");
   Arr_segment_traits_2 traits;
   const Arr_segment_2 s1(Point(0, 0), Point(3, 1)), s2(Point(0, 1), Point(1, 0));
+  // A segment makes its supporting line on first use; that is the input's, not the crossing's.
+  s1.line();
+  s2.line();
   std::vector<Point> points;
   {
     const Counting_gmp_allocations counter;
