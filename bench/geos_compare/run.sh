@@ -20,7 +20,8 @@ mkdir -p "$work"
 CXX="${CXX:-g++}"
 missing=()
 command -v geos-config > /dev/null || missing+=(libgeos-dev)
-echo '#include <boost/polygon/segment_utils.hpp>' | "$CXX" -std=c++17 -x c++ -fsyntax-only - 2> /dev/null ||
+printf '#include <boost/polygon/polygon.hpp>\n#include <boost/polygon/segment_utils.hpp>\n' |
+  "$CXX" -std=c++17 -x c++ -fsyntax-only - 2> /dev/null ||
   missing+=(libboost-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "run.sh: installing ${missing[*]}"
