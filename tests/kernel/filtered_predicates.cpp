@@ -5,6 +5,7 @@
 #include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
+#include <support/rational_text.h>
 
 #include <array>
 #include <cmath>
@@ -26,15 +27,7 @@ typedef K::Point_2 Point;
 typedef K::Line_2 Line;
 typedef detail::Exact_predicates Exact;
 
-Gmpq big(const char* decimal) {
-  mpq_t q;
-  mpq_init(q);
-  mpq_set_str(q, decimal, 10);
-  mpq_canonicalize(q);
-  const Gmpq r = Gmpq::take(q);
-  mpq_clear(q);
-  return r;
-}
+Gmpq big(const char* decimal) { return test_support::rational_of(decimal); }
 
 Gmpq two_pow(int e) {
   Gmpq r(1);
@@ -116,11 +109,14 @@ Line scaled(const Line& l, int f) { return Line(l.a() * Gmpq(f), l.b() * Gmpq(f)
 // value: every in-range kept interval is a double or two neighbouring doubles.
 bool narrow(const detail::Interval& i) { return detail::width_of(i) != detail::WIDTH_UNBOUNDED; }
 void expect_narrow(const Point& p) {
-  if (p.filter_flags() & detail::FILTER_IN_RANGE) ASSERT_TRUE(narrow(p.x_interval()) && narrow(p.y_interval()));
+  if (p.filter_flags() & detail::FILTER_IN_RANGE) {
+    ASSERT_TRUE(narrow(p.x_interval()) && narrow(p.y_interval()));
+  }
 }
 void expect_narrow(const Line& l) {
-  if (l.filter_flags() & detail::FILTER_IN_RANGE)
+  if (l.filter_flags() & detail::FILTER_IN_RANGE) {
     ASSERT_TRUE(narrow(l.a_interval()) && narrow(l.b_interval()) && narrow(l.c_interval()));
+  }
 }
 
 // Every predicate on one triple (p, q, r): filtered and exact must agree.

@@ -5,6 +5,7 @@
 #include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
+#include <support/rational_text.h>
 
 #include <gmp.h>
 
@@ -26,15 +27,7 @@ typedef Cartesian<Gmpq> K;
 typedef K::Point_2 Point;
 typedef K::Line_2 Line;
 
-Gmpq q_of(const char* s) {
-  mpq_t q;
-  mpq_init(q);
-  mpq_set_str(q, s, 10);
-  mpq_canonicalize(q);
-  const Gmpq r = Gmpq::take(q);
-  mpq_clear(q);
-  return r;
-}
+Gmpq q_of(const char* s) { return test_support::rational_of(s); }
 
 // The crossing by the textbook formula in Gmpq arithmetic (no scratch numbers, no shared code).
 struct Reference {
