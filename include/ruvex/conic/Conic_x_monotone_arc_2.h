@@ -284,15 +284,19 @@ public:
     return static_cast<Comparison_result>(h * s_sign);
   }
 
+  // The double interval of a; false where it reaches past 2^200, beyond which the filters'
+  // products could overflow.
+  static bool _interval_in_range(const Algebraic& a, detail::Interval& i) {
+    const double limit = 0x1p200;
+    const std::pair<double, double> b = to_interval(a);
+    i = detail::Interval{b.first, b.second};
+    return b.first > -limit && b.second < limit;
+  }
+
   // The signs of F and of dF/dy at (x, y) where double intervals decide them (2 where not).
   void _filtered_signs(const Algebraic& x, const Algebraic& y, int& f, int& g, bool with_f = true) const {
     typedef detail::Interval I;
-    const double limit = 0x1p200;
-    auto in = [limit](const Algebraic& a, I& i) {
-      const std::pair<double, double> b = to_interval(a);
-      i = I{b.first, b.second};
-      return b.first > -limit && b.second < limit;
-    };
+    auto in = [](const Algebraic& a, I& i) { return _interval_in_range(a, i); };
     I X, Y, R, S, T, U, V, W;
     if (!in(x, X) || !in(y, Y) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
     if (with_f && in(alg_r, R) && in(alg_u, U) && in(alg_w, W)) {
@@ -421,12 +425,7 @@ public:
   // where F has no linear terms and dF/dy = 2 s dy + t dx (2 where the intervals do not decide).
   void _centred_signs(const detail::Interval& X, const detail::Interval& Y, int& f, int& g, bool with_f = true) const {
     typedef detail::Interval I;
-    const double limit = 0x1p200;
-    auto in = [limit](const Algebraic& a, I& i) {
-      const std::pair<double, double> b = to_interval(a);
-      i = I{b.first, b.second};
-      return b.first > -limit && b.second < limit;
-    };
+    auto in = [](const Algebraic& a, I& i) { return _interval_in_range(a, i); };
     I R, S, T, C;
     if (!in(alg_s, S) || !in(alg_t, T)) return;
     if (with_f && f == 2 && in(alg_r, R) && in(_value_at_centre, C)) {
@@ -445,12 +444,7 @@ public:
   bool _gradient_intervals(const Alg_point_2& p, const Point_2* cp, detail::Interval& fx, detail::Interval& fy) const {
     typedef detail::Interval I;
     if (!(this->_info & DEGREE_2) || this->_orient == 0 || (this->_info & IS_SPECIAL_SEGMENT)) return false;
-    const double limit = 0x1p200;
-    auto in = [limit](const Algebraic& a, I& i) {
-      const std::pair<double, double> b = to_interval(a);
-      i = I{b.first, b.second};
-      return b.first > -limit && b.second < limit;
-    };
+    auto in = [](const Algebraic& a, I& i) { return _interval_in_range(a, i); };
     I X, Y, R, S, T, U, V;
     if (!in(alg_r, R) || !in(alg_s, S) || !in(alg_t, T)) return false;
     const I two{2, 2};
