@@ -19,6 +19,7 @@
 #include <exception>
 
 #include <functional>
+#include <iosfwd>
 #include <list>
 #include <memory>
 #include <string>
@@ -60,6 +61,8 @@ public:
   static QPixmap icon_pixmap(int k);
   // Shows a message that stays on the status bar until the next click or key press.
   void report_error(const QString& message);
+  // Opens name into in; where it will not open, says why (console and status bar) and returns false.
+  bool open_for_reading(std::ifstream& in, const QString& name);
   // Asks about each tab whose work would be lost (save, discard, cancel); false when closing must stop.
   bool settle_unsaved_tabs();
   // The Save As dialog and the save; false when abandoned or failed.

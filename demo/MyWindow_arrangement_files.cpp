@@ -18,7 +18,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -30,7 +29,6 @@
 namespace Ruvex {
 
 using window_files::as;
-using window_files::cannot_open;
 
 namespace {
 
@@ -151,13 +149,8 @@ bool write_replacing(const QString& name, const std::string& text, QString& why)
 }  // namespace
 
 bool MyWindow::load_arrangement_file(const QString& name) {
-  std::ifstream in(name.toLocal8Bit().constData());
-  if (!in) {
-    const int why = errno;
-    std::cout << "Error opening input file" << std::endl;
-    report_error(cannot_open(name, why));
-    return false;
-  }
+  std::ifstream in;
+  if (!open_for_reading(in, name)) return false;
   Qt_widget_base_tab* t = current_tab();
   if (t->traits_type == CONIC_TRAITS) {
     report_error("Conic tabs have no arrangement files");

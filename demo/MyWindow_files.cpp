@@ -221,14 +221,18 @@ Background_work::Outcome MyWindow::run_work(const QString& title, const std::vec
   return end;
 }
 
+bool MyWindow::open_for_reading(std::ifstream& in, const QString& name) {
+  in.open(name.toLocal8Bit().constData());
+  if (in) return true;
+  const int why = errno;
+  std::cout << "Error opening input file" << std::endl;
+  report_error(cannot_open(name, why));
+  return false;
+}
+
 bool MyWindow::load_curve_file(const QString& name, bool clear_flag) {
-  std::ifstream in(name.toLocal8Bit().constData());
-  if (!in) {
-    const int why = errno;
-    std::cout << "Error opening input file" << std::endl;
-    report_error(cannot_open(name, why));
-    return false;
-  }
+  std::ifstream in;
+  if (!open_for_reading(in, name)) return false;
   in.close();
   Qt_widget_base_tab* t = current_tab();
   const QCursor old = t->cursor();
