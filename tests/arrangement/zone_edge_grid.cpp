@@ -190,7 +190,7 @@ std::string inserted(const Input& in, bool& used_grid) {
   }
   typedef Hist_arr::Base_arrangement_2 Base;
   Base& base = arr;
-  auto* grid = dynamic_cast<Ruvex::detail::Edge_grid<Base>*>(base._kept_index().get());
+  const Ruvex::detail::Edge_grid<Base>* grid = base._kept_edge_grid().get();
   used_grid = grid && grid->follows(base);
   return Ruvex::testing::canonical_form(arr).text();
 }

@@ -6,7 +6,6 @@
 #include <ruvex/arrangement/Dcel.h>
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/Edge_grid.h>
-#include <ruvex/arrangement/detail/Kept_index.h>
 #include <ruvex/arrangement/detail/Point_in_cycle.h>
 #include <ruvex/kernel/Arr_traits_basic_adaptor_2.h>
 #include <ruvex/numbers/enum.h>
@@ -126,8 +125,8 @@ public:
   // Grows with every notified change (before it and after it): a cache of derived data that was taken
   // at one value is stale at any other.
   std::size_t edit_stamp() const { return edits; }
-  // Internal: the index that insertions keep between calls (see Kept_index).
-  std::unique_ptr<detail::Kept_index>& _kept_index() const { return kept_index; }
+  // Internal: the edge grid that insertions keep between calls (see Edge_grid), or null.
+  std::unique_ptr<detail::Edge_grid<Self>>& _kept_edge_grid() const { return kept_grid; }
 
 private:
   // The primitives from here on change records without the checks of the public operations; the
@@ -855,7 +854,7 @@ private:
 
   // The grid kept with this arrangement, when it holds every edge.
   detail::Edge_grid<Self>* _following_edge_grid() const {
-    auto* g = dynamic_cast<detail::Edge_grid<Self>*>(kept_index.get());
+    detail::Edge_grid<Self>* g = kept_grid.get();
     return g && g->follows(*this) ? g : nullptr;
   }
 
@@ -1182,7 +1181,8 @@ private:
   std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;
-  mutable std::unique_ptr<detail::Kept_index> kept_index;  // last, so destroyed first
+  // Last, so destroyed first: it detaches itself while the arrangement still stands.
+  mutable std::unique_ptr<detail::Edge_grid<Self>> kept_grid;
 };
 
 }  // namespace Ruvex

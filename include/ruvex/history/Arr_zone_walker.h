@@ -193,7 +193,7 @@ public:
   // The halfedges tested for a hit so far, over all walks of this walker.
   std::size_t halfedges_scanned() const { return scanned; }
   bool uses_edge_grid() const {
-    auto* g = dynamic_cast<detail::Edge_grid<Arrangement_2>*>(arr->_kept_index().get());
+    const detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
     return g && g->follows(*arr);
   }
 
@@ -415,8 +415,8 @@ private:
 
   // The arrangement's edge grid when it is kept or when this walk has read enough to pay for one.
   detail::Edge_grid<Arrangement_2>* _edge_grid(const Bbox_2& cb) {
-    std::unique_ptr<detail::Kept_index>& kept = arr->_kept_index();
-    auto* g = dynamic_cast<detail::Edge_grid<Arrangement_2>*>(kept.get());
+    std::unique_ptr<detail::Edge_grid<Arrangement_2>>& kept = arr->_kept_edge_grid();
+    detail::Edge_grid<Arrangement_2>* g = kept.get();
     if (g && g->follows(*arr)) {
       if (g->outgrown()) _build(g, cb);
       return g->follows(*arr) ? g : nullptr;

@@ -4,7 +4,6 @@
 
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/detail/Hole_boxes.h>
-#include <ruvex/arrangement/detail/Kept_index.h>
 #include <ruvex/kernel/Bbox_2.h>
 
 #include <algorithm>
@@ -25,7 +24,7 @@ namespace detail {
 // margins, so an edge meeting a curve at a point is always in a cell the curve's part around that
 // point is asked for.
 template <class Arrangement>
-class Edge_grid : public Arr_observer<Arrangement>, public Kept_index {
+class Edge_grid : public Arr_observer<Arrangement> {
 public:
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Arrangement::Halfedge_handle Halfedge_handle;
