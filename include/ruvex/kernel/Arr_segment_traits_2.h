@@ -274,27 +274,21 @@ public:
     // exact boxes), or one curve wholly on one side of the other's line.
     if (boxes_apart(cv1, cv2)) return out;
     if (strictly_one_side(cv1, cv2) || strictly_one_side(cv2, cv1)) return out;
-    const detail::Lazy_crossing lazy(cv1.line(), cv2.line());
-    if (lazy.crosses()) {
-      // Its exact coordinates are made only if something reads them.
-      const Point_2 x = lazy.point();
+    // The lines cross at x: a crossing of both curves where x is in both x-ranges.
+    auto crossing = [&](const Point_2& x) {
       if (in_range(x, cv1) && in_range(x, cv2)) {
         *out = make_object(Intersection_point_2(x, 1u));
         ++out;
       }
       return out;
-    }
+    };
+    // Its exact coordinates are made only if something reads them.
+    const detail::Lazy_crossing lazy(cv1.line(), cv2.line());
+    if (lazy.crosses()) return crossing(lazy.point());
     detail::Mpq_scratch xq, yq;
     const detail::Line_intersection_kind kind = detail::intersect_lines(cv1.line(), cv2.line(), xq.q, yq.q);
-    if (kind == detail::LINES_CROSS) {
-      // The point is built once; the result shares it.
-      const Point_2 x(Gmpq::take(xq.q), Gmpq::take(yq.q));
-      if (in_range(x, cv1) && in_range(x, cv2)) {
-        *out = make_object(Intersection_point_2(x, 1u));
-        ++out;
-      }
-      return out;
-    }
+    // The point is built once; the result shares it.
+    if (kind == detail::LINES_CROSS) return crossing(Point_2(Gmpq::take(xq.q), Gmpq::take(yq.q)));
     if (kind == detail::LINES_DISJOINT) return out;
 
     // One supporting line: the common part runs from the later left end to the earlier right end.
