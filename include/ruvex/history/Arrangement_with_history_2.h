@@ -9,6 +9,7 @@
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
@@ -20,11 +21,90 @@
 #include <iterator>
 #include <limits>
 #include <list>
+#include <new>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+// The handles of a curve record's set: one in the record itself (most curves induce one edge),
+// more in one array from the small-block pool.
+template <class H>
+class Handle_array {
+  static_assert(std::is_trivially_copyable<H>::value && std::is_trivially_destructible<H>::value,
+                "handles are plain pointers");
+
+public:
+  Handle_array() noexcept {}
+  Handle_array(const Handle_array&) = delete;
+  Handle_array& operator=(const Handle_array&) = delete;
+  ~Handle_array() { release(); }
+
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  H* begin() { return cap > 1 ? room.many : &room.one; }
+  H* end() { return begin() + count; }
+  const H* begin() const { return cap > 1 ? room.many : &room.one; }
+  const H* end() const { return begin() + count; }
+  H& back() { return begin()[count - 1]; }
+
+  void push_back(H h) {
+    if (count == cap) reallocate(cap < 4 ? 4 : 2 * cap);
+    ::new (static_cast<void*>(begin() + count)) H(h);
+    ++count;
+  }
+  void erase(H* at) {
+    std::copy(at + 1, end(), at);
+    --count;
+  }
+  void truncate(H* stop) { count = static_cast<std::uint32_t>(stop - begin()); }
+  void reserve(std::size_t n) {
+    if (n > cap) reallocate(static_cast<std::uint32_t>(n));
+  }
+  // Gives back room beyond a quarter more than the handles need.
+  void shrink() {
+    if (cap > 1 && cap > count + count / 4) reallocate(count);
+  }
+  void swap(Handle_array& o) noexcept {
+    std::swap(room, o.room);
+    std::swap(count, o.count);
+    std::swap(cap, o.cap);
+  }
+
+private:
+  // n >= count; n <= 1 is the room in place.
+  void reallocate(std::uint32_t n) {
+    if (n <= 1) {
+      if (cap <= 1) return;
+      H* old = room.many;
+      const std::uint32_t old_cap = cap;
+      if (count == 1) ::new (&room.one) H(old[0]);
+      cap = 1;
+      Small_pool::deallocate(old, old_cap * sizeof(H));
+      return;
+    }
+    H* a = static_cast<H*>(Small_pool::allocate(n * sizeof(H)));
+    std::copy(begin(), end(), a);
+    release();
+    room.many = a;
+    cap = n;
+  }
+  void release() {
+    if (cap > 1) Small_pool::deallocate(room.many, cap * sizeof(H));
+  }
+
+  union Room {
+    Room() noexcept : many(nullptr) {}
+    H one;
+    H* many;
+  } room;
+  std::uint32_t count = 0;
+  std::uint32_t cap = 1;  // 1: the handle's room is room.one
+};
+}  // namespace detail
 
 template <class Traits_, class Dcel_ = Dcel<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>>>
 class Arrangement_with_history_2
@@ -51,11 +131,11 @@ public:
   // curve pointer held by the edges' lists.
   class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
   public:
-    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node). Halfedges
-    // that come out of order are filed behind the sorted ones and sorted in at the next read, so
-    // filling stays near-linear whatever the order.
-    typedef std::vector<Halfedge_handle> Halfedge_set;
-    typedef typename Halfedge_set::const_iterator Halfedge_iterator;
+    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node; the first
+    // in the record itself). Halfedges that come out of order are filed behind the sorted ones and
+    // sorted in at the next read, so filling stays near-linear whatever the order.
+    typedef detail::Handle_array<Halfedge_handle> Halfedge_set;
+    typedef const Halfedge_handle* Halfedge_iterator;
 
     Curve_halfedges() : Base_curve_2() {}
     explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
@@ -105,7 +185,16 @@ public:
       }
       Halfedge_set merged;
       merged.reserve(halfedges.size() + hs.size());
-      std::set_union(halfedges.begin(), halfedges.end(), hs.begin(), hs.end(), std::back_inserter(merged), _before);
+      const Halfedge_handle* a = halfedges.begin();
+      auto b = hs.begin();
+      while (a != halfedges.end() || b != hs.end()) {
+        if (b == hs.end() || (a != halfedges.end() && _before(*a, *b))) {
+          merged.push_back(*a++);
+        } else {
+          if (a != halfedges.end() && *a == *b) ++a;
+          merged.push_back(*b++);
+        }
+      }
       halfedges.swap(merged);
       return true;
     }
@@ -113,6 +202,8 @@ public:
   private:
     friend class Arrangement_with_history_2;
     static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
+    // Sorts and merges of up to this many filed halfedges run in place, without a buffer.
+    static constexpr std::size_t few = 16;
     static bool _before(Halfedge_handle a, Halfedge_handle b) {
       return std::less<const Halfedge*>()(a.ptr(), b.ptr());
     }
@@ -121,6 +212,10 @@ public:
       const Halfedge* t = h->twin();
       return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
     }
+    static bool _edge_before(Halfedge_handle a, Halfedge_handle b) {
+      return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
+    }
+    bool _filing() const { return filed_from != not_filing; }
     // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
     // reads the set first).
     void _file(Halfedge_handle h) const {
@@ -128,12 +223,13 @@ public:
       halfedges.push_back(h);
     }
     bool _holds_sorted(Halfedge_handle h) const {
-      const auto stop = halfedges.begin() + std::ptrdiff_t(filed_from == not_filing ? halfedges.size() : filed_from);
-      const auto at = std::lower_bound(halfedges.begin(), stop, h, _before);
+      const Halfedge_set& v = halfedges;
+      const Halfedge_handle* stop = v.begin() + (filed_from == not_filing ? v.size() : filed_from);
+      const Halfedge_handle* at = std::lower_bound(v.begin(), stop, h, _before);
       return at != stop && *at == h;
     }
     bool _erase_one(Halfedge_handle h) {
-      const auto at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
+      Halfedge_handle* at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
       if (at == halfedges.end() || *at != h) return false;
       halfedges.erase(at);
       return true;
@@ -144,25 +240,39 @@ public:
       Halfedge_set& v = halfedges;
       const std::size_t sorted = filed_from;
       filed_from = not_filing;
-      const auto first = v.begin() + std::ptrdiff_t(sorted);
-      std::stable_sort(first, v.end(), [](Halfedge_handle a, Halfedge_handle b) {
-        return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
-      });
-      const auto stop = v.begin() + std::ptrdiff_t(sorted);
+      Halfedge_handle* const first = v.begin() + sorted;
+      if (std::size_t(v.end() - first) <= few)
+        _insertion_sort(first, v.end(), _edge_before);  // stable, like the sort below
+      else
+        std::stable_sort(first, v.end(), _edge_before);
+      const Halfedge_handle* const base = v.begin();
+      const Halfedge_handle* const stop = base + sorted;
       const auto held = [&](Halfedge_handle h) {
-        const auto at = std::lower_bound(v.begin(), stop, h, _before);
+        const Halfedge_handle* at = std::lower_bound(base, stop, h, _before);
         return at != stop && *at == h;
       };
-      auto out = first;
-      for (auto it = first; it != v.end(); ++it) {
+      Halfedge_handle* out = first;
+      for (Halfedge_handle* it = first; it != v.end(); ++it) {
         if (it != first && _edge_of(*it) == _edge_of(*(it - 1))) continue;
         if (sorted > 0 && (held(*it) || held(Halfedge_handle((*it)->twin())))) continue;
         *out++ = *it;
       }
-      v.erase(out, v.end());
-      std::sort(v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
-      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
-      if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
+      v.truncate(out);
+      Halfedge_handle* const mid = v.begin() + sorted;
+      if (std::size_t(v.end() - mid) <= few) {
+        // Each filed halfedge moves down into the sorted run.
+        for (Halfedge_handle* it = mid; it != v.end(); ++it)
+          std::rotate(std::upper_bound(v.begin(), it, *it, _before), it, it + 1);
+      } else {
+        std::sort(mid, v.end(), _before);
+        std::inplace_merge(v.begin(), mid, v.end(), _before);
+      }
+      v.shrink();
+    }
+    template <class Less>
+    static void _insertion_sort(Halfedge_handle* first, Halfedge_handle* last, Less less) {
+      for (Halfedge_handle* it = first; it != last; ++it)
+        std::rotate(std::upper_bound(first, it, *it, less), it, it + 1);
     }
 
     // Where the halfedges filed behind the sorted ones start; not_filing when there are none.
@@ -243,15 +353,14 @@ public:
 
   private:
     // The list read is always the edge's current one.
+    // Halfedges that come in address order go straight in (the usual case: a sweep makes a curve's
+    // edges one after another); only records that start filing wait for the flush.
     void _add(Halfedge_handle e) {
       for (Base_curve_2* c : e->curve().data()) {
         Curve_halfedges* rec = _record_of(c);
-        if (depth == 0) {
-          rec->_insert(e);
-          continue;
-        }
-        if (rec->filed_from == Curve_halfedges::not_filing) touched.push_back(rec);
-        rec->_file(e);
+        const bool was_filing = rec->_filing();
+        rec->_insert(e);
+        if (depth > 0 && !was_filing && rec->_filing()) touched.push_back(rec);
       }
     }
     void _remove(Halfedge_handle e) {
@@ -342,7 +451,7 @@ public:
     int count = 0;
     // Handling an edge erases it from the set: the walk reads a copy.
     rec->_settle();
-    const typename Curve_halfedges::Halfedge_set edges = rec->halfedges;
+    const std::vector<Halfedge_handle> edges(rec->halfedges.begin(), rec->halfedges.end());
     for (Halfedge_handle e : edges) {
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
       if (list.size() == 1) {
