@@ -30,79 +30,126 @@
 namespace Ruvex {
 
 namespace detail {
-// The handles of a curve record's set: one in the record itself (most curves induce one edge),
-// more in one array from the small-block pool.
+// The handles of a curve record's set in one word: the handle itself (most curves induce one
+// edge), or, with the low bit set, the address of an array from the small-block pool with its
+// size in front. A null or odd handle cannot be told from that mark, so it always goes to the array.
+// The array also keeps where the handles filed out of order start (the filing of a global change).
 template <class H>
 class Handle_array {
   static_assert(std::is_trivially_copyable<H>::value && std::is_trivially_destructible<H>::value,
                 "handles are plain pointers");
+  typedef typename H::pointer Pointer;
 
 public:
+  static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
   Handle_array() noexcept {}
   Handle_array(const Handle_array&) = delete;
   Handle_array& operator=(const Handle_array&) = delete;
   ~Handle_array() { release(); }
 
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  H* begin() { return cap > 1 ? room.many : &room.one; }
-  H* end() { return begin() + count; }
-  const H* begin() const { return cap > 1 ? room.many : &room.one; }
-  const H* end() const { return begin() + count; }
-  H& back() { return begin()[count - 1]; }
+  std::size_t size() const { return in_array() ? array()->count : (word.ptr() != nullptr ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  H* begin() { return in_array() ? items(array()) : &word; }
+  H* end() { return begin() + size(); }
+  const H* begin() const { return in_array() ? items(array()) : &word; }
+  const H* end() const { return begin() + size(); }
+  H& back() { return end()[-1]; }
+
+  // The start of the filed handles; none when there are none (always so without an array).
+  std::uint32_t filed_from() const { return in_array() ? array()->filed : none; }
+  // Only after a push_back that left two handles or more.
+  void set_filed_from(std::uint32_t f) { array()->filed = f; }
 
   void push_back(H h) {
-    if (count == cap) reallocate(cap < 4 ? 4 : 2 * cap);
-    ::new (static_cast<void*>(begin() + count)) H(h);
-    ++count;
+    if (!in_array()) {
+      if (word.ptr() == nullptr && fits_in_place(h)) {
+        word = h;
+        return;
+      }
+      Header* a = allocate(4);
+      if (word.ptr() != nullptr) ::new (static_cast<void*>(items(a) + a->count++)) H(word);
+      set_array(a);
+    }
+    Header* a = array();
+    if (a->count == a->cap) a = reallocate(2 * a->cap);
+    ::new (static_cast<void*>(items(a) + a->count++)) H(h);
   }
   void erase(H* at) {
     std::copy(at + 1, end(), at);
-    --count;
+    if (in_array())
+      --array()->count;
+    else
+      word = H();
   }
-  void truncate(H* stop) { count = static_cast<std::uint32_t>(stop - begin()); }
+  void truncate(H* stop) {
+    if (in_array()) array()->count = static_cast<std::uint32_t>(stop - begin());
+    else if (stop == begin()) word = H();
+  }
   void reserve(std::size_t n) {
-    if (n > cap) reallocate(static_cast<std::uint32_t>(n));
+    if (n <= 1) return;
+    if (!in_array()) {
+      Header* a = allocate(static_cast<std::uint32_t>(n));
+      if (word.ptr() != nullptr) ::new (static_cast<void*>(items(a) + a->count++)) H(word);
+      set_array(a);
+    } else if (n > array()->cap) {
+      reallocate(static_cast<std::uint32_t>(n));
+    }
   }
-  // Gives back room beyond a quarter more than the handles need.
+  // Gives back room beyond a quarter more than the handles need; one handle that fits goes back in place.
   void shrink() {
-    if (cap > 1 && cap > count + count / 4) reallocate(count);
+    if (!in_array()) return;
+    Header* a = array();
+    if (a->filed != none) return;
+    if (a->count == 0 || (a->count == 1 && fits_in_place(items(a)[0]))) {
+      const H h = a->count == 1 ? items(a)[0] : H();
+      deallocate(a);
+      word = h;
+    } else if (a->cap > a->count + a->count / 4) {
+      reallocate(a->count);
+    }
   }
-  void swap(Handle_array& o) noexcept {
-    std::swap(room, o.room);
-    std::swap(count, o.count);
-    std::swap(cap, o.cap);
-  }
+  void swap(Handle_array& o) noexcept { std::swap(word, o.word); }
 
 private:
-  // n >= count; n <= 1 is the room in place.
-  void reallocate(std::uint32_t n) {
-    if (n <= 1) {
-      if (cap <= 1) return;
-      H* old = room.many;
-      const std::uint32_t old_cap = cap;
-      if (count == 1) ::new (&room.one) H(old[0]);
-      cap = 1;
-      Small_pool::deallocate(old, old_cap * sizeof(H));
-      return;
-    }
-    H* a = static_cast<H*>(Small_pool::allocate(n * sizeof(H)));
-    std::copy(begin(), end(), a);
-    release();
-    room.many = a;
-    cap = n;
+  struct Header {
+    std::uint32_t count;
+    std::uint32_t cap;
+    std::uint32_t filed;
+    std::uint32_t spare;  // keeps the handles aligned
+  };
+
+  static std::uintptr_t bits(Pointer p) { return reinterpret_cast<std::uintptr_t>(p); }
+  static bool fits_in_place(H h) { return h.ptr() != nullptr && (bits(h.ptr()) & 1u) == 0; }
+  bool in_array() const { return (bits(word.ptr()) & 1u) != 0; }
+  Header* array() const { return reinterpret_cast<Header*>(bits(word.ptr()) & ~std::uintptr_t(1)); }
+  void set_array(Header* a) { word = H(reinterpret_cast<Pointer>(reinterpret_cast<std::uintptr_t>(a) | 1u)); }
+  static H* items(Header* a) { return reinterpret_cast<H*>(reinterpret_cast<char*>(a) + sizeof(Header)); }
+  static Header* allocate(std::uint32_t cap) {
+    Header* a = static_cast<Header*>(Small_pool::allocate(sizeof(Header) + cap * sizeof(H)));
+    a->count = 0;
+    a->cap = cap;
+    a->filed = none;
+    a->spare = 0;
+    return a;
+  }
+  static void deallocate(Header* a) { Small_pool::deallocate(a, sizeof(Header) + a->cap * sizeof(H)); }
+  // cap >= the count.
+  Header* reallocate(std::uint32_t cap) {
+    Header* old = array();
+    Header* a = allocate(cap);
+    std::copy(items(old), items(old) + old->count, items(a));
+    a->count = old->count;
+    a->filed = old->filed;
+    deallocate(old);
+    set_array(a);
+    return a;
   }
   void release() {
-    if (cap > 1) Small_pool::deallocate(room.many, cap * sizeof(H));
+    if (in_array()) deallocate(array());
   }
 
-  union Room {
-    Room() noexcept : many(nullptr) {}
-    H one;
-    H* many;
-  } room;
-  std::uint32_t count = 0;
-  std::uint32_t cap = 1;  // 1: the handle's room is room.one
+  H word;
 };
 }  // namespace detail
 
@@ -158,7 +205,7 @@ public:
     // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
     // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
-      if (filed_from == not_filing && (halfedges.empty() || _before(halfedges.back(), h))) {
+      if (!_filing() && (halfedges.empty() || _before(halfedges.back(), h))) {
         if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
         return;
       }
@@ -201,7 +248,7 @@ public:
 
   private:
     friend class Arrangement_with_history_2;
-    static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t not_filing = Halfedge_set::none;
     // Sorts and merges of up to this many filed halfedges run in place, without a buffer.
     static constexpr std::size_t few = 16;
     static bool _before(Halfedge_handle a, Halfedge_handle b) {
@@ -215,16 +262,20 @@ public:
     static bool _edge_before(Halfedge_handle a, Halfedge_handle b) {
       return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
     }
-    bool _filing() const { return filed_from != not_filing; }
+    bool _filing() const { return halfedges.filed_from() != not_filing; }
     // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
     // reads the set first).
     void _file(Halfedge_handle h) const {
-      if (filed_from == not_filing) filed_from = static_cast<std::uint32_t>(halfedges.size());
+      const std::uint32_t from = halfedges.filed_from();
+      const std::size_t n = halfedges.size();
       halfedges.push_back(h);
+      // A single halfedge is sorted.
+      if (from == not_filing && n > 0) halfedges.set_filed_from(static_cast<std::uint32_t>(n));
     }
     bool _holds_sorted(Halfedge_handle h) const {
       const Halfedge_set& v = halfedges;
-      const Halfedge_handle* stop = v.begin() + (filed_from == not_filing ? v.size() : filed_from);
+      const std::uint32_t from = v.filed_from();
+      const Halfedge_handle* stop = v.begin() + (from == not_filing ? v.size() : from);
       const Halfedge_handle* at = std::lower_bound(v.begin(), stop, h, _before);
       return at != stop && *at == h;
     }
@@ -236,10 +287,10 @@ public:
     }
     // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held already.
     void _settle() const {
-      if (filed_from == not_filing) return;
       Halfedge_set& v = halfedges;
-      const std::size_t sorted = filed_from;
-      filed_from = not_filing;
+      if (v.filed_from() == not_filing) return;
+      const std::size_t sorted = v.filed_from();
+      v.set_filed_from(not_filing);
       Halfedge_handle* const first = v.begin() + sorted;
       if (std::size_t(v.end() - first) <= few)
         _insertion_sort(first, v.end(), _edge_before);  // stable, like the sort below
@@ -275,8 +326,7 @@ public:
         std::rotate(std::upper_bound(first, it, *it, less), it, it + 1);
     }
 
-    // Where the halfedges filed behind the sorted ones start; not_filing when there are none.
-    mutable std::uint32_t filed_from = not_filing;
+    // Also keeps where the halfedges filed behind the sorted ones start.
     mutable Halfedge_set halfedges;
   };
 
