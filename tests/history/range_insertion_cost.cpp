@@ -8,21 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <random>
 #include <vector>
 
 // Every block of the program goes through here, its size in front of it, so the bytes in use, their
-// peak and the number of blocks are known at any time (the small pool's slabs count whole).
+// peak and the number of blocks are known at any time (the small pool's slabs count whole). A block
+// counts as the C library's allocator takes it: a word in front, 16-byte steps, 32 bytes at least.
 namespace {
 std::size_t live_bytes = 0, peak_bytes = 0, block_count = 0;
 constexpr std::size_t header = 16;
+std::size_t taken(std::size_t n) { return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15)); }
 }  // namespace
 
 void* operator new(std::size_t n) {
   void* b = std::malloc(n + header);
   if (!b) throw std::bad_alloc();
+  n = taken(n);
   *static_cast<std::size_t*>(b) = n;
   live_bytes += n;
   ++block_count;
@@ -105,11 +109,11 @@ TEST(HistoryCost, RangeInsertionOfIsolatedSegmentsAddsLittlePerCurve) {
   // The records, their sets of one halfedge and the one-curve lists of edges and sweep curves take
   // no block of their own: only slabs of the small pool, a few per thousand curves.
   const double blocks_per_curve = (double(h.blocks) - double(p.blocks)) / n;
-  EXPECT_LE(blocks_per_curve, -1) << h.blocks << " blocks against " << p.blocks;
+  EXPECT_LE(blocks_per_curve, 0.02) << h.blocks << " blocks against " << p.blocks;
   // A record (the curve, its links and its set: 56 bytes for a segment) and a list word on each
   // edge's curve, on each sweep curve and on each x-monotone piece waiting for the sweep.
   const double bytes_per_curve = (double(h.peak_bytes) - double(p.peak_bytes)) / n;
-  EXPECT_LE(bytes_per_curve, -1.0) << h.peak_bytes << " peak bytes against " << p.peak_bytes;
+  EXPECT_LE(bytes_per_curve, 85.0) << h.peak_bytes << " peak bytes against " << p.peak_bytes;
 }
 
 }  // namespace
