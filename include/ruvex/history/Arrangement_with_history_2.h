@@ -249,7 +249,7 @@ public:
   private:
     friend class Arrangement_with_history_2;
     static constexpr std::uint32_t not_filing = Halfedge_set::none;
-    // Sorts and merges of up to this many filed halfedges run in place, without a buffer.
+    // Merges of up to this many filed halfedges run in place, without a buffer.
     static constexpr std::size_t few = 16;
     static bool _before(Halfedge_handle a, Halfedge_handle b) {
       return std::less<const Halfedge*>()(a.ptr(), b.ptr());
@@ -258,9 +258,6 @@ public:
     static const Halfedge* _edge_of(Halfedge_handle h) {
       const Halfedge* t = h->twin();
       return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
-    }
-    static bool _edge_before(Halfedge_handle a, Halfedge_handle b) {
-      return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
     }
     bool _filing() const { return halfedges.filed_from() != not_filing; }
     // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
@@ -285,45 +282,60 @@ public:
       halfedges.erase(at);
       return true;
     }
-    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held already.
+    // An edge (its lower halfedge) and the place where a halfedge of it was filed.
+    typedef std::pair<const Halfedge*, std::uint32_t> _Filed;
     void _settle() const {
+      std::vector<_Filed> scratch;
+      _settle(scratch);
+    }
+    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held
+    // already. Each filed halfedge's twin is read once, not at every comparison; scratch is room that
+    // a caller settling many records lends to each.
+    void _settle(std::vector<_Filed>& scratch) const {
       Halfedge_set& v = halfedges;
       if (v.filed_from() == not_filing) return;
       const std::size_t sorted = v.filed_from();
       v.set_filed_from(not_filing);
       Halfedge_handle* const first = v.begin() + sorted;
-      if (std::size_t(v.end() - first) <= few)
-        _insertion_sort(first, v.end(), _edge_before);  // stable, like the sort below
-      else
-        std::stable_sort(first, v.end(), _edge_before);
+      const std::size_t filed = std::size_t(v.end() - first);
+      scratch.clear();
+      scratch.reserve(filed);
+      for (std::size_t i = 0; i < filed; ++i) scratch.emplace_back(_edge_of(first[i]), static_cast<std::uint32_t>(i));
+      const auto by_edge = [](const _Filed& a, const _Filed& b) {
+        return std::less<const Halfedge*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+      };
+      std::sort(scratch.begin(), scratch.end(), by_edge);
       const Halfedge_handle* const base = v.begin();
       const Halfedge_handle* const stop = base + sorted;
-      const auto held = [&](Halfedge_handle h) {
-        const Halfedge_handle* at = std::lower_bound(base, stop, h, _before);
-        return at != stop && *at == h;
+      const auto held = [&](const Halfedge* h) {
+        const Halfedge_handle* at = std::lower_bound(base, stop, Halfedge_handle(const_cast<Halfedge*>(h)), _before);
+        return at != stop && at->ptr() == h;
       };
-      Halfedge_handle* out = first;
-      for (Halfedge_handle* it = first; it != v.end(); ++it) {
-        if (it != first && _edge_of(*it) == _edge_of(*(it - 1))) continue;
-        if (sorted > 0 && (held(*it) || held(Halfedge_handle((*it)->twin())))) continue;
-        *out++ = *it;
+      std::size_t kept = 0;
+      for (std::size_t j = 0; j < scratch.size(); ++j) {
+        if (j > 0 && scratch[j].first == scratch[j - 1].first) continue;
+        if (sorted > 0) {
+          const Halfedge* h = first[scratch[j].second].ptr();
+          if (held(h) || held(h->twin())) continue;
+        }
+        scratch[kept++] = scratch[j];
       }
+      scratch.resize(kept);
+      // Back in filing order, so each kept halfedge moves down to its place without overwriting one still to move.
+      std::sort(scratch.begin(), scratch.end(), [](const _Filed& a, const _Filed& b) { return a.second < b.second; });
+      Halfedge_handle* out = first;
+      for (const _Filed& f : scratch) *out++ = first[f.second];
       v.truncate(out);
       Halfedge_handle* const mid = v.begin() + sorted;
+      std::sort(mid, v.end(), _before);
       if (std::size_t(v.end() - mid) <= few) {
-        // Each filed halfedge moves down into the sorted run.
+        // Each filed halfedge moves down into the sorted run, without the buffer of a merge.
         for (Halfedge_handle* it = mid; it != v.end(); ++it)
           std::rotate(std::upper_bound(v.begin(), it, *it, _before), it, it + 1);
       } else {
-        std::sort(mid, v.end(), _before);
         std::inplace_merge(v.begin(), mid, v.end(), _before);
       }
       v.shrink();
-    }
-    template <class Less>
-    static void _insertion_sort(Halfedge_handle* first, Halfedge_handle* last, Less less) {
-      for (Halfedge_handle* it = first; it != last; ++it)
-        std::rotate(std::upper_bound(first, it, *it, less), it, it + 1);
     }
 
     // Also keeps where the halfedges filed behind the sorted ones start.
@@ -397,7 +409,8 @@ public:
     // Sorts in the halfedges that a global change filed: one sort per record rather than a search
     // per (curve, edge) pair.
     void flush() const {
-      for (Curve_halfedges* rec : touched) rec->_settle();
+      std::vector<typename Curve_halfedges::_Filed> scratch;
+      for (Curve_halfedges* rec : touched) rec->_settle(scratch);
       touched.clear();
     }
 
