@@ -79,7 +79,7 @@ std::optional<QStringList> program_windows(const QString& display) {
     const Xdotool_run r = run_xdotool(display, args, 15000);
     if (!r.ended) return std::nullopt;
     if (search_met_x_error(args, r)) continue;
-    if (!r.err.isEmpty() || (r.code != 0 && !r.out.isEmpty())) return std::nullopt;
+    if (!r.err.isEmpty()) return std::nullopt;
     return r.out.split('\n', Qt::SkipEmptyParts);  // nothing found: exit code 1 and no output
   }
   return std::nullopt;
@@ -214,9 +214,10 @@ TEST(RealWindow, QuitAndCloseAskAboutUnsavedWork) {
     xdotool(display, {"windowfocus", "--sync", box});
     xdotool(display, {"key", "Escape"});  // Cancel
     // Gone, so that the next search cannot find this box again; the program is given a moment to end.
-    EXPECT_TRUE(wait_for([&] { return program_shows(display, 1, win) || procs.demo.state() != QProcess::Running; },
-                         15000))
-        << keys << ": Cancel left the question open";
+    EXPECT_TRUE(wait_for([&] {
+      const std::optional<QStringList> w = program_windows(display);
+      return w && !w->contains(box);
+    }, 15000)) << keys << ": Cancel left the question open";
     procs.demo.waitForFinished(500);
     EXPECT_TRUE(procs.demo.state() == QProcess::Running) << keys << " ended the program after Cancel";
   }
@@ -322,7 +323,7 @@ TEST(RealWindow, DrawLoadAndDrawAgain) {
   // The loaded diagonal, fitted with a margin: its middle is the canvas's middle, drawn in the new tab's grey,
   // with the canvas's black beside it. Until the load has ended, the light grey there may be the file dialog
   // (its pixels stay on the screen until the window repaints what it covered) or the progress dialog, and
-  // keys typed meanwhile go to the load's dialog, not to the window.
+  // keys typed before the load has ended are lost while that dialog blocks the window.
   const bool loaded = wait_for([&] {
     img = screen_image();
     const int y = c.y + c.h / 2;
