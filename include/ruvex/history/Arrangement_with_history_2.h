@@ -415,9 +415,9 @@ public:
     }
 
   private:
-    // The list read is always the edge's current one.
-    // Halfedges that come in address order go straight in (the usual case: a sweep makes a curve's
-    // edges one after another); only records that start filing wait for the flush.
+    // The list read is always the edge's current one. Halfedges that come in address order go straight
+    // in (the usual case: a sweep makes a curve's edges one after another); only records that start
+    // filing wait for the flush.
     void _add(Halfedge_handle e) {
       for (Base_curve_2* c : e->curve().data()) {
         Curve_halfedges* rec = _record_of(c);
