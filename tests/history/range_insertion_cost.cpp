@@ -107,9 +107,11 @@ TEST(HistoryCost, RangeInsertionOfIsolatedSegmentsAddsLittlePerCurve) {
   for (auto c = history.curves_begin(); c != history.curves_end(); ++c) ASSERT_EQ(1u, c->number_of_induced_edges());
 
   // The records, their sets of one halfedge and the one-curve lists of edges and sweep curves take
-  // no block of their own: only slabs of the small pool, a few per thousand curves.
+  // no block of their own: only slabs of the small pool, a few per thousand curves. Where the pool
+  // hands every block to the global allocator (sanitized builds) each record counts, and so does the
+  // base family's piece that the data traits decorate.
   const double blocks_per_curve = (double(h.blocks) - double(p.blocks)) / n;
-  EXPECT_LE(blocks_per_curve, 0.02) << h.blocks << " blocks against " << p.blocks;
+  EXPECT_LE(blocks_per_curve, detail::pools_watched ? 2.02 : 0.02) << h.blocks << " blocks against " << p.blocks;
   // A record (the curve, its links and its set: 56 bytes for a segment) and a list word on each
   // edge's curve, on each sweep curve and on each x-monotone piece waiting for the sweep.
   const double bytes_per_curve = (double(h.peak_bytes) - double(p.peak_bytes)) / n;
