@@ -91,6 +91,8 @@ public:
 
   _Conic_x_monotone_arc_2(const _Conic_x_monotone_arc_2&) = default;
   _Conic_x_monotone_arc_2& operator=(const _Conic_x_monotone_arc_2&) = default;
+  _Conic_x_monotone_arc_2(_Conic_x_monotone_arc_2&&) = default;
+  _Conic_x_monotone_arc_2& operator=(_Conic_x_monotone_arc_2&&) = default;
   ~_Conic_x_monotone_arc_2() override {}
 
   unsigned conic_id() const { return _conic_id; }
