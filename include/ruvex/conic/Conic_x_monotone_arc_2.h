@@ -161,6 +161,9 @@ public:
   bool _has_x_of_end(const Point_2& p, const Point_2& q) const {
     const std::pair<double, double> a = to_interval(p.x()), b = to_interval(q.x());
     if (a.second < b.first || b.second < a.first) return false;
+    // Far from the origin both points usually carry anchors, which compare in doubles.
+    const detail::Filtered_sign f = _anchored_order(p, q, true);
+    if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) return false;
     detail::Interval px, py, qx, qy;
     if (_has_centre && _offsets_of(p, &p, px, py, true) && _offsets_of(q, &q, qx, qy)) {
       const detail::Filtered_sign c = detail::compare_of(px, qx);
@@ -561,17 +564,23 @@ public:
     return out;
   }
 
-  // The end point of this arc equal to p, or null.
-  const Point_2* _end_equal_to(const Alg_point_2& p) const {
-    if (p == this->_source) return &this->_source;
-    if (p == this->_target) return &this->_target;
+  // The end point of this arc equal to p, or null. Far from the origin the anchors tell most
+  // points apart before their coordinates are compared.
+  const Point_2* _end_equal_to(const Point_2& p) const {
+    for (const Point_2* q : {&this->_source, &this->_target}) {
+      const detail::Filtered_sign f = _anchored_order(p, *q, false);
+      if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) continue;
+      if (p == *q) return q;
+    }
     return nullptr;
   }
 
-  // The point with q's numbers and ids_from's conic ids.
+  // The point with q's numbers and ids_from's conic ids, and an anchor of either (a fact about
+  // the value).
   static Point_2 _with_ids_of(const Point_2& q, const Point_2& ids_from) {
     Point_2 r(static_cast<const Alg_point_2&>(q));
     for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    if (const detail::Conic_offsets::Anchor* a = q.anchor() ? q.anchor() : ids_from.anchor()) r.set_anchor(*a);
     return r;
   }
 
@@ -584,8 +593,11 @@ public:
       const std::pair<double, double> bx = to_interval(ip.first.x()), by = to_interval(ip.first.y());
       if (_has_centre && cv2._has_centre &&
           std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)), std::max(std::fabs(by.first), std::fabs(by.second))) >= 0x1p40) {
-        sign(ip.first.x() - _centre_x);
-        sign(ip.first.y() - _centre_y);
+        // A point found near the centres carries its anchor there already.
+        if (!ip.first.anchor()) {
+          sign(ip.first.x() - _centre_x);
+          sign(ip.first.y() - _centre_y);
+        }
         typename Index::Offsets oa, ob;
         if (_offsets_of(ip.first, &ip.first, oa.x, oa.y) && cv2._offsets_of(ip.first, &ip.first, ob.x, ob.y)) {
           cache.points_on.share(_conic_id, cv2._conic_id, ip.first, &oa, &ob);
@@ -733,6 +745,15 @@ protected:
       _centre_qx = cx, _centre_qy = cy;
       _value_at_centre = Algebraic((r * cx + t * cy + u) * cx + (s * cy + v) * cy + w);
       _has_centre = true;
+      // Far from the origin the end points take anchors now where their offsets are known
+      // closely, so that they are ordered against intersection points without exact comparisons.
+      for (const Point_2* e : {&this->_source, &this->_target}) {
+        const std::pair<double, double> bx = to_interval(e->x()), by = to_interval(e->y());
+        const double m = std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)),
+                                  std::max(std::fabs(by.first), std::fabs(by.second)));
+        detail::Interval X, Y;
+        if (m >= 0x1p40 && !e->anchor()) _offsets_of(*e, e, X, Y);
+      }
     }
   }
 
@@ -827,6 +848,8 @@ protected:
     }
     return 0;
   }
+
+  friend struct detail::Conic_intersection<Self>;
 
   unsigned _conic_id;
   // The centre of an ellipse or hyperbola arc and the conic's value there, once _set finds them.
