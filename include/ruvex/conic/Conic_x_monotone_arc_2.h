@@ -303,7 +303,11 @@ public:
     typedef detail::Interval I;
     auto in = [](const Algebraic& a, I& i) { return _interval_in_range(a, i); };
     I X, Y, R, S, T, U, V, W;
-    if (!in(x, X) || !in(y, Y) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
+    if (!in(x, X) || !in(y, Y)) return;
+    // A point far from the origin near a far centre: the terms cancel beyond what doubles hold,
+    // and the offsets from the centre decide instead.
+    if (_far_centre && std::max(std::max(-X.lo, X.hi), std::max(-Y.lo, Y.hi)) >= 0x1p40) return;
+    if (!in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
     if (with_f && in(alg_r, R) && in(alg_u, U) && in(alg_w, W)) {
       const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y + U) * X + (S * Y + V) * Y) + W);
       if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
@@ -745,6 +749,9 @@ protected:
       _centre_qx = cx, _centre_qy = cy;
       _value_at_centre = Algebraic((r * cx + t * cy + u) * cx + (s * cy + v) * cy + w);
       _has_centre = true;
+      const double far = 0x1p40;
+      const std::pair<double, double> ix = to_interval(_centre_x), iy = to_interval(_centre_y);
+      _far_centre = ix.first <= -far || ix.second >= far || iy.first <= -far || iy.second >= far;
       // Far from the origin the end points take anchors now where their offsets are known
       // closely, so that they are ordered against intersection points without exact comparisons.
       for (const Point_2* e : {&this->_source, &this->_target}) {
@@ -854,6 +861,7 @@ protected:
   unsigned _conic_id;
   // The centre of an ellipse or hyperbola arc and the conic's value there, once _set finds them.
   bool _has_centre = false;
+  bool _far_centre = false;  // past 2^40 from the origin
   Algebraic _centre_x, _centre_y, _value_at_centre;
   BigRat _centre_qx, _centre_qy;
 };
