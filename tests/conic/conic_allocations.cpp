@@ -7,6 +7,7 @@
 #include <support/conic_test_helpers.h>
 
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/numbers/detail/Block_pool.h>
 
 namespace {
 std::size_t block_count = 0;
@@ -32,6 +33,10 @@ using namespace Ruvex;
 using namespace Ruvex::conic_test;
 
 namespace {
+
+// The blocks that n arcs' end points take where the pools hand blocks to the sanitizers to watch
+// (else the points' records come from a pool, which takes a block now and then).
+std::size_t watched_points(int n) { return detail::pools_watched ? std::size_t(2 * n) : 0; }
 
 // The blocks that f takes from operator new.
 template <class F>
@@ -65,13 +70,13 @@ TEST(ConicAllocations, DefaultNumbersTakeNoBlock) {
 }
 
 // Empty arcs take no block of their own: their points' records come from a pool (which takes a
-// block now and then), their numbers are zeros without a body. Before, each of the six integer
-// coefficients and the two centre coordinates took blocks of their own.
+// block now and then) and their numbers are zeros without a body, where the six integer
+// coefficients and the two centre coordinates would otherwise take blocks of their own.
 TEST(ConicAllocations, EmptyArcsTakeNoBlock) {
   const int n = 100;
   { const Xarc warm_up[n]; }
-  EXPECT_LT(blocks_of([] { const Xarc x[n]; }), std::size_t(n / 10));
-  EXPECT_LT(blocks_of([] { const Arc a[n]; }), std::size_t(n / 10));
+  EXPECT_LT(blocks_of([] { const Xarc x[n]; }), watched_points(n) + n / 10);
+  EXPECT_LT(blocks_of([] { const Arc a[n]; }), watched_points(n) + n / 10);
 }
 
 // Splitting arcs into empty ones, as the sweep does, takes no block per split, with the bare traits
@@ -104,7 +109,7 @@ TEST(ConicAllocations, SplitTakesNoBlockForTheArcs) {
                   tr.split(x, p, a, b);
                 }
               }),
-              std::size_t(n / 10))
+              watched_points(2 * n) + n / 10)
         << c.x;
     Data_traits::Data_container one;
     one.push_back(&circle_arc);
@@ -113,7 +118,7 @@ TEST(ConicAllocations, SplitTakesNoBlockForTheArcs) {
     EXPECT_LE(blocks_of([&] {
                 for (int i = 0; i < n; ++i) dtr.split(dx, p, dl, dr);
               }),
-              std::size_t(n / 10))
+              watched_points(2 * n) + n / 10)
         << c.x;
     EXPECT_EQ(dl.right(), p) << c.x;
     EXPECT_EQ(dr.left(), p) << c.x;
