@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -33,6 +34,130 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
     return o;
   return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
 }
+
+// The vertical walk's answer for a point (its vertex, an edge it lies on, or its face), found from the
+// edge grid that the arrangement keeps when there is one: the first curve above the point in the
+// grid's column tells the face, so a big face's cycles and holes are not read. Without a grid that
+// holds every edge, or for a point the grid cannot place, the walk answers.
+template <class Arrangement>
+class Kept_grid_point_location {
+public:
+  typedef typename Arrangement::Point_2 Point_2;
+  typedef typename Arrangement::Vertex Vertex;
+  typedef typename Arrangement::Halfedge Halfedge;
+  typedef typename Arrangement::Face Face;
+  typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
+
+  explicit Kept_grid_point_location(const Arrangement& a) : arr(&a), traits(a.get_traits()) {}
+
+  Object locate(const Point_2& p) const {
+    Object o;
+    if (_locate_by_grid(p, o)) return o;
+    return Arr_walk_along_line_point_location<Arrangement>(*arr).locate(p);
+  }
+
+  // The edges read by grid look-ups so far, over all locators.
+  static inline thread_local std::size_t edges_read = 0;
+
+private:
+  bool _locate_by_grid(const Point_2& p, Object& out) const {
+    Edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
+    Bbox_2 pb;
+    if (!grid || !grid->follows(*arr) || !point_bbox_for<Halfedge>(p, pb)) return false;
+    // The nearest curve above p: its halfedge, and the vertex where the upward ray meets it when that
+    // is an end of it (a curve ending at p's x, or a vertical one above p).
+    const Halfedge* best = nullptr;
+    const Vertex* best_vertex = nullptr;
+    double best_top = std::numeric_limits<double>::infinity();
+    const Halfedge* on = nullptr;
+    auto visit = [&](Halfedge* h) {
+      ++edges_read;
+      if (on) return;
+      const X_monotone_curve_2& c = h->curve();
+      const Point_2& l = traits->min_vertex(c);
+      const Point_2& r = traits->max_vertex(c);
+      const Comparison_result xl = traits->compare_x(p, l);
+      if (xl == SMALLER) return;
+      const Comparison_result xr = traits->compare_x(p, r);
+      if (xr == LARGER) return;
+      const Comparison_result y = traits->compare_y_at_x(p, c);
+      if (y == EQUAL) {
+        on = h;
+        return;
+      }
+      if (y == LARGER) return;
+      // p lies below c: where the ray first meets it.
+      const Vertex* v = nullptr;
+      if (traits->is_vertical(c))
+        v = h->direction() ? h->source() : h->target();
+      else if (xl == EQUAL)
+        v = h->direction() ? h->source() : h->target();
+      else if (xr == EQUAL)
+        v = h->direction() ? h->target() : h->source();
+      if (best && !_lower(h, v, best, best_vertex)) return;
+      best = h;
+      best_vertex = v;
+      Bbox_2 b;
+      if (v)
+        best_top = point_bbox_for<Halfedge>(v->point(), b) ? b.ymax() : std::numeric_limits<double>::infinity();
+      else
+        best_top = x_range_bbox(c, pb.xmin(), pb.xmax(), b) ? b.ymax() : std::numeric_limits<double>::infinity();
+    };
+    auto bound = [&]() { return on ? -std::numeric_limits<double>::infinity() : best_top; };
+    if (!grid->column_up(pb, std::numeric_limits<double>::infinity(), visit, bound)) return false;
+    if (on) {
+      if (traits->equal(on->source()->point(), p)) out = make_object(typename Arrangement::Vertex_const_handle(on->source()));
+      else if (traits->equal(on->target()->point(), p)) out = make_object(typename Arrangement::Vertex_const_handle(on->target()));
+      else out = make_object(typename Arrangement::Halfedge_const_handle(on));
+      return true;
+    }
+    const Face* f;
+    if (!best)
+      f = arr->unbounded_face().ptr();
+    else if (best_vertex)
+      f = _face_below(best_vertex);
+    else
+      f = (best->direction() ? best->twin() : best)->face();  // the right-to-left halfedge has the face below
+    for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it)
+      if (traits->equal((*it)->point(), p)) {
+        out = make_object(typename Arrangement::Vertex_const_handle(*it));
+        return true;
+      }
+    out = make_object(typename Arrangement::Face_const_handle(f));
+    return true;
+  }
+
+  // Whether the ray from p meets h's curve (at v when given) before the best so far. Curves whose
+  // interiors cross p's x do not cross each other, so their order over the shared x-range tells.
+  bool _lower(const Halfedge* h, const Vertex* v, const Halfedge* best, const Vertex* best_vertex) const {
+    if (v && best_vertex) return v != best_vertex && traits->compare_xy(v->point(), best_vertex->point()) == SMALLER;
+    if (v) return traits->compare_y_at_x(v->point(), best->curve()) == SMALLER;
+    if (best_vertex) return traits->compare_y_at_x(best_vertex->point(), h->curve()) == LARGER;
+    if (h == best || h == best->twin()) return false;
+    return traits->compare_y_position(h->curve(), best->curve()) == SMALLER;
+  }
+
+  // The face just below v: the one left of the lowest curve leaving v to the left, else right of the
+  // highest one leaving it to the right (the walk's choice at a vertex met by the ray).
+  const Face* _face_below(const Vertex* v) const {
+    const Halfedge* start = v->halfedge();
+    const Halfedge* left = nullptr;
+    const Halfedge* right = nullptr;
+    const Halfedge* h = start;
+    do {
+      if (h->direction()) {
+        if (!left || traits->compare_y_at_x_left(h->curve(), left->curve(), v->point()) == SMALLER) left = h;
+      } else {
+        if (!right || traits->compare_y_at_x_right(h->curve(), right->curve(), v->point()) == LARGER) right = h;
+      }
+      h = h->next()->twin();
+    } while (h != start);
+    return (left ? left : right)->twin()->face();
+  }
+
+  const Arrangement* arr;
+  const typename Arrangement::Traits_adaptor_2* traits;
+};
 
 // When a walk has read more halfedges than min_read plus per_halfedge times the arrangement's
 // halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
@@ -106,7 +231,8 @@ public:
     } else if (!right_given) {
       res = (prev1 ? arr->insert_from_left_vertex(cv, prev1) : arr->insert_from_left_vertex(cv, left_vertex)).ptr();
     } else if (prev1 && prev2) {
-      res = arr->insert_at_vertices(cv, prev1, prev2).ptr();
+      res = _second_hole_is_longer(prev1, prev2) ? arr->insert_at_vertices(cv, prev2, prev1)->twin()
+                                                 : arr->insert_at_vertices(cv, prev1, prev2).ptr();
     } else if (prev1) {
       res = arr->insert_at_vertices(cv, prev1, right_vertex).ptr();
     } else if (prev2) {
@@ -140,6 +266,21 @@ public:
   }
 
 private:
+  // Joining two holes of a face with a hole index relabels the second one's halfedges, so the curve
+  // that crossed a big component is not made to relabel it: the shorter cycle goes second (the cycles
+  // are stepped together, which costs the shorter one).
+  static bool _second_hole_is_longer(Halfedge* prev1, Halfedge* prev2) {
+    if (!prev1->is_on_hole() || !prev2->is_on_hole() || prev1->hole() == prev2->hole()) return false;
+    if (!prev1->face()->has_hole_index()) return false;
+    Halfedge* a = prev1->next();
+    Halfedge* b = prev2->next();
+    while (a != prev1 && b != prev2) {
+      a = a->next();
+      b = b->next();
+    }
+    return a == prev1 && b != prev2;
+  }
+
   // Afterwards e runs from its old source to the new vertex at p, and e's next continues to its old target.
   void _split_edge_at(Halfedge* e, const Point_2& p) {
     traits->split(e->curve(), p, split_left, split_right);

@@ -108,6 +108,33 @@ public:
     return true;
   }
 
+  // Calls visit(h) once for each edge in the cells of the column of the box b, row by row from b's
+  // row up to ytop's. After each row, bound() gives a y at or above the nearest answer so far (infinity
+  // while there is none); the search stops once every edge still unread lies wholly above it within
+  // the column. False, having visited nothing, when the grid is dead or b spans two columns.
+  template <class Visit, class Bound>
+  bool column_up(const Bbox_2& b, double ytop, Visit&& visit, Bound&& bound) {
+    if (!live) return false;
+    const std::size_t k = _col(b.xmin());
+    if (_col(b.xmax()) != k) return false;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
+    for (std::size_t r = r0; r <= r1; ++r) {
+      for (std::uint32_t id : cells[r * cols + k]) {
+        if (marks[id] == stamp) continue;
+        marks[id] = stamp;
+        visit(edges[id]);
+      }
+      // An edge first filed above row r has its lowest y in the column above u (rows are monotone in y).
+      const double u = bound();
+      if (u == u && _row(u) <= r) break;
+    }
+    return true;
+  }
+
 private:
   static const std::uint32_t max_side = 2048;
 
