@@ -35,10 +35,37 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
   return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
 }
 
+// When a walk has read more halfedges than min_read plus per_halfedge times the arrangement's
+// halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
+// only the edges near their curves. Reading about the arrangement's size first keeps small
+// insertions into big arrangements from paying for the grid.
+// A grid whose cells would hold more than entries_per_edge entries per edge and min_entries (many
+// long edges side by side) is not kept.
+struct Zone_grid_policy {
+  static inline std::size_t min_read = 2048;
+  static inline double per_halfedge = 1.0;
+  static inline std::size_t entries_per_edge = 64;
+  static inline std::size_t min_entries = std::size_t(1) << 24;
+
+  // Whether having read `read` halfedges pays for a grid over an arrangement of `halfedges`.
+  static bool pays(double read, std::size_t halfedges) {
+    return read >= double(min_read) + per_halfedge * double(halfedges);
+  }
+};
+
+// arr's kept grid built afresh (made when absent) over its edges and the box `also`; null when refused.
+template <class Arrangement>
+Edge_grid<Arrangement>* build_kept_edge_grid(Arrangement& arr, const Bbox_2& also) {
+  std::unique_ptr<Edge_grid<Arrangement>>& kept = arr._kept_edge_grid();
+  if (!kept) kept.reset(new Edge_grid<Arrangement>());
+  kept->build(arr, also, Zone_grid_policy::entries_per_edge, Zone_grid_policy::min_entries);
+  return kept->follows(arr) ? kept.get() : nullptr;
+}
+
 // The vertical walk's answer for a point (its vertex, an edge it lies on, or its face), found from the
-// edge grid that the arrangement keeps when there is one: the first curve above the point in the
-// grid's column tells the face, so a big face's cycles and holes are not read. Without a grid that
-// holds every edge, or for a point the grid cannot place, the walk answers.
+// edge grid that the arrangement keeps: the first curve above the point in the grid's column tells
+// the face, so a big face's cycles and holes are not read. Without a grid that holds every edge, or
+// for a point the grid cannot place, the walk answers.
 template <class Arrangement>
 class Kept_grid_point_location {
 public:
@@ -61,9 +88,10 @@ public:
 
 private:
   bool _locate_by_grid(const Point_2& p, Object& out) const {
-    Edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
     Bbox_2 pb;
-    if (!grid || !grid->follows(*arr) || !point_bbox_for<Halfedge>(p, pb)) return false;
+    if (!point_bbox_for<Halfedge>(p, pb)) return false;
+    Edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
+    if (!grid || !grid->follows(*arr)) return false;
     // The nearest curve above p: its halfedge, and the vertex where the upward ray meets it when that
     // is an end of it (a curve ending at p's x, or a vertical one above p).
     const Halfedge* best = nullptr;
@@ -157,19 +185,6 @@ private:
 
   const Arrangement* arr;
   const typename Arrangement::Traits_adaptor_2* traits;
-};
-
-// When a walk has read more halfedges than min_read plus per_halfedge times the arrangement's
-// halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
-// only the edges near their curves. Reading about the arrangement's size first keeps small
-// insertions into big arrangements from paying for the grid.
-// A grid whose cells would hold more than entries_per_edge entries per edge and min_entries (many
-// long edges side by side) is not kept.
-struct Zone_grid_policy {
-  static inline std::size_t min_read = 2048;
-  static inline double per_halfedge = 1.0;
-  static inline std::size_t entries_per_edge = 64;
-  static inline std::size_t min_entries = std::size_t(1) << 24;
 };
 
 }  // namespace detail
@@ -556,25 +571,11 @@ private:
 
   // The arrangement's edge grid when it is kept or when this walk has read enough to pay for one.
   detail::Edge_grid<Arrangement_2>* _edge_grid(const Bbox_2& cb) {
-    std::unique_ptr<detail::Edge_grid<Arrangement_2>>& kept = arr->_kept_edge_grid();
-    detail::Edge_grid<Arrangement_2>* g = kept.get();
-    if (g && g->follows(*arr)) {
-      if (g->outgrown()) _build(g, cb);
-      return g->follows(*arr) ? g : nullptr;
-    }
-    if (grid_tried || double(scanned) < double(detail::Zone_grid_policy::min_read) +
-                                            detail::Zone_grid_policy::per_halfedge * double(arr->number_of_halfedges()))
-      return nullptr;
+    detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
+    if (g && g->follows(*arr)) return g->outgrown() ? detail::build_kept_edge_grid(*arr, cb) : g;
+    if (grid_tried || !detail::Zone_grid_policy::pays(double(scanned), arr->number_of_halfedges())) return nullptr;
     grid_tried = true;
-    if (!g) {
-      g = new detail::Edge_grid<Arrangement_2>();
-      kept.reset(g);
-    }
-    _build(g, cb);
-    return g->follows(*arr) ? g : nullptr;
-  }
-  void _build(detail::Edge_grid<Arrangement_2>* g, const Bbox_2& cb) {
-    g->build(*arr, cb, detail::Zone_grid_policy::entries_per_edge, detail::Zone_grid_policy::min_entries);
+    return detail::build_kept_edge_grid(*arr, cb);
   }
 
   // Every cycle of f's boundary, but the holes whose boxes miss the rest of the curve.

@@ -41,17 +41,22 @@ public:
     entry_limit_per_edge = per_edge;
     entry_limit_floor = floor;
     Bbox_2 all = also;
-    std::size_t n = 0;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++n) {
+    // Each curve's box once: finding one costs about what filing the edge does.
+    std::vector<Bbox_2> boxes;
+    boxes.reserve(arr.number_of_edges());
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
       Bbox_2 b;
       if (!curve_bbox(it->curve(), b)) return false;
       all += b;
+      boxes.push_back(b);
     }
+    const std::size_t n = boxes.size();
     _shape(all, n);
     edges.reserve(n + n / 4);
     marks.reserve(n + n / 4);
     live = true;
-    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it) _add(&*it);
+    std::size_t i = 0;
+    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it, ++i) _add(&*it, boxes[i]);
     if (!live) return false;
     built = counted = n;
     this->attach(arr);
@@ -198,6 +203,10 @@ private:
       _drop();
       return;
     }
+    _add(h, b);
+  }
+  // b is h's curve's box.
+  void _add(Halfedge* h, const Bbox_2& b) {
     const std::uint32_t id = std::uint32_t(edges.size());
     edges.push_back(h);
     marks.push_back(0);
