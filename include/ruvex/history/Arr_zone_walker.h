@@ -536,17 +536,22 @@ private:
     detail::Edge_grid<Arrangement_2>* grid = boxed ? _edge_grid(cb) : nullptr;
     if (grid) {
       // The first edge the rest of the curve meets bounds f, so f's edges near the curve suffice;
-      // each slab of cells is asked for until the best hit so far lies left of what is still unread.
-      grid->along(
-          curve,
-          [&](Halfedge* h) {
-            if (h->face() == f) _scan_halfedge(h, on_boundary);
-            if (h->twin()->face() == f) _scan_halfedge(h->twin(), on_boundary);
-          },
-          [&](double x) {
-            Bbox_2 pb;
-            return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) && pb.xmax() < x;
-          });
+      // each slab of cells is asked for until the best hit so far lies left of what is still unread
+      // (below, for a vertical curve, which is read row by row up its column).
+      auto visit = [&](Halfedge* h) {
+        if (h->face() == f) _scan_halfedge(h, on_boundary);
+        if (h->twin()->face() == f) _scan_halfedge(h->twin(), on_boundary);
+      };
+      auto hit_top = [&]() {
+        Bbox_2 pb;
+        return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) ? pb.ymax()
+                                                                              : std::numeric_limits<double>::infinity();
+      };
+      if (!traits->is_vertical(curve) || !grid->column_up(cb, cb.ymax(), visit, hit_top))
+        grid->along(curve, visit, [&](double x) {
+          Bbox_2 pb;
+          return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) && pb.xmax() < x;
+        });
     } else {
       _scan_boundary(f, on_boundary, boxed, cb);
     }
