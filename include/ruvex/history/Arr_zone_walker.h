@@ -16,6 +16,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Ruvex {
@@ -53,11 +54,15 @@ struct Zone_grid_policy {
   }
 };
 
+// The grid that an arrangement (or the base arrangement of one with history) keeps.
+template <class Arrangement>
+using Kept_edge_grid = typename std::remove_reference<decltype(*std::declval<const Arrangement&>()._kept_edge_grid())>::type;
+
 // arr's kept grid built afresh (made when absent) over its edges and the box `also`; null when refused.
 template <class Arrangement>
-Edge_grid<Arrangement>* build_kept_edge_grid(Arrangement& arr, const Bbox_2& also) {
-  std::unique_ptr<Edge_grid<Arrangement>>& kept = arr._kept_edge_grid();
-  if (!kept) kept.reset(new Edge_grid<Arrangement>());
+Kept_edge_grid<Arrangement>* build_kept_edge_grid(Arrangement& arr, const Bbox_2& also) {
+  std::unique_ptr<Kept_edge_grid<Arrangement>>& kept = arr._kept_edge_grid();
+  if (!kept) kept.reset(new Kept_edge_grid<Arrangement>());
   kept->build(arr, also, Zone_grid_policy::entries_per_edge, Zone_grid_policy::min_entries);
   return kept->follows(arr) ? kept.get() : nullptr;
 }
@@ -90,7 +95,7 @@ private:
   bool _locate_by_grid(const Point_2& p, Object& out) const {
     Bbox_2 pb;
     if (!point_bbox_for<Halfedge>(p, pb)) return false;
-    Edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
+    Kept_edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
     if (!grid || !grid->follows(*arr)) return false;
     // The nearest curve above p: its halfedge, and the vertex where the upward ray meets it when that
     // is an end of it (a curve ending at p's x, or a vertical one above p).
