@@ -493,20 +493,27 @@ TEST(ZoneEdgeGrid, LocatingBesideABigComponentReadsItsColumnNotItsBoundary) {
   ASSERT_NE(nullptr, arr._kept_edge_grid().get());
   struct Case {
     long x2, y2;  // twice the point's coordinates
+    std::size_t new_vertices, new_edges, new_isolated;
     const char* where;
   };
-  const Case cases[] = {{401, -10, "between two teeth"}, {1201, 0, "on the spine"}, {800, 0, "on a tooth's foot"},
-                        {1202, -20, "on a tooth"}, {1202, -41, "directly below a tooth"}, {1001, 30, "between the spine and the line"},
-                        {1203, -50, "below the comb"}};
+  const Case cases[] = {
+      {401, -10, 1, 0, 1, "between two teeth"},       {1201, 0, 1, 1, 0, "inside the spine"},
+      {800, 0, 0, 0, 0, "on the spine's vertex"},     {1202, -20, 1, 1, 0, "inside a tooth"},
+      {1202, -41, 1, 0, 1, "directly below a tooth"}, {1001, 5, 1, 0, 1, "between the comb and the line"},
+      {1203, -50, 1, 0, 1, "below the comb"},         {1202, -40, 0, 0, 0, "on a tooth's end"}};
   const std::size_t halfedges = arr.number_of_halfedges();
   for (const Case& c : cases) {
     const Point q(Ruvex::Gmpq(c.x2) / Ruvex::Gmpq(2), Ruvex::Gmpq(c.y2) / Ruvex::Gmpq(2));
-    const std::size_t vertices = arr.number_of_vertices();
+    const std::size_t vertices = arr.number_of_vertices(), edges = arr.number_of_edges();
+    const std::size_t isolated = arr.number_of_isolated_vertices();
     const std::size_t before = Counting_traits::tests;
-    Ruvex::insert_point(arr, q);
+    const Counting_arr::Vertex_handle v = Ruvex::insert_point(arr, q);
     const std::size_t tests = Counting_traits::tests - before;
     EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << c.where;
-    EXPECT_LE(vertices, arr.number_of_vertices()) << c.where;
+    EXPECT_TRUE(v->point() == q) << c.where;
+    EXPECT_EQ(vertices + c.new_vertices, arr.number_of_vertices()) << c.where;
+    EXPECT_EQ(edges + c.new_edges, arr.number_of_edges()) << c.where;
+    EXPECT_EQ(isolated + c.new_isolated, arr.number_of_isolated_vertices()) << c.where;
     // The comb's boundary alone is about 2400 halfedges, each read with a comparison or two.
     EXPECT_LT(tests, halfedges / 20) << c.where;
   }

@@ -56,7 +56,8 @@ struct Zone_grid_policy {
 
 // The grid that an arrangement (or the base arrangement of one with history) keeps.
 template <class Arrangement>
-using Kept_edge_grid = typename std::remove_reference<decltype(*std::declval<const Arrangement&>()._kept_edge_grid())>::type;
+using Kept_edge_grid =
+    typename std::remove_reference<decltype(*std::declval<const Arrangement&>()._kept_edge_grid())>::type;
 
 // arr's kept grid built afresh (made when absent) over its edges and the box `also`; null when refused.
 template <class Arrangement>
@@ -139,9 +140,13 @@ private:
     auto bound = [&]() { return on ? -std::numeric_limits<double>::infinity() : best_top; };
     if (!grid->column_up(pb, std::numeric_limits<double>::infinity(), visit, bound)) return false;
     if (on) {
-      if (traits->equal(on->source()->point(), p)) out = make_object(typename Arrangement::Vertex_const_handle(on->source()));
-      else if (traits->equal(on->target()->point(), p)) out = make_object(typename Arrangement::Vertex_const_handle(on->target()));
-      else out = make_object(typename Arrangement::Halfedge_const_handle(on));
+      typedef typename Arrangement::Vertex_const_handle Vertex_const_handle;
+      if (traits->equal(on->source()->point(), p))
+        out = make_object(Vertex_const_handle(on->source()));
+      else if (traits->equal(on->target()->point(), p))
+        out = make_object(Vertex_const_handle(on->target()));
+      else
+        out = make_object(typename Arrangement::Halfedge_const_handle(on));
       return true;
     }
     const Face* f;
