@@ -85,9 +85,15 @@ public:
 
   Object locate(const Point_2& p) const {
     Object o;
+    walked = 0;
     if (_locate_by_grid(p, o)) return o;
+    walked = _walk_reads(p);
     return Arr_walk_along_line_point_location<Arrangement>(*arr).locate(p);
   }
+
+  // About the halfedges that the walk for the last point read (none when the grid answered): those
+  // of the unbounded face's holes that reach the point's line above it, which it tests in turn.
+  std::size_t halfedges_walked() const { return walked; }
 
   // The edges read by grid look-ups so far, over all locators.
   static inline thread_local std::size_t edges_read = 0;
@@ -165,6 +171,26 @@ private:
     return true;
   }
 
+  std::size_t _walk_reads(const Point_2& p) const {
+    Bbox_2 pb;
+    if (!point_bbox_for<Halfedge>(p, pb)) return 0;
+    const Bbox_2 reach(pb.xmin(), pb.ymin(), pb.xmax(), std::numeric_limits<double>::infinity());
+    // The face's box index is a cache of its holes, built on first use.
+    Face* u = const_cast<Face*>(arr->unbounded_face().ptr());
+    std::size_t n = 0;
+    Bbox_2 hb;
+    if (typename Face::Hole_index* index = u->hole_index()) {
+      index->query([&](const Bbox_2& b) { return do_overlap(b, reach); },
+                   [&](typename Face::Hole_record* r) { ccb_bbox(static_cast<const Halfedge*>(*r->position), hb, &n); });
+      return n;
+    }
+    for (auto it = u->holes_begin(); it != u->holes_end(); ++it) {
+      std::size_t k = 0;
+      if (!ccb_bbox(static_cast<const Halfedge*>(*it), hb, &k) || do_overlap(hb, reach)) n += k;
+    }
+    return n;
+  }
+
   // Whether the ray from p meets h's curve (at v when given) before the best so far. Curves whose
   // interiors cross p's x do not cross each other, so their order over the shared x-range tells.
   bool _lower(const Halfedge* h, const Vertex* v, const Halfedge* best, const Vertex* best_vertex) const {
@@ -195,7 +221,18 @@ private:
 
   const Arrangement* arr;
   const typename Arrangement::Traits_adaptor_2* traits;
+  mutable std::size_t walked = 0;
 };
+
+// The halfedges that locating a curve's start read, as far as the strategy tells.
+template <class Point_location>
+std::size_t halfedges_walked(const Point_location&) {
+  return 0;
+}
+template <class Arrangement>
+std::size_t halfedges_walked(const Kept_grid_point_location<Arrangement>& pl) {
+  return pl.halfedges_walked();
+}
 
 }  // namespace detail
 
@@ -346,6 +383,7 @@ public:
     left_point = traits->min_vertex(cv);
     right_point = traits->max_vertex(cv);
     start_location = detail::locate_feature(*arr, pl, left_point);
+    located += detail::halfedges_walked(pl);
   }
 
   void walk() {
@@ -588,7 +626,9 @@ private:
   detail::Edge_grid<Arrangement_2>* _edge_grid(const Bbox_2& cb) {
     detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
     if (g && g->follows(*arr)) return g->outgrown() ? detail::build_kept_edge_grid(*arr, cb) : g;
-    if (grid_tried || !detail::Zone_grid_policy::pays(double(scanned), arr->number_of_halfedges())) return nullptr;
+    // What locating the start read counts: a grid would have spared that too.
+    if (grid_tried || !detail::Zone_grid_policy::pays(double(scanned + located), arr->number_of_halfedges()))
+      return nullptr;
     grid_tried = true;
     return detail::build_kept_edge_grid(*arr, cb);
   }
@@ -759,6 +799,7 @@ private:
   X_monotone_curve_2 piece_right;
   const Bbox_2* rest_box = nullptr;  // the rest of the curve's box during a face-boundary search
   std::size_t scanned = 0;
+  std::size_t located = 0;  // halfedges read by locating the starts, as far as known
   bool grid_tried = false;
 };
 
