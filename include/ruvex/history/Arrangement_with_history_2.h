@@ -575,7 +575,7 @@ private:
 
   Curve_handle _insert_record(Curve_handle ch) {
     Base_arrangement_2& base = *this;
-    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    detail::Kept_grid_point_location<Base_arrangement_2> pl(base);
     Ruvex::insert_curve(base, _data_curve(ch), pl);
     return --curves_end();
   }
@@ -613,7 +613,7 @@ private:
   }
 
   Vertex* _vertex_at(const Point_2& q) {
-    Arr_walk_along_line_point_location<Base_arrangement_2> pl(*this);
+    detail::Kept_grid_point_location<Base_arrangement_2> pl(*this);
     Object o = pl.locate(q);
     if (const typename Base_arrangement_2::Vertex_const_handle* v =
             object_cast<typename Base_arrangement_2::Vertex_const_handle>(&o))
