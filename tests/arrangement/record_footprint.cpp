@@ -2,6 +2,7 @@
 // history, and the records that need no heap block of their own.
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <thread>
 #include <vector>
 
 // Every block of the program goes through here: its size sits in front of it, so the bytes in use
@@ -72,6 +74,9 @@ std::vector<Segment> sparse_segments(std::mt19937& rng, int n) {
   return out;
 }
 
+// Arrangements of the footprint tests stay alive until the end, so no case reuses another's freed blocks.
+std::vector<std::unique_ptr<Arr>> kept_history;
+
 struct Footprint_case {
   const char* name;
   bool dense;
@@ -111,6 +116,62 @@ TEST(RecordFootprint, PeakBytesPerEdgeOfARangeInsertion) {
     std::size_t listed = 0;
     for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) listed += e->curve().data().size();
     EXPECT_EQ(listed, induced);
+  }
+}
+
+// Segments far apart make one face with a hole per edge: the bytes the records of such an arrangement
+// hold per edge once built, and the peak while it is built (both over the edges; the input is built
+// before), plain by the free range insertion and with history.
+TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
+  typedef Ruvex::Arrangement_2<Ruvex::Arr_segment_traits_2> Plain;
+  struct Case {
+    const char* name;
+    bool history;
+    double max_held, max_peak;
+  };
+  const Case cases[] = {
+      {"plain", false, 380.0, 760.0},
+      {"history", true, 560.0, 925.0},
+  };
+  const int n = 20000;
+  std::vector<std::unique_ptr<Plain>> plains;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A thread of its own starts with empty small-block lists, so the case takes every block anew
+    // and nothing freed before (by other tests) hides what its records take.
+    std::thread([&] {
+      std::mt19937 rng(3);
+    const std::vector<Segment> input = sparse_segments(rng, n);
+    std::size_t before = live_bytes, edges = 0, holes = 0, faces = 0;
+    peak_bytes = live_bytes;
+    if (c.history) {
+      kept_history.emplace_back(new Arr());
+      Arr& arr = *kept_history.back();
+      arr.insert(input.begin(), input.end());
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+      edges = arr.number_of_edges();
+      holes = arr.number_of_holes();
+      faces = arr.number_of_faces();
+      EXPECT_EQ(holes, arr.unbounded_face()->number_of_holes());
+    } else {
+      plains.emplace_back(new Plain());
+      Plain& arr = *plains.back();
+      Ruvex::insert_curves(arr, input.begin(), input.end());
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+      edges = arr.number_of_edges();
+      holes = arr.number_of_holes();
+      faces = arr.number_of_faces();
+      EXPECT_EQ(holes, std::size_t(std::distance(arr.unbounded_face()->holes_begin(), arr.unbounded_face()->holes_end())));
+    }
+    const double held = double(live_bytes - before) / double(edges);
+    const double peak = double(peak_bytes - before) / double(edges);
+    // Nearly every segment is a hole of the one face.
+    EXPECT_EQ(1u, faces);
+    EXPECT_GE(holes, std::size_t(n - n / 50));
+    EXPECT_LE(edges, std::size_t(n + n / 100));
+    EXPECT_LE(held, c.max_held) << edges << " edges";
+    EXPECT_LE(peak, c.max_peak) << edges << " edges";
+    }).join();
   }
 }
 
