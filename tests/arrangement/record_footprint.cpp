@@ -4,6 +4,7 @@
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 #include <support/arrangement_validity.h>
+#include <support/edit_scripts.h>
 #include <support/generators.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -130,8 +133,8 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
     double max_held, max_peak;
   };
   const Case cases[] = {
-      {"plain", false, 380.0, 760.0},
-      {"history", true, 560.0, 925.0},
+      {"plain", false, 350.0, 730.0},
+      {"history", true, 545.0, 915.0},
   };
   const int n = 20000;
   std::vector<std::unique_ptr<Plain>> plains;
@@ -172,6 +175,59 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
     EXPECT_LE(held, c.max_held) << edges << " edges";
     EXPECT_LE(peak, c.max_peak) << edges << " edges";
     }).join();
+  }
+}
+
+// Every face's list of holes (threaded through the hole records) against the halfedges' own view:
+// each boundary cycle on a hole is listed exactly once, by the face its halfedges name, and the count
+// agrees with the list. Empty when all agree.
+template <class A>
+std::string hole_list_error(const A& arr) {
+  std::size_t listed = 0;
+  std::set<const void*> records;
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    std::size_t n = 0;
+    for (auto h = f->holes_begin(); h != f->holes_end(); ++h, ++n) {
+      if (!(*h)->is_on_hole() || (*h)->face() != f.ptr()) return "a listed hole names another face";
+      if (!records.insert((*h)->hole()).second) return "a hole listed twice";
+      auto c = *h;
+      do {
+        if (c->hole() != (*h)->hole()) return "a hole's cycle has two records";
+        c = c->next();
+      } while (c != *h);
+    }
+    if (n != f->number_of_holes()) return "a face's hole count differs from its list";
+    listed += n;
+  }
+  if (listed != arr.number_of_holes()) return "the holes of the faces are not all the holes";
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h)
+    if (h->is_on_hole() && !records.count(h->hole())) return "a hole in no face's list";
+  return "";
+}
+
+// Holes that merge (a bridge joins two), split (the bridge goes) and vanish (a curve goes) keep every
+// face's hole list right, and the arrangement equals a fresh build of the curves left.
+TEST(RecordFootprint, HoleListsThroughMergesSplitsAndRemovals) {
+  std::mt19937 rng(21);
+  std::vector<Segment> curves = sparse_segments(rng, 36);
+  // Bridges from each segment's source to the next one's: each joins two holes, or closes a face.
+  for (std::size_t i = 0; i + 1 < 36; i += 2) curves.push_back(Segment(curves[i].source(), curves[i + 1].source()));
+  for (std::size_t i = 0; i + 6 < 36; i += 5) curves.push_back(Segment(curves[i].target(), curves[i + 6].target()));
+  const std::size_t n = curves.size();
+  const std::string scripts[] = {
+      Ruvex::test::remove_every_third_script(n, false),
+      Ruvex::test::remove_every_third_script(n, true),
+      Ruvex::test::random_curve_script(rng, n, 120),
+  };
+  for (const std::string& script : scripts) {
+    Arr arr;
+    Ruvex::test::Curve_script<Arr> cs(arr, curves);
+    cs.run(script, [&] {
+      EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << cs.log;
+      EXPECT_EQ("", hole_list_error(arr)) << cs.log;
+      EXPECT_EQ(cs.fresh_build_text(), cs.text()) << cs.log;
+      return !::testing::Test::HasFailure();
+    });
   }
 }
 

@@ -80,7 +80,6 @@ public:
   void set_curve(Curve* c) { cv = c; }
 
 protected:
-  void* opp = nullptr;
   void* prv = nullptr;
   void* nxt = nullptr;
   std::uintptr_t target_tag = 0;
@@ -262,10 +261,16 @@ public:
   typedef Arr_face<V, H, F> Face;
   typedef Arr_hole_record<V, H, F> Hole_record;
 
-  Arr_halfedge* twin() const { return static_cast<Arr_halfedge*>(this->opp); }
+  // The two halfedges of an edge share one block, the first then its twin; bit 1 of the target word
+  // marks the second.
+  Arr_halfedge* twin() const {
+    char* me = reinterpret_cast<char*>(const_cast<Arr_halfedge*>(this));
+    return std::launder(reinterpret_cast<Arr_halfedge*>(is_second() ? me - sizeof(Arr_halfedge) : me + sizeof(Arr_halfedge)));
+  }
+  bool is_second() const { return (this->target_tag & second_bit) != 0; }
   Arr_halfedge* next() const { return static_cast<Arr_halfedge*>(this->nxt); }
   Arr_halfedge* prev() const { return static_cast<Arr_halfedge*>(this->prv); }
-  Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~std::uintptr_t(1)); }
+  Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~target_bits); }
   Vertex* source() const { return twin()->target(); }
   // True when the halfedge runs from the xy-smaller end of its curve to the larger one.
   bool direction() const { return (this->target_tag & 1u) != 0; }
@@ -280,14 +285,14 @@ public:
   }
   std::uintptr_t face_word() const { return this->face_tag; }
 
-  void set_twin(Arr_halfedge* t) { this->opp = t; }
+  void _mark_second() { this->target_tag |= second_bit; }
   // Links h after this halfedge along the boundary cycle (both directions).
   void set_next(Arr_halfedge* h) {
     this->nxt = h;
     h->prv = this;
   }
   void set_target(Vertex* v) {
-    this->target_tag = reinterpret_cast<std::uintptr_t>(v) | (this->target_tag & 1u);
+    this->target_tag = reinterpret_cast<std::uintptr_t>(v) | (this->target_tag & target_bits);
   }
   void set_flag(bool left_to_right) {
     this->target_tag = (this->target_tag & ~std::uintptr_t(1)) | (left_to_right ? 1u : 0u);
@@ -315,6 +320,7 @@ public:
   void forget_hole_box() const { _widen_hole_box(false); }
 
 private:
+  static constexpr std::uintptr_t second_bit = 2, target_bits = 3;
   // The hole's kept box takes in this halfedge's curve (and the face's index hears of it); a curve
   // without a box to rely on makes the box unknown. Without a curve yet, set_curve widens it later.
   void _widen_hole_box(bool joined) const {
@@ -549,13 +555,15 @@ public:
   std::size_t size_of_isolated_vertices() const { return iso_list.size(); }
 
   Vertex* new_vertex() { return append(vertex_list, new Vertex()); }
-  Halfedge* new_halfedge() { return append(halfedge_list, new Halfedge()); }
-  // The twin follows the returned halfedge in the list.
+  // The two halfedges of an edge in one block, the twin second; it follows the returned halfedge in
+  // the list.
   Halfedge* new_edge() {
-    Halfedge* h1 = new_halfedge();
-    Halfedge* h2 = new_halfedge();
-    h1->set_twin(h2);
-    h2->set_twin(h1);
+    char* block = static_cast<char*>(detail::Small_pool::allocate(2 * sizeof(Halfedge)));
+    Halfedge* h1 = ::new (static_cast<void*>(block)) Halfedge();
+    Halfedge* h2 = ::new (static_cast<void*>(block + sizeof(Halfedge))) Halfedge();
+    h2->_mark_second();
+    halfedge_list.push_back(h1);
+    halfedge_list.push_back(h2);
     return h1;
   }
   Face* new_face() { return append(face_list, new Face(FaceData())); }
@@ -572,7 +580,16 @@ public:
   Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
 
   void delete_vertex(Vertex* v) { remove(vertex_list, v); }
-  void delete_halfedge(Halfedge* h) { remove(halfedge_list, h); }
+  // The block goes with the second halfedge of the edge deleted; the first only leaves the list.
+  void delete_halfedge(Halfedge* h) {
+    halfedge_list.erase(h);
+    Halfedge* t = h->twin();
+    if (t->next_link) return;
+    Halfedge* first = h->is_second() ? t : h;
+    h->~Halfedge();
+    t->~Halfedge();
+    detail::Small_pool::deallocate(first, 2 * sizeof(Halfedge));
+  }
   void delete_face(Face* f) { remove(face_list, f); }
   // r is in no face's list (erased from it, or never added).
   void delete_hole_record(Hole_record* r) {
@@ -606,7 +623,7 @@ public:
     loose.next_link = loose.prev_link = &loose;
     hole_count = 0;
     vertex_list.destroy();
-    halfedge_list.destroy();
+    while (!halfedge_list.empty()) delete_halfedge(halfedge_list.begin().ptr());
     face_list.destroy();
     iso_list.destroy();
   }
