@@ -133,8 +133,8 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
     double max_held, max_peak;
   };
   const Case cases[] = {
-      {"plain", false, 350.0, 730.0},
-      {"history", true, 545.0, 915.0},
+      {"plain", false, 335.0, 705.0},
+      {"history", true, 530.0, 895.0},
   };
   const int n = 20000;
   std::vector<std::unique_ptr<Plain>> plains;

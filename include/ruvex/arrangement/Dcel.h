@@ -254,7 +254,7 @@ private:
 };
 
 template <class V, class H, class F>
-class Arr_halfedge : public H, public In_place_list_base<Arr_halfedge<V, H, F>> {
+class Arr_halfedge : public H, public In_place_pair_link<Arr_halfedge<V, H, F>> {
 public:
   RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
@@ -268,6 +268,9 @@ public:
     return std::launder(reinterpret_cast<Arr_halfedge*>(is_second() ? me - sizeof(Arr_halfedge) : me + sizeof(Arr_halfedge)));
   }
   bool is_second() const { return (this->target_tag & second_bit) != 0; }
+  // The steps of the halfedge list, whose links are kept once per pair.
+  Arr_halfedge* _list_next() const { return is_second() ? this->pair_link : twin(); }
+  Arr_halfedge* _list_prev() const { return is_second() ? twin() : this->pair_link; }
   Arr_halfedge* next() const { return static_cast<Arr_halfedge*>(this->nxt); }
   Arr_halfedge* prev() const { return static_cast<Arr_halfedge*>(this->prv); }
   Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~target_bits); }
@@ -286,6 +289,9 @@ public:
   std::uintptr_t face_word() const { return this->face_tag; }
 
   void _mark_second() { this->target_tag |= second_bit; }
+  // Deleted while its twin is not yet: the pair stays listed until both are.
+  void _mark_deleted() { this->target_tag |= deleted_bit; }
+  bool _is_deleted() const { return (this->target_tag & deleted_bit) != 0; }
   // Links h after this halfedge along the boundary cycle (both directions).
   void set_next(Arr_halfedge* h) {
     this->nxt = h;
@@ -320,7 +326,7 @@ public:
   void forget_hole_box() const { _widen_hole_box(false); }
 
 private:
-  static constexpr std::uintptr_t second_bit = 2, target_bits = 3;
+  static constexpr std::uintptr_t second_bit = 2, deleted_bit = 4, target_bits = 7;
   // The hole's kept box takes in this halfedge's curve (and the face's index hears of it); a curve
   // without a box to rely on makes the box unknown. Without a curve yet, set_curve widens it later.
   void _widen_hole_box(bool joined) const {
@@ -499,7 +505,11 @@ public:
   Halfedge* ptr() const { return h; }
   Halfedge& operator*() const { return *h; }
   Halfedge* operator->() const { return h; }
-  Edge_iterator& operator++() { h = h->next_link->next_link; return *this; }
+  Edge_iterator& operator++() {
+    typedef In_place_links<std::remove_const_t<Halfedge>> Links;
+    h = Links::next(Links::next(h));
+    return *this;
+  }
   Edge_iterator operator++(int) { Edge_iterator t = *this; ++*this; return t; }
   bool operator==(const Edge_iterator& o) const { return h == o.h; }
   bool operator!=(const Edge_iterator& o) const { return h != o.h; }
@@ -525,20 +535,23 @@ public:
   typedef Arr_hole_record<Vertex_base, Halfedge_base, Face_base> Hole_record;
   typedef Arr_isolated_vertex_record<Vertex_base, Halfedge_base, Face_base> Isolated_vertex_record;
 
-  // The tag bit lives in bit 0 of pointer-width words.
-  static_assert(alignof(Vertex) >= 4 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
+  // The tag bits live in the low bits of pointer-width words (a target word keeps three).
+  static_assert(alignof(Vertex) >= 8 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
                     alignof(Hole_record) >= 2 && alignof(Isolated_vertex_record) >= 2,
                 "DCEL records must be aligned for the tag bits of their words");
 
   typedef In_place_list<Vertex> Vertex_list;
-  typedef In_place_list<Halfedge> Halfedge_list;
+  typedef In_place_pair_list<Halfedge> Halfedge_list;
   typedef In_place_list<Face> Face_list;
   typedef In_place_list<Isolated_vertex_record> Isolated_vertex_record_list;
 
-  Dcel() { loose.next_link = loose.prev_link = &loose; }
+  Dcel() : halfedge_list(_new_pair()) { loose.next_link = loose.prev_link = &loose; }
   Dcel(const Dcel&) = delete;
   Dcel& operator=(const Dcel&) = delete;
-  ~Dcel() { delete_all(); }
+  ~Dcel() {
+    delete_all();
+    _free_pair(halfedge_list.sentinel_pair());
+  }
 
   Vertex_list& vertices() { return vertex_list; }
   Halfedge_list& halfedges() { return halfedge_list; }
@@ -558,12 +571,8 @@ public:
   // The two halfedges of an edge in one block, the twin second; it follows the returned halfedge in
   // the list.
   Halfedge* new_edge() {
-    char* block = static_cast<char*>(detail::Small_pool::allocate(2 * sizeof(Halfedge)));
-    Halfedge* h1 = ::new (static_cast<void*>(block)) Halfedge();
-    Halfedge* h2 = ::new (static_cast<void*>(block + sizeof(Halfedge))) Halfedge();
-    h2->_mark_second();
-    halfedge_list.push_back(h1);
-    halfedge_list.push_back(h2);
+    Halfedge* h1 = _new_pair();
+    halfedge_list.push_back_pair(h1);
     return h1;
   }
   Face* new_face() { return append(face_list, new Face(FaceData())); }
@@ -580,15 +589,18 @@ public:
   Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
 
   void delete_vertex(Vertex* v) { remove(vertex_list, v); }
-  // The block goes with the second halfedge of the edge deleted; the first only leaves the list.
+  // The pair leaves the list, and its block is freed, with the second halfedge of the edge deleted;
+  // the first is only counted out.
   void delete_halfedge(Halfedge* h) {
-    halfedge_list.erase(h);
     Halfedge* t = h->twin();
-    if (t->next_link) return;
+    if (!t->_is_deleted()) {
+      h->_mark_deleted();
+      halfedge_list.count_one_gone();
+      return;
+    }
     Halfedge* first = h->is_second() ? t : h;
-    h->~Halfedge();
-    t->~Halfedge();
-    detail::Small_pool::deallocate(first, 2 * sizeof(Halfedge));
+    halfedge_list.erase_pair(first, 1);
+    _free_pair(first);
   }
   void delete_face(Face* f) { remove(face_list, f); }
   // r is in no face's list (erased from it, or never added).
@@ -623,7 +635,12 @@ public:
     loose.next_link = loose.prev_link = &loose;
     hole_count = 0;
     vertex_list.destroy();
-    while (!halfedge_list.empty()) delete_halfedge(halfedge_list.begin().ptr());
+    for (Halfedge *h = halfedge_list.begin().ptr(), *end = halfedge_list.end().ptr(); h != end;) {
+      Halfedge* next = h->twin()->pair_link;
+      _free_pair(h);
+      h = next;
+    }
+    halfedge_list.link_self();
     face_list.destroy();
     iso_list.destroy();
   }
@@ -638,6 +655,21 @@ private:
   static void remove(List& l, T* x) {
     l.erase(x);
     delete x;
+  }
+
+  // The two halfedges of an edge in one block, the second marked.
+  static Halfedge* _new_pair() {
+    char* block = static_cast<char*>(detail::Small_pool::allocate(2 * sizeof(Halfedge)));
+    Halfedge* h1 = ::new (static_cast<void*>(block)) Halfedge();
+    Halfedge* h2 = ::new (static_cast<void*>(block + sizeof(Halfedge))) Halfedge();
+    h2->_mark_second();
+    return h1;
+  }
+  static void _free_pair(Halfedge* first) {
+    Halfedge* second = first->twin();
+    first->~Halfedge();
+    second->~Halfedge();
+    detail::Small_pool::deallocate(first, 2 * sizeof(Halfedge));
   }
 
   void _swap_loose(Dcel& other) noexcept {
@@ -659,7 +691,8 @@ private:
     last->next_link = &head;
   }
 
-  // Destroyed in reverse: isolated-vertex, face, halfedge, vertex sentinels.
+  // Destroyed in reverse: isolated-vertex, face, vertex sentinels (the halfedges' sentinel pair goes
+  // in the destructor).
   Vertex_list vertex_list;
   Halfedge_list halfedge_list;
   Face_list face_list;
