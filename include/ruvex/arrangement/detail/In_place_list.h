@@ -1,4 +1,4 @@
-// In_place_list: an intrusive circular doubly linked list with a sentinel, and its iterators.
+// In_place_list: intrusive circular doubly linked lists with a sentinel (of records, or of records in pairs), and their iterators.
 #ifndef RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
 #define RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
 
