@@ -2,7 +2,9 @@
 // history, and the records that need no heap block of their own.
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 #include <support/arrangement_validity.h>
+#include <support/edit_scripts.h>
 #include <support/generators.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 // Every block of the program goes through here: its size sits in front of it, so the bytes in use
@@ -72,6 +77,9 @@ std::vector<Segment> sparse_segments(std::mt19937& rng, int n) {
   return out;
 }
 
+// Arrangements of the footprint tests stay alive until the end, so no case reuses another's freed blocks.
+std::vector<std::unique_ptr<Arr>> kept_history;
+
 struct Footprint_case {
   const char* name;
   bool dense;
@@ -111,6 +119,115 @@ TEST(RecordFootprint, PeakBytesPerEdgeOfARangeInsertion) {
     std::size_t listed = 0;
     for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) listed += e->curve().data().size();
     EXPECT_EQ(listed, induced);
+  }
+}
+
+// Segments far apart make one face with a hole per edge: the bytes the records of such an arrangement
+// hold per edge once built, and the peak while it is built (both over the edges; the input is built
+// before), plain by the free range insertion and with history.
+TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
+  typedef Ruvex::Arrangement_2<Ruvex::Arr_segment_traits_2> Plain;
+  struct Case {
+    const char* name;
+    bool history;
+    double max_held, max_peak;
+  };
+  const Case cases[] = {
+      {"plain", false, 335.0, 705.0},
+      {"history", true, 530.0, 895.0},
+  };
+  const int n = 20000;
+  std::vector<std::unique_ptr<Plain>> plains;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A thread of its own starts with empty small-block lists, so the case takes every block anew
+    // and nothing freed before (by other tests) hides what its records take.
+    std::thread([&] {
+      std::mt19937 rng(3);
+    const std::vector<Segment> input = sparse_segments(rng, n);
+    std::size_t before = live_bytes, edges = 0, holes = 0, faces = 0;
+    peak_bytes = live_bytes;
+    if (c.history) {
+      kept_history.emplace_back(new Arr());
+      Arr& arr = *kept_history.back();
+      arr.insert(input.begin(), input.end());
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+      edges = arr.number_of_edges();
+      holes = arr.number_of_holes();
+      faces = arr.number_of_faces();
+      EXPECT_EQ(holes, arr.unbounded_face()->number_of_holes());
+    } else {
+      plains.emplace_back(new Plain());
+      Plain& arr = *plains.back();
+      Ruvex::insert_curves(arr, input.begin(), input.end());
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+      edges = arr.number_of_edges();
+      holes = arr.number_of_holes();
+      faces = arr.number_of_faces();
+      EXPECT_EQ(holes, std::size_t(std::distance(arr.unbounded_face()->holes_begin(), arr.unbounded_face()->holes_end())));
+    }
+    const double held = double(live_bytes - before) / double(edges);
+    const double peak = double(peak_bytes - before) / double(edges);
+    // Nearly every segment is a hole of the one face.
+    EXPECT_EQ(1u, faces);
+    EXPECT_GE(holes, std::size_t(n - n / 50));
+    EXPECT_LE(edges, std::size_t(n + n / 100));
+    EXPECT_LE(held, c.max_held) << edges << " edges";
+    EXPECT_LE(peak, c.max_peak) << edges << " edges";
+    }).join();
+  }
+}
+
+// Every face's list of holes (threaded through the hole records) against the halfedges' own view:
+// each boundary cycle on a hole is listed exactly once, by the face its halfedges name, and the count
+// agrees with the list. Empty when all agree.
+template <class A>
+std::string hole_list_error(const A& arr) {
+  std::size_t listed = 0;
+  std::set<const void*> records;
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    std::size_t n = 0;
+    for (auto h = f->holes_begin(); h != f->holes_end(); ++h, ++n) {
+      if (!(*h)->is_on_hole() || (*h)->face() != f.ptr()) return "a listed hole names another face";
+      if (!records.insert((*h)->hole()).second) return "a hole listed twice";
+      auto c = *h;
+      do {
+        if (c->hole() != (*h)->hole()) return "a hole's cycle has two records";
+        c = c->next();
+      } while (c != *h);
+    }
+    if (n != f->number_of_holes()) return "a face's hole count differs from its list";
+    listed += n;
+  }
+  if (listed != arr.number_of_holes()) return "the holes of the faces are not all the holes";
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h)
+    if (h->is_on_hole() && !records.count(h->hole())) return "a hole in no face's list";
+  return "";
+}
+
+// Holes that merge (a bridge joins two), split (the bridge goes) and vanish (a curve goes) keep every
+// face's hole list right, and the arrangement equals a fresh build of the curves left.
+TEST(RecordFootprint, HoleListsThroughMergesSplitsAndRemovals) {
+  std::mt19937 rng(21);
+  std::vector<Segment> curves = sparse_segments(rng, 36);
+  // Bridges from each segment's source to the next one's: each joins two holes, or closes a face.
+  for (std::size_t i = 0; i + 1 < 36; i += 2) curves.push_back(Segment(curves[i].source(), curves[i + 1].source()));
+  for (std::size_t i = 0; i + 6 < 36; i += 5) curves.push_back(Segment(curves[i].target(), curves[i + 6].target()));
+  const std::size_t n = curves.size();
+  const std::string scripts[] = {
+      Ruvex::test::remove_every_third_script(n, false),
+      Ruvex::test::remove_every_third_script(n, true),
+      Ruvex::test::random_curve_script(rng, n, 120),
+  };
+  for (const std::string& script : scripts) {
+    Arr arr;
+    Ruvex::test::Curve_script<Arr> cs(arr, curves);
+    cs.run(script, [&] {
+      EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << cs.log;
+      EXPECT_EQ("", hole_list_error(arr)) << cs.log;
+      EXPECT_EQ(cs.fresh_build_text(), cs.text()) << cs.log;
+      return !::testing::Test::HasFailure();
+    });
   }
 }
 

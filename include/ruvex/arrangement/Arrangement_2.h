@@ -706,7 +706,7 @@ private:
         dcel.delete_hole_record(r2);
       } else {
         f->erase_hole(r2);
-        r2->position = r1->position;
+        f->replace_hole(r1, r2);
         ha->set_hole(r2);
         hb->set_hole(r2);
         for (Halfedge* h = ha->next(); h != hb; h = h->next()) h->set_hole(r2);
@@ -909,7 +909,7 @@ private:
     }
   }
 
-  void _move_hole(Face_handle fromh, Face_handle toh, typename Face::Position pos) {
+  void _move_hole(Face_handle fromh, Face_handle toh, Hole_position pos) {
     Face* from = fromh.ptr();
     Face* to = toh.ptr();
     Halfedge* rep = static_cast<Halfedge*>(*pos);

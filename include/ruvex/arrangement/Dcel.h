@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Ruvex {
 
@@ -79,7 +80,6 @@ public:
   void set_curve(Curve* c) { cv = c; }
 
 protected:
-  void* opp = nullptr;
   void* prv = nullptr;
   void* nxt = nullptr;
   std::uintptr_t target_tag = 0;
@@ -87,7 +87,9 @@ protected:
   Curve* cv = nullptr;
 };
 
-// The face data: untyped so that application face classes need no template parameters.
+// The face data: untyped so that application face classes need no template parameters. The holes are
+// a list threaded through their own records (first, last, count); a copy of the data views the same
+// records.
 class Arr_face_base {
 public:
   // Nodes from the small-block pool: 24 bytes each instead of malloc's 32.
@@ -95,15 +97,14 @@ public:
   Arr_face_base() = default;
   Arr_face_base(const Arr_face_base&) = default;
   Arr_face_base& operator=(const Arr_face_base&) = default;
-  virtual ~Arr_face_base() {
-    isolated.clear();  // isolated vertices first, then holes
-    holes.clear();
-  }
+  virtual ~Arr_face_base() { isolated.clear(); }  // the hole records belong to the DCEL
   virtual void assign(const Arr_face_base&) {}
 
 protected:
   void* outer = nullptr;
-  Void_list holes;
+  void* holes_first = nullptr;
+  void* holes_last = nullptr;
+  std::size_t holes_count = 0;
   Void_list isolated;
 };
 
@@ -111,24 +112,41 @@ template <class V, class H, class F> class Arr_vertex;
 template <class V, class H, class F> class Arr_halfedge;
 template <class V, class H, class F> class Arr_face;
 
-// The face that contains a hole or an isolated vertex, and the vertex's or hole's node in its list.
+// Where a hole stands in its face's list: its representative halfedge, which the record holds.
+class Hole_position {
+public:
+  Hole_position() = default;
+  explicit Hole_position(void* rep) : h(rep) {}
+  void* operator*() const { return h; }
+  bool operator==(const Hole_position& o) const { return h == o.h; }
+  bool operator!=(const Hole_position& o) const { return h != o.h; }
+
+private:
+  void* h = nullptr;
+};
+
+// A hole: the face that contains it and its entry in that face's list of holes, whose links are the
+// record's own (so a hole costs one record and no list node). A record in no face yet waits in the
+// DCEL's ring of loose records.
 template <class V, class H, class F>
-class Arr_hole_record : public In_place_list_base<Arr_hole_record<V, H, F>> {
+class Arr_hole_record {
 public:
   RUVEX_SMALL_POOL_OPERATORS
+  Arr_hole_record* next_link = nullptr;
+  Arr_hole_record* prev_link = nullptr;
   Arr_face<V, H, F>* face = nullptr;
-  Arr_face_base::Void_list::iterator position{};
+  Hole_position position{};
   // A box around the cycle's curves, kept once computed; widened whenever the cycle gains a halfedge
   // or a curve (forgotten when the curves give no box), so it never misses a part of the cycle (after
-  // a removal it may be larger).
-  Bbox_2 box;
+  // a removal it may be larger). Floats rounded outward: a filter needs no more.
+  detail::Float_box box;
   unsigned box_edges = 0;  // about the cycle's length: counted when taken, then one per joining halfedge
-  bool box_known = false;
   // The place in the face's hole index, when the face has one, and the number that orders the face's
   // list there.
-  bool index_pending = false;
   std::uint32_t index_slot = std::numeric_limits<std::uint32_t>::max();
-  std::uint64_t seq = 0;
+  std::uint32_t seq = 0;
+  bool box_known = false;
+  bool index_pending = false;
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
@@ -161,6 +179,31 @@ public:
 
 private:
   Base it{};
+};
+
+// Iterates a face's hole records as their representative halfedges, in the list's order.
+template <class Halfedge, class Record>
+class Hole_record_iterator {
+public:
+  typedef std::bidirectional_iterator_tag iterator_category;
+  typedef Halfedge* value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef Halfedge* const* pointer;
+  typedef Halfedge* reference;
+
+  Hole_record_iterator() = default;
+  explicit Hole_record_iterator(Record* r) : rec(r) {}
+  Halfedge* operator*() const { return static_cast<Halfedge*>(*rec->position); }
+  Hole_record_iterator& operator++() { rec = rec->next_link; return *this; }
+  Hole_record_iterator operator++(int) { Hole_record_iterator t = *this; ++*this; return t; }
+  Hole_record_iterator& operator--() { rec = rec->prev_link; return *this; }
+  bool operator==(const Hole_record_iterator& o) const { return rec == o.rec; }
+  bool operator!=(const Hole_record_iterator& o) const { return rec != o.rec; }
+  Hole_position position() const { return rec->position; }
+  Record* record() const { return rec; }
+
+private:
+  Record* rec = nullptr;
 };
 
 // ---- Records. ----
@@ -211,17 +254,26 @@ private:
 };
 
 template <class V, class H, class F>
-class Arr_halfedge : public H, public In_place_list_base<Arr_halfedge<V, H, F>> {
+class Arr_halfedge : public H, public In_place_pair_link<Arr_halfedge<V, H, F>> {
 public:
   RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_face<V, H, F> Face;
   typedef Arr_hole_record<V, H, F> Hole_record;
 
-  Arr_halfedge* twin() const { return static_cast<Arr_halfedge*>(this->opp); }
+  // The two halfedges of an edge share one block, the first then its twin; bit 1 of the target word
+  // marks the second.
+  Arr_halfedge* twin() const {
+    char* me = reinterpret_cast<char*>(const_cast<Arr_halfedge*>(this));
+    return std::launder(reinterpret_cast<Arr_halfedge*>(is_second() ? me - sizeof(Arr_halfedge) : me + sizeof(Arr_halfedge)));
+  }
+  bool is_second() const { return (this->target_tag & second_bit) != 0; }
+  // The steps of the halfedge list, whose links are kept once per pair.
+  Arr_halfedge* _list_next() const { return is_second() ? this->pair_link : twin(); }
+  Arr_halfedge* _list_prev() const { return is_second() ? twin() : this->pair_link; }
   Arr_halfedge* next() const { return static_cast<Arr_halfedge*>(this->nxt); }
   Arr_halfedge* prev() const { return static_cast<Arr_halfedge*>(this->prv); }
-  Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~std::uintptr_t(1)); }
+  Vertex* target() const { return reinterpret_cast<Vertex*>(this->target_tag & ~target_bits); }
   Vertex* source() const { return twin()->target(); }
   // True when the halfedge runs from the xy-smaller end of its curve to the larger one.
   bool direction() const { return (this->target_tag & 1u) != 0; }
@@ -236,14 +288,17 @@ public:
   }
   std::uintptr_t face_word() const { return this->face_tag; }
 
-  void set_twin(Arr_halfedge* t) { this->opp = t; }
+  void _mark_second() { this->target_tag |= second_bit; }
+  // Deleted while its twin is not yet: the pair stays listed until both are.
+  void _mark_deleted() { this->target_tag |= deleted_bit; }
+  bool _is_deleted() const { return (this->target_tag & deleted_bit) != 0; }
   // Links h after this halfedge along the boundary cycle (both directions).
   void set_next(Arr_halfedge* h) {
     this->nxt = h;
     h->prv = this;
   }
   void set_target(Vertex* v) {
-    this->target_tag = reinterpret_cast<std::uintptr_t>(v) | (this->target_tag & 1u);
+    this->target_tag = reinterpret_cast<std::uintptr_t>(v) | (this->target_tag & target_bits);
   }
   void set_flag(bool left_to_right) {
     this->target_tag = (this->target_tag & ~std::uintptr_t(1)) | (left_to_right ? 1u : 0u);
@@ -271,6 +326,7 @@ public:
   void forget_hole_box() const { _widen_hole_box(false); }
 
 private:
+  static constexpr std::uintptr_t second_bit = 2, deleted_bit = 4, target_bits = 7;
   // The hole's kept box takes in this halfedge's curve (and the face's index hears of it); a curve
   // without a box to rely on makes the box unknown. Without a curve yet, set_curve widens it later.
   void _widen_hole_box(bool joined) const {
@@ -295,11 +351,10 @@ public:
   RUVEX_SMALL_POOL_OPERATORS
   typedef Arr_vertex<V, H, F> Vertex;
   typedef Arr_halfedge<V, H, F> Halfedge;
-  typedef Void_cast_iterator<Halfedge> Hole_iterator;
+  typedef Arr_hole_record<V, H, F> Hole_record;
+  typedef Hole_record_iterator<Halfedge, Hole_record> Hole_iterator;
   typedef Void_cast_iterator<Vertex> Isolated_vertex_iterator;
   typedef Arr_face_base::Void_list::iterator Position;
-
-  typedef Arr_hole_record<V, H, F> Hole_record;
   typedef detail::Hole_index<Arr_face> Hole_index;
 
   Arr_face() = default;
@@ -309,26 +364,42 @@ public:
   void set_outer_ccb(Halfedge* h) { this->outer = h; }
   bool is_unbounded() const { return this->outer == nullptr; }
 
-  Hole_iterator holes_begin() { return Hole_iterator(this->holes.begin()); }
-  Hole_iterator holes_end() { return Hole_iterator(this->holes.end()); }
-  Hole_iterator holes_begin() const { return const_cast<Arr_face*>(this)->holes_begin(); }
-  Hole_iterator holes_end() const { return const_cast<Arr_face*>(this)->holes_end(); }
-  std::size_t number_of_holes() const { return this->holes.size(); }
-  // r's cycle, represented by h, joins the end of the hole list.
-  Position add_hole(Hole_record* r, Halfedge* h) {
-    r->position = this->holes.insert(this->holes.end(), h);
+  Hole_iterator holes_begin() const { return Hole_iterator(first_hole()); }
+  Hole_iterator holes_end() const { return Hole_iterator(); }
+  std::size_t number_of_holes() const { return this->holes_count; }
+  Hole_record* first_hole() const { return static_cast<Hole_record*>(this->holes_first); }
+  // r's cycle, represented by h, joins the end of the hole list (r leaves the loose ring if there).
+  Hole_position add_hole(Hole_record* r, Halfedge* h) {
+    if (r->prev_link) {
+      r->prev_link->next_link = r->next_link;
+      r->next_link->prev_link = r->prev_link;
+    }
+    r->position = Hole_position(h);
+    _link_last(r);
     if (index) index->add(r);
     return r->position;
   }
   void erase_hole(Hole_record* r) {
-    this->holes.erase(r->position);
+    _unlink(r);
     if (index) index->erase(r);
   }
   // r stays, represented by h now, and goes to the end of the list.
   void renew_hole(Hole_record* r, Halfedge* h) {
-    this->holes.erase(r->position);
-    r->position = this->holes.insert(this->holes.end(), h);
+    _unlink(r);
+    r->position = Hole_position(h);
+    _link_last(r);
     if (index) index->renumber(r);
+  }
+  // by, in no list, takes r's place in the list and its representative; r leaves the list. Only for a
+  // face without a hole index.
+  void replace_hole(Hole_record* r, Hole_record* by) {
+    assert(!index && !by->prev_link && !by->next_link);
+    by->position = r->position;
+    by->prev_link = r->prev_link;
+    by->next_link = r->next_link;
+    if (by->prev_link) by->prev_link->next_link = by; else this->holes_first = by;
+    if (by->next_link) by->next_link->prev_link = by; else this->holes_last = by;
+    r->prev_link = r->next_link = nullptr;
   }
   // The index of the holes' boxes, built when first asked for a face with many holes whose curves
   // give boxes; null otherwise.
@@ -359,7 +430,35 @@ public:
   Position add_isolated_vertex(Vertex* v) { return this->isolated.insert(this->isolated.end(), v); }
   void erase_isolated_vertex(Position p) { this->isolated.erase(p); }
 
+  // Detaches every hole record from the list (the DCEL frees them); the index goes too.
+  template <class Free>
+  void _release_holes(Free&& free_record) {
+    index.reset();
+    for (Hole_record* r = first_hole(); r;) {
+      Hole_record* n = r->next_link;
+      r->prev_link = r->next_link = nullptr;
+      free_record(r);
+      r = n;
+    }
+    this->holes_first = this->holes_last = nullptr;
+    this->holes_count = 0;
+  }
+
 private:
+  void _link_last(Hole_record* r) {
+    r->next_link = nullptr;
+    r->prev_link = static_cast<Hole_record*>(this->holes_last);
+    if (r->prev_link) r->prev_link->next_link = r; else this->holes_first = r;
+    this->holes_last = r;
+    ++this->holes_count;
+  }
+  void _unlink(Hole_record* r) {
+    if (r->prev_link) r->prev_link->next_link = r->next_link; else this->holes_first = r->next_link;
+    if (r->next_link) r->next_link->prev_link = r->prev_link; else this->holes_last = r->prev_link;
+    r->prev_link = r->next_link = nullptr;
+    --this->holes_count;
+  }
+
   std::unique_ptr<Hole_index> index;
 };
 
@@ -406,7 +505,11 @@ public:
   Halfedge* ptr() const { return h; }
   Halfedge& operator*() const { return *h; }
   Halfedge* operator->() const { return h; }
-  Edge_iterator& operator++() { h = h->next_link->next_link; return *this; }
+  Edge_iterator& operator++() {
+    typedef In_place_links<std::remove_const_t<Halfedge>> Links;
+    h = Links::next(Links::next(h));
+    return *this;
+  }
   Edge_iterator operator++(int) { Edge_iterator t = *this; ++*this; return t; }
   bool operator==(const Edge_iterator& o) const { return h == o.h; }
   bool operator!=(const Edge_iterator& o) const { return h != o.h; }
@@ -432,21 +535,23 @@ public:
   typedef Arr_hole_record<Vertex_base, Halfedge_base, Face_base> Hole_record;
   typedef Arr_isolated_vertex_record<Vertex_base, Halfedge_base, Face_base> Isolated_vertex_record;
 
-  // The tag bit lives in bit 0 of pointer-width words.
-  static_assert(alignof(Vertex) >= 4 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
+  // The tag bits live in the low bits of pointer-width words (a target word keeps three).
+  static_assert(alignof(Vertex) >= 8 && alignof(Halfedge) >= 2 && alignof(Face) >= 2 &&
                     alignof(Hole_record) >= 2 && alignof(Isolated_vertex_record) >= 2,
                 "DCEL records must be aligned for the tag bits of their words");
 
   typedef In_place_list<Vertex> Vertex_list;
-  typedef In_place_list<Halfedge> Halfedge_list;
+  typedef In_place_pair_list<Halfedge> Halfedge_list;
   typedef In_place_list<Face> Face_list;
-  typedef In_place_list<Hole_record> Hole_record_list;
   typedef In_place_list<Isolated_vertex_record> Isolated_vertex_record_list;
 
-  Dcel() = default;
+  Dcel() : halfedge_list(_new_pair()) { loose.next_link = loose.prev_link = &loose; }
   Dcel(const Dcel&) = delete;
   Dcel& operator=(const Dcel&) = delete;
-  ~Dcel() { delete_all(); }
+  ~Dcel() {
+    delete_all();
+    _free_pair(halfedge_list.sentinel_pair());
+  }
 
   Vertex_list& vertices() { return vertex_list; }
   Halfedge_list& halfedges() { return halfedge_list; }
@@ -454,33 +559,59 @@ public:
   const Vertex_list& vertices() const { return vertex_list; }
   const Halfedge_list& halfedges() const { return halfedge_list; }
   const Face_list& faces() const { return face_list; }
-  const Hole_record_list& hole_records() const { return hole_list; }
   const Isolated_vertex_record_list& isolated_vertex_records() const { return iso_list; }
 
   std::size_t size_of_vertices() const { return vertex_list.size(); }
   std::size_t size_of_halfedges() const { return halfedge_list.size(); }
   std::size_t size_of_faces() const { return face_list.size(); }
-  std::size_t size_of_holes() const { return hole_list.size(); }
+  std::size_t size_of_holes() const { return hole_count; }
   std::size_t size_of_isolated_vertices() const { return iso_list.size(); }
 
   Vertex* new_vertex() { return append(vertex_list, new Vertex()); }
-  Halfedge* new_halfedge() { return append(halfedge_list, new Halfedge()); }
-  // The twin follows the returned halfedge in the list.
+  // The two halfedges of an edge in one block, the twin second; it follows the returned halfedge in
+  // the list.
   Halfedge* new_edge() {
-    Halfedge* h1 = new_halfedge();
-    Halfedge* h2 = new_halfedge();
-    h1->set_twin(h2);
-    h2->set_twin(h1);
+    Halfedge* h1 = _new_pair();
+    halfedge_list.push_back_pair(h1);
     return h1;
   }
   Face* new_face() { return append(face_list, new Face(FaceData())); }
-  Hole_record* new_hole_record() { return append(hole_list, new Hole_record()); }
+  // The record waits in the loose ring until a face's add_hole takes it.
+  Hole_record* new_hole_record() {
+    Hole_record* r = new Hole_record();
+    r->prev_link = loose.prev_link;
+    r->next_link = &loose;
+    loose.prev_link->next_link = r;
+    loose.prev_link = r;
+    ++hole_count;
+    return r;
+  }
   Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
 
   void delete_vertex(Vertex* v) { remove(vertex_list, v); }
-  void delete_halfedge(Halfedge* h) { remove(halfedge_list, h); }
+  // The pair leaves the list, and its block is freed, with the second halfedge of the edge deleted;
+  // the first is only counted out.
+  void delete_halfedge(Halfedge* h) {
+    Halfedge* t = h->twin();
+    if (!t->_is_deleted()) {
+      h->_mark_deleted();
+      halfedge_list.count_one_gone();
+      return;
+    }
+    Halfedge* first = h->is_second() ? t : h;
+    halfedge_list.erase_pair(first, 1);
+    _free_pair(first);
+  }
   void delete_face(Face* f) { remove(face_list, f); }
-  void delete_hole_record(Hole_record* r) { remove(hole_list, r); }
+  // r is in no face's list (erased from it, or never added).
+  void delete_hole_record(Hole_record* r) {
+    if (r->prev_link) {
+      r->prev_link->next_link = r->next_link;
+      r->next_link->prev_link = r->prev_link;
+    }
+    --hole_count;
+    delete r;
+  }
   void delete_isolated_vertex_record(Isolated_vertex_record* r) { remove(iso_list, r); }
 
   // Exchanges all records with other's in constant time; no record moves.
@@ -488,15 +619,29 @@ public:
     vertex_list.swap(other.vertex_list);
     halfedge_list.swap(other.halfedge_list);
     face_list.swap(other.face_list);
-    hole_list.swap(other.hole_list);
+    _swap_loose(other);
+    std::swap(hole_count, other.hole_count);
     iso_list.swap(other.iso_list);
   }
 
   void delete_all() {
+    // The hole records hang from their faces, so they go before the faces.
+    for (Face& f : face_list) f._release_holes([](Hole_record* r) { delete r; });
+    for (Hole_record* r = loose.next_link; r != &loose;) {
+      Hole_record* n = r->next_link;
+      delete r;
+      r = n;
+    }
+    loose.next_link = loose.prev_link = &loose;
+    hole_count = 0;
     vertex_list.destroy();
-    halfedge_list.destroy();
+    for (Halfedge *h = halfedge_list.begin().ptr(), *end = halfedge_list.end().ptr(); h != end;) {
+      Halfedge* next = h->twin()->pair_link;
+      _free_pair(h);
+      h = next;
+    }
+    halfedge_list.link_self();
     face_list.destroy();
-    hole_list.destroy();
     iso_list.destroy();
   }
 
@@ -512,11 +657,48 @@ private:
     delete x;
   }
 
-  // Destroyed in reverse: isolated-vertex, hole, face, halfedge, vertex sentinels.
+  // The two halfedges of an edge in one block, the second marked.
+  static Halfedge* _new_pair() {
+    char* block = static_cast<char*>(detail::Small_pool::allocate(2 * sizeof(Halfedge)));
+    Halfedge* h1 = ::new (static_cast<void*>(block)) Halfedge();
+    Halfedge* h2 = ::new (static_cast<void*>(block + sizeof(Halfedge))) Halfedge();
+    h2->_mark_second();
+    return h1;
+  }
+  static void _free_pair(Halfedge* first) {
+    Halfedge* second = first->twin();
+    first->~Halfedge();
+    second->~Halfedge();
+    detail::Small_pool::deallocate(first, 2 * sizeof(Halfedge));
+  }
+
+  void _swap_loose(Dcel& other) noexcept {
+    Hole_record* mine = loose.next_link == &loose ? nullptr : loose.next_link;
+    Hole_record* theirs = other.loose.next_link == &other.loose ? nullptr : other.loose.next_link;
+    Hole_record* mine_last = loose.prev_link;
+    Hole_record* theirs_last = other.loose.prev_link;
+    _ring(loose, theirs, theirs_last);
+    other._ring(other.loose, mine, mine_last);
+  }
+  static void _ring(Hole_record& head, Hole_record* first, Hole_record* last) {
+    if (!first) {
+      head.next_link = head.prev_link = &head;
+      return;
+    }
+    head.next_link = first;
+    head.prev_link = last;
+    first->prev_link = &head;
+    last->next_link = &head;
+  }
+
+  // Destroyed in reverse: isolated-vertex, face, vertex sentinels (the halfedges' sentinel pair goes
+  // in the destructor).
   Vertex_list vertex_list;
   Halfedge_list halfedge_list;
   Face_list face_list;
-  Hole_record_list hole_list;
+  // The head of the ring of hole records in no face, and the number of all hole records.
+  Hole_record loose;
+  std::size_t hole_count = 0;
   Isolated_vertex_record_list iso_list;
 };
 

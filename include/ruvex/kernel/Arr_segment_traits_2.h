@@ -3,6 +3,7 @@
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <new>
 #include <type_traits>
@@ -55,57 +56,55 @@ public:
   // input curve (derived classes share the pool too).
   RUVEX_SMALL_POOL_OPERATORS
 
-  Arr_segment_2() : directed_right(false), vertical(false), degenerate(true) {}
+  Arr_segment_2() : word(degenerate_bit) {}
 
-  Arr_segment_2(const Point_2& p, const Point_2& q)
-      : ps(p), pt(q), cell(new Line_cell()), directed_right(false), vertical(false), degenerate(false) {
+  Arr_segment_2(const Point_2& p, const Point_2& q) : ps(p), pt(q), word(_address(new Line_cell())) {
     const Comparison_result r = Kernel::compare_xy(p, q);
-    degenerate = (r == EQUAL);
-    directed_right = (r == SMALLER);
     // A single point has no line of its own and is neither vertical nor directed.
-    vertical = !degenerate && Kernel::compare_x(p, q) == EQUAL;
+    if (r == EQUAL)
+      word |= degenerate_bit;
+    else if (Kernel::compare_x(p, q) == EQUAL)
+      word |= vertical_bit;
+    if (r == SMALLER) word |= right_bit;
   }
 
   explicit Arr_segment_2(const Segment_2& s) : Arr_segment_2(s.source(), s.target()) {}
 
   // Shares line; p and q are distinct points on it (the overlaps of intersect).
   Arr_segment_2(const Line_2& line, const Point_2& p, const Point_2& q)
-      : ps(p), pt(q), cell(new Line_cell()), directed_right(Kernel::compare_xy(p, q) == SMALLER),
-        vertical(line.is_vertical()), degenerate(false) {
-    cell->set(line);
+      : ps(p), pt(q), word(_address(new Line_cell())) {
+    if (Kernel::compare_xy(p, q) == SMALLER) word |= right_bit;
+    if (line.is_vertical()) word |= vertical_bit;
+    _cell()->set(line);
   }
 
-  Arr_segment_2(const Arr_segment_2& o)
-      : ps(o.ps), pt(o.pt), cell(o.cell), directed_right(o.directed_right), vertical(o.vertical),
-        degenerate(o.degenerate) {
-    if (cell) ++cell->count;
+  Arr_segment_2(const Arr_segment_2& o) : ps(o.ps), pt(o.pt), word(o.word) {
+    if (Line_cell* c = _cell()) ++c->count;
   }
   Arr_segment_2& operator=(const Arr_segment_2& o) {
-    if (o.cell) ++o.cell->count;  // first, so self-assignment is harmless
+    if (Line_cell* c = o._cell()) ++c->count;  // first, so self-assignment is harmless
     release();
-    cell = o.cell;
+    word = o.word;
     ps = o.ps;
     pt = o.pt;
-    directed_right = o.directed_right;
-    vertical = o.vertical;
-    degenerate = o.degenerate;
     return *this;
   }
   ~Arr_segment_2() { release(); }
 
   // The line through source and target, oriented from source to target (all zero for a point).
   const Line_2& line() const {
-    if (!cell) cell = new Line_cell();
-    if (!cell->made) cell->set(degenerate ? Line_2() : Kernel::construct_line(ps, pt));
-    return cell->line();
+    if (!_cell()) word |= _address(new Line_cell());
+    Line_cell* c = _cell();
+    if (!c->made) c->set(is_degenerate() ? Line_2() : Kernel::construct_line(ps, pt));
+    return c->line();
   }
   const Point_2& source() const { return ps; }
   const Point_2& target() const { return pt; }
-  const Point_2& left() const { return directed_right ? ps : pt; }
-  const Point_2& right() const { return directed_right ? pt : ps; }
-  bool is_directed_right() const { return directed_right; }
-  bool is_vertical() const { return vertical; }
-  bool is_degenerate() const { return degenerate; }
+  const Point_2& left() const { return is_directed_right() ? ps : pt; }
+  const Point_2& right() const { return is_directed_right() ? pt : ps; }
+  bool is_directed_right() const { return (word & right_bit) != 0; }
+  bool is_vertical() const { return (word & vertical_bit) != 0; }
+  bool is_degenerate() const { return (word & degenerate_bit) != 0; }
 
   Segment_2 segment() const { return Segment_2(ps, pt); }
   explicit operator Segment_2() const { return segment(); }
@@ -131,11 +130,14 @@ public:
 private:
   friend class Arr_segment_traits_2;
   // The line (and its cell) stays: the new end lies on it.
-  void set_left(const Point_2& p) { (directed_right ? ps : pt) = p; }
-  void set_right(const Point_2& p) { (directed_right ? pt : ps) = p; }
+  void set_left(const Point_2& p) { (is_directed_right() ? ps : pt) = p; }
+  void set_right(const Point_2& p) { (is_directed_right() ? pt : ps) = p; }
 
-  bool has_line() const { return cell && cell->made; }
-  const Line_2& made_line() const { return cell->line(); }
+  bool has_line() const {
+    const Line_cell* c = _cell();
+    return c && c->made;
+  }
+  const Line_2& made_line() const { return _cell()->line(); }
 
   struct Line_cell {
     RUVEX_SMALL_POOL_OPERATORS
@@ -155,15 +157,20 @@ private:
     bool made = false;
   };
   void release() {
-    if (cell && --cell->count == 0) delete cell;
+    Line_cell* c = _cell();
+    if (c && --c->count == 0) delete c;
   }
+  // The flags live in the low bits of the cell's address (a cell is aligned to 8 at least).
+  static constexpr std::uintptr_t right_bit = 1, vertical_bit = 2, degenerate_bit = 4, flag_bits = 7;
+  static_assert(alignof(Line_cell) >= 8, "the segment's flags need three free bits of the cell's address");
+  static std::uintptr_t _address(Line_cell* c) { return reinterpret_cast<std::uintptr_t>(c); }
+  Line_cell* _cell() const { return reinterpret_cast<Line_cell*>(word & ~flag_bits); }
 
   Point_2 ps;
   Point_2 pt;
-  mutable Line_cell* cell = nullptr;
-  bool directed_right;
-  bool vertical;
-  bool degenerate;
+  // The shared cell (null until a line is asked for, for a default segment) and the flags: directed
+  // left to right, vertical, a single point.
+  mutable std::uintptr_t word;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Arr_segment_2& cv) {

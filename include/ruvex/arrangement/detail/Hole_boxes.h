@@ -24,6 +24,41 @@ inline bool encloses(const Bbox_2& a, const Bbox_2& b) {
   return a.xmin() <= b.xmin() && a.ymin() <= b.ymin() && b.xmax() <= a.xmax() && b.ymax() <= a.ymax();
 }
 
+// A box in floats, each side rounded outward from the doubles given, so it encloses what it was given;
+// half the room of a Bbox_2, for the boxes kept in records.
+class Float_box {
+public:
+  Float_box() = default;
+  explicit Float_box(const Bbox_2& b) { *this = b; }
+  Float_box& operator=(const Bbox_2& b) {
+    v[0] = down(b.xmin());
+    v[1] = down(b.ymin());
+    v[2] = up(b.xmax());
+    v[3] = up(b.ymax());
+    return *this;
+  }
+  Float_box& operator+=(const Bbox_2& b) { return *this = bbox() + b; }
+  Bbox_2 bbox() const { return Bbox_2(v[0], v[1], v[2], v[3]); }
+  operator Bbox_2() const { return bbox(); }
+
+private:
+  static constexpr float inf = std::numeric_limits<float>::infinity();
+  static constexpr float big = std::numeric_limits<float>::max();
+  static float down(double d) {
+    if (!(d <= big)) return d > big ? big : -inf;  // beyond the floats (or not a number: anything)
+    if (d < -big) return -inf;
+    const float f = static_cast<float>(d);
+    return double(f) > d ? std::nextafter(f, -inf) : f;
+  }
+  static float up(double d) {
+    if (!(d >= -big)) return d < -big ? -big : inf;
+    if (d > big) return inf;
+    const float f = static_cast<float>(d);
+    return double(f) < d ? std::nextafter(f, inf) : f;
+  }
+  float v[4] = {0, 0, 0, 0};
+};
+
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
 // A hole's box is kept in its record, so that a face with many holes is not walked edge by edge on
 // every insertion. When asked, the cycle's length is added to *length.
@@ -80,6 +115,7 @@ public:
     pending.clear();
     dead = 0;
     next_seq = 0;
+    owner = f;
     for (auto it = f->holes_begin(); it != f->holes_end(); ++it) {
       const Halfedge* h = *it;
       Hole_record* r = h->hole();
@@ -101,13 +137,13 @@ public:
 
   // r was appended to the face's list.
   void add(Hole_record* r) {
-    r->seq = next_seq++;
+    _number(r);
     r->index_slot = std::uint32_t(pending.size());
     r->index_pending = true;
     pending.push_back(r);
   }
   // r was appended again (a new representative): it keeps its place here.
-  void renumber(Hole_record* r) { r->seq = next_seq++; }
+  void renumber(Hole_record* r) { _number(r); }
   void erase(Hole_record* r) {
     if (r->index_slot == no_slot) return;
     if (r->index_pending) {
@@ -153,6 +189,15 @@ public:
 
 private:
   static const std::size_t fanout = 8;
+  // r is last in the face's list now; when the numbers run out, the whole list is numbered afresh.
+  void _number(Hole_record* r) {
+    if (next_seq != std::numeric_limits<std::uint32_t>::max()) {
+      r->seq = next_seq++;
+      return;
+    }
+    next_seq = 0;
+    for (auto it = owner->holes_begin(); it != owner->holes_end(); ++it) it.record()->seq = next_seq++;
+  }
   struct Entry {
     Bbox_2 box;
     Hole_record* rec;
@@ -214,7 +259,8 @@ private:
   std::vector<std::vector<Bbox_2>> levels;
   std::vector<Hole_record*> pending;
   std::size_t dead = 0;
-  std::uint64_t next_seq = 0;
+  std::uint32_t next_seq = 0;
+  Face* owner = nullptr;
 };
 
 // The box of the part of c over [lo, hi] when the curve can tell one tighter than its whole box

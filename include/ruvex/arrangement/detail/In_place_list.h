@@ -1,4 +1,4 @@
-// In_place_list: an intrusive circular doubly linked list with a sentinel, and its iterators.
+// In_place_list: intrusive circular doubly linked lists with a sentinel (of records, or of records in pairs), and their iterators.
 #ifndef RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
 #define RUVEX_ARRANGEMENT_DETAIL_IN_PLACE_LIST_H
 
@@ -14,6 +14,25 @@ template <class T>
 struct In_place_list_base {
   T* next_link = nullptr;
   T* prev_link = nullptr;
+};
+
+// The one link of a record that lives in pairs (first, second) in one block: a first keeps the
+// previous pair's second, a second the next pair's first; within a pair the block gives the way.
+template <class T>
+struct In_place_pair_link {
+  T* pair_link = nullptr;
+};
+
+// How the iterators step: through the two links, or through a pair record's own steps.
+template <class T, class = void>
+struct In_place_links {
+  static T* next(const T* n) { return n->next_link; }
+  static T* prev(const T* n) { return n->prev_link; }
+};
+template <class T>
+struct In_place_links<T, std::void_t<decltype(&T::_list_next)>> {
+  static T* next(const T* n) { return n->_list_next(); }
+  static T* prev(const T* n) { return n->_list_prev(); }
 };
 
 // One record pointer; incrementing follows the list link. A null iterator is an invalid handle.
@@ -37,9 +56,9 @@ public:
   T* operator->() const { return node; }
   explicit operator bool() const { return node != nullptr; }
 
-  In_place_list_iterator& operator++() { node = node->next_link; return *this; }
+  In_place_list_iterator& operator++() { node = In_place_links<std::remove_const_t<T>>::next(node); return *this; }
   In_place_list_iterator operator++(int) { In_place_list_iterator t = *this; ++*this; return t; }
-  In_place_list_iterator& operator--() { node = node->prev_link; return *this; }
+  In_place_list_iterator& operator--() { node = In_place_links<std::remove_const_t<T>>::prev(node); return *this; }
   In_place_list_iterator operator--(int) { In_place_list_iterator t = *this; --*this; return t; }
 
   template <class U>
@@ -125,6 +144,70 @@ private:
     sentinel->next_link = sentinel->prev_link = sentinel;
     count = 0;
   }
+  T* sentinel;
+  std::size_t count;
+};
+
+// A list of records that come in pairs, first then second in one block (T::is_second tells which, and
+// T::twin the other); pairs join and leave whole. The sentinel is a pair too: end is its first, and its
+// second leads to the first pair. Owns only its sentinel pair, made and freed by the owner's functions.
+template <class T>
+class In_place_pair_list {
+public:
+  typedef In_place_list_iterator<T> iterator;
+  typedef In_place_list_iterator<const T> const_iterator;
+
+  // s is a fresh pair (its first).
+  explicit In_place_pair_list(T* s) : sentinel(s), count(0) { link_self(); }
+  In_place_pair_list(const In_place_pair_list&) = delete;
+  In_place_pair_list& operator=(const In_place_pair_list&) = delete;
+
+  iterator begin() { return iterator(sentinel->twin()->pair_link); }
+  iterator end() { return iterator(sentinel); }
+  const_iterator begin() const { return const_iterator(sentinel->twin()->pair_link); }
+  const_iterator end() const { return const_iterator(sentinel); }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  T* sentinel_pair() const { return sentinel; }
+
+  void push_back_pair(T* first) {
+    T* second = first->twin();
+    T* last = sentinel->pair_link;  // the last pair's second, or the sentinel's
+    last->pair_link = first;
+    first->pair_link = last;
+    second->pair_link = sentinel;
+    sentinel->pair_link = second;
+    count += 2;
+  }
+  // Unlinks the pair of first, of which counted were still counted; nothing is freed.
+  void erase_pair(T* first, std::size_t counted = 2) {
+    assert(count >= counted);
+    T* second = first->twin();
+    T* before = first->pair_link;
+    T* after = second->pair_link;
+    before->pair_link = after;
+    after->pair_link = before;
+    first->pair_link = second->pair_link = nullptr;
+    count -= counted;
+  }
+  // One of a pair is gone while the other stays listed until it goes too.
+  void count_one_gone() { --count; }
+  void swap(In_place_pair_list& other) noexcept {
+    T* s = sentinel;
+    sentinel = other.sentinel;
+    other.sentinel = s;
+    const std::size_t c = count;
+    count = other.count;
+    other.count = c;
+  }
+  // Forgets every pair (the owner has freed them).
+  void link_self() {
+    sentinel->pair_link = sentinel->twin();
+    sentinel->twin()->pair_link = sentinel;
+    count = 0;
+  }
+
+private:
   T* sentinel;
   std::size_t count;
 };
