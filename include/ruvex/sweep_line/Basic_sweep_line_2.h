@@ -234,7 +234,9 @@ public:
   // The end points are sorted once and the queue is built from the sorted run; what the curves
   // then do at their events is what pushing their ends one curve after the other would do: an
   // event holds the end point pushed first, every later equal end is merged into it, and the
-  // curves are filed at their events in input order.
+  // curves are filed at their events in input order. The subcurves lie in the order of their left
+  // ends, the order in which the sweep meets them, so that it reads its records nearly in
+  // sequence.
   template <class CurveIterator>
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
@@ -245,15 +247,20 @@ public:
       return;
     }
     const unsigned n = number_of_subcurves;
+    std::vector<const X_monotone_curve_2*> input;
+    input.reserve(n);
+    for (; first != last; ++first) input.push_back(&*first);
+    // The end point of input curve j / 2: its left end for odd j.
+    auto end_of = [&](unsigned j) -> decltype(auto) {
+      return (j & 1) ? traits->min_vertex(*input[j >> 1]) : traits->max_vertex(*input[j >> 1]);
+    };
     std::vector<detail::End_key> keys(2 * std::size_t(n));
     bool keyed = true;
-    for (unsigned i = 0; first != last; ++first, ++i) {
-      Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
-      sc->init(*first, nullptr, nullptr);
+    for (unsigned i = 0; i < n; ++i) {
       detail::End_key& r = keys[2 * std::size_t(i)];
       detail::End_key& l = keys[2 * std::size_t(i) + 1];
-      keyed = fill_key(traits->max_vertex(sc->curve), r, detail::Has_intervals<Point_2>()) && keyed;
-      keyed = fill_key(traits->min_vertex(sc->curve), l, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->max_vertex(*input[i]), r, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->min_vertex(*input[i]), l, detail::Has_intervals<Point_2>()) && keyed;
       r.index = 2 * i;
       l.index = 2 * i + 1;
     }
@@ -264,7 +271,7 @@ public:
         if (c == 0) c = detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
         if (c != 2) return c;
       }
-      return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
+      return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
     };
     // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
     bool exact = keyed;
@@ -281,42 +288,47 @@ public:
         const int c = compare(a, b);
         return c < 0 || (c == 0 && a.index < b.index);
       });
-    std::size_t runs = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
-    std::vector<Event*> end_event(keys.size());
-    std::vector<bool> pushed_first(keys.size(), false);
+    // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
+    // one pass in key order makes the events and files the curves in the order of one push per end.
+    std::vector<Event*> event_at(keys.size());   // by position in the sorted keys
+    std::vector<unsigned> slot(n);               // where input curve i's subcurve lies
+    std::vector<Event*> right_event_of(n);
     std::vector<Event*> in_order;
-    in_order.reserve(runs);
+    unsigned next_slot = 0;
     Event* e = nullptr;
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
         e = new_event();
-        e->point = end_point(j);
+        e->point = end_of(j);
         in_order.push_back(e);
-        pushed_first[j] = true;
+      } else {
+        visitor->merge_curve_end_features(e->point, end_of(j));
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      end_event[j] = e;
+      event_at[k] = e;
+      if (j & 1)
+        slot[j >> 1] = next_slot++;
+      else
+        right_event_of[j >> 1] = e;
     }
-    std::vector<detail::End_key>().swap(keys);
     delete event_queue;
     event_queue = nullptr;
     event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
     std::vector<Event*>().swap(in_order);
-    for (unsigned i = 0; i < n; ++i) {
-      Subcurve* sc = subcurves + i;
-      Event* re = end_event[2 * std::size_t(i)];
-      Event* le = end_event[2 * std::size_t(i) + 1];
-      if (!pushed_first[2 * std::size_t(i)]) visitor->merge_curve_end_features(re->point, traits->max_vertex(sc->curve));
-      if (!pushed_first[2 * std::size_t(i) + 1])
-        visitor->merge_curve_end_features(le->point, traits->min_vertex(sc->curve));
-      sc->left_event = le;
-      sc->right_event = re;
-      sc->last_event = le;
-      re->add_left_curve(sc);
-      insert_right_curve(le, sc, false);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      const unsigned j = keys[k].index;
+      const unsigned i = j >> 1;
+      Subcurve* sc = subcurves + slot[i];
+      if (j & 1) {
+        ::new (static_cast<void*>(sc)) Subcurve(template_subcurve);
+        sc->init(*input[i], event_at[k], right_event_of[i]);
+        sc->last_event = event_at[k];
+        insert_right_curve(event_at[k], sc, false);
+      } else {
+        // Only the address is filed: a curve whose two ends are one point is made just after.
+        event_at[k]->add_left_curve(sc);
+      }
     }
   }
 
@@ -465,12 +477,6 @@ protected:
     status_line_insert_position = status_line.successor(sc->status_line_position);
     visitor->status_line_erased(sc);
     status_line.erase(sc->status_line_position);
-  }
-
-  // The end point of input curve j / 2: its left end for odd j.
-  Point_2 end_point(unsigned j) const {
-    const X_monotone_curve_2& cv = subcurves[j >> 1].curve;
-    return (j & 1) ? traits->min_vertex(cv) : traits->max_vertex(cv);
   }
 
   Event* new_event() { return ::new (events.take()) Event(template_event); }
