@@ -72,6 +72,13 @@ struct Gives_back_events : std::false_type {};
 template <class V>
 struct Gives_back_events<V, std::enable_if_t<V::event_records_given_back>> : std::true_type {};
 
+// Whether the visitor lets the sweep give back the records of input subcurves that have ended (it
+// keeps no pointer to a subcurve that it follows after the subcurve's last piece is added).
+template <class V, class = void>
+struct Gives_back_subcurves : std::false_type {};
+template <class V>
+struct Gives_back_subcurves<V, std::enable_if_t<V::subcurve_records_given_back>> : std::true_type {};
+
 // Event records in blocks aligned to their size, so that a record finds its block by its address.
 // Records are handed out in order; a block goes back to the general allocator once every record
 // taken from it is retired and no more are taken from it. The sweep passes its events roughly in
@@ -212,6 +219,7 @@ public:
 
   virtual ~Basic_sweep_line_2() {
     delete event_queue;
+    free_subcurves();
     free_events();
   }
 
@@ -319,9 +327,9 @@ public:
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
-      Subcurve* sc = subcurves + slot[i];
+      Subcurve* sc = subcurve_at(slot[i]);
       if (j & 1) {
-        ::new (static_cast<void*>(sc)) Subcurve(template_subcurve);
+        make_subcurve(slot[i]);
         sc->init(*input[i], event_at[k], right_event_of[i]);
         sc->last_event = event_at[k];
         insert_right_curve(event_at[k], sc, false);
@@ -349,6 +357,7 @@ public:
       handle_right_curves();
       Event* e = this->current_event;
       const bool done = visitor->after_handle_event(e, status_line_insert_position, is_event_on_curve);
+      if (detail::Gives_back_subcurves<Visitor>::value) retire_ended_subcurves(e);
       event_queue->erase(pos);
       e->passed = 1;
       if (done) deallocate_event(e);
@@ -356,10 +365,7 @@ public:
   }
 
   virtual void complete_sweep() {
-    for (unsigned i = 0; i < number_of_subcurves; ++i) subcurves[i].~Subcurve();
-    if (subcurves) subcurve_alloc.deallocate(subcurves, subcurves_capacity);
-    subcurves = nullptr;
-    subcurves_capacity = 0;
+    free_subcurves();
     number_of_subcurves = 0;
     free_events();
   }
@@ -396,14 +402,59 @@ public:
 
   // Event records in blocks not given back yet.
   std::size_t number_of_event_records_held() const { return events.records_held(); }
+  // Input subcurve records in blocks not given back yet.
+  std::size_t number_of_subcurve_records_held() const { return subcurve_blocks_held * subcurves_per_block; }
 
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
 protected:
+  // Storage for the input subcurves, in blocks; each is built in place later, once.
   virtual void allocate_subcurves() {
-    subcurves_capacity = number_of_subcurves;
-    subcurves = number_of_subcurves ? subcurve_alloc.allocate(number_of_subcurves) : nullptr;
+    free_subcurves();
+    const std::size_t blocks = (std::size_t(number_of_subcurves) + subcurves_per_block - 1) / subcurves_per_block;
+    subcurve_blocks.assign(blocks, nullptr);
+    subcurves_alive.assign(blocks, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      subcurve_blocks[b] = subcurve_alloc.allocate(subcurves_per_block);
+      subcurves_alive[b] = static_cast<unsigned>(std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block));
+    }
+    subcurve_blocks_held = blocks;
+  }
+  Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
+  Subcurve* make_subcurve(std::size_t s) {
+    Subcurve* sc = ::new (static_cast<void*>(subcurve_at(s))) Subcurve(template_subcurve);
+    sc->number = s;
+    return sc;
+  }
+
+  // An input subcurve whose record must outlive its end (an overlap subcurve stands for it): its
+  // block stays until the sweep completes.
+  void keep_subcurve(const Subcurve* sc) {
+    if (sc->number < number_of_subcurves) subcurves_alive[sc->number / subcurves_per_block] |= pinned_block;
+  }
+  // The input subcurves that end at e (its left curves now) are done with; a block goes with the
+  // last of its subcurves.
+  void retire_ended_subcurves(Event* e) {
+    for (Subcurve* sc : e->left_curves) {
+      if (sc->right_event != e || sc->number >= number_of_subcurves) continue;
+      const std::size_t b = sc->number / subcurves_per_block;
+      if (--subcurves_alive[b] == 0) free_subcurve_block(b);
+    }
+  }
+  void free_subcurve_block(std::size_t b) {
+    Subcurve* block = subcurve_blocks[b];
+    const std::size_t m = std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block);
+    for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
+    subcurve_alloc.deallocate(block, subcurves_per_block);
+    subcurve_blocks[b] = nullptr;
+    --subcurve_blocks_held;
+  }
+  void free_subcurves() {
+    for (std::size_t b = 0; b < subcurve_blocks.size(); ++b)
+      if (subcurve_blocks[b]) free_subcurve_block(b);
+    subcurve_blocks.clear();
+    subcurves_alive.clear();
   }
 
   void init_curve(const X_monotone_curve_2& cv, unsigned i) {
@@ -415,7 +466,7 @@ protected:
     if (!lp.second) visitor->merge_curve_end_features(lp.first->point, l);
     Event* re = rp.first;
     Event* le = lp.first;
-    Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
+    Subcurve* sc = make_subcurve(i);
     sc->init(cv, le, re);
     sc->last_event = le;
     re->add_left_curve(sc);
@@ -485,8 +536,13 @@ protected:
   const Traits* traits;
   Status_line status_line;
   Event_queue* event_queue;
-  Subcurve* subcurves = nullptr;
-  std::size_t subcurves_capacity = 0;
+  // Input subcurves by number, subcurves_per_block to a block (null once given back), and per
+  // block the number of its subcurves that have not ended, or pinned_block set if it must stay.
+  static constexpr std::size_t subcurves_per_block = 256;
+  static constexpr unsigned pinned_block = 1u << 30;
+  std::vector<Subcurve*> subcurve_blocks;
+  std::vector<unsigned> subcurves_alive;
+  std::size_t subcurve_blocks_held = 0;
   Status_line_iterator status_line_insert_position;
   bool is_event_on_curve = false;
   Event template_event;
