@@ -301,7 +301,11 @@ public:
     std::vector<Event*> event_at(keys.size());   // by position in the sorted keys
     std::vector<unsigned> slot(n);               // where input curve i's subcurve lies
     std::vector<Event*> right_event_of(n);
+    std::size_t runs = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
     std::vector<Event*> in_order;
+    in_order.reserve(runs);
     unsigned next_slot = 0;
     Event* e = nullptr;
     for (std::size_t k = 0; k < keys.size(); ++k) {
@@ -320,10 +324,6 @@ public:
       else
         right_event_of[j >> 1] = e;
     }
-    delete event_queue;
-    event_queue = nullptr;
-    event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
-    std::vector<Event*>().swap(in_order);
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
@@ -338,6 +338,15 @@ public:
         event_at[k]->add_left_curve(sc);
       }
     }
+    // The set-up's tables go before the queue is built, so that they never add to the peak.
+    std::vector<detail::End_key>().swap(keys);
+    std::vector<Event*>().swap(event_at);
+    std::vector<unsigned>().swap(slot);
+    std::vector<Event*>().swap(right_event_of);
+    std::vector<const X_monotone_curve_2*>().swap(input);
+    delete event_queue;
+    event_queue = nullptr;
+    event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
   }
 
   template <class PointIterator>

@@ -211,22 +211,22 @@ protected:
     Event* e = current_event;
     if (e->right_curves.size() < 2) return;
     std::vector<Subcurve*> run;
-    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
-      run.assign(1, *it);
-      Subcurve_iterator last = std::next(it);
-      while (last != e->right_curves.end() &&
-             traits->compare_y_at_x_right((*last)->curve, run.back()->curve, e->point) == EQUAL) {
-        run.push_back(*last);
+    // Positions, not iterators: replacing a run moves the curves after it.
+    for (std::size_t i = 0; i < e->right_curves.size();) {
+      run.assign(1, e->right_curves.begin()[i]);
+      std::size_t last = i + 1;
+      while (last < e->right_curves.size() &&
+             traits->compare_y_at_x_right(e->right_curves.begin()[last]->curve, run.back()->curve, e->point) == EQUAL) {
+        run.push_back(e->right_curves.begin()[last]);
         ++last;
       }
       if (run.size() < 2) {
-        it = last;
+        i = last;
         continue;
       }
       merge_run(run);
-      it = e->right_curves.erase(it, last);
-      for (Subcurve* r : run) e->right_curves.insert(last, r);
-      it = last;
+      e->right_curves.erase(e->right_curves.begin() + i, e->right_curves.begin() + last);
+      for (Subcurve* r : run) e->right_curves.insert(e->right_curves.begin() + i++, r);
     }
   }
 
