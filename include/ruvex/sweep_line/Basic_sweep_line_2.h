@@ -298,18 +298,19 @@ public:
       });
     // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
     // one pass in key order makes the events and files the curves in the order of one push per end.
-    std::vector<Event*> event_at(keys.size());   // by position in the sorted keys
-    std::vector<unsigned> slot(n);               // where input curve i's subcurve lies
-    std::vector<Event*> right_event_of(n);
+    // A subcurve is made at the first of its ends met, the left one unless both are one point.
     std::size_t runs = 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
     std::vector<Event*> in_order;
     in_order.reserve(runs);
+    const unsigned unmade = ~0u;
+    std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
     unsigned next_slot = 0;
     Event* e = nullptr;
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
+      const unsigned i = j >> 1;
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
         e = new_event();
         e->point = end_of(j);
@@ -318,31 +319,23 @@ public:
         visitor->merge_curve_end_features(e->point, end_of(j));
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      event_at[k] = e;
-      if (j & 1)
-        slot[j >> 1] = next_slot++;
-      else
-        right_event_of[j >> 1] = e;
-    }
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      const unsigned j = keys[k].index;
-      const unsigned i = j >> 1;
+      if (slot[i] == unmade) {
+        slot[i] = next_slot++;
+        make_subcurve(slot[i])->init(*input[i], nullptr, nullptr);
+      }
       Subcurve* sc = subcurve_at(slot[i]);
       if (j & 1) {
-        make_subcurve(slot[i]);
-        sc->init(*input[i], event_at[k], right_event_of[i]);
-        sc->last_event = event_at[k];
-        insert_right_curve(event_at[k], sc, false);
+        sc->left_event = e;
+        sc->last_event = e;
+        insert_right_curve(e, sc, false);
       } else {
-        // Only the address is filed: a curve whose two ends are one point is made just after.
-        event_at[k]->add_left_curve(sc);
+        sc->right_event = e;
+        e->add_left_curve(sc);
       }
     }
     // The set-up's tables go before the queue is built, so that they never add to the peak.
     std::vector<detail::End_key>().swap(keys);
-    std::vector<Event*>().swap(event_at);
     std::vector<unsigned>().swap(slot);
-    std::vector<Event*>().swap(right_event_of);
     std::vector<const X_monotone_curve_2*>().swap(input);
     delete event_queue;
     event_queue = nullptr;

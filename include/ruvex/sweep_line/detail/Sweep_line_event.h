@@ -23,6 +23,7 @@ namespace detail {
 template <class T, unsigned N = 2>
 class Curve_row {
   static_assert(std::is_trivially_copyable<T>::value, "a row holds plain values");
+  static_assert(N * sizeof(T) >= sizeof(T*), "the heap address takes the place of the cells");
 
 public:
   typedef T value_type;
@@ -31,7 +32,7 @@ public:
   typedef std::reverse_iterator<iterator> reverse_iterator;
   typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
 
-  Curve_row() = default;
+  Curve_row() {}
   Curve_row(const Curve_row& o) { append(o.begin(), o.end()); }
   Curve_row(Curve_row&& o) noexcept { take(o); }
   Curve_row(std::initializer_list<T> l) { append(l.begin(), l.end()); }
@@ -100,8 +101,9 @@ public:
   }
 
 private:
-  T* data() { return heap ? heap : local; }
-  const T* data() const { return heap ? heap : local; }
+  bool on_heap() const { return cap > N; }
+  T* data() { return on_heap() ? cells.heap : cells.local; }
+  const T* data() const { return on_heap() ? cells.heap : cells.local; }
   template <class It>
   void append(It f, It l) {
     for (; f != l; ++f) push_back(*f);
@@ -110,34 +112,34 @@ private:
     const unsigned c = 2 * cap;
     T* d = new T[c];
     std::copy(data(), data() + n, d);
-    delete[] heap;
-    heap = d;
+    if (on_heap()) delete[] cells.heap;
+    cells.heap = d;
     cap = c;
   }
   void release() {
-    delete[] heap;
-    heap = nullptr;
+    if (on_heap()) delete[] cells.heap;
     n = 0;
     cap = N;
   }
   // This row is empty and holds no heap storage.
   void take(Curve_row& o) {
-    if (o.heap) {
-      heap = o.heap;
-      cap = o.cap;
-    } else {
-      std::copy(o.local, o.local + o.n, local);
-    }
+    if (o.on_heap())
+      cells.heap = o.cells.heap;
+    else
+      std::copy(o.cells.local, o.cells.local + o.n, cells.local);
     n = o.n;
-    o.heap = nullptr;
+    cap = o.cap;
     o.n = 0;
     o.cap = N;
   }
 
-  T* heap = nullptr;  // set once the row outgrows the local cells
+  // The row's own cells, or the heap storage once it has outgrown them (cap > N).
+  union Cells {
+    T local[N];
+    T* heap;
+  } cells;
   unsigned n = 0;
   unsigned cap = N;
-  T local[N];
 };
 }  // namespace detail
 
