@@ -411,7 +411,8 @@ public:
   const Traits* get_traits() const { return traits; }
 
 protected:
-  // Storage for the input subcurves, in blocks; each is built in place later, once.
+  // Storage for the input subcurves, in blocks; each is built in place later, once, in the order of
+  // their numbers.
   virtual void allocate_subcurves() {
     free_subcurves();
     const std::size_t blocks = (std::size_t(number_of_subcurves) + subcurves_per_block - 1) / subcurves_per_block;
@@ -422,11 +423,13 @@ protected:
       subcurves_alive[b] = static_cast<unsigned>(std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block));
     }
     subcurve_blocks_held = blocks;
+    subcurves_made = 0;
   }
   Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
   Subcurve* make_subcurve(std::size_t s) {
     Subcurve* sc = ::new (static_cast<void*>(subcurve_at(s))) Subcurve(template_subcurve);
     sc->number = s;
+    ++subcurves_made;
     return sc;
   }
 
@@ -446,7 +449,9 @@ protected:
   }
   void free_subcurve_block(std::size_t b) {
     Subcurve* block = subcurve_blocks[b];
-    const std::size_t m = std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block);
+    // Records are made in the order of their numbers; a set-up cut short leaves the rest unmade.
+    const std::size_t first = b * subcurves_per_block;
+    const std::size_t m = subcurves_made > first ? std::min(subcurves_per_block, subcurves_made - first) : 0;
     for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
     subcurve_alloc.deallocate(block, subcurves_per_block);
     subcurve_blocks[b] = nullptr;
@@ -545,6 +550,7 @@ protected:
   std::vector<Subcurve*> subcurve_blocks;
   std::vector<unsigned> subcurves_alive;
   std::size_t subcurve_blocks_held = 0;
+  std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;
   bool is_event_on_curve = false;
   Event template_event;
