@@ -3,13 +3,17 @@
 
 #include <support/segment_oracle.h>
 
+#include <ruvex/arrangement/Arr_text_formatter.h>
 #include <ruvex/arrangement/Arrangement_2.h>
+#include <ruvex/history/Arrangement_2_writer.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
 #include <algorithm>
 #include <functional>
 #include <list>
 #include <random>
+#include <sstream>
+#include <string>
 
 using namespace sweep_test;
 
@@ -181,6 +185,105 @@ TEST(ConstructionSweep, PassedEventsAndPairsThatNeverMeetHoldNoStorage) {
   EXPECT_EQ(std::size_t(n), arr.number_of_edges());
   EXPECT_EQ(1u, arr.number_of_faces());
   expect_valid(arr);
+}
+
+// The text of an arrangement in its record order (vertices, edges, faces and their holes), which
+// the order of the sweep's edge insertions decides.
+std::string listing(const Plain_arr& arr) {
+  std::ostringstream os;
+  Ruvex::Arr_text_formatter<Plain_arr> f(os);
+  Ruvex::Arrangement_2_writer<Plain_arr> w(arr);
+  w(f);
+  return os.str();
+}
+
+// Chains of short disjoint segments, given in shuffled order: the records of the subcurves the
+// sweep has passed go in blocks as it passes them, so near its end it holds a small part of them.
+TEST(ConstructionSweep, EndedSubcurvesGiveBackTheirRecords) {
+  const int n = 4000;
+  std::vector<Segment> in;
+  for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
+  std::shuffle(in.begin(), in.end(), std::mt19937(5));
+  Plain_arr arr;
+  Watching_visitor visitor(&arr);
+  Watched_sweep sweep(arr.get_traits(), &visitor);
+  std::size_t events = 0, held_at_start = 0, held_late = 0;
+  visitor.at_event = [&]() {
+    if (events++ == 0) held_at_start = sweep.number_of_subcurve_records_held();
+    if (events == std::size_t(2 * n - 10)) held_late = sweep.number_of_subcurve_records_held();
+  };
+  sweep.sweep(in.begin(), in.end());
+  EXPECT_GE(held_at_start, std::size_t(n));
+  EXPECT_LT(held_late, std::size_t(n / 4));
+  EXPECT_EQ(0u, sweep.number_of_subcurve_records_held());
+  EXPECT_EQ(std::size_t(n), arr.number_of_edges());
+  expect_valid(arr);
+}
+
+// Curves that an overlap stands for outlive their own ends while the overlap runs on; their
+// neighbours' records are given back meanwhile. Long and short collinear runs, crossings, and
+// more curves than one block holds, against curve-by-curve insertion.
+TEST(ConstructionSweep, OverlapOriginsOutliveGivenBackNeighbours) {
+  std::vector<Segment> in;
+  for (long i = 0; i < 600; ++i) in.push_back(S(4 * i, 0, 4 * i + 3, 1));  // isolated, above the line
+  in.push_back(S(0, -1, 2400, -1));                                          // the long one
+  for (long i = 0; i < 300; ++i) in.push_back(S(8 * i, -1, 8 * i + 5, -1));  // pieces on it
+  for (long i = 0; i < 50; ++i) in.push_back(S(48 * i + 1, -5, 48 * i + 3, 3));  // across it
+  std::shuffle(in.begin(), in.end(), std::mt19937(9));
+  Seg_arr arr;
+  arr.insert(in.begin(), in.end());
+  expect_same_as_incremental(arr, in);
+}
+
+struct Pushing_sweep : Watched_sweep {
+  using Watched_sweep::Watched_sweep;
+  using Watched_sweep::push_event;
+};
+
+// The end keys are sorted in bulk, yet the curves are filed at their events as if their ends were
+// pushed one curve after the other in input order: the records come out in the same order as when
+// a point pushed first makes the sweep take that path. Many curves share end points (fans, stars,
+// duplicates) and come in shuffled order.
+TEST(ConstructionSweep, BulkSetUpFilesCurvesInInputOrder) {
+  std::mt19937 rng(21);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> in;
+    const long m = 5 + round;
+    for (long i = 0; i < m; ++i) {
+      in.push_back(S(0, 0, 20, i - m / 2));
+      in.push_back(S(-20, i - m / 2, 0, 0));
+      in.push_back(S(20, i - m / 2, 40, 0));
+      in.push_back(S(3 * i, 30, 3 * i + 2, 31));  // separate holes
+    }
+    in.push_back(S(-10, -20, 30, 20));
+    in.push_back(S(30, 20, -10, -20));
+    in.push_back(S(-30, -1, 50, -1));
+    std::shuffle(in.begin(), in.end(), rng);
+
+    Plain_arr bulk;
+    Watching_visitor vb(&bulk);
+    vb.at_event = [] {};
+    Watched_sweep sb(bulk.get_traits(), &vb);
+    sb.sweep(in.begin(), in.end());
+
+    Plain_arr pushed;
+    Watching_visitor vp(&pushed);
+    vp.at_event = [] {};
+    Pushing_sweep sp(pushed.get_traits(), &vp);
+    sp.push_event(in[0].left(), 0);
+    sp.init_curves(in.begin(), in.end());
+    sp.sweep_events();
+    sp.complete_sweep();
+    vp.after_sweep();
+
+    expect_valid(bulk);
+    EXPECT_EQ(listing(pushed), listing(bulk));
+    Seg_arr inc;
+    insert_one_by_one(inc, in);
+    EXPECT_EQ(inc.number_of_edges(), bulk.number_of_edges());
+    EXPECT_EQ(inc.number_of_faces(), bulk.number_of_faces());
+  }
 }
 
 // More than a word's worth of curves on each side of one point (the flags of the inserted right

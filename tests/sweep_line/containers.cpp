@@ -1,4 +1,4 @@
-// The sweep's containers: Multiset against a plain sequence, the curve-pair set's growth rule, the handle map's defaults.
+// The sweep's containers: Multiset and an event's curve row against plain sequences, the curve-pair set's growth rule, the handle map's defaults.
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
@@ -311,6 +311,62 @@ TEST(FlagRow, AgainstPlainFlags) {
     f.release();
     EXPECT_EQ(0u, f.size());
     EXPECT_EQ(0u, f.count());
+  }
+}
+
+// Random insertions and erasures at every position, across the change from the row's own cells to
+// the heap and back to empty, against a std::vector; copies, moves and swaps keep their contents.
+TEST(CurveRow, FollowsAVectorThroughInsertionsAndErasures) {
+  typedef Ruvex::detail::Curve_row<int*> Row;
+  std::vector<int> cells(64);
+  std::mt19937 rng(3);
+  for (int round = 0; round < 200; ++round) {
+    Row row;
+    std::vector<int*> ref;
+    for (int step = 0; step < 40; ++step) {
+      int* x = &cells[rng() % cells.size()];
+      const std::size_t at = ref.empty() ? 0 : rng() % (ref.size() + 1);
+      switch (rng() % 5) {
+        case 0:
+        case 1:
+          row.push_back(x);
+          ref.push_back(x);
+          break;
+        case 2:
+          EXPECT_EQ(row.begin() + at, row.insert(row.begin() + at, x));
+          ref.insert(ref.begin() + long(at), x);
+          break;
+        case 3:
+          if (at < ref.size()) {
+            EXPECT_EQ(row.begin() + at, row.erase(row.begin() + at));
+            ref.erase(ref.begin() + long(at));
+          }
+          break;
+        default: {
+          const std::size_t to = at + (ref.size() - at) / 2;
+          row.erase(row.begin() + at, row.begin() + to);
+          ref.erase(ref.begin() + long(at), ref.begin() + long(to));
+        }
+      }
+      ASSERT_EQ(ref.size(), row.size());
+      ASSERT_TRUE(std::equal(ref.begin(), ref.end(), row.begin()));
+      ASSERT_TRUE(std::equal(ref.rbegin(), ref.rend(), row.rbegin()));
+      if (!ref.empty()) {
+        EXPECT_EQ(ref.front(), row.front());
+        EXPECT_EQ(ref.back(), row.back());
+      }
+    }
+    Row copy(row), moved(std::move(copy)), other = {&cells[0], &cells[1], &cells[2]};
+    EXPECT_TRUE(copy.empty());
+    other.swap(moved);
+    ASSERT_EQ(ref.size(), other.size());
+    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), other.begin()));
+    ASSERT_EQ(3u, moved.size());
+    EXPECT_EQ(&cells[2], moved.back());
+    Row().swap(other);
+    EXPECT_TRUE(other.empty());
+    other.push_back(&cells[5]);
+    EXPECT_EQ(&cells[5], other.front());
   }
 }
 

@@ -26,6 +26,7 @@ public:
   // Subcurves' left events are compared with the current one, and the left events of an overlap's
   // pieces are written when an edge splits: event records stay until the sweep completes.
   static constexpr bool event_records_given_back = false;
+  static constexpr bool subcurve_records_given_back = false;
   typedef typename Arrangement_::Face_handle Face_handle;
 
   Arr_basic_addition_visitor(Arrangement_* arr, const typename Traits_::Base_traits* base)

@@ -8,6 +8,7 @@
 
 #include <iterator>
 #include <list>
+#include <typeinfo>
 #include <vector>
 
 namespace Ruvex {
@@ -19,13 +20,18 @@ void make_x_monotone(InputIterator first, InputIterator last, CurveList& curves,
   typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
   typedef typename Traits::Point_2 Point_2;
   std::vector<Object> objs;
-  objs.reserve(static_cast<std::size_t>(std::distance(first, last)));
-  for (; first != last; ++first) traits.make_x_monotone(*first, std::back_inserter(objs));
-  for (const Object& o : objs) {
-    if (const X_monotone_curve_2* c = object_cast<X_monotone_curve_2>(&o))
-      curves.push_back(*c);
-    else if (const Point_2* p = object_cast<Point_2>(&o))
-      points.push_back(*p);
+  for (; first != last; ++first) {
+    // One curve's parts at a time, so that no copy of the whole input waits in Objects.
+    objs.clear();
+    traits.make_x_monotone(*first, std::back_inserter(objs));
+    for (const Object& o : objs) {
+      // The bodies are final classes: the exact type decides, without a dynamic cast per part.
+      const Ref_counted_virtual* b = o.body();
+      if (b->type() == typeid(X_monotone_curve_2))
+        curves.push_back(*static_cast<const X_monotone_curve_2*>(b->object_ptr()));
+      else if (b->type() == typeid(Point_2))
+        points.push_back(*static_cast<const Point_2*>(b->object_ptr()));
+    }
   }
 }
 

@@ -31,6 +31,9 @@ public:
   // It only reads the events of pieces still to come (a piece's left event lives until the
   // piece's edge is in), so the sweep may give up the record of an event it has released.
   static constexpr bool event_records_given_back = true;
+  // Nor does it read a subcurve after adding its last piece, so the sweep may give back the
+  // records of subcurves that have ended.
+  static constexpr bool subcurve_records_given_back = true;
 
   explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), arrangement_access(arr), halfedge_table(1) {}
   virtual ~Arr_construction_visitor() {}

@@ -72,6 +72,13 @@ struct Gives_back_events : std::false_type {};
 template <class V>
 struct Gives_back_events<V, std::enable_if_t<V::event_records_given_back>> : std::true_type {};
 
+// Whether the visitor lets the sweep give back the records of input subcurves that have ended (it
+// keeps no pointer to a subcurve that it follows after the subcurve's last piece is added).
+template <class V, class = void>
+struct Gives_back_subcurves : std::false_type {};
+template <class V>
+struct Gives_back_subcurves<V, std::enable_if_t<V::subcurve_records_given_back>> : std::true_type {};
+
 // Event records in blocks aligned to their size, so that a record finds its block by its address.
 // Records are handed out in order; a block goes back to the general allocator once every record
 // taken from it is retired and no more are taken from it. The sweep passes its events roughly in
@@ -212,6 +219,7 @@ public:
 
   virtual ~Basic_sweep_line_2() {
     delete event_queue;
+    free_subcurves();
     free_events();
   }
 
@@ -234,7 +242,9 @@ public:
   // The end points are sorted once and the queue is built from the sorted run; what the curves
   // then do at their events is what pushing their ends one curve after the other would do: an
   // event holds the end point pushed first, every later equal end is merged into it, and the
-  // curves are filed at their events in input order.
+  // curves are filed at their events in input order. The subcurves lie in the order of their left
+  // ends, the order in which the sweep meets them, so that it reads its records nearly in
+  // sequence.
   template <class CurveIterator>
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
@@ -245,15 +255,20 @@ public:
       return;
     }
     const unsigned n = number_of_subcurves;
+    std::vector<const X_monotone_curve_2*> input;
+    input.reserve(n);
+    for (; first != last; ++first) input.push_back(&*first);
+    // The end point of input curve j / 2: its left end for odd j.
+    auto end_of = [&](unsigned j) -> decltype(auto) {
+      return (j & 1) ? traits->min_vertex(*input[j >> 1]) : traits->max_vertex(*input[j >> 1]);
+    };
     std::vector<detail::End_key> keys(2 * std::size_t(n));
     bool keyed = true;
-    for (unsigned i = 0; first != last; ++first, ++i) {
-      Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
-      sc->init(*first, nullptr, nullptr);
+    for (unsigned i = 0; i < n; ++i) {
       detail::End_key& r = keys[2 * std::size_t(i)];
       detail::End_key& l = keys[2 * std::size_t(i) + 1];
-      keyed = fill_key(traits->max_vertex(sc->curve), r, detail::Has_intervals<Point_2>()) && keyed;
-      keyed = fill_key(traits->min_vertex(sc->curve), l, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->max_vertex(*input[i]), r, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->min_vertex(*input[i]), l, detail::Has_intervals<Point_2>()) && keyed;
       r.index = 2 * i;
       l.index = 2 * i + 1;
     }
@@ -264,7 +279,7 @@ public:
         if (c == 0) c = detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
         if (c != 2) return c;
       }
-      return static_cast<int>(traits->compare_xy(end_point(a.index), end_point(b.index)));
+      return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
     };
     // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
     bool exact = keyed;
@@ -281,43 +296,50 @@ public:
         const int c = compare(a, b);
         return c < 0 || (c == 0 && a.index < b.index);
       });
+    // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
+    // one pass in key order makes the events and files the curves in the order of one push per end.
+    // A subcurve is made at the first of its ends met, the left one unless both are one point.
     std::size_t runs = 0;
     for (std::size_t k = 0; k < keys.size(); ++k)
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
-    std::vector<Event*> end_event(keys.size());
-    std::vector<bool> pushed_first(keys.size(), false);
     std::vector<Event*> in_order;
     in_order.reserve(runs);
+    const unsigned unmade = ~0u;
+    std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
+    unsigned next_slot = 0;
     Event* e = nullptr;
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
+      const unsigned i = j >> 1;
       if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
         e = new_event();
-        e->point = end_point(j);
+        e->point = end_of(j);
         in_order.push_back(e);
-        pushed_first[j] = true;
+      } else {
+        visitor->merge_curve_end_features(e->point, end_of(j));
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      end_event[j] = e;
+      if (slot[i] == unmade) {
+        slot[i] = next_slot++;
+        make_subcurve(slot[i])->init(*input[i], nullptr, nullptr);
+      }
+      Subcurve* sc = subcurve_at(slot[i]);
+      if (j & 1) {
+        sc->left_event = e;
+        sc->last_event = e;
+        insert_right_curve(e, sc, false);
+      } else {
+        sc->right_event = e;
+        e->add_left_curve(sc);
+      }
     }
+    // The set-up's tables go before the queue is built, so that they never add to the peak.
     std::vector<detail::End_key>().swap(keys);
+    std::vector<unsigned>().swap(slot);
+    std::vector<const X_monotone_curve_2*>().swap(input);
     delete event_queue;
     event_queue = nullptr;
     event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
-    std::vector<Event*>().swap(in_order);
-    for (unsigned i = 0; i < n; ++i) {
-      Subcurve* sc = subcurves + i;
-      Event* re = end_event[2 * std::size_t(i)];
-      Event* le = end_event[2 * std::size_t(i) + 1];
-      if (!pushed_first[2 * std::size_t(i)]) visitor->merge_curve_end_features(re->point, traits->max_vertex(sc->curve));
-      if (!pushed_first[2 * std::size_t(i) + 1])
-        visitor->merge_curve_end_features(le->point, traits->min_vertex(sc->curve));
-      sc->left_event = le;
-      sc->right_event = re;
-      sc->last_event = le;
-      re->add_left_curve(sc);
-      insert_right_curve(le, sc, false);
-    }
   }
 
   template <class PointIterator>
@@ -337,6 +359,7 @@ public:
       handle_right_curves();
       Event* e = this->current_event;
       const bool done = visitor->after_handle_event(e, status_line_insert_position, is_event_on_curve);
+      if (detail::Gives_back_subcurves<Visitor>::value) retire_ended_subcurves(e);
       event_queue->erase(pos);
       e->passed = 1;
       if (done) deallocate_event(e);
@@ -344,10 +367,7 @@ public:
   }
 
   virtual void complete_sweep() {
-    for (unsigned i = 0; i < number_of_subcurves; ++i) subcurves[i].~Subcurve();
-    if (subcurves) subcurve_alloc.deallocate(subcurves, subcurves_capacity);
-    subcurves = nullptr;
-    subcurves_capacity = 0;
+    free_subcurves();
     number_of_subcurves = 0;
     free_events();
   }
@@ -384,14 +404,64 @@ public:
 
   // Event records in blocks not given back yet.
   std::size_t number_of_event_records_held() const { return events.records_held(); }
+  // Input subcurve records in blocks not given back yet.
+  std::size_t number_of_subcurve_records_held() const { return subcurve_blocks_held * subcurves_per_block; }
 
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
 protected:
+  // Storage for the input subcurves, in blocks; each is built in place later, once, in the order of
+  // their numbers.
   virtual void allocate_subcurves() {
-    subcurves_capacity = number_of_subcurves;
-    subcurves = number_of_subcurves ? subcurve_alloc.allocate(number_of_subcurves) : nullptr;
+    free_subcurves();
+    const std::size_t blocks = (std::size_t(number_of_subcurves) + subcurves_per_block - 1) / subcurves_per_block;
+    subcurve_blocks.assign(blocks, nullptr);
+    subcurves_alive.assign(blocks, 0);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      subcurve_blocks[b] = subcurve_alloc.allocate(subcurves_per_block);
+      subcurves_alive[b] = static_cast<unsigned>(std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block));
+    }
+    subcurve_blocks_held = blocks;
+    subcurves_made = 0;
+  }
+  Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
+  Subcurve* make_subcurve(std::size_t s) {
+    Subcurve* sc = ::new (static_cast<void*>(subcurve_at(s))) Subcurve(template_subcurve);
+    sc->number = s;
+    ++subcurves_made;
+    return sc;
+  }
+
+  // An input subcurve whose record must outlive its end (an overlap subcurve stands for it): its
+  // block stays until the sweep completes.
+  void keep_subcurve(const Subcurve* sc) {
+    if (sc->number < number_of_subcurves) subcurves_alive[sc->number / subcurves_per_block] |= pinned_block;
+  }
+  // The input subcurves that end at e (its left curves now) are done with; a block goes with the
+  // last of its subcurves.
+  void retire_ended_subcurves(Event* e) {
+    for (Subcurve* sc : e->left_curves) {
+      if (sc->right_event != e || sc->number >= number_of_subcurves) continue;
+      const std::size_t b = sc->number / subcurves_per_block;
+      if (--subcurves_alive[b] == 0) free_subcurve_block(b);
+    }
+  }
+  void free_subcurve_block(std::size_t b) {
+    Subcurve* block = subcurve_blocks[b];
+    // Records are made in the order of their numbers; a set-up cut short leaves the rest unmade.
+    const std::size_t first = b * subcurves_per_block;
+    const std::size_t m = subcurves_made > first ? std::min(subcurves_per_block, subcurves_made - first) : 0;
+    for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
+    subcurve_alloc.deallocate(block, subcurves_per_block);
+    subcurve_blocks[b] = nullptr;
+    --subcurve_blocks_held;
+  }
+  void free_subcurves() {
+    for (std::size_t b = 0; b < subcurve_blocks.size(); ++b)
+      if (subcurve_blocks[b]) free_subcurve_block(b);
+    subcurve_blocks.clear();
+    subcurves_alive.clear();
   }
 
   void init_curve(const X_monotone_curve_2& cv, unsigned i) {
@@ -403,7 +473,7 @@ protected:
     if (!lp.second) visitor->merge_curve_end_features(lp.first->point, l);
     Event* re = rp.first;
     Event* le = lp.first;
-    Subcurve* sc = ::new (static_cast<void*>(subcurves + i)) Subcurve(template_subcurve);
+    Subcurve* sc = make_subcurve(i);
     sc->init(cv, le, re);
     sc->last_event = le;
     re->add_left_curve(sc);
@@ -467,20 +537,20 @@ protected:
     status_line.erase(sc->status_line_position);
   }
 
-  // The end point of input curve j / 2: its left end for odd j.
-  Point_2 end_point(unsigned j) const {
-    const X_monotone_curve_2& cv = subcurves[j >> 1].curve;
-    return (j & 1) ? traits->min_vertex(cv) : traits->max_vertex(cv);
-  }
-
   Event* new_event() { return ::new (events.take()) Event(template_event); }
   void free_events() { events.release(); }
 
   const Traits* traits;
   Status_line status_line;
   Event_queue* event_queue;
-  Subcurve* subcurves = nullptr;
-  std::size_t subcurves_capacity = 0;
+  // Input subcurves by number, subcurves_per_block to a block (null once given back), and per
+  // block the number of its subcurves that have not ended, or pinned_block set if it must stay.
+  static constexpr std::size_t subcurves_per_block = 256;
+  static constexpr unsigned pinned_block = 1u << 30;
+  std::vector<Subcurve*> subcurve_blocks;
+  std::vector<unsigned> subcurves_alive;
+  std::size_t subcurve_blocks_held = 0;
+  std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;
   bool is_event_on_curve = false;
   Event template_event;

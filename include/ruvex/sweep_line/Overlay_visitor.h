@@ -37,6 +37,9 @@ public:
   typedef typename Input_arrangement_::Halfedge_const_handle Halfedge_const_handle;
   typedef typename Input_arrangement_::Face_const_handle Face_const_handle;
   typedef std::pair<Halfedge_const_handle, Halfedge_const_handle> Origins;
+  // A subcurve names the nearest one above it of the other colour, which may end first and is
+  // read when a face closes later: subcurve records stay until the sweep completes.
+  static constexpr bool subcurve_records_given_back = false;
 
   Overlay_visitor(const Input_arrangement_* red, const Input_arrangement_* blue, Arrangement_* result, Functor_* f)
       : Base(result), red_arrangement(red), blue_arrangement(blue),

@@ -65,7 +65,7 @@ public:
   typedef typename Base::Status_line_iterator Status_line_iterator;
   typedef typename Base::Subcurve_iterator Subcurve_iterator;
   typedef std::pair<Point_2, unsigned int> Intersection_point;
-  typedef Curves_pair<Subcurve> Pair;
+  typedef Curves_number_pair Pair;
   typedef Open_hash<Pair, Curves_pair_hash_functor, Curves_pair_equal_functor> Curves_pair_set;
   typedef detail::Curve_data<X_monotone_curve_2> Data;
 
@@ -211,22 +211,22 @@ protected:
     Event* e = current_event;
     if (e->right_curves.size() < 2) return;
     std::vector<Subcurve*> run;
-    for (Subcurve_iterator it = e->right_curves.begin(); it != e->right_curves.end();) {
-      run.assign(1, *it);
-      Subcurve_iterator last = std::next(it);
-      while (last != e->right_curves.end() &&
-             traits->compare_y_at_x_right((*last)->curve, run.back()->curve, e->point) == EQUAL) {
-        run.push_back(*last);
+    // Positions, not iterators: replacing a run moves the curves after it.
+    for (std::size_t i = 0; i < e->right_curves.size();) {
+      run.assign(1, e->right_curves.begin()[i]);
+      std::size_t last = i + 1;
+      while (last < e->right_curves.size() &&
+             traits->compare_y_at_x_right(e->right_curves.begin()[last]->curve, run.back()->curve, e->point) == EQUAL) {
+        run.push_back(e->right_curves.begin()[last]);
         ++last;
       }
       if (run.size() < 2) {
-        it = last;
+        i = last;
         continue;
       }
       merge_run(run);
-      it = e->right_curves.erase(it, last);
-      for (Subcurve* r : run) e->right_curves.insert(last, r);
-      it = last;
+      e->right_curves.erase(e->right_curves.begin() + i, e->right_curves.begin() + last);
+      for (Subcurve* r : run) e->right_curves.insert(e->right_curves.begin() + i++, r);
     }
   }
 
@@ -344,7 +344,7 @@ protected:
     // Only pairs that meet are kept: curves only ever lose their left parts, so a pair that does
     // not meet never will, and testing it again is the cheap rejection (mostly by boxes) once more.
     // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
-    const Pair key = c1 < c2 ? Pair(c1, c2) : Pair(c2, c1);
+    const Pair key = c1->number < c2->number ? Pair(c1->number, c2->number) : Pair(c2->number, c1->number);
     if (curve_pairs.contains(key)) return;
     intersection_objects.clear();
     // An overlap subcurve carries the data of all its curves: given first, its list is copied and the
@@ -495,8 +495,11 @@ protected:
     o->first_origin = a;
     o->second_origin = b;
     o->leaf_count = a->leaf_count + b->leaf_count;
+    o->number = this->number_of_subcurves + overlap_subcurves.size();
     a->parent = o;
     b->parent = o;
+    this->keep_subcurve(a);
+    this->keep_subcurve(b);
     overlap_subcurves.push_back(o);
     made_here.push_back(o);
     e->set_flag(EVENT_OVERLAP);

@@ -1,4 +1,4 @@
-// Open_hash and Curves_pair: the hash set of subcurve pairs that the sweep has already intersected.
+// Open_hash, Curves_pair and Curves_number_pair: the hash set of subcurve pairs that the sweep has already intersected.
 #ifndef RUVEX_SWEEP_LINE_DETAIL_OPEN_HASH_H
 #define RUVEX_SWEEP_LINE_DETAIL_OPEN_HASH_H
 
@@ -19,7 +19,20 @@ struct Curves_pair {
   Curves_pair(Subcurve* a, Subcurve* b) : first(a), second(b) {}
 };
 
+// Two subcurves by their numbers in one sweep, the lower first: unlike an address, a number is
+// never taken over by a later subcurve once a record's storage has been given back.
+struct Curves_number_pair {
+  std::size_t first = 0;
+  std::size_t second = 0;
+  Curves_number_pair() = default;
+  Curves_number_pair(std::size_t a, std::size_t b) : first(a), second(b) {}
+};
+
 struct Curves_pair_hash_functor {
+  std::uint32_t operator()(const Curves_number_pair& pair) const {
+    const std::uint64_t h = std::uint64_t(pair.first) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(pair.second);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
   // Wide pointers are folded to 32 bits before the half-swap and xor.
   static std::uint32_t fold(const void* p) {
     const std::uint64_t a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
@@ -33,6 +46,9 @@ struct Curves_pair_hash_functor {
 };
 
 struct Curves_pair_equal_functor {
+  bool operator()(const Curves_number_pair& a, const Curves_number_pair& b) const {
+    return a.first == b.first && a.second == b.second;
+  }
   template <class Subcurve>
   bool operator()(const Curves_pair<Subcurve>& a, const Curves_pair<Subcurve>& b) const {
     return a.first == b.first && a.second == b.second;

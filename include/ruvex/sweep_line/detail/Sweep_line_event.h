@@ -2,17 +2,146 @@
 #ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
 #define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_EVENT_H
 
-#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/numbers/enum.h>
 
 #include <algorithm>
 #include <bitset>
 #include <cstdint>
-#include <list>
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+// The curves filed at an event, in order. Most events file one or two, which stay in the row
+// itself; longer rows move to the heap. Iterators are addresses: an insertion or erasure
+// invalidates those at and after its position.
+template <class T, unsigned N = 2>
+class Curve_row {
+  static_assert(std::is_trivially_copyable<T>::value, "a row holds plain values");
+  static_assert(N * sizeof(T) >= sizeof(T*), "the heap address takes the place of the cells");
+
+public:
+  typedef T value_type;
+  typedef T* iterator;
+  typedef const T* const_iterator;
+  typedef std::reverse_iterator<iterator> reverse_iterator;
+  typedef std::reverse_iterator<const_iterator> const_reverse_iterator;
+
+  Curve_row() {}
+  Curve_row(const Curve_row& o) { append(o.begin(), o.end()); }
+  Curve_row(Curve_row&& o) noexcept { take(o); }
+  Curve_row(std::initializer_list<T> l) { append(l.begin(), l.end()); }
+  Curve_row& operator=(const Curve_row& o) {
+    if (this != &o) {
+      n = 0;
+      append(o.begin(), o.end());
+    }
+    return *this;
+  }
+  Curve_row& operator=(Curve_row&& o) noexcept {
+    if (this != &o) {
+      release();
+      take(o);
+    }
+    return *this;
+  }
+  Curve_row& operator=(std::initializer_list<T> l) {
+    n = 0;
+    append(l.begin(), l.end());
+    return *this;
+  }
+  ~Curve_row() { release(); }
+  void swap(Curve_row& o) {
+    Curve_row t(std::move(o));
+    o = std::move(*this);
+    *this = std::move(t);
+  }
+
+  iterator begin() { return data(); }
+  iterator end() { return data() + n; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + n; }
+  reverse_iterator rbegin() { return reverse_iterator(end()); }
+  reverse_iterator rend() { return reverse_iterator(begin()); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  bool empty() const { return n == 0; }
+  std::size_t size() const { return n; }
+  T& front() { return data()[0]; }
+  T& back() { return data()[n - 1]; }
+  const T& front() const { return data()[0]; }
+  const T& back() const { return data()[n - 1]; }
+
+  void clear() { n = 0; }
+  void push_back(const T& x) {
+    if (n == cap) grow();
+    data()[n++] = x;
+  }
+  iterator insert(iterator pos, const T& x) {
+    const std::size_t i = static_cast<std::size_t>(pos - data());
+    if (n == cap) grow();
+    T* d = data();
+    std::memmove(static_cast<void*>(d + i + 1), static_cast<const void*>(d + i), (n - i) * sizeof(T));
+    d[i] = x;
+    ++n;
+    return d + i;
+  }
+  iterator erase(iterator pos) { return erase(pos, pos + 1); }
+  iterator erase(iterator first, iterator last) {
+    T* d = data();
+    const std::size_t i = static_cast<std::size_t>(first - d), j = static_cast<std::size_t>(last - d);
+    std::memmove(static_cast<void*>(d + i), static_cast<const void*>(d + j), (n - j) * sizeof(T));
+    n -= static_cast<unsigned>(j - i);
+    return d + i;
+  }
+
+private:
+  bool on_heap() const { return cap > N; }
+  T* data() { return on_heap() ? cells.heap : cells.local; }
+  const T* data() const { return on_heap() ? cells.heap : cells.local; }
+  template <class It>
+  void append(It f, It l) {
+    for (; f != l; ++f) push_back(*f);
+  }
+  void grow() {
+    const unsigned c = 2 * cap;
+    T* d = new T[c];
+    std::copy(data(), data() + n, d);
+    if (on_heap()) delete[] cells.heap;
+    cells.heap = d;
+    cap = c;
+  }
+  void release() {
+    if (on_heap()) delete[] cells.heap;
+    n = 0;
+    cap = N;
+  }
+  // This row is empty and holds no heap storage.
+  void take(Curve_row& o) {
+    if (o.on_heap())
+      cells.heap = o.cells.heap;
+    else
+      std::copy(o.cells.local, o.cells.local + o.n, cells.local);
+    n = o.n;
+    cap = o.cap;
+    o.n = 0;
+    o.cap = N;
+  }
+
+  // The row's own cells, or the heap storage once it has outgrown them (cap > N).
+  union Cells {
+    T local[N];
+    T* heap;
+  } cells;
+  unsigned n = 0;
+  unsigned cap = N;
+};
+}  // namespace detail
 
 // Why an event exists; flags are only ever added.
 enum Sweep_event_flag : unsigned char {
@@ -29,8 +158,7 @@ class Basic_sweep_event {
 public:
   typedef Point_ Point_2;
   typedef Subcurve_ Subcurve;
-  // Nodes from the pool: every event files a few curves, so malloc would see several calls per curve.
-  typedef std::list<Subcurve*, detail::Small_pool_allocator<Subcurve*>> Subcurve_container;
+  typedef detail::Curve_row<Subcurve*> Subcurve_container;
   typedef typename Subcurve_container::iterator Subcurve_iterator;
 
   Point_2 point;

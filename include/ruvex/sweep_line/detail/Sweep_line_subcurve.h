@@ -32,6 +32,7 @@ public:
   // at which it was met among the left and among the right curves (constant-time membership at
   // an event; numbers, not addresses, since the record of a passed event may be reused).
   Subcurve_* parent = nullptr;
+  std::size_t number = 0;  // in its sweep, unique; input curves' subcurves come first
   std::size_t leaf_count = 1;
   std::size_t left_mark = 0;
   std::size_t right_mark = 0;
