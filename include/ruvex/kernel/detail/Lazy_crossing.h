@@ -24,8 +24,8 @@ static_assert(sizeof(Point_fields<Gmpq>) == 40, "a rational point's record, coun
 
 inline Point_fields<Gmpq>::~Point_fields() {
   if (is_lazy()) {
-    delete crossing.exact.load(std::memory_order_acquire);
-    delete crossing.lines;
+    delete lazy.exact.load(std::memory_order_acquire);
+    delete lazy.lines;
   } else {
     own.~Own();
   }
@@ -33,23 +33,28 @@ inline Point_fields<Gmpq>::~Point_fields() {
 
 inline const Exact_coordinates& Point_fields<Gmpq>::make_exact() const {
   // Only the lines' records are read (no count changes), so any thread may do this.
-  Mpq_scratch xq, yq;
-  intersect_lines(crossing.lines->l1, crossing.lines->l2, xq.q, yq.q);
-  const Exact_coordinates* mine = new Exact_coordinates{Gmpq::take(xq.q), Gmpq::take(yq.q)};
+  const Exact_coordinates* mine;
+  if (lazy.lines) {
+    Mpq_scratch xq, yq;
+    intersect_lines(lazy.lines->l1, lazy.lines->l2, xq.q, yq.q);
+    mine = new Exact_coordinates{Gmpq::take(xq.q), Gmpq::take(yq.q)};
+  } else {
+    mine = new Exact_coordinates{rational_of_double(xlo), rational_of_double(ylo)};
+  }
   const Exact_coordinates* first = nullptr;
-  if (crossing.exact.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+  if (lazy.exact.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
     return *mine;
   delete mine;  // another thread was first; its equal numbers stay
   return *first;
 }
 
 inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  if (!f.is_lazy() || !g.is_lazy()) return false;
-  const Crossing_lines &a = *f.crossing.lines, &b = *g.crossing.lines;
+  if (!f.is_crossing() || !g.is_crossing()) return false;
+  const Crossing_lines &a = *f.lazy.lines, &b = *g.lazy.lines;
   return (a.l1.identical(b.l1) && a.l2.identical(b.l2)) || (a.l1.identical(b.l2) && a.l2.identical(b.l1));
 }
 inline bool crossing_on(const Point_fields<Gmpq>& f, const Cartesian<Gmpq>::Line_2& l) {
-  return f.is_lazy() && (f.crossing.lines->l1.identical(l) || f.crossing.lines->l2.identical(l));
+  return f.is_crossing() && (f.lazy.lines->l1.identical(l) || f.lazy.lines->l2.identical(l));
 }
 
 // The rounding error of the product p = fl(a * b): a * b == p + error exactly (no
