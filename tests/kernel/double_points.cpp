@@ -128,7 +128,9 @@ std::vector<Twin> twins() {
   } lines[] = {{"crossing at 3, -7", "1", "0", "-3", "0", "1", "7"},
                {"crossing at 1/2, -3/8", "2", "0", "-1", "0", "8", "3"},
                {"crossing at 1/3, -2/7", "3", "0", "-1", "0", "7", "2"},
-               {"crossing at 1/3, 1", "3", "-3", "2", "0", "5", "-5"}};
+               {"crossing at 1/3, 1", "3", "-3", "2", "0", "5", "-5"},
+               // Within an ulp of 1/3: the intervals alone cannot tell it from the crossings above.
+               {"crossing near 1/3, 1", "6755399441055745", "0", "-2251799813685248", "0", "1", "-1"}};
   for (const auto& c : lines) {
     const Line l1(q_of(c.a1), q_of(c.b1), q_of(c.c1)), l2(q_of(c.a2), q_of(c.b2), q_of(c.c2));
     const Gmpq d = l1.a() * l2.b() - l2.a() * l1.b();
@@ -288,7 +290,10 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
   }
   // A 40-byte record per point, with the pool's slab ends to spare; three records if the numbers stayed.
   EXPECT_LE(build_bytes, 2 * n * 48 + (1 << 17));
-  for (int i = 0; i < n; ++i) EXPECT_EQ(gx[i].refs(), 1u);
+  // The rationals given are not kept.
+  int kept = 0;
+  for (int i = 0; i < n; ++i) kept += gx[i].refs() != 1u;
+  EXPECT_EQ(kept, 0);
 
   const Arr_segment_traits_2 traits;
   std::vector<Arr_segment_2> segments;
@@ -330,6 +335,35 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
     ASSERT_EQ(points[i + n].y(), gy[i]);
     ASSERT_TRUE(points[i].x().identical(points[i].x()));
   }
+}
+
+// Crossings of other lines at one coordinate, or within an ulp of each other, are told apart or
+// found equal in doubles, as are unequal ones beside integer points.
+TEST(DoublePoints, CrossingsCompareWithoutMakingNumbers) {
+  const Line horizontal(Gmpq(0), Gmpq(1), Gmpq(-1)), other_horizontal(Gmpq(0), Gmpq(2), Gmpq(-2));
+  const Line third(Gmpq(3), Gmpq(0), Gmpq(-1)), other_third(Gmpq(-6), Gmpq(0), Gmpq(2));
+  const Line near_third(q_of("6755399441055745"), Gmpq(0), q_of("-2251799813685248"));
+  const Line slanted(Gmpq(3), Gmpq(-3), Gmpq(2));  // crosses y = 1 at x = 1/3
+  const Point a = crossing(third, horizontal), b = crossing(other_third, other_horizontal);
+  const Point c = crossing(slanted, horizontal), d = crossing(near_third, horizontal);
+  const Point e = crossing(third, Line(Gmpq(0), Gmpq(3), Gmpq(-4)));  // (1/3, 4/3)
+  const Point integer(0, 1), dyadic(0.5, 1.0);
+  {
+    const Counting_allocations counter;
+    EXPECT_TRUE(a == b && a == c && b == c);
+    EXPECT_FALSE(a == d || a == e || d == integer || a == dyadic);
+    EXPECT_EQ(K::compare_xy(a, b), EQUAL);
+    EXPECT_EQ(K::compare_xy(c, a), EQUAL);
+    EXPECT_EQ(K::compare_x(d, a), SMALLER);
+    EXPECT_EQ(K::compare_x(c, d), LARGER);
+    EXPECT_EQ(K::compare_xy(a, e), SMALLER);
+    EXPECT_EQ(K::compare_y(e, c), LARGER);
+    EXPECT_EQ(K::compare_xy(integer, d), SMALLER);
+    EXPECT_EQ(K::compare_xy(dyadic, a), LARGER);
+    EXPECT_EQ(gmp_allocations, 0);
+  }
+  EXPECT_EQ(d.x(), q_of("2251799813685248/6755399441055745"));
+  EXPECT_EQ(c.x(), q_of("1/3"));
 }
 
 // Two threads read the coordinates of the same never-read points at once: both see the same record

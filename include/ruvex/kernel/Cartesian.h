@@ -363,6 +363,13 @@ inline bool point_fields_equal(const Point_fields<FT>& f, const Point_fields<FT>
 template <class FT>
 inline bool same_crossing(const Point_fields<FT>&, const Point_fields<FT>&) { return false; }
 inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g);
+// One coordinate (axis 0 for x, 1 for y) of two crossings against each other when the
+// doubles can tell; F_UNCERTAIN otherwise.
+template <class FT>
+inline detail::Filtered_sign compare_crossings(const Point_fields<FT>&, const Point_fields<FT>&, int) {
+  return detail::F_UNCERTAIN;
+}
+inline detail::Filtered_sign compare_crossings(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g, int axis);
 // A crossing of a line record with another: the point lies on it.
 template <class FT, class L>
 inline bool crossing_on(const Point_fields<FT>&, const L&) { return false; }
@@ -391,6 +398,11 @@ inline bool point_fields_equal(const Point_fields<Gmpq>& f, const Point_fields<G
     return false;
   if (sx == detail::F_ZERO && sy == detail::F_ZERO) return true;
   if (same_crossing(f, g)) return true;
+  const detail::Filtered_sign cx = sx == detail::F_ZERO ? sx : compare_crossings(f, g, 0);
+  const detail::Filtered_sign cy = sy == detail::F_ZERO ? sy : compare_crossings(f, g, 1);
+  if (cx != detail::F_UNCERTAIN && cy != detail::F_UNCERTAIN) return cx == detail::F_ZERO && cy == detail::F_ZERO;
+  if ((cx != detail::F_UNCERTAIN && cx != detail::F_ZERO) || (cy != detail::F_UNCERTAIN && cy != detail::F_ZERO))
+    return false;
   return (sx == detail::F_ZERO || f.get_x() == g.get_x()) && (sy == detail::F_ZERO || f.get_y() == g.get_y());
 }
 template <class K> struct Segment_fields { Point_2<K> source, target; };
@@ -476,6 +488,10 @@ public:
   bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
   // Both are the crossing of the same two line records (then they are equal).
   bool same_crossing(const Point_2& q) const { return detail::same_crossing(this->fields(), q.fields()); }
+  // One coordinate (axis 0 for x, 1 for y) of two crossings compared in doubles, where they can tell.
+  detail::Filtered_sign compare_crossing(const Point_2& q, int axis) const {
+    return detail::compare_crossings(this->fields(), q.fields(), axis);
+  }
   // The crossing of l's record with another line (then the point lies on l).
   bool crossing_on(const Line_2<K>& l) const { return detail::crossing_on(this->fields(), l); }
   bool operator!=(const Point_2& q) const { return !(*this == q); }

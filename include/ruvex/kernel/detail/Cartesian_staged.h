@@ -294,12 +294,15 @@ inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interv
 }  // namespace detail
 
 // compare_x, compare_y: stage 1 (disjoint intervals, equal doubles, or a double against a
-// number that is none), the same crossing reached twice, else exact.
+// number that is none), the same crossing reached twice, two crossings by their fractions in
+// doubles, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
   const detail::Filtered_sign r = detail::compare_kept(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
   if (p.same_crossing(q)) return EQUAL;
+  const detail::Filtered_sign c = p.compare_crossing(q, 0);
+  if (c != detail::F_UNCERTAIN) return static_cast<Comparison_result>(c);
   return detail::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
@@ -308,6 +311,8 @@ inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Poin
   const detail::Filtered_sign r = detail::compare_kept(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
   if (p.same_crossing(q)) return EQUAL;
+  const detail::Filtered_sign c = p.compare_crossing(q, 1);
+  if (c != detail::F_UNCERTAIN) return static_cast<Comparison_result>(c);
   return detail::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 

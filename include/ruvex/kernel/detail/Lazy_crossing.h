@@ -71,6 +71,38 @@ inline double product_error(double a, double b, double p) {
 #endif
 }
 
+// A crossing's coordinate (axis 0 for x, 1 for y) as n / d with d > 0, both integer
+// doubles below 2^53, as the lazy construction computes them; false where the doubles
+// cannot hold them exactly.
+inline bool crossing_fraction(const Crossing_lines& c, int axis, double& n, double& d) {
+  if (!(c.l1.filter_flags() & c.l2.filter_flags() & FILTER_INTEGER)) return false;
+  const double a1 = c.l1.a_interval().lo, b1 = c.l1.b_interval().lo, c1 = c.l1.c_interval().lo;
+  const double a2 = c.l2.a_interval().lo, b2 = c.l2.b_interval().lo, c2 = c.l2.c_interval().lo;
+  const double t1 = a1 * b2, t2 = a2 * b1;
+  const double u1 = axis == 0 ? b1 * c2 : a2 * c1, u2 = axis == 0 ? b2 * c1 : a1 * c2;
+  d = t1 - t2;
+  n = u1 - u2;
+  if (!all_below_exact_limit(t1, t2, u1, u2, d, n) || d == 0) return false;
+  if (d < 0) {
+    d = -d;
+    n = -n;
+  }
+  return true;
+}
+
+inline Filtered_sign compare_crossings(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g, int axis) {
+  double n1, d1, n2, d2;
+  if (!f.is_crossing() || !g.is_crossing() || !crossing_fraction(*f.lazy.lines, axis, n1, d1) ||
+      !crossing_fraction(*g.lazy.lines, axis, n2, d2))
+    return F_UNCERTAIN;
+  // n1 d2 against n2 d1, each product exactly as its rounded value and its error: rounding
+  // is monotone, so the rounded values order the products unless they are equal.
+  const double p1 = n1 * d2, p2 = n2 * d1;
+  if (p1 != p2) return p1 < p2 ? F_NEGATIVE : F_POSITIVE;
+  const double e1 = product_error(n1, d2, p1), e2 = product_error(n2, d1, p2);
+  return e1 < e2 ? F_NEGATIVE : (e2 < e1 ? F_POSITIVE : F_ZERO);
+}
+
 // The enclosing interval of n / d for integer doubles n and d != 0 below 2^53 in
 // magnitude: the quotient when it is a double, else its two neighbouring doubles,
 // as rational_interval makes them. The rounded quotient q leaves a remainder n - q*d
