@@ -187,12 +187,20 @@ inline Gmpq rational_of_double(double d) {
   return Gmpq(d);
 }
 
+// For the readers of the kept intervals, which every filter runs: inlined whatever budget
+// the compiler has left for the unit.
+#if defined(__GNUC__)
+#define RUVEX_FILTER_INLINE inline __attribute__((always_inline))
+#else
+#define RUVEX_FILTER_INLINE inline
+#endif
+
 // Where the packed width codes of a record's intervals sit in its flags word, above
 // the filter flags (bits 0 to 2).
 const unsigned width_shift_x = 8, width_shift_y = 10, width_shift_c = 12;
 const unsigned filter_flag_mask = 7u;
 inline unsigned packed_width(const detail::Interval& i, unsigned shift) { return detail::width_of(i) << shift; }
-inline detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
+RUVEX_FILTER_INLINE detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
   return detail::unpack_interval(lo, (flags >> shift) & detail::WIDTH_MASK);
 }
 
@@ -249,8 +257,8 @@ template <> struct Point_fields<Gmpq> {
   Point_fields& operator=(const Point_fields&) = delete;
   inline ~Point_fields();
 
-  detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
-  detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
+  RUVEX_FILTER_INLINE detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
+  RUVEX_FILTER_INLINE detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
   bool is_lazy() const { return (flags & lazy_flag) != 0; }
   // A lazy point made as the crossing of two lines.
   bool is_crossing() const { return is_lazy() && lazy.lines != nullptr; }
@@ -278,6 +286,11 @@ template <> struct Point_fields<Gmpq> {
   unsigned flags;
 
 private:
+  // Out of line: its conversions cost far more than a call, and every point built would
+  // otherwise take the compiler's inlining budget from the filters.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
   void init(const Gmpq& x_, const Gmpq& y_) {
     const detail::Rational_interval rx = filter_interval(x_, detail::filter_max_exponent);
     const detail::Rational_interval ry = filter_interval(y_, detail::filter_max_exponent);
@@ -479,8 +492,8 @@ public:
 
   // The coordinates' enclosing intervals and what they allow (rational kernel only).
   // (Values, unpacked from the record.)
-  detail::Interval x_interval() const { return this->fields().ix(); }
-  detail::Interval y_interval() const { return this->fields().iy(); }
+  RUVEX_FILTER_INLINE detail::Interval x_interval() const { return this->fields().ix(); }
+  RUVEX_FILTER_INLINE detail::Interval y_interval() const { return this->fields().iy(); }
   unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
   Bbox_2 bbox() const { return detail::point_bbox(this->fields()); }

@@ -219,8 +219,10 @@ inline Filtered_sign filtered_side(const Cartesian<Gmpq>::Line_2& l, const Carte
   const double t1 = a * p.x_interval().lo, t2 = b * p.y_interval().lo, s12 = t1 + t2, v = s12 + c;
   const double factor = (f & FILTER_EXACT) ? sum3_exact_factor : sum3_inexact_factor;
   const double bound = factor * (std::fabs(t1) + std::fabs(t2) + std::fabs(c));
-  if (v > bound) return F_POSITIVE;
-  if (-v > bound) return F_NEGATIVE;
+  // One branch, almost always taken, then the sign without one: random sides do not
+  // mispredict.
+  const bool above = v > bound, below = -v > bound;
+  if (above | below) return above ? F_POSITIVE : F_NEGATIVE;
   if ((f & FILTER_INTEGER) && all_below_exact_limit(t1, t2, s12, v))
     return v > 0 ? F_POSITIVE : (v < 0 ? F_NEGATIVE : F_ZERO);
   return F_UNCERTAIN;
