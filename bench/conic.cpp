@@ -230,26 +230,36 @@ std::vector<Arc> moved_circles(int n, unsigned seed, const BigInt& offset) {
 }
 
 // The same circles at the origin and moved by 10^40, built in turn in one run: far from the origin
-// every coordinate needs more than a double to be told apart, and nothing else should change.
+// every coordinate needs more than a double to be told apart, and nothing else should change. Three
+// rounds in turn; the times are their medians (on a shared machine one round alone varies by a
+// third), and first_far_over_origin is the first round's ratio alone.
 void BM_circles_at_origin_and_far(benchmark::State& state) {
   const int n = int(state.range(0));
   const std::vector<Arc> near = moved_circles(n, 5, BigInt(0));
   const std::vector<Arc> far = moved_circles(n, 5, BigInt("10000000000000000000000000000000000000000"));
-  double s_near = 0, s_far = 0;
+  const int rounds = 3;
+  std::vector<double> s_near, s_far;
   std::size_t v_near = 0, v_far = 0;
   for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      const std::clock_t start = std::clock();
-      Arrangement_with_history_2<Traits> arr;
-      arr.insert((k ? far : near).begin(), (k ? far : near).end());
-      (k ? s_far : s_near) += double(std::clock() - start) / CLOCKS_PER_SEC;
-      (k ? v_far : v_near) = arr.number_of_vertices();
-    }
+    for (int i = 0; i < rounds; ++i)
+      for (int k = 0; k < 2; ++k) {
+        const std::clock_t start = std::clock();
+        Arrangement_with_history_2<Traits> arr;
+        arr.insert((k ? far : near).begin(), (k ? far : near).end());
+        (k ? s_far : s_near).push_back(double(std::clock() - start) / CLOCKS_PER_SEC);
+        (k ? v_far : v_near) = arr.number_of_vertices();
+      }
   }
-  const double it = double(state.iterations());
-  state.counters["origin_s"] = s_near / it;
-  state.counters["far_s"] = s_far / it;
-  state.counters["far_over_origin"] = s_far / s_near;
+  const double first = s_far[0] / s_near[0];
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  const double m_near = median(s_near), m_far = median(s_far);
+  state.counters["origin_s"] = m_near;
+  state.counters["far_s"] = m_far;
+  state.counters["far_over_origin"] = m_far / m_near;
+  state.counters["first_far_over_origin"] = first;
   state.counters["vertices"] = double(v_near);
   state.counters["same_vertices"] = v_near == v_far ? 1 : 0;
 }

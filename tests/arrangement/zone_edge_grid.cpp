@@ -159,6 +159,23 @@ Input nest() {
   return in;
 }
 
+// The nested boxes with isolated points in their faces, and long segments that start on a box's
+// corner, inside a box's side, in a face with holes, on an isolated point, inside a triangle below its
+// apex; vertical ones from directly below a corner, below a wall's foot (then along it), below a
+// triangle's corner, between holes and through an isolated point.
+Input starts() {
+  Input in = nest();
+  in.name = "starts";
+  for (long x = 155; x < 1160; x += 240)
+    for (long y = 157; y < 1160; y += 300) in.base.push_back(S(x, y, x, y));
+  in.base.push_back(S(615, 1100, 615, 1100));
+  in.longs = {S(-20, -20, 1230, 1250),  S(300, 300, 1210, 650),  S(305, 300, 1100, 1150), S(150, 150, 1150, 1130),
+              S(155, 157, 700, -10),    S(300, 299, 300, 1210),  S(600, 999, 600, 1150),  S(45, 47, 1000, 47),
+              S(40, 39, 40, 1000),      S(455, 455, 455, 1190),  S(155, 20, 155, 1190),   S(615, 1000, 615, 1190),
+              S(395, 757, 1100, 757),   S(635, 1099, 1000, 20)};
+  return in;
+}
+
 // Long edges side by side, each in a cell of every column.
 Input parallel() {
   Input in{"parallel", {}, {}};
@@ -209,7 +226,7 @@ TEST(ZoneEdgeGrid, ManyLongEdgesSideBySideAreReadWithOrWithoutAGrid) {
 
 template <class Strategy>
 void expect_as_swept(const char* strategy) {
-  for (const Input& in : {cluster(), lattice(), comb(), nest()}) {
+  for (const Input& in : {cluster(), lattice(), comb(), nest(), starts()}) {
     SCOPED_TRACE(std::string(in.name) + " with " + strategy);
     const std::string expected = swept(in);
     bool used = false;
@@ -365,4 +382,164 @@ TEST(ZoneEdgeGrid, SplittingAFaceWithManyHolesReadsTheBoundaryNearEachHole) {
   EXPECT_EQ(std::size_t(3), arr.number_of_faces() - holes);
   // Reading the new face's boundary (about 4000 edges) per hole would be about 2500 * 4000.
   EXPECT_LT(read, 200 * holes);
+}
+
+namespace {
+
+// Whether two answers name the same vertex, the same edge (by either halfedge) or the same face.
+bool same_feature(const Ruvex::Object& a, const Ruvex::Object& b) {
+  Plain_arr::Vertex_const_handle va, vb;
+  Plain_arr::Halfedge_const_handle ha, hb;
+  Plain_arr::Face_const_handle fa, fb;
+  if (assign(va, a)) return assign(vb, b) && va == vb;
+  if (assign(ha, a)) return assign(hb, b) && (ha == hb || ha == hb->twin());
+  if (assign(fa, a)) return assign(fb, b) && fa == fb;
+  return false;
+}
+
+std::string describe(const Ruvex::Object& o) {
+  Plain_arr::Vertex_const_handle v;
+  Plain_arr::Halfedge_const_handle h;
+  std::ostringstream os;
+  if (assign(v, o))
+    os << "vertex " << v->point();
+  else if (assign(h, o))
+    os << "edge " << h->source()->point() << " " << h->target()->point();
+  else
+    os << "a face";
+  return os.str();
+}
+
+}  // namespace
+
+// Through the grid's column the start of a curve is found where the vertical walk finds it: on every
+// vertex, inside and at the middle of every edge, directly below and above every vertex, and at
+// points inside faces with holes and isolated vertices.
+TEST(ZoneEdgeGrid, LocatingThroughTheGridAnswersAsTheWalk) {
+  typedef Ruvex::detail::Kept_grid_point_location<Plain_arr> Grid_locator;
+  for (const Input& in : {starts(), cluster(), lattice(), comb()}) {
+    SCOPED_TRACE(in.name);
+    Plain_arr arr;
+    std::vector<Segment> all = in.base;
+    all.insert(all.end(), in.longs.begin(), in.longs.end());
+    Ruvex::insert_curves(arr, all.begin(), all.end());
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, Ruvex::Bbox_2()));
+    std::vector<Point> queries;
+    const Ruvex::Gmpq half = Ruvex::Gmpq(1) / Ruvex::Gmpq(2), third = Ruvex::Gmpq(1) / Ruvex::Gmpq(3);
+    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+      const Point& p = v->point();
+      for (const Ruvex::Gmpq& d : {Ruvex::Gmpq(0), half, -half, Ruvex::Gmpq(-3), Ruvex::Gmpq(7)})
+        queries.push_back(Point(p.x(), p.y() + d));
+      queries.push_back(Point(p.x() + third, p.y() - third));
+    }
+    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+      const Point& a = e->source()->point();
+      const Point& b = e->target()->point();
+      queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2));
+      queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2 - third));
+    }
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<long> pos(-100, 1300);
+    for (int i = 0; i < 300; ++i) queries.push_back(Point(Ruvex::Gmpq(pos(rng)) + third, Ruvex::Gmpq(pos(rng))));
+    const Grid_locator grid_pl(arr);
+    const Ruvex::Arr_walk_along_line_point_location<Plain_arr> walk_pl(arr);
+    const std::size_t read_before = Grid_locator::edges_read;
+    std::size_t wrong = 0;
+    for (const Point& q : queries) {
+      const Ruvex::Object expected = walk_pl.locate(q);
+      const Ruvex::Object got = grid_pl.locate(q);
+      if (!same_feature(expected, got) && ++wrong < 5)
+        ADD_FAILURE() << "at " << q << ": the walk finds " << describe(expected) << ", the grid " << describe(got);
+    }
+    EXPECT_EQ(0u, wrong);
+    // The grid answered (the walk reads no grid cells).
+    EXPECT_GT(Grid_locator::edges_read, read_before);
+  }
+}
+
+namespace {
+
+// Segment traits that count the point-curve comparisons the arrangement's searches make.
+struct Counting_traits : Seg_traits {
+  static inline std::size_t tests = 0;
+  Ruvex::Comparison_result compare_x(const Point& p, const Point& q) const {
+    ++tests;
+    return Seg_traits::compare_x(p, q);
+  }
+  Ruvex::Comparison_result compare_y_at_x(const Point& p, const X_monotone_curve_2& c) const {
+    ++tests;
+    return Seg_traits::compare_y_at_x(p, c);
+  }
+};
+typedef Ruvex::Arrangement_2<Counting_traits> Counting_arr;
+
+}  // namespace
+
+// Points beside a big component, located once the arrangement keeps its grid: each costs about the
+// edges of its column, not the component's whole boundary as a walk down from the unbounded face reads.
+TEST(ZoneEdgeGrid, LocatingBesideABigComponentReadsItsColumnNotItsBoundary) {
+  const long teeth = 600;
+  Counting_arr arr;
+  std::vector<Segment> base;
+  for (long i = 0; i < teeth; ++i) {
+    base.push_back(S(2 * i, 0, 2 * i + 2, 0));
+    base.push_back(S(2 * i + 1, 0, 2 * i + 1, -20));
+  }
+  Ruvex::insert_curves(arr, base.begin(), base.end());
+  {
+    Grid_policy_scope p = Grid_policy_scope::always();
+    Ruvex::insert_curve(arr, S(-10, 5, 2 * teeth + 10, 5));  // builds the grid
+  }
+  ASSERT_NE(nullptr, arr._kept_edge_grid().get());
+  struct Case {
+    long x2, y2;  // twice the point's coordinates
+    std::size_t new_vertices, new_edges, new_isolated;
+    const char* where;
+  };
+  const Case cases[] = {
+      {401, -10, 1, 0, 1, "between two teeth"},       {1201, 0, 1, 1, 0, "inside the spine"},
+      {800, 0, 0, 0, 0, "on the spine's vertex"},     {1202, -20, 1, 1, 0, "inside a tooth"},
+      {1202, -41, 1, 0, 1, "directly below a tooth"}, {1001, 5, 1, 0, 1, "between the comb and the line"},
+      {1203, -50, 1, 0, 1, "below the comb"},         {1202, -40, 0, 0, 0, "on a tooth's end"}};
+  const std::size_t halfedges = arr.number_of_halfedges();
+  for (const Case& c : cases) {
+    const Point q(Ruvex::Gmpq(c.x2) / Ruvex::Gmpq(2), Ruvex::Gmpq(c.y2) / Ruvex::Gmpq(2));
+    const std::size_t vertices = arr.number_of_vertices(), edges = arr.number_of_edges();
+    const std::size_t isolated = arr.number_of_isolated_vertices();
+    const std::size_t before = Counting_traits::tests;
+    const Counting_arr::Vertex_handle v = Ruvex::insert_point(arr, q);
+    const std::size_t tests = Counting_traits::tests - before;
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << c.where;
+    EXPECT_TRUE(v->point() == q) << c.where;
+    EXPECT_EQ(vertices + c.new_vertices, arr.number_of_vertices()) << c.where;
+    EXPECT_EQ(edges + c.new_edges, arr.number_of_edges()) << c.where;
+    EXPECT_EQ(isolated + c.new_isolated, arr.number_of_isolated_vertices()) << c.where;
+    // The comb's boundary alone is about 2400 halfedges, each read with a comparison or two.
+    EXPECT_LT(tests, halfedges / 20) << c.where;
+  }
+}
+
+// A vertical curve up through a tall stack of holes reads the rows of its column one by one, as far as
+// its next hit, not the whole rest of its column at every crossing.
+TEST(ZoneEdgeGrid, AVerticalCurveReadsItsColumnRowByRow) {
+  typedef Ruvex::Arr_zone_insertion_visitor<Plain_arr> Visitor;
+  const long rungs = 400;
+  Plain_arr arr;
+  std::vector<Segment> base;
+  for (long i = 0; i < rungs; ++i) base.push_back(S(0, 4 * i, 12, 4 * i + (i % 3)));
+  Ruvex::insert_curves(arr, base.begin(), base.end());
+  Grid_policy_scope p = Grid_policy_scope::always();
+  Visitor visitor;
+  Ruvex::Arr_zone_walker<Plain_arr, Visitor> walker(arr, visitor);
+  Ruvex::Arr_walk_along_line_point_location<Plain_arr> pl(arr);
+  walker.prepare(Seg_traits::X_monotone_curve_2(P(6, -3), P(6, 4 * rungs + 3)), pl);
+  {
+    Ruvex::detail::Global_change_scope<Plain_arr> scope(arr);
+    walker.walk();
+  }
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  EXPECT_EQ(std::size_t(3 * rungs + 1), arr.number_of_edges());
+  EXPECT_TRUE(walker.uses_edge_grid());
+  // Reading the rest of the column at each rung would be about rungs^2 / 2 halfedges.
+  EXPECT_LT(walker.halfedges_scanned(), 40 * std::size_t(rungs));
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -15,10 +16,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,19 +29,66 @@ struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
 };
 
-// Runs xdotool with the arguments on the display; its standard output, or nothing after a time-out.
-QString xdotool(const QString& display, const QStringList& args, int ms = 15000) {
+struct Xdotool_run {
+  bool ended = false;  // by itself, within the time
+  int code = -1;
+  QString out, err;
+};
+
+Xdotool_run run_xdotool(const QString& display, const QStringList& args, int ms) {
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("DISPLAY", display);
   p.setProcessEnvironment(env);
   p.start("xdotool", args);
+  Xdotool_run r;
   if (!p.waitForFinished(ms)) {
     p.kill();
     p.waitForFinished(1000);
-    return QString();
+    return r;
   }
-  return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  r.ended = true;
+  r.code = p.exitCode();
+  r.out = QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+  r.err = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+  return r;
+}
+
+// A search walks every window; one that the program destroys meanwhile (a closing dialog, a completer
+// popup) ends it with an X error and no output, which must not read as "no such window": it is run again.
+bool search_met_x_error(const QStringList& args, const Xdotool_run& r) {
+  return r.ended && !args.isEmpty() && args.front() == "search" && r.err.contains("X Error");
+}
+
+// Runs xdotool with the arguments on the display; its standard output, or nothing after a time-out.
+QString xdotool(const QString& display, const QStringList& args, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    const Xdotool_run r = run_xdotool(display, args, std::max<int>(1000, ms - int(t.elapsed())));
+    if (!search_met_x_error(args, r) || t.elapsed() >= ms) return r.out;
+  }
+}
+
+// The program's top-level windows that are mapped (the main window, dialogs, open menus), or nothing when
+// xdotool could not tell.
+std::optional<QStringList> program_windows(const QString& display) {
+  const QString program_class = QFileInfo(RUVEX_DEMO_PROGRAM).fileName();
+  const QStringList args{"search", "--onlyvisible", "--class", program_class};
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const Xdotool_run r = run_xdotool(display, args, 15000);
+    if (!r.ended) return std::nullopt;
+    if (search_met_x_error(args, r)) continue;
+    if (!r.err.isEmpty()) return std::nullopt;
+    return r.out.split('\n', Qt::SkipEmptyParts);  // nothing found: exit code 1 and no output
+  }
+  return std::nullopt;
+}
+
+// The program shows n top-level windows, or only `win` when it is given.
+bool program_shows(const QString& display, int n, const QString& win = QString()) {
+  const std::optional<QStringList> w = program_windows(display);
+  return w && w->size() == n && (win.isEmpty() || w->front() == win);
 }
 
 bool wait_for(const std::function<bool()>& ready, int ms) {
@@ -163,7 +213,12 @@ TEST(RealWindow, QuitAndCloseAskAboutUnsavedWork) {
     ASSERT_FALSE(box.isEmpty()) << keys << " asked nothing";
     xdotool(display, {"windowfocus", "--sync", box});
     xdotool(display, {"key", "Escape"});  // Cancel
-    QThread::msleep(500);
+    // Gone, so that the next search cannot find this box again; the program is given a moment to end.
+    EXPECT_TRUE(wait_for([&] {
+      const std::optional<QStringList> w = program_windows(display);
+      return w && !w->contains(box);
+    }, 15000)) << keys << ": Cancel left the question open";
+    procs.demo.waitForFinished(500);
     EXPECT_TRUE(procs.demo.state() == QProcess::Running) << keys << " ended the program after Cancel";
   }
   xdotool(display, {"windowfocus", "--sync", win});
@@ -247,7 +302,7 @@ TEST(RealWindow, DrawLoadAndDrawAgain) {
 
   // 2. File > Open Segment File... > a new tab > the file.
   xdotool(display, {"key", "alt+f"});
-  QThread::msleep(300);
+  ASSERT_TRUE(wait_for([&] { return program_shows(display, 2); }, 15000)) << "the File menu did not open";
   xdotool(display, {"key", "Return"});
   const QString options = xdotool(display, {"search", "--sync", "--onlyvisible", "--name", "File Open - Options"}, 15000)
                               .section('\n', 0, 0);
@@ -262,17 +317,28 @@ TEST(RealWindow, DrawLoadAndDrawAgain) {
   xdotool(display, {"type", "--delay", "5", curves});
   xdotool(display, {"key", "Return"});
   ASSERT_TRUE(wait_for([&] {
-    return xdotool(display, {"search", "--onlyvisible", "--name", "Demo -- File Open"}, 3000).isEmpty();
-  }, 10000)) << "the file dialog stayed open";
+    const std::optional<QStringList> w = program_windows(display);
+    return w && !w->contains(chooser);
+  }, 15000)) << "the file dialog stayed open";
+  // The loaded diagonal, fitted with a margin: its middle is the canvas's middle, drawn in the new tab's grey,
+  // with the canvas's black beside it. Until the load has ended, the light grey there may be the file dialog
+  // (its pixels stay on the screen until the window repaints what it covered) or the progress dialog, and
+  // keys typed before the load has ended are lost while that dialog blocks the window.
+  const bool loaded = wait_for([&] {
+    img = screen_image();
+    const int y = c.y + c.h / 2;
+    return near_pixel(img, c.x + c.w / 2, y, grey) && black(img.pixel(c.x + int(0.45 * c.w), y)) &&
+           black(img.pixel(c.x + int(0.55 * c.w), y)) && program_shows(display, 1, win);
+  }, 30000);
+  EXPECT_TRUE(loaded) << "the loaded file is not drawn";
   xdotool(display, {"windowfocus", "--sync", win});
-  // The loaded diagonal, fitted with a margin: its middle is the canvas's middle, drawn in the new tab's grey.
-  EXPECT_TRUE(pixel_near(0.5, 0.5, grey)) << "the loaded file is not drawn";
 
   // 3. Mode > Insert, then a second segment in the new tab, away from the diagonal.
   xdotool(display, {"key", "alt+m"});
-  QThread::msleep(300);
+  ASSERT_TRUE(wait_for([&] { return program_shows(display, 2); }, 15000)) << "the Mode menu did not open";
   xdotool(display, {"key", "Return"});
-  QThread::msleep(300);
+  // Closed, so that its pointer grab cannot take the first click.
+  ASSERT_TRUE(wait_for([&] { return program_shows(display, 1, win); }, 15000)) << "the Mode menu stayed open";
   click(0.55, 0.85);
   click(0.9, 0.85);
   EXPECT_TRUE(pixel_near(0.72, 0.85, grey)) << "the segment drawn after the load is not there";

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include <ruvex/conic/CORE_algebraic_number_traits.h>
 #include <ruvex/conic/Conic_2.h>
@@ -48,7 +49,8 @@ public:
     IS_SPECIAL_SEGMENT = 0x200
   };
 
-  _Conic_arc_2() : _r(0), _s(0), _t(0), _u(0), _v(0), _w(0), _orient(0), _info(0) {}
+  // Default-made numbers are zero without an allocation: the sweep makes empty arcs to split into.
+  _Conic_arc_2() : _orient(0), _info(0) {}
 
   _Conic_arc_2(const _Conic_arc_2& a)
       : _r(a._r), _s(a._s), _t(a._t), _u(a._u), _v(a._v), _w(a._w), _orient(a._orient), _info(a._info),
@@ -64,6 +66,23 @@ public:
     _source = a._source;
     _target = a._target;
     if (a._extra_data) _extra_data.reset(new Conic_arc_extra_data(*a._extra_data));
+    return *this;
+  }
+
+  _Conic_arc_2(_Conic_arc_2&& a)
+      : _r(std::move(a._r)), _s(std::move(a._s)), _t(std::move(a._t)), _u(std::move(a._u)), _v(std::move(a._v)),
+        _w(std::move(a._w)), _orient(a._orient), _info(a._info), _source(std::move(a._source)), _target(std::move(a._target)),
+        _extra_data(std::move(a._extra_data)) {}
+
+  _Conic_arc_2& operator=(_Conic_arc_2&& a) {
+    if (this == &a) return *this;
+    _r = std::move(a._r), _s = std::move(a._s), _t = std::move(a._t);
+    _u = std::move(a._u), _v = std::move(a._v), _w = std::move(a._w);
+    _orient = a._orient;
+    _info = a._info;
+    _source = std::move(a._source);
+    _target = std::move(a._target);
+    _extra_data = std::move(a._extra_data);
     return *this;
   }
 

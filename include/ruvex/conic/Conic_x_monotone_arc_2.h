@@ -91,6 +91,8 @@ public:
 
   _Conic_x_monotone_arc_2(const _Conic_x_monotone_arc_2&) = default;
   _Conic_x_monotone_arc_2& operator=(const _Conic_x_monotone_arc_2&) = default;
+  _Conic_x_monotone_arc_2(_Conic_x_monotone_arc_2&&) = default;
+  _Conic_x_monotone_arc_2& operator=(_Conic_x_monotone_arc_2&&) = default;
   ~_Conic_x_monotone_arc_2() override {}
 
   unsigned conic_id() const { return _conic_id; }
@@ -159,6 +161,9 @@ public:
   bool _has_x_of_end(const Point_2& p, const Point_2& q) const {
     const std::pair<double, double> a = to_interval(p.x()), b = to_interval(q.x());
     if (a.second < b.first || b.second < a.first) return false;
+    // Far from the origin both points usually carry anchors, which compare in doubles.
+    const detail::Filtered_sign f = _anchored_order(p, q, true);
+    if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) return false;
     detail::Interval px, py, qx, qy;
     if (_has_centre && _offsets_of(p, &p, px, py, true) && _offsets_of(q, &q, qx, qy)) {
       const detail::Filtered_sign c = detail::compare_of(px, qx);
@@ -298,7 +303,11 @@ public:
     typedef detail::Interval I;
     auto in = [](const Algebraic& a, I& i) { return _interval_in_range(a, i); };
     I X, Y, R, S, T, U, V, W;
-    if (!in(x, X) || !in(y, Y) || !in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
+    if (!in(x, X) || !in(y, Y)) return;
+    // A point far from the origin near a far centre: the terms cancel beyond what doubles hold,
+    // and the offsets from the centre decide instead.
+    if (_far_centre && std::max(std::max(-X.lo, X.hi), std::max(-Y.lo, Y.hi)) >= 0x1p40) return;
+    if (!in(alg_s, S) || !in(alg_t, T) || !in(alg_v, V)) return;
     if (with_f && in(alg_r, R) && in(alg_u, U) && in(alg_w, W)) {
       const detail::Filtered_sign fs = detail::sign_of(((R * X + T * Y + U) * X + (S * Y + V) * Y) + W);
       if (fs != detail::F_UNCERTAIN && fs != detail::F_ZERO) f = fs;
@@ -559,17 +568,23 @@ public:
     return out;
   }
 
-  // The end point of this arc equal to p, or null.
-  const Point_2* _end_equal_to(const Alg_point_2& p) const {
-    if (p == this->_source) return &this->_source;
-    if (p == this->_target) return &this->_target;
+  // The end point of this arc equal to p, or null. Far from the origin the anchors tell most
+  // points apart before their coordinates are compared.
+  const Point_2* _end_equal_to(const Point_2& p) const {
+    for (const Point_2* q : {&this->_source, &this->_target}) {
+      const detail::Filtered_sign f = _anchored_order(p, *q, false);
+      if (f == detail::F_NEGATIVE || f == detail::F_POSITIVE) continue;
+      if (p == *q) return q;
+    }
     return nullptr;
   }
 
-  // The point with q's numbers and ids_from's conic ids.
+  // The point with q's numbers and ids_from's conic ids, and an anchor of either (a fact about
+  // the value).
   static Point_2 _with_ids_of(const Point_2& q, const Point_2& ids_from) {
     Point_2 r(static_cast<const Alg_point_2&>(q));
     for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    if (const detail::Conic_offsets::Anchor* a = q.anchor() ? q.anchor() : ids_from.anchor()) r.set_anchor(*a);
     return r;
   }
 
@@ -582,8 +597,11 @@ public:
       const std::pair<double, double> bx = to_interval(ip.first.x()), by = to_interval(ip.first.y());
       if (_has_centre && cv2._has_centre &&
           std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)), std::max(std::fabs(by.first), std::fabs(by.second))) >= 0x1p40) {
-        sign(ip.first.x() - _centre_x);
-        sign(ip.first.y() - _centre_y);
+        // A point found near the centres carries its anchor there already.
+        if (!ip.first.anchor()) {
+          sign(ip.first.x() - _centre_x);
+          sign(ip.first.y() - _centre_y);
+        }
         typename Index::Offsets oa, ob;
         if (_offsets_of(ip.first, &ip.first, oa.x, oa.y) && cv2._offsets_of(ip.first, &ip.first, ob.x, ob.y)) {
           cache.points_on.share(_conic_id, cv2._conic_id, ip.first, &oa, &ob);
@@ -731,6 +749,18 @@ protected:
       _centre_qx = cx, _centre_qy = cy;
       _value_at_centre = Algebraic((r * cx + t * cy + u) * cx + (s * cy + v) * cy + w);
       _has_centre = true;
+      const double far = 0x1p40;
+      const std::pair<double, double> ix = to_interval(_centre_x), iy = to_interval(_centre_y);
+      _far_centre = ix.first <= -far || ix.second >= far || iy.first <= -far || iy.second >= far;
+      // Far from the origin the end points take anchors now where their offsets are known
+      // closely, so that they are ordered against intersection points without exact comparisons.
+      for (const Point_2* e : {&this->_source, &this->_target}) {
+        const std::pair<double, double> bx = to_interval(e->x()), by = to_interval(e->y());
+        const double m = std::max(std::max(std::fabs(bx.first), std::fabs(bx.second)),
+                                  std::max(std::fabs(by.first), std::fabs(by.second)));
+        detail::Interval X, Y;
+        if (m >= 0x1p40 && !e->anchor()) _offsets_of(*e, e, X, Y);
+      }
     }
   }
 
@@ -826,9 +856,12 @@ protected:
     return 0;
   }
 
+  friend struct detail::Conic_intersection<Self>;
+
   unsigned _conic_id;
   // The centre of an ellipse or hyperbola arc and the conic's value there, once _set finds them.
   bool _has_centre = false;
+  bool _far_centre = false;  // past 2^40 from the origin
   Algebraic _centre_x, _centre_y, _value_at_centre;
   BigRat _centre_qx, _centre_qy;
 };

@@ -45,7 +45,7 @@ typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typenam
 
 template <class Arrangement>
 typename Arrangement::Vertex_handle insert_point(Arrangement& arr, const typename Arrangement::Point_2& p) {
-  Arr_walk_along_line_point_location<Arrangement> pl(arr);
+  detail::Kept_grid_point_location<Arrangement> pl(arr);
   return insert_point(arr, p, pl);
 }
 
@@ -73,7 +73,7 @@ void insert_curve(Arrangement& arr, const typename Arrangement::Traits_2::Curve_
 
 template <class Arrangement>
 void insert_curve(Arrangement& arr, const typename Arrangement::Traits_2::Curve_2& cv) {
-  Arr_walk_along_line_point_location<Arrangement> pl(arr);
+  detail::Kept_grid_point_location<Arrangement> pl(arr);
   insert_curve(arr, cv, pl);
 }
 

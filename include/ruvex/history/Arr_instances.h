@@ -35,6 +35,9 @@
   RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_naive_point_location<L>) \
   RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_walk_along_line_point_location<L>) \
   RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_trapezoid_ric_point_location<L>)
+// Insertion into A located through A's kept edge grid (what insertion without a strategy uses).
+#define RUVEX_KEPT_GRID_INSERTION_INSTANCES(EXTERN, A) \
+  RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, detail::Kept_grid_point_location<A>)
 #define RUVEX_INSERTION_INSTANCES(EXTERN, A, L) \
   RUVEX_CURVE_INSERTION_INSTANCES(EXTERN, A, L) \
   RUVEX_INSERTION_INSTANCES_WITH(EXTERN, A, Arr_landmarks_point_location<L>)

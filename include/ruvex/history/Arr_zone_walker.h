@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Ruvex {
@@ -45,7 +47,192 @@ struct Zone_grid_policy {
   static inline double per_halfedge = 1.0;
   static inline std::size_t entries_per_edge = 64;
   static inline std::size_t min_entries = std::size_t(1) << 24;
+
+  // Whether having read `read` halfedges pays for a grid over an arrangement of `halfedges`.
+  static bool pays(double read, std::size_t halfedges) {
+    return read >= double(min_read) + per_halfedge * double(halfedges);
+  }
 };
+
+// The grid that an arrangement (or the base arrangement of one with history) keeps.
+template <class Arrangement>
+using Kept_edge_grid =
+    typename std::remove_reference<decltype(*std::declval<const Arrangement&>()._kept_edge_grid())>::type;
+
+// arr's kept grid built afresh (made when absent) over its edges and the box `also`; null when refused.
+template <class Arrangement>
+Kept_edge_grid<Arrangement>* build_kept_edge_grid(Arrangement& arr, const Bbox_2& also) {
+  std::unique_ptr<Kept_edge_grid<Arrangement>>& kept = arr._kept_edge_grid();
+  if (!kept) kept.reset(new Kept_edge_grid<Arrangement>());
+  kept->build(arr, also, Zone_grid_policy::entries_per_edge, Zone_grid_policy::min_entries);
+  return kept->follows(arr) ? kept.get() : nullptr;
+}
+
+// The vertical walk's answer for a point (its vertex, an edge it lies on, or its face), found from the
+// edge grid that the arrangement keeps: the first curve above the point in the grid's column tells
+// the face, so a big face's cycles and holes are not read. Without a grid that holds every edge, or
+// for a point the grid cannot place, the walk answers.
+template <class Arrangement>
+class Kept_grid_point_location {
+public:
+  typedef typename Arrangement::Point_2 Point_2;
+  typedef typename Arrangement::Vertex Vertex;
+  typedef typename Arrangement::Halfedge Halfedge;
+  typedef typename Arrangement::Face Face;
+  typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
+
+  explicit Kept_grid_point_location(const Arrangement& a) : arr(&a), traits(a.get_traits()) {}
+
+  Object locate(const Point_2& p) const {
+    Object o;
+    walked = 0;
+    if (_locate_by_grid(p, o)) return o;
+    walked = _walk_reads(p);
+    return Arr_walk_along_line_point_location<Arrangement>(*arr).locate(p);
+  }
+
+  // About the halfedges that the walk for the last point read (none when the grid answered): those
+  // of the unbounded face's holes that reach the point's line above it, which it tests in turn.
+  std::size_t halfedges_walked() const { return walked; }
+
+  // The edges read by grid look-ups so far, over all locators.
+  static inline thread_local std::size_t edges_read = 0;
+
+private:
+  bool _locate_by_grid(const Point_2& p, Object& out) const {
+    Bbox_2 pb;
+    if (!point_bbox_for<Halfedge>(p, pb)) return false;
+    Kept_edge_grid<Arrangement>* grid = arr->_kept_edge_grid().get();
+    if (!grid || !grid->follows(*arr)) return false;
+    // The nearest curve above p: its halfedge, and the vertex where the upward ray meets it when that
+    // is an end of it (a curve ending at p's x, or a vertical one above p).
+    const Halfedge* best = nullptr;
+    const Vertex* best_vertex = nullptr;
+    double best_top = std::numeric_limits<double>::infinity();
+    const Halfedge* on = nullptr;
+    auto visit = [&](Halfedge* h) {
+      ++edges_read;
+      if (on) return;
+      const X_monotone_curve_2& c = h->curve();
+      const Point_2& l = traits->min_vertex(c);
+      const Point_2& r = traits->max_vertex(c);
+      const Comparison_result xl = traits->compare_x(p, l);
+      if (xl == SMALLER) return;
+      const Comparison_result xr = traits->compare_x(p, r);
+      if (xr == LARGER) return;
+      const Comparison_result y = traits->compare_y_at_x(p, c);
+      if (y == EQUAL) {
+        on = h;
+        return;
+      }
+      if (y == LARGER) return;
+      // p lies below c: where the ray first meets it.
+      const Vertex* v = nullptr;
+      if (traits->is_vertical(c))
+        v = h->direction() ? h->source() : h->target();
+      else if (xl == EQUAL)
+        v = h->direction() ? h->source() : h->target();
+      else if (xr == EQUAL)
+        v = h->direction() ? h->target() : h->source();
+      if (best && !_lower(h, v, best, best_vertex)) return;
+      best = h;
+      best_vertex = v;
+      Bbox_2 b;
+      if (v)
+        best_top = point_bbox_for<Halfedge>(v->point(), b) ? b.ymax() : std::numeric_limits<double>::infinity();
+      else
+        best_top = x_range_bbox(c, pb.xmin(), pb.xmax(), b) ? b.ymax() : std::numeric_limits<double>::infinity();
+    };
+    auto bound = [&]() { return on ? -std::numeric_limits<double>::infinity() : best_top; };
+    if (!grid->column_up(pb, std::numeric_limits<double>::infinity(), visit, bound)) return false;
+    if (on) {
+      typedef typename Arrangement::Vertex_const_handle Vertex_const_handle;
+      if (traits->equal(on->source()->point(), p))
+        out = make_object(Vertex_const_handle(on->source()));
+      else if (traits->equal(on->target()->point(), p))
+        out = make_object(Vertex_const_handle(on->target()));
+      else
+        out = make_object(typename Arrangement::Halfedge_const_handle(on));
+      return true;
+    }
+    const Face* f;
+    if (!best)
+      f = arr->unbounded_face().ptr();
+    else if (best_vertex)
+      f = _face_below(best_vertex);
+    else
+      f = (best->direction() ? best->twin() : best)->face();  // the right-to-left halfedge has the face below
+    for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it)
+      if (traits->equal((*it)->point(), p)) {
+        out = make_object(typename Arrangement::Vertex_const_handle(*it));
+        return true;
+      }
+    out = make_object(typename Arrangement::Face_const_handle(f));
+    return true;
+  }
+
+  std::size_t _walk_reads(const Point_2& p) const {
+    Bbox_2 pb;
+    if (!point_bbox_for<Halfedge>(p, pb)) return 0;
+    const Bbox_2 reach(pb.xmin(), pb.ymin(), pb.xmax(), std::numeric_limits<double>::infinity());
+    // The face's box index is a cache of its holes, built on first use.
+    Face* u = const_cast<Face*>(arr->unbounded_face().ptr());
+    std::size_t n = 0;
+    Bbox_2 hb;
+    if (typename Face::Hole_index* index = u->hole_index()) {
+      index->query([&](const Bbox_2& b) { return do_overlap(b, reach); },
+                   [&](typename Face::Hole_record* r) { ccb_bbox(static_cast<const Halfedge*>(*r->position), hb, &n); });
+      return n;
+    }
+    for (auto it = u->holes_begin(); it != u->holes_end(); ++it) {
+      std::size_t k = 0;
+      if (!ccb_bbox(static_cast<const Halfedge*>(*it), hb, &k) || do_overlap(hb, reach)) n += k;
+    }
+    return n;
+  }
+
+  // Whether the ray from p meets h's curve (at v when given) before the best so far. Curves whose
+  // interiors cross p's x do not cross each other, so their order over the shared x-range tells.
+  bool _lower(const Halfedge* h, const Vertex* v, const Halfedge* best, const Vertex* best_vertex) const {
+    if (v && best_vertex) return v != best_vertex && traits->compare_xy(v->point(), best_vertex->point()) == SMALLER;
+    if (v) return traits->compare_y_at_x(v->point(), best->curve()) == SMALLER;
+    if (best_vertex) return traits->compare_y_at_x(best_vertex->point(), h->curve()) == LARGER;
+    if (h == best || h == best->twin()) return false;
+    return traits->compare_y_position(h->curve(), best->curve()) == SMALLER;
+  }
+
+  // The face just below v: the one left of the lowest curve leaving v to the left, else right of the
+  // highest one leaving it to the right (the walk's choice at a vertex met by the ray).
+  const Face* _face_below(const Vertex* v) const {
+    const Halfedge* start = v->halfedge();
+    const Halfedge* left = nullptr;
+    const Halfedge* right = nullptr;
+    const Halfedge* h = start;
+    do {
+      if (h->direction()) {
+        if (!left || traits->compare_y_at_x_left(h->curve(), left->curve(), v->point()) == SMALLER) left = h;
+      } else {
+        if (!right || traits->compare_y_at_x_right(h->curve(), right->curve(), v->point()) == LARGER) right = h;
+      }
+      h = h->next()->twin();
+    } while (h != start);
+    return (left ? left : right)->twin()->face();
+  }
+
+  const Arrangement* arr;
+  const typename Arrangement::Traits_adaptor_2* traits;
+  mutable std::size_t walked = 0;
+};
+
+// The halfedges that locating a curve's start read, as far as the strategy tells.
+template <class Point_location>
+std::size_t halfedges_walked(const Point_location&) {
+  return 0;
+}
+template <class Arrangement>
+std::size_t halfedges_walked(const Kept_grid_point_location<Arrangement>& pl) {
+  return pl.halfedges_walked();
+}
 
 }  // namespace detail
 
@@ -106,7 +293,8 @@ public:
     } else if (!right_given) {
       res = (prev1 ? arr->insert_from_left_vertex(cv, prev1) : arr->insert_from_left_vertex(cv, left_vertex)).ptr();
     } else if (prev1 && prev2) {
-      res = arr->insert_at_vertices(cv, prev1, prev2).ptr();
+      res = _second_hole_is_longer(prev1, prev2) ? arr->insert_at_vertices(cv, prev2, prev1)->twin()
+                                                 : arr->insert_at_vertices(cv, prev1, prev2).ptr();
     } else if (prev1) {
       res = arr->insert_at_vertices(cv, prev1, right_vertex).ptr();
     } else if (prev2) {
@@ -140,6 +328,21 @@ public:
   }
 
 private:
+  // Joining two holes of a face with a hole index relabels the second one's halfedges, so the curve
+  // that crossed a big component is not made to relabel it: the shorter cycle goes second (the cycles
+  // are stepped together, which costs the shorter one).
+  static bool _second_hole_is_longer(Halfedge* prev1, Halfedge* prev2) {
+    if (!prev1->is_on_hole() || !prev2->is_on_hole() || prev1->hole() == prev2->hole()) return false;
+    if (!prev1->face()->has_hole_index()) return false;
+    Halfedge* a = prev1->next();
+    Halfedge* b = prev2->next();
+    while (a != prev1 && b != prev2) {
+      a = a->next();
+      b = b->next();
+    }
+    return a == prev1 && b != prev2;
+  }
+
   // Afterwards e runs from its old source to the new vertex at p, and e's next continues to its old target.
   void _split_edge_at(Halfedge* e, const Point_2& p) {
     traits->split(e->curve(), p, split_left, split_right);
@@ -180,6 +383,7 @@ public:
     left_point = traits->min_vertex(cv);
     right_point = traits->max_vertex(cv);
     start_location = detail::locate_feature(*arr, pl, left_point);
+    located += detail::halfedges_walked(pl);
   }
 
   void walk() {
@@ -380,17 +584,22 @@ private:
     detail::Edge_grid<Arrangement_2>* grid = boxed ? _edge_grid(cb) : nullptr;
     if (grid) {
       // The first edge the rest of the curve meets bounds f, so f's edges near the curve suffice;
-      // each slab of cells is asked for until the best hit so far lies left of what is still unread.
-      grid->along(
-          curve,
-          [&](Halfedge* h) {
-            if (h->face() == f) _scan_halfedge(h, on_boundary);
-            if (h->twin()->face() == f) _scan_halfedge(h->twin(), on_boundary);
-          },
-          [&](double x) {
-            Bbox_2 pb;
-            return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) && pb.xmax() < x;
-          });
+      // each slab of cells is asked for until the best hit so far lies left of what is still unread
+      // (below, for a vertical curve, which is read row by row up its column).
+      auto visit = [&](Halfedge* h) {
+        if (h->face() == f) _scan_halfedge(h, on_boundary);
+        if (h->twin()->face() == f) _scan_halfedge(h->twin(), on_boundary);
+      };
+      auto hit_top = [&]() {
+        Bbox_2 pb;
+        return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) ? pb.ymax()
+                                                                              : std::numeric_limits<double>::infinity();
+      };
+      if (!traits->is_vertical(curve) || !grid->column_up(cb, cb.ymax(), visit, hit_top))
+        grid->along(curve, visit, [&](double x) {
+          Bbox_2 pb;
+          return hit_found && detail::point_bbox_for<Halfedge>(hit_point, pb) && pb.xmax() < x;
+        });
     } else {
       _scan_boundary(f, on_boundary, boxed, cb);
     }
@@ -415,25 +624,13 @@ private:
 
   // The arrangement's edge grid when it is kept or when this walk has read enough to pay for one.
   detail::Edge_grid<Arrangement_2>* _edge_grid(const Bbox_2& cb) {
-    std::unique_ptr<detail::Edge_grid<Arrangement_2>>& kept = arr->_kept_edge_grid();
-    detail::Edge_grid<Arrangement_2>* g = kept.get();
-    if (g && g->follows(*arr)) {
-      if (g->outgrown()) _build(g, cb);
-      return g->follows(*arr) ? g : nullptr;
-    }
-    if (grid_tried || double(scanned) < double(detail::Zone_grid_policy::min_read) +
-                                            detail::Zone_grid_policy::per_halfedge * double(arr->number_of_halfedges()))
+    detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
+    if (g && g->follows(*arr)) return g->outgrown() ? detail::build_kept_edge_grid(*arr, cb) : g;
+    // What locating the start read counts: a grid would have spared that too.
+    if (grid_tried || !detail::Zone_grid_policy::pays(double(scanned + located), arr->number_of_halfedges()))
       return nullptr;
     grid_tried = true;
-    if (!g) {
-      g = new detail::Edge_grid<Arrangement_2>();
-      kept.reset(g);
-    }
-    _build(g, cb);
-    return g->follows(*arr) ? g : nullptr;
-  }
-  void _build(detail::Edge_grid<Arrangement_2>* g, const Bbox_2& cb) {
-    g->build(*arr, cb, detail::Zone_grid_policy::entries_per_edge, detail::Zone_grid_policy::min_entries);
+    return detail::build_kept_edge_grid(*arr, cb);
   }
 
   // Every cycle of f's boundary, but the holes whose boxes miss the rest of the curve.
@@ -602,6 +799,7 @@ private:
   X_monotone_curve_2 piece_right;
   const Bbox_2* rest_box = nullptr;  // the rest of the curve's box during a face-boundary search
   std::size_t scanned = 0;
+  std::size_t located = 0;  // halfedges read by locating the starts, as far as known
   bool grid_tried = false;
 };
 

@@ -9,6 +9,7 @@
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
@@ -20,11 +21,137 @@
 #include <iterator>
 #include <limits>
 #include <list>
+#include <new>
+#include <type_traits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+// The handles of a curve record's set in one word: the handle itself (most curves induce one
+// edge), or, with the low bit set, the address of an array from the small-block pool with its
+// size in front. A null or odd handle cannot be told from that mark, so it always goes to the array.
+// The array also keeps where the handles filed out of order start (the filing of a global change).
+template <class H>
+class Handle_array {
+  static_assert(std::is_trivially_copyable<H>::value && std::is_trivially_destructible<H>::value,
+                "handles are plain pointers");
+  typedef typename H::pointer Pointer;
+
+public:
+  static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+  Handle_array() noexcept {}
+  Handle_array(const Handle_array&) = delete;
+  Handle_array& operator=(const Handle_array&) = delete;
+  ~Handle_array() { release(); }
+
+  std::size_t size() const { return in_array() ? array()->count : (word.ptr() != nullptr ? 1 : 0); }
+  bool empty() const { return size() == 0; }
+  H* begin() { return in_array() ? items(array()) : &word; }
+  H* end() { return begin() + size(); }
+  const H* begin() const { return in_array() ? items(array()) : &word; }
+  const H* end() const { return begin() + size(); }
+  H& back() { return end()[-1]; }
+
+  // The start of the filed handles; none when there are none (always so without an array).
+  std::uint32_t filed_from() const { return in_array() ? array()->filed : none; }
+  // Only after a push_back that left two handles or more.
+  void set_filed_from(std::uint32_t f) { array()->filed = f; }
+
+  void push_back(H h) {
+    if (!in_array()) {
+      if (word.ptr() == nullptr && fits_in_place(h)) {
+        word = h;
+        return;
+      }
+      Header* a = allocate(4);
+      if (word.ptr() != nullptr) ::new (static_cast<void*>(items(a) + a->count++)) H(word);
+      set_array(a);
+    }
+    Header* a = array();
+    if (a->count == a->cap) a = reallocate(2 * a->cap);
+    ::new (static_cast<void*>(items(a) + a->count++)) H(h);
+  }
+  void erase(H* at) {
+    std::copy(at + 1, end(), at);
+    if (in_array())
+      --array()->count;
+    else
+      word = H();
+  }
+  void truncate(H* stop) {
+    if (in_array()) array()->count = static_cast<std::uint32_t>(stop - begin());
+    else if (stop == begin()) word = H();
+  }
+  void reserve(std::size_t n) {
+    if (n <= 1) return;
+    if (!in_array()) {
+      Header* a = allocate(static_cast<std::uint32_t>(n));
+      if (word.ptr() != nullptr) ::new (static_cast<void*>(items(a) + a->count++)) H(word);
+      set_array(a);
+    } else if (n > array()->cap) {
+      reallocate(static_cast<std::uint32_t>(n));
+    }
+  }
+  // Gives back room beyond a quarter more than the handles need; one handle that fits goes back in place.
+  void shrink() {
+    if (!in_array()) return;
+    Header* a = array();
+    if (a->filed != none) return;
+    if (a->count == 0 || (a->count == 1 && fits_in_place(items(a)[0]))) {
+      const H h = a->count == 1 ? items(a)[0] : H();
+      deallocate(a);
+      word = h;
+    } else if (a->cap > a->count + a->count / 4) {
+      reallocate(a->count);
+    }
+  }
+  void swap(Handle_array& o) noexcept { std::swap(word, o.word); }
+
+private:
+  struct Header {
+    std::uint32_t count;
+    std::uint32_t cap;
+    std::uint32_t filed;
+    std::uint32_t spare;  // keeps the handles aligned
+  };
+
+  static std::uintptr_t bits(Pointer p) { return reinterpret_cast<std::uintptr_t>(p); }
+  static bool fits_in_place(H h) { return h.ptr() != nullptr && (bits(h.ptr()) & 1u) == 0; }
+  bool in_array() const { return (bits(word.ptr()) & 1u) != 0; }
+  Header* array() const { return reinterpret_cast<Header*>(bits(word.ptr()) & ~std::uintptr_t(1)); }
+  void set_array(Header* a) { word = H(reinterpret_cast<Pointer>(reinterpret_cast<std::uintptr_t>(a) | 1u)); }
+  static H* items(Header* a) { return reinterpret_cast<H*>(reinterpret_cast<char*>(a) + sizeof(Header)); }
+  static Header* allocate(std::uint32_t cap) {
+    Header* a = static_cast<Header*>(Small_pool::allocate(sizeof(Header) + cap * sizeof(H)));
+    a->count = 0;
+    a->cap = cap;
+    a->filed = none;
+    a->spare = 0;
+    return a;
+  }
+  static void deallocate(Header* a) { Small_pool::deallocate(a, sizeof(Header) + a->cap * sizeof(H)); }
+  // cap >= the count.
+  Header* reallocate(std::uint32_t cap) {
+    Header* old = array();
+    Header* a = allocate(cap);
+    std::copy(items(old), items(old) + old->count, items(a));
+    a->count = old->count;
+    a->filed = old->filed;
+    deallocate(old);
+    set_array(a);
+    return a;
+  }
+  void release() {
+    if (in_array()) deallocate(array());
+  }
+
+  H word;
+};
+}  // namespace detail
 
 template <class Traits_, class Dcel_ = Dcel<Arr_consolidated_curve_data_traits_2<Traits_, typename Traits_::Curve_2*>>>
 class Arrangement_with_history_2
@@ -51,11 +178,11 @@ public:
   // curve pointer held by the edges' lists.
   class Curve_halfedges : public Base_curve_2, public In_place_list_base<Curve_halfedges> {
   public:
-    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node). Halfedges
-    // that come out of order are filed behind the sorted ones and sorted in at the next read, so
-    // filling stays near-linear whatever the order.
-    typedef std::vector<Halfedge_handle> Halfedge_set;
-    typedef typename Halfedge_set::const_iterator Halfedge_iterator;
+    // Kept as an array sorted by record address (8 bytes an edge instead of a tree node; the first
+    // in the record itself). Halfedges that come out of order are filed behind the sorted ones and
+    // sorted in at the next read, so filling stays near-linear whatever the order.
+    typedef detail::Handle_array<Halfedge_handle> Halfedge_set;
+    typedef const Halfedge_handle* Halfedge_iterator;
 
     Curve_halfedges() : Base_curve_2() {}
     explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
@@ -78,7 +205,7 @@ public:
     // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
     // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
-      if (filed_from == not_filing && (halfedges.empty() || _before(halfedges.back(), h))) {
+      if (!_filing() && (halfedges.empty() || _before(halfedges.back(), h))) {
         if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
         return;
       }
@@ -105,14 +232,25 @@ public:
       }
       Halfedge_set merged;
       merged.reserve(halfedges.size() + hs.size());
-      std::set_union(halfedges.begin(), halfedges.end(), hs.begin(), hs.end(), std::back_inserter(merged), _before);
+      const Halfedge_handle* a = halfedges.begin();
+      auto b = hs.begin();
+      while (a != halfedges.end() || b != hs.end()) {
+        if (b == hs.end() || (a != halfedges.end() && _before(*a, *b))) {
+          merged.push_back(*a++);
+        } else {
+          if (a != halfedges.end() && *a == *b) ++a;
+          merged.push_back(*b++);
+        }
+      }
       halfedges.swap(merged);
       return true;
     }
 
   private:
     friend class Arrangement_with_history_2;
-    static constexpr std::uint32_t not_filing = std::numeric_limits<std::uint32_t>::max();
+    static constexpr std::uint32_t not_filing = Halfedge_set::none;
+    // Merges of up to this many filed halfedges run in place, without a buffer.
+    static constexpr std::size_t few = 16;
     static bool _before(Halfedge_handle a, Halfedge_handle b) {
       return std::less<const Halfedge*>()(a.ptr(), b.ptr());
     }
@@ -121,52 +259,86 @@ public:
       const Halfedge* t = h->twin();
       return std::less<const Halfedge*>()(h.ptr(), t) ? h.ptr() : t;
     }
+    bool _filing() const { return halfedges.filed_from() != not_filing; }
     // Filed halfedges are read only when sorted in, and every filed edge is still there then (a removal
     // reads the set first).
     void _file(Halfedge_handle h) const {
-      if (filed_from == not_filing) filed_from = static_cast<std::uint32_t>(halfedges.size());
+      const std::uint32_t from = halfedges.filed_from();
+      const std::size_t n = halfedges.size();
       halfedges.push_back(h);
+      // A single halfedge is sorted.
+      if (from == not_filing && n > 0) halfedges.set_filed_from(static_cast<std::uint32_t>(n));
     }
     bool _holds_sorted(Halfedge_handle h) const {
-      const auto stop = halfedges.begin() + std::ptrdiff_t(filed_from == not_filing ? halfedges.size() : filed_from);
-      const auto at = std::lower_bound(halfedges.begin(), stop, h, _before);
+      const Halfedge_set& v = halfedges;
+      const std::uint32_t from = v.filed_from();
+      const Halfedge_handle* stop = v.begin() + (from == not_filing ? v.size() : from);
+      const Halfedge_handle* at = std::lower_bound(v.begin(), stop, h, _before);
       return at != stop && *at == h;
     }
     bool _erase_one(Halfedge_handle h) {
-      const auto at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
+      Halfedge_handle* at = std::lower_bound(halfedges.begin(), halfedges.end(), h, _before);
       if (at == halfedges.end() || *at != h) return false;
       halfedges.erase(at);
       return true;
     }
-    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held already.
+    // An edge (its lower halfedge) and the place where a halfedge of it was filed.
+    typedef std::pair<const Halfedge*, std::uint32_t> _Filed;
     void _settle() const {
-      if (filed_from == not_filing) return;
+      std::vector<_Filed> scratch;
+      _settle(scratch);
+    }
+    // Sorts the filed halfedges in: the first filed for an edge wins, and none whose edge is held
+    // already. Each filed halfedge's twin is read once, not at every comparison; scratch is room that
+    // a caller settling many records lends to each.
+    void _settle(std::vector<_Filed>& scratch) const {
       Halfedge_set& v = halfedges;
-      const std::size_t sorted = filed_from;
-      filed_from = not_filing;
-      const auto first = v.begin() + std::ptrdiff_t(sorted);
-      std::stable_sort(first, v.end(), [](Halfedge_handle a, Halfedge_handle b) {
-        return std::less<const Halfedge*>()(_edge_of(a), _edge_of(b));
-      });
-      const auto stop = v.begin() + std::ptrdiff_t(sorted);
-      const auto held = [&](Halfedge_handle h) {
-        const auto at = std::lower_bound(v.begin(), stop, h, _before);
-        return at != stop && *at == h;
+      if (v.filed_from() == not_filing) return;
+      const std::size_t sorted = v.filed_from();
+      v.set_filed_from(not_filing);
+      Halfedge_handle* const first = v.begin() + sorted;
+      const std::size_t filed = std::size_t(v.end() - first);
+      scratch.clear();
+      scratch.reserve(filed);
+      for (std::size_t i = 0; i < filed; ++i) scratch.emplace_back(_edge_of(first[i]), static_cast<std::uint32_t>(i));
+      const auto by_edge = [](const _Filed& a, const _Filed& b) {
+        return std::less<const Halfedge*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
       };
-      auto out = first;
-      for (auto it = first; it != v.end(); ++it) {
-        if (it != first && _edge_of(*it) == _edge_of(*(it - 1))) continue;
-        if (sorted > 0 && (held(*it) || held(Halfedge_handle((*it)->twin())))) continue;
-        *out++ = *it;
+      std::sort(scratch.begin(), scratch.end(), by_edge);
+      const Halfedge_handle* const base = v.begin();
+      const Halfedge_handle* const stop = base + sorted;
+      const auto held = [&](const Halfedge* h) {
+        const Halfedge_handle* at = std::lower_bound(base, stop, Halfedge_handle(const_cast<Halfedge*>(h)), _before);
+        return at != stop && at->ptr() == h;
+      };
+      std::size_t kept = 0;
+      for (std::size_t j = 0; j < scratch.size(); ++j) {
+        if (j > 0 && scratch[j].first == scratch[j - 1].first) continue;
+        if (sorted > 0) {
+          const Halfedge* h = first[scratch[j].second].ptr();
+          if (held(h) || held(h->twin())) continue;
+        }
+        scratch[kept++] = scratch[j];
       }
-      v.erase(out, v.end());
-      std::sort(v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
-      std::inplace_merge(v.begin(), v.begin() + std::ptrdiff_t(sorted), v.end(), _before);
-      if (v.capacity() > v.size() + v.size() / 4) v.shrink_to_fit();
+      scratch.resize(kept);
+      // Back in filing order, so each kept halfedge moves down to its place without overwriting one still to move.
+      std::sort(scratch.begin(), scratch.end(), [](const _Filed& a, const _Filed& b) { return a.second < b.second; });
+      Halfedge_handle* out = first;
+      for (const _Filed& f : scratch) *out++ = first[f.second];
+      v.truncate(out);
+      Halfedge_handle* const mid = v.begin() + sorted;
+      std::sort(mid, v.end(), _before);
+      if (std::size_t(v.end() - mid) <= few) {
+        // Each filed halfedge moves down into the sorted run, without the buffer of a merge.
+        for (Halfedge_handle* it = mid; it != v.end(); ++it)
+          std::rotate(std::upper_bound(v.begin(), it, *it, _before), it, it + 1);
+      } else {
+        std::inplace_merge(v.begin(), mid, v.end(), _before);
+      }
+      v.shrink();
     }
 
-    // Where the halfedges filed behind the sorted ones start; not_filing when there are none.
-    mutable std::uint32_t filed_from = not_filing;
+    // Also keeps where the halfedges filed behind the sorted ones start.
     mutable Halfedge_set halfedges;
   };
 
@@ -237,21 +409,21 @@ public:
     // Sorts in the halfedges that a global change filed: one sort per record rather than a search
     // per (curve, edge) pair.
     void flush() const {
-      for (Curve_halfedges* rec : touched) rec->_settle();
+      std::vector<typename Curve_halfedges::_Filed> scratch;
+      for (Curve_halfedges* rec : touched) rec->_settle(scratch);
       touched.clear();
     }
 
   private:
-    // The list read is always the edge's current one.
+    // The list read is always the edge's current one. Halfedges that come in address order go straight
+    // in (the usual case: a sweep makes a curve's edges one after another); only records that start
+    // filing wait for the flush.
     void _add(Halfedge_handle e) {
       for (Base_curve_2* c : e->curve().data()) {
         Curve_halfedges* rec = _record_of(c);
-        if (depth == 0) {
-          rec->_insert(e);
-          continue;
-        }
-        if (rec->filed_from == Curve_halfedges::not_filing) touched.push_back(rec);
-        rec->_file(e);
+        const bool was_filing = rec->_filing();
+        rec->_insert(e);
+        if (depth > 0 && !was_filing && rec->_filing()) touched.push_back(rec);
       }
     }
     void _remove(Halfedge_handle e) {
@@ -342,7 +514,7 @@ public:
     int count = 0;
     // Handling an edge erases it from the set: the walk reads a copy.
     rec->_settle();
-    const typename Curve_halfedges::Halfedge_set edges = rec->halfedges;
+    const std::vector<Halfedge_handle> edges(rec->halfedges.begin(), rec->halfedges.end());
     for (Halfedge_handle e : edges) {
       typename X_monotone_curve_2::Data& list = e->curve_ptr()->data();
       if (list.size() == 1) {
@@ -403,7 +575,7 @@ private:
 
   Curve_handle _insert_record(Curve_handle ch) {
     Base_arrangement_2& base = *this;
-    Arr_walk_along_line_point_location<Base_arrangement_2> pl(base);
+    detail::Kept_grid_point_location<Base_arrangement_2> pl(base);
     Ruvex::insert_curve(base, _data_curve(ch), pl);
     return --curves_end();
   }
@@ -441,7 +613,7 @@ private:
   }
 
   Vertex* _vertex_at(const Point_2& q) {
-    Arr_walk_along_line_point_location<Base_arrangement_2> pl(*this);
+    detail::Kept_grid_point_location<Base_arrangement_2> pl(*this);
     Object o = pl.locate(q);
     if (const typename Base_arrangement_2::Vertex_const_handle* v =
             object_cast<typename Base_arrangement_2::Vertex_const_handle>(&o))

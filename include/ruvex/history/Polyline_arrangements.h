@@ -31,7 +31,8 @@ typedef Arrangement_with_history_2<Polyline_traits_2> Polyline_arrangement_with_
 #define RUVEX_POLYLINE_SWEEP_INSTANCES(EXTERN) RUVEX_SWEEP_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 #define RUVEX_POLYLINE_OVERLAY_INSTANCES(EXTERN) RUVEX_OVERLAY_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 #define RUVEX_POLYLINE_INSERTION_INSTANCES(EXTERN) \
-  RUVEX_INSERTION_INSTANCES(EXTERN, Polyline_data_arrangement_2, Polyline_data_arrangement_2)
+  RUVEX_INSERTION_INSTANCES(EXTERN, Polyline_data_arrangement_2, Polyline_data_arrangement_2) \
+  RUVEX_KEPT_GRID_INSERTION_INSTANCES(EXTERN, Polyline_data_arrangement_2)
 // The strategies on the arrangement with history, and insertion into its base located by them.
 #define RUVEX_POLYLINE_HISTORY_LOCATOR_INSTANCES(EXTERN) \
   RUVEX_LOCATOR_INSTANCES(EXTERN, Polyline_arrangement_with_history_2) \

@@ -37,7 +37,9 @@ typedef Arrangement_with_history_2<Arr_segment_traits_2> Segment_arrangement_wit
   RUVEX_OVERLAY_INSTANCES(EXTERN, Segment_data_arrangement_2)
 #define RUVEX_SEGMENT_INSERTION_INSTANCES(EXTERN) \
   RUVEX_INSERTION_INSTANCES(EXTERN, Segment_arrangement_2, Segment_arrangement_2) \
-  RUVEX_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2, Segment_data_arrangement_2)
+  RUVEX_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2, Segment_data_arrangement_2) \
+  RUVEX_KEPT_GRID_INSERTION_INSTANCES(EXTERN, Segment_arrangement_2) \
+  RUVEX_KEPT_GRID_INSERTION_INSTANCES(EXTERN, Segment_data_arrangement_2)
 // The strategies on the arrangement with history, and insertion into its base located by them.
 #define RUVEX_SEGMENT_HISTORY_LOCATOR_INSTANCES(EXTERN) \
   RUVEX_LOCATOR_INSTANCES(EXTERN, Segment_arrangement_with_history_2) \

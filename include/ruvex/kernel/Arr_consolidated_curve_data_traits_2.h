@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
-#include <list>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -17,6 +16,178 @@
 #include <ruvex/numbers/detail/Small_pool.h>
 
 namespace Ruvex {
+
+namespace detail {
+
+// The elements of a _Unique_list: one in place, longer lists in one array (16 bytes).
+template <class D, bool = std::is_pointer<D>::value && std::is_object<typename std::remove_pointer<D>::type>::value>
+class Unique_list_store {
+public:
+  Unique_list_store() noexcept {}
+  Unique_list_store(const Unique_list_store&) = delete;
+  Unique_list_store& operator=(const Unique_list_store&) = delete;
+  ~Unique_list_store() { release(); }
+
+  const D* begin() const { return cap > 1 ? store.many : &store.one; }
+  std::size_t size() const { return count; }
+  void append(const D& d) {
+    if (count == cap) {
+      const std::uint32_t grown = cap < 4 ? 4 : cap * 2;
+      D* a = allocate(grown);
+      std::copy(begin(), begin() + count, a);
+      release();
+      store.many = a;
+      cap = grown;
+    }
+    items()[count++] = d;
+  }
+  void erase_at(std::size_t i) {
+    D* b = items();
+    std::copy(b + i + 1, b + count, b + i);
+    --count;
+  }
+  // The array fits [b, e) exactly.
+  void assign(const D* b, const D* e) {
+    const std::uint32_t n = static_cast<std::uint32_t>(e - b);
+    if (n > cap) {
+      D* a = allocate(n);
+      release();
+      store.many = a;
+      cap = n;
+    }
+    std::copy(b, e, items());
+    count = n;
+  }
+  void clear() {
+    release();
+    count = 0;
+    cap = 1;
+  }
+  void swap(Unique_list_store& o) noexcept {
+    std::swap(store, o.store);
+    std::swap(count, o.count);
+    std::swap(cap, o.cap);
+  }
+
+private:
+  D* items() { return cap > 1 ? store.many : &store.one; }
+  static D* allocate(std::size_t n) { return static_cast<D*>(Small_pool::allocate(n * sizeof(D))); }
+  void release() {
+    if (cap > 1) Small_pool::deallocate(store.many, cap * sizeof(D));
+  }
+
+  union Store {
+    D one;
+    D* many;
+  } store{};
+  std::uint32_t count = 0;
+  std::uint32_t cap = 1;  // 1: the element's room is store.one
+};
+
+// Pointers (the input curves' records) take one word, as many edges and sweep curves carry a list:
+// the element itself, or, with the low bit set, the address of an array with its size in front.
+// A null or odd pointer cannot be told from that mark, so it always goes to the array.
+template <class D>
+class Unique_list_store<D, true> {
+public:
+  Unique_list_store() noexcept {}
+  Unique_list_store(const Unique_list_store&) = delete;
+  Unique_list_store& operator=(const Unique_list_store&) = delete;
+  ~Unique_list_store() { release(); }
+
+  const D* begin() const { return in_array() ? items(array()) : &word; }
+  std::size_t size() const { return in_array() ? array()->count : (word != nullptr ? 1 : 0); }
+  void append(const D& d) {
+    if (!in_array()) {
+      if (word == nullptr && fits_in_place(d)) {
+        word = d;
+        return;
+      }
+      Header* h = allocate(4);
+      h->count = 0;
+      if (word != nullptr) items(h)[h->count++] = word;
+      set_array(h);
+    }
+    Header* h = array();
+    if (h->count == h->cap) {
+      Header* g = allocate(h->cap * 2);
+      std::copy(items(h), items(h) + h->count, items(g));
+      g->count = h->count;
+      deallocate(h);
+      set_array(g);
+      h = g;
+    }
+    items(h)[h->count++] = d;
+  }
+  // A list shrunk to one element that fits goes back in place.
+  void erase_at(std::size_t i) {
+    if (!in_array()) {
+      word = nullptr;
+      return;
+    }
+    Header* h = array();
+    D* b = items(h);
+    std::copy(b + i + 1, b + h->count, b + i);
+    --h->count;
+    if (h->count == 0 || (h->count == 1 && fits_in_place(b[0]))) {
+      const D last = h->count == 1 ? b[0] : nullptr;
+      deallocate(h);
+      word = last;
+    }
+  }
+  // An array, when one is needed, fits [b, e) exactly.
+  void assign(const D* b, const D* e) {
+    const std::uint32_t n = static_cast<std::uint32_t>(e - b);
+    if (n == 0 || (n == 1 && fits_in_place(*b))) {
+      const D d = n == 1 ? *b : nullptr;  // b may point into this list
+      release();
+      word = d;
+      return;
+    }
+    if (in_array() && array()->cap >= n) {
+      std::copy(b, e, items(array()));  // b is never this list's own array (the caller checks)
+      array()->count = n;
+      return;
+    }
+    Header* h = allocate(n);
+    std::copy(b, e, items(h));
+    h->count = n;
+    release();
+    set_array(h);
+  }
+  void clear() {
+    release();
+    word = nullptr;
+  }
+  void swap(Unique_list_store& o) noexcept { std::swap(word, o.word); }
+
+private:
+  struct Header {
+    std::uint32_t count;
+    std::uint32_t cap;
+  };
+  static_assert(sizeof(Header) % alignof(D) == 0, "the elements follow the header");
+
+  static std::uintptr_t bits(D d) { return reinterpret_cast<std::uintptr_t>(d); }
+  static bool fits_in_place(D d) { return d != nullptr && (bits(d) & 1u) == 0; }
+  bool in_array() const { return (bits(word) & 1u) != 0; }
+  Header* array() const { return reinterpret_cast<Header*>(bits(word) & ~std::uintptr_t(1)); }
+  void set_array(Header* h) { word = reinterpret_cast<D>(reinterpret_cast<std::uintptr_t>(h) | 1u); }
+  static D* items(Header* h) { return reinterpret_cast<D*>(reinterpret_cast<char*>(h) + sizeof(Header)); }
+  static Header* allocate(std::uint32_t cap) {
+    Header* h = static_cast<Header*>(Small_pool::allocate(sizeof(Header) + cap * sizeof(D)));
+    h->cap = cap;
+    return h;
+  }
+  static void deallocate(Header* h) { Small_pool::deallocate(h, sizeof(Header) + h->cap * sizeof(D)); }
+  void release() {
+    if (in_array()) deallocate(array());
+  }
+
+  D word = nullptr;
+};
+
+}  // namespace detail
 
 // An ordered list without duplicates (when filled through insert_unique/merge).
 // It owns its storage, never what the elements point to. Nearly every edge's list holds one
@@ -33,28 +204,22 @@ public:
 
   _Unique_list() noexcept {}
   _Unique_list(const _Unique_list& l) { assign_from(l); }
-  _Unique_list(_Unique_list&& l) noexcept : store(l.store), count(l.count), cap(l.cap) {
-    l.count = 0;
-    l.cap = 1;
-  }
+  _Unique_list(_Unique_list&& l) noexcept { items.swap(l.items); }
   _Unique_list& operator=(const _Unique_list& l) {
     if (this != &l) assign_from(l);
     return *this;
   }
   _Unique_list& operator=(_Unique_list&& l) noexcept {
-    std::swap(store, l.store);
-    std::swap(count, l.count);
-    std::swap(cap, l.cap);
+    items.swap(l.items);
     return *this;
   }
-  ~_Unique_list() { release(); }
 
   // Appends without a test; meant for an empty list.
-  void push_back(const D& d) { append(d); }
+  void push_back(const D& d) { items.append(d); }
 
   bool insert_unique(const D& d) {
     if (contains(d)) return false;
-    append(d);
+    items.append(d);
     return true;
   }
 
@@ -96,17 +261,15 @@ public:
     pos = (*first)->size();
     for (It it = std::next(first); it != last; ++it)
       for (const D& d : **it)
-        if (keep[pos++]) m.append(d);
+        if (keep[pos++]) m.items.append(d);
     return m;
   }
 
   // Removes the first element equal to d; the others keep their order.
   bool erase(const D& d) {
-    D* b = items();
-    D* it = std::find(b, b + count, d);
-    if (it == b + count) return false;
-    std::copy(it + 1, b + count, it);
-    --count;
+    const D* it = std::find(begin(), end(), d);
+    if (it == end()) return false;
+    items.erase_at(static_cast<std::size_t>(it - begin()));
     return true;
   }
 
@@ -114,8 +277,8 @@ public:
 
   // Set equality: same size and each side holds every element of the other.
   bool operator==(const _Unique_list& l) const {
-    if (count != l.count) return false;
-    if (count <= small_size) {
+    if (size() != l.size()) return false;
+    if (size() <= small_size) {
       for (const D& d : *this)
         if (!l.contains(d)) return false;
       for (const D& d : l)
@@ -126,49 +289,19 @@ public:
   }
   bool operator!=(const _Unique_list& l) const { return !(*this == l); }
 
-  std::size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  const_iterator begin() const { return cap > 1 ? store.many : &store.one; }
-  const_iterator end() const { return begin() + count; }
+  std::size_t size() const { return items.size(); }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return items.begin(); }
+  const_iterator end() const { return items.begin() + items.size(); }
   const D& front() const { return *begin(); }
   // Back to one element's room in the list itself.
-  void clear() {
-    release();
-    count = 0;
-    cap = 1;
-  }
+  void clear() { items.clear(); }
 
 private:
   // Up to this many elements a linear look-up is cheaper than an index.
   static const std::size_t small_size = 32;
 
-  D* items() { return cap > 1 ? store.many : &store.one; }
-  static D* allocate(std::size_t n) { return static_cast<D*>(detail::Small_pool::allocate(n * sizeof(D))); }
-  void release() {
-    if (cap > 1) detail::Small_pool::deallocate(store.many, cap * sizeof(D));
-  }
-  void append(const D& d) {
-    if (count == cap) {
-      const std::uint32_t grown = cap < 4 ? 4 : cap * 2;
-      D* a = allocate(grown);
-      std::copy(begin(), end(), a);
-      release();
-      store.many = a;
-      cap = grown;
-    }
-    items()[count++] = d;
-  }
-  // The array fits l's elements exactly.
-  void assign_from(const _Unique_list& l) {
-    if (l.count > cap) {
-      D* a = allocate(l.count);
-      release();
-      store.many = a;
-      cap = l.count;
-    }
-    std::copy(l.begin(), l.end(), items());
-    count = l.count;
-  }
+  void assign_from(const _Unique_list& l) { items.assign(l.begin(), l.end()); }
 
   std::vector<D> sorted_unique() const {
     std::vector<D> v(begin(), end());
@@ -179,12 +312,7 @@ private:
     return v;
   }
 
-  union Store {
-    D one;
-    D* many;
-  } store{};
-  std::uint32_t count = 0;
-  std::uint32_t cap = 1;  // 1: the element's room is store.one
+  detail::Unique_list_store<D> items;
 };
 
 // A curve followed by one data member; usable wherever the plain curve is.
@@ -251,18 +379,9 @@ public:
   // Each piece carries a one-element list of cv's data; isolated points pass unchanged.
   template <class OutputIterator>
   OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
-    std::list<Object> parts;
-    Traits_::make_x_monotone(static_cast<const Base_curve_2&>(cv), std::back_inserter(parts));
     Data_container one;
     one.push_back(cv.data());
-    for (const Object& o : parts) {
-      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
-        *out = make_object(X_monotone_curve_2(*x, one));
-      else
-        *out = o;
-      ++out;
-    }
-    return out;
+    return Traits_::make_x_monotone(static_cast<const Base_curve_2&>(cv), With_list<OutputIterator>(out, &one)).base();
   }
   // The single-Object form: every write replaces the last, so the last result stays.
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
@@ -275,13 +394,16 @@ public:
   // Both halves keep cv's list.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
              X_monotone_curve_2& c2) const {
-    Base_x_monotone_curve_2 h1, h2;
-    Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, h1, h2);
     if (&c1 != &cv && &c2 != &cv) {
-      c1 = X_monotone_curve_2(h1, cv.data());
-      c2 = X_monotone_curve_2(h2, cv.data());
+      // The halves are cut straight into place: no pieces made and copied over.
+      Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, static_cast<Base_x_monotone_curve_2&>(c1),
+                     static_cast<Base_x_monotone_curve_2&>(c2));
+      c1.data() = cv.data();
+      c2.data() = cv.data();
       return;
     }
+    Base_x_monotone_curve_2 h1, h2;
+    Traits_::split(static_cast<const Base_x_monotone_curve_2&>(cv), p, h1, h2);
     const Data_container list = cv.data();  // c1 or c2 aliases cv
     c1 = X_monotone_curve_2(h1, list);
     c2 = X_monotone_curve_2(h2, list);
@@ -291,17 +413,10 @@ public:
   template <class OutputIterator>
   OutputIterator intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,
                            OutputIterator out) const {
-    std::list<Object> parts;
-    Traits_::intersect(static_cast<const Base_x_monotone_curve_2&>(cv1),
-                       static_cast<const Base_x_monotone_curve_2&>(cv2), std::back_inserter(parts));
-    for (const Object& o : parts) {
-      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
-        *out = make_object(X_monotone_curve_2(*x, Data_container::merge(cv1.data(), cv2.data())));
-      else
-        *out = o;
-      ++out;
-    }
-    return out;
+    With_merged_lists<OutputIterator> to(out, &cv1.data(), &cv2.data());
+    return Traits_::intersect(static_cast<const Base_x_monotone_curve_2&>(cv1),
+                              static_cast<const Base_x_monotone_curve_2&>(cv2), to)
+        .base();
   }
   Object& intersect(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2, Object& out) const {
     std::vector<Object> all;
@@ -325,6 +440,65 @@ public:
                    static_cast<const Base_x_monotone_curve_2&>(cv2), joined);
     m = X_monotone_curve_2(joined, list);
   }
+
+private:
+  // Where the base family writes its results: x-monotone pieces go on to out with a list, other
+  // results unchanged; no list of the base's results is kept in between.
+  template <class Out, class Derived>
+  class Decorating_output {
+  public:
+    explicit Decorating_output(Out o) : out(o) {}
+    Derived& operator*() { return self(); }
+    Derived& operator++() { return self(); }
+    Derived& operator++(int) { return self(); }
+    Derived& operator=(const Object& o) {
+      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
+        *out = make_object(X_monotone_curve_2(*x, self().list()));
+      else
+        *out = o;
+      ++out;
+      return self();
+    }
+    Out base() const { return out; }
+
+  private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+    Out out;
+  };
+
+  // Every piece carries the one list.
+  template <class Out>
+  class With_list : public Decorating_output<Out, With_list<Out>> {
+  public:
+    With_list(Out o, const Data_container* l) : Decorating_output<Out, With_list<Out>>(o), held(l) {}
+    using Decorating_output<Out, With_list<Out>>::operator=;
+    const Data_container& list() const { return *held; }
+
+  private:
+    const Data_container* held;
+  };
+
+  // Overlaps carry the merge of two lists, made at the first overlap (most pairs meet in points only).
+  template <class Out>
+  class With_merged_lists : public Decorating_output<Out, With_merged_lists<Out>> {
+  public:
+    With_merged_lists(Out o, const Data_container* l1, const Data_container* l2)
+        : Decorating_output<Out, With_merged_lists<Out>>(o), first(l1), second(l2) {}
+    using Decorating_output<Out, With_merged_lists<Out>>::operator=;
+    const Data_container& list() {
+      if (!made) {
+        merged = Data_container::merge(*first, *second);
+        made = true;
+      }
+      return merged;
+    }
+
+  private:
+    const Data_container* first;
+    const Data_container* second;
+    Data_container merged;
+    bool made = false;
+  };
 };
 
 }  // namespace Ruvex

@@ -41,17 +41,22 @@ public:
     entry_limit_per_edge = per_edge;
     entry_limit_floor = floor;
     Bbox_2 all = also;
-    std::size_t n = 0;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++n) {
+    // Each curve's box once: finding one costs about what filing the edge does.
+    std::vector<Bbox_2> boxes;
+    boxes.reserve(arr.number_of_edges());
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
       Bbox_2 b;
       if (!curve_bbox(it->curve(), b)) return false;
       all += b;
+      boxes.push_back(b);
     }
+    const std::size_t n = boxes.size();
     _shape(all, n);
     edges.reserve(n + n / 4);
     marks.reserve(n + n / 4);
     live = true;
-    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it) _add(&*it);
+    std::size_t i = 0;
+    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it, ++i) _add(&*it, boxes[i]);
     if (!live) return false;
     built = counted = n;
     this->attach(arr);
@@ -104,6 +109,33 @@ public:
         marks[id] = stamp;
         visit(edges[id]);
       }
+    }
+    return true;
+  }
+
+  // Calls visit(h) once for each edge in the cells of the column of the box b, row by row from b's
+  // row up to ytop's. After each row, bound() gives a y at or above the nearest answer so far (infinity
+  // while there is none); the search stops once every edge still unread lies wholly above it within
+  // the column. False, having visited nothing, when the grid is dead or b spans two columns.
+  template <class Visit, class Bound>
+  bool column_up(const Bbox_2& b, double ytop, Visit&& visit, Bound&& bound) {
+    if (!live) return false;
+    const std::size_t k = _col(b.xmin());
+    if (_col(b.xmax()) != k) return false;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
+    for (std::size_t r = r0; r <= r1; ++r) {
+      for (std::uint32_t id : cells[r * cols + k]) {
+        if (marks[id] == stamp) continue;
+        marks[id] = stamp;
+        visit(edges[id]);
+      }
+      // An edge first filed above row r has its lowest y in the column above u (rows are monotone in y).
+      const double u = bound();
+      if (u == u && _row(u) <= r) break;
     }
     return true;
   }
@@ -171,6 +203,10 @@ private:
       _drop();
       return;
     }
+    _add(h, b);
+  }
+  // b is h's curve's box.
+  void _add(Halfedge* h, const Bbox_2& b) {
     const std::uint32_t id = std::uint32_t(edges.size());
     edges.push_back(h);
     marks.push_back(0);

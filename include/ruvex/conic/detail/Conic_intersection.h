@@ -209,11 +209,55 @@ private:
     A0 = b * b * w - b * c * v + c * c * s;
   }
 
-  // The same for a line a x + b y + c = 0 with integer coefficients.
+  // The same for a line a x + b y + c = 0 with integer coefficients. Far from the origin the
+  // points are found in coordinates moved by integers T near the conic's centre, where the numbers
+  // are of the size they have at the origin: each point is T plus a small number, and keeps T as
+  // its anchor, from which its offsets from nearby centres follow in doubles.
   static void points_on_integer_line(const Arc& cv, const Integer& a, const Integer& b, const Integer& c, Points& pts) {
+    const Integer &r = cv.r(), &s = cv.s(), &t = cv.t(), &u = cv.u(), &v = cv.v(), &w = cv.w();
+    mpz_class tx, ty;
+    if (!near_centre(cv, tx, ty)) {
+      points_on_integer_line(r, s, t, u, v, w, a, b, c, pts);
+      return;
+    }
+    // F(x + tx, y + ty) and the line through the same points.
+    const mpz_class &R = r.mpz(), &S = s.mpz(), &T = t.mpz();
+    const mpz_class fx = R * tx + T * ty + u.mpz(), fy = S * ty + v.mpz();
+    const Integer u2(mpz_class(fx + R * tx)), v2(mpz_class(fy + S * ty + T * tx));
+    const Integer w2(mpz_class(fx * tx + fy * ty + w.mpz()));
+    const Integer c2(mpz_class(c.mpz() + a.mpz() * tx + b.mpz() * ty));
+    Points moved;
+    points_on_integer_line(r, s, t, u2, v2, w2, a, b, c2, moved);
+    const Algebraic ex{Integer(tx)}, ey{Integer(ty)};
+    Conic_offsets::Anchor an;
+    an.ax = tx, an.ay = ty;
+    for (const std::pair<Point_2, unsigned>& m : moved) {
+      const Point_2 p(ex + m.first.x(), ey + m.first.y());
+      const std::pair<double, double> bx = to_interval(m.first.x()), by = to_interval(m.first.y());
+      an.rx_lo = bx.first, an.rx_hi = bx.second, an.ry_lo = by.first, an.ry_hi = by.second;
+      p.set_anchor(an);
+      pts.emplace_back(p, m.second);
+    }
+  }
+
+  // Integers (tx, ty) next to the centre of cv's conic where it lies past about 2^40 from the
+  // origin; false where there is no centre or it is nearer.
+  static bool near_centre(const Arc& cv, mpz_class& tx, mpz_class& ty) {
+    if (!cv._has_centre) return false;
+    auto far = [](const BigRat& q) {
+      return mpz_sizeinbase(mpq_numref(q.get_mp()), 2) > mpz_sizeinbase(mpq_denref(q.get_mp()), 2) + 40;
+    };
+    if (!far(cv._centre_qx) && !far(cv._centre_qy)) return false;
+    mpz_fdiv_q(tx.get_mpz_t(), mpq_numref(cv._centre_qx.get_mp()), mpq_denref(cv._centre_qx.get_mp()));
+    mpz_fdiv_q(ty.get_mpz_t(), mpq_numref(cv._centre_qy.get_mp()), mpq_denref(cv._centre_qy.get_mp()));
+    return true;
+  }
+
+  static void points_on_integer_line(const Integer& r, const Integer& s, const Integer& t, const Integer& u,
+                                     const Integer& v, const Integer& w, const Integer& a, const Integer& b,
+                                     const Integer& c, Points& pts) {
     const Nt_traits nt;
     Algebraic buf[2];
-    const Integer &r = cv.r(), &s = cv.s(), &t = cv.t(), &u = cv.u(), &v = cv.v(), &w = cv.w();
     if (!is_zero(b)) {
       Integer A2, A1, A0;
       along_line(a, b, c, r, s, t, u, v, w, A2, A1, A0);
@@ -360,10 +404,11 @@ private:
     return false;
   }
 
-  // The point with q's numbers and ids_from's conic ids.
+  // The point with q's numbers, and ids_from's conic ids and anchor (a fact about the value).
   static Point with_ids_of(const Alg_point& q, const Point& ids_from) {
     Point r(q);
     for (unsigned id : ids_from.generating_conics()) r.set_generating_conic(id);
+    if (const Conic_offsets::Anchor* a = ids_from.anchor()) r.set_anchor(*a);
     return r;
   }
 

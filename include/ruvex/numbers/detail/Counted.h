@@ -7,24 +7,34 @@
 namespace Ruvex {
 namespace detail {
 
-// Values are never changed in place once shared: every operation makes a new body.
+// Values are never changed in place once shared: every operation makes a new body. A default
+// value (zero) has no body at all, so default-made numbers, which are made and overwritten all
+// the time, cost no allocation; a moved-from handle is left so.
 template <class T>
 class Counted {
 public:
-  Counted() : rep(new Rep()) {}
+  Counted() : rep(nullptr) {}
   template <class... A>
   explicit Counted(std::in_place_t, A&&... a) : rep(new Rep(std::forward<A>(a)...)) {}
-  Counted(const Counted& c) : rep(c.rep) { ++rep->count; }
+  Counted(const Counted& c) : rep(c.rep) {
+    if (rep) ++rep->count;
+  }
+  Counted(Counted&& c) noexcept : rep(c.rep) { c.rep = nullptr; }
   Counted& operator=(const Counted& c) {
-    ++c.rep->count;  // first, so that self-assignment is safe
+    if (c.rep) ++c.rep->count;  // first, so that self-assignment is safe
     release();
     rep = c.rep;
     return *this;
   }
+  Counted& operator=(Counted&& c) noexcept {
+    std::swap(rep, c.rep);
+    return *this;
+  }
   ~Counted() { release(); }
 
-  const T& get() const { return rep->value; }
-  unsigned int refs() const { return rep->count; }
+  const T& get() const { return rep ? rep->value : default_value(); }
+  // A default value counts as one handle of its own.
+  unsigned int refs() const { return rep ? rep->count : 1u; }
   bool identical(const Counted& c) const { return rep == c.rep; }
 
 private:
@@ -34,8 +44,12 @@ private:
     T value;
     unsigned int count;
   };
+  static const T& default_value() {
+    static const T v;
+    return v;
+  }
   void release() {
-    if (--rep->count == 0) delete rep;
+    if (rep && --rep->count == 0) delete rep;
   }
   Rep* rep;
 };
