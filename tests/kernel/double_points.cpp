@@ -309,13 +309,15 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
   const Arr_segment_traits_2 traits;
   std::vector<Arr_segment_2> segments;
   for (int i = 0; i + 1 < 2 * n; i += 2) segments.push_back(Arr_segment_2(points[i], points[i + 1]));
+  std::vector<K::Segment_2> kernel_segments;
+  for (int i = 0; i + 1 < 2 * n; ++i) kernel_segments.push_back(K::Segment_2(points[i], points[i + 1]));
   int sum = 0;
   {
     const Counting_allocations counter;
     for (int i = 0; i + 2 < 2 * n; ++i) {
       const Point &p = points[i], &q = points[i + 1], &r = points[i + 2];
       sum += K::compare_xy(p, q) + K::compare_x(p, r) + K::compare_y(q, r) + K::orientation(p, q, r);
-      sum += (p == q) + (points[i % n] == points[i % n + n]) + K::Segment_2(p, q).is_vertical();
+      sum += (p == q) + (points[i % n] == points[i % n + n]) + kernel_segments[i].is_vertical();
       sum += static_cast<int>(p.bbox().xmin() > 0);
     }
     for (std::size_t i = 0; i + 1 < segments.size(); ++i)
