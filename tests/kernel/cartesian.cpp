@@ -40,10 +40,16 @@ TEST(Cartesian, HandlesShareAndCount) {
   Point d;
   EXPECT_EQ(d.x(), Gmpq(0));
   EXPECT_EQ(d.y(), Gmpq(0));
-  // Coordinates are shared with the numbers the point was built from.
-  Gmpq x(5);
+  // Coordinates that are not doubles are shared with the numbers the point was built from;
+  // doubles are kept as such, and the numbers are made on first read.
+  Gmpq x = q(5, 3);
   Point px(x, x);
   EXPECT_GE(x.refs(), 3u);
+  Gmpq five(5);
+  Point pf(five, five);
+  EXPECT_EQ(five.refs(), 1u);
+  EXPECT_EQ(pf.x(), five);
+  EXPECT_TRUE(pf.x().identical(pf.x()));
 }
 
 TEST(Cartesian, ConstructLineForms) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <new>
 #include <iostream>
+#include <type_traits>
 #include <utility>
 
 #include <ruvex/kernel/Bbox_2.h>
@@ -129,7 +130,13 @@ inline std::pair<double, double> ft_interval(const FT& a) { return to_interval(a
 inline std::pair<double, double> ft_interval(double a) { return {a, a}; }
 inline std::pair<double, double> ft_interval(float a) { return {a, a}; }
 
+// Selects the constructor of a point record from machine numbers (ints, doubles).
+struct Machine_tag {};
+
 template <class FT> struct Point_fields {
+  Point_fields(const FT& x_, const FT& y_) : x(x_), y(y_) {}
+  template <class T, class U>
+  Point_fields(Machine_tag, T x_, U y_) : x(FT(x_)), y(FT(y_)) {}
   const FT& get_x() const { return x; }
   const FT& get_y() const { return y; }
   FT x, y;
@@ -148,6 +155,19 @@ inline detail::Rational_interval filter_interval(const Gmpq& q, long max_exp) {
   }
   return r;
 }
+// What filter_interval gives for a finite double d, without making the rational: d is
+// its own interval, in the filter range when it is 0, an integer below 2^53, or of
+// binary exponent within the bounds that rational_interval sets on n / d (for a double
+// in lowest terms that exponent is ilogb(d)).
+inline detail::Rational_interval double_interval(double d, long max_exp) {
+  const double v = d + 0.0;  // -0 is the rational 0
+  if (v == 0) return {{0, 0}, true, true, true};
+  const bool integer = std::trunc(v) == v;
+  const int e = std::ilogb(v);
+  if ((integer && std::fabs(v) < detail::exact_integer_limit) || (e <= max_exp - 2 && e >= 2 - max_exp))
+    return {{v, v}, true, true, integer};
+  return {{v, v}, false, false, false};
+}
 inline unsigned filter_flags_of(std::initializer_list<detail::Rational_interval> rs) {
   bool in_range = true, exact = true, integer = true;
   for (const detail::Rational_interval& r : rs) {
@@ -160,12 +180,27 @@ inline unsigned filter_flags_of(std::initializer_list<detail::Rational_interval>
          (integer ? unsigned(detail::FILTER_INTEGER) : 0u);
 }
 
+// A double as a rational: integers by their long, which needs no conversion.
+inline Gmpq rational_of_double(double d) {
+  const double long_limit = 9223372036854775808.0;  // 2^63
+  if (std::trunc(d) == d && d < long_limit && d >= -long_limit) return Gmpq(static_cast<long>(d));
+  return Gmpq(d);
+}
+
+// For the readers of the kept intervals, which every filter runs: inlined whatever budget
+// the compiler has left for the unit.
+#if defined(__GNUC__)
+#define RUVEX_FILTER_INLINE inline __attribute__((always_inline))
+#else
+#define RUVEX_FILTER_INLINE inline
+#endif
+
 // Where the packed width codes of a record's intervals sit in its flags word, above
 // the filter flags (bits 0 to 2).
 const unsigned width_shift_x = 8, width_shift_y = 10, width_shift_c = 12;
 const unsigned filter_flag_mask = 7u;
 inline unsigned packed_width(const detail::Interval& i, unsigned shift) { return detail::width_of(i) << shift; }
-inline detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
+RUVEX_FILTER_INLINE detail::Interval unpacked(double lo, unsigned flags, unsigned shift) {
   return detail::unpack_interval(lo, (flags >> shift) & detail::WIDTH_MASK);
 }
 
@@ -182,33 +217,39 @@ const unsigned lazy_flag = 1u << 16;
 // A rational point keeps its coordinates' enclosing intervals, computed once, so that
 // most predicates are decided in doubles. Each interval is a double or two neighbouring
 // doubles, kept as its lower end with a width code in the flags word: the record with
-// its count is 40 bytes. A crossing of two lines may start with its intervals alone:
-// it keeps the lines in place of the coordinates and makes its exact coordinates only
-// when they are read, which the filters rarely need. Reads may come from several
-// threads at once: each computes into its own block, the first publishes it by a
-// compare-and-swap (release), the others drop theirs; readers load it with acquire.
+// its count is 40 bytes. The interval is a single double exactly when the coordinate is
+// that double. A point may be lazy, making its exact coordinates only when they are
+// read, which the filters rarely need: a crossing of two lines keeps the lines in place
+// of the coordinates, and a point whose two coordinates are doubles (integer input, the
+// common case) keeps nothing else. Reads may come from several threads at once: each
+// computes into its own block, the first publishes it by a compare-and-swap (release),
+// the others drop theirs; readers load it with acquire.
 template <> struct Point_fields<Gmpq> {
-  Point_fields(const Gmpq& x_, const Gmpq& y_) {
-    new (&own) Own{x_, y_};
-    const detail::Rational_interval rx = filter_interval(x_, detail::filter_max_exponent);
-    const detail::Rational_interval ry = filter_interval(y_, detail::filter_max_exponent);
-    xlo = rx.i.lo;
-    ylo = ry.i.lo;
-    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y);
+  // Coordinates that are both doubles are dropped, the rest kept.
+  Point_fields(const Gmpq& x_, const Gmpq& y_) { init(x_, y_); }
+  // Machine numbers: a pair of doubles makes no rational; integers beyond the doubles'
+  // (and NaN or infinity, which Gmpq refuses) go by Gmpq.
+  template <class T, class U>
+  Point_fields(Machine_tag, T x_, U y_) {
+    if (is_double(x_) && is_double(y_)) {
+      new (&lazy) Lazy{nullptr, {nullptr}};
+      set_intervals(double_interval(static_cast<double>(x_), detail::filter_max_exponent),
+                    double_interval(static_cast<double>(y_), detail::filter_max_exponent), true);
+    } else {
+      init(exact_of(x_), exact_of(y_));
+    }
   }
   // A lazy crossing: the record takes over the lines; the intervals must fit the
   // width codes and enclose the exact coordinates.
-  Point_fields(Crossing_lines* lines, const detail::Rational_interval& rx, const detail::Rational_interval& ry)
-      : xlo(rx.i.lo), ylo(ry.i.lo) {
-    new (&crossing) Crossing{lines, {nullptr}};
-    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y) |
-            lazy_flag;
+  Point_fields(Crossing_lines* lines, const detail::Rational_interval& rx, const detail::Rational_interval& ry) {
+    new (&lazy) Lazy{lines, {nullptr}};
+    set_intervals(rx, ry, true);
   }
   Point_fields(Point_fields&& f) noexcept : xlo(f.xlo), ylo(f.ylo), flags(f.flags) {
     if (is_lazy()) {
-      new (&crossing) Crossing{f.crossing.lines, {f.crossing.exact.load(std::memory_order_relaxed)}};
-      f.crossing.lines = nullptr;
-      f.crossing.exact.store(nullptr, std::memory_order_relaxed);
+      new (&lazy) Lazy{f.lazy.lines, {f.lazy.exact.load(std::memory_order_relaxed)}};
+      f.lazy.lines = nullptr;
+      f.lazy.exact.store(nullptr, std::memory_order_relaxed);
     } else {
       new (&own) Own{f.own.x, f.own.y};
     }
@@ -216,14 +257,16 @@ template <> struct Point_fields<Gmpq> {
   Point_fields& operator=(const Point_fields&) = delete;
   inline ~Point_fields();
 
-  detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
-  detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
+  RUVEX_FILTER_INLINE detail::Interval ix() const { return unpacked(xlo, flags, width_shift_x); }
+  RUVEX_FILTER_INLINE detail::Interval iy() const { return unpacked(ylo, flags, width_shift_y); }
   bool is_lazy() const { return (flags & lazy_flag) != 0; }
+  // A lazy point made as the crossing of two lines.
+  bool is_crossing() const { return is_lazy() && lazy.lines != nullptr; }
   const Gmpq& get_x() const { return is_lazy() ? exact().x : own.x; }
   const Gmpq& get_y() const { return is_lazy() ? exact().y : own.y; }
   // A lazy point's coordinates, made by the first reader.
   const Exact_coordinates& exact() const {
-    if (const Exact_coordinates* e = crossing.exact.load(std::memory_order_acquire)) return *e;
+    if (const Exact_coordinates* e = lazy.exact.load(std::memory_order_acquire)) return *e;
     return make_exact();
   }
   inline const Exact_coordinates& make_exact() const;
@@ -231,17 +274,66 @@ template <> struct Point_fields<Gmpq> {
   struct Own {
     Gmpq x, y;
   };
-  struct Crossing {
-    Crossing_lines* lines;
+  struct Lazy {
+    Crossing_lines* lines;  // null: the coordinates are the doubles xlo and ylo
     mutable std::atomic<const Exact_coordinates*> exact;
   };
   union {
-    Own own;            // without lazy_flag
-    Crossing crossing;  // with lazy_flag
+    Own own;    // without lazy_flag
+    Lazy lazy;  // with lazy_flag
   };
   double xlo, ylo;
   unsigned flags;
+
+private:
+  // Out of line: its conversions cost far more than a call, and every point built would
+  // otherwise take the compiler's inlining budget from the filters.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void init(const Gmpq& x_, const Gmpq& y_) {
+    const detail::Rational_interval rx = filter_interval(x_, detail::filter_max_exponent);
+    const detail::Rational_interval ry = filter_interval(y_, detail::filter_max_exponent);
+    const bool doubles = rx.i.is_point() && ry.i.is_point();
+    if (doubles)
+      new (&lazy) Lazy{nullptr, {nullptr}};
+    else
+      new (&own) Own{x_, y_};
+    set_intervals(rx, ry, doubles);
+  }
+  void set_intervals(const detail::Rational_interval& rx, const detail::Rational_interval& ry, bool lazy_point) {
+    xlo = rx.i.lo;
+    ylo = ry.i.lo;
+    flags = filter_flags_of({rx, ry}) | packed_width(rx.i, width_shift_x) | packed_width(ry.i, width_shift_y) |
+            (lazy_point ? lazy_flag : 0u);
+  }
+  // Every integer up to 2^53 is a double.
+  template <class T>
+  static bool is_double(T v) {
+    const long long limit = 1LL << 53;
+    if constexpr (std::is_floating_point<T>::value)
+      return std::isfinite(v);
+    else if constexpr (std::is_signed<T>::value)
+      return static_cast<long long>(v) <= limit && static_cast<long long>(v) >= -limit;
+    else
+      return static_cast<unsigned long long>(v) <= static_cast<unsigned long long>(limit);
+  }
+  template <class T>
+  static Gmpq exact_of(T v) {
+    if constexpr (std::is_floating_point<T>::value)
+      return Gmpq(static_cast<double>(v));
+    else
+      return Gmpq(static_cast<long long>(v));
+  }
 };
+
+// The machine numbers that a point takes as coordinates without making rationals: those
+// that a double or a long long holds exactly.
+template <class T>
+struct is_machine_coordinate
+    : std::integral_constant<bool, std::is_same<T, double>::value || std::is_same<T, float>::value ||
+                                       (std::is_integral<T>::value && !std::is_same<T, bool>::value &&
+                                        (std::is_signed<T>::value || sizeof(T) < sizeof(long long)))> {};
 
 // A rational line keeps its coefficients' intervals, packed as a point's; c is of
 // degree 2 in the coordinates, hence the wider range.
@@ -284,20 +376,46 @@ inline bool point_fields_equal(const Point_fields<FT>& f, const Point_fields<FT>
 template <class FT>
 inline bool same_crossing(const Point_fields<FT>&, const Point_fields<FT>&) { return false; }
 inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g);
+// One coordinate (axis 0 for x, 1 for y) of two crossings against each other when the
+// doubles can tell; F_UNCERTAIN otherwise.
+template <class FT>
+inline detail::Filtered_sign compare_crossings(const Point_fields<FT>&, const Point_fields<FT>&, int) {
+  return detail::F_UNCERTAIN;
+}
+inline detail::Filtered_sign compare_crossings(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g, int axis);
 // A crossing of a line record with another: the point lies on it.
 template <class FT, class L>
 inline bool crossing_on(const Point_fields<FT>&, const L&) { return false; }
 inline bool crossing_on(const Point_fields<Gmpq>& f, const Line_2<Cartesian<Gmpq>>& l);
 
-// Disjoint intervals tell unequal points apart; equal doubles are equal numbers; the
-// same crossing reached twice is the same point.
+// Two coordinates by their kept intervals, which are single doubles exactly when the
+// coordinates are doubles: besides what compare_of tells, a double against a number
+// strictly between two neighbouring doubles is told by the end it sits at.
+inline detail::Filtered_sign compare_kept(const detail::Interval& a, const detail::Interval& b) {
+  const detail::Filtered_sign r = detail::compare_of(a, b);
+  if (r != detail::F_UNCERTAIN || a.is_point() == b.is_point()) return r;
+  const detail::Interval& wide = a.is_point() ? b : a;
+  const double d = a.is_point() ? a.lo : b.lo;
+  const int sign = a.is_point() ? 1 : -1;  // of a - b when the double exceeds the other number
+  if (d <= wide.lo) return sign > 0 ? detail::F_NEGATIVE : detail::F_POSITIVE;
+  if (d >= wide.hi) return sign > 0 ? detail::F_POSITIVE : detail::F_NEGATIVE;
+  return detail::F_UNCERTAIN;
+}
+
+// Intervals that tell the coordinates apart tell unequal points apart; equal doubles
+// are equal numbers; the same crossing reached twice is the same point.
 inline bool point_fields_equal(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  const detail::Filtered_sign sx = detail::compare_of(f.ix(), g.ix());
-  const detail::Filtered_sign sy = detail::compare_of(f.iy(), g.iy());
+  const detail::Filtered_sign sx = compare_kept(f.ix(), g.ix());
+  const detail::Filtered_sign sy = compare_kept(f.iy(), g.iy());
   if (sx == detail::F_NEGATIVE || sx == detail::F_POSITIVE || sy == detail::F_NEGATIVE || sy == detail::F_POSITIVE)
     return false;
   if (sx == detail::F_ZERO && sy == detail::F_ZERO) return true;
   if (same_crossing(f, g)) return true;
+  const detail::Filtered_sign cx = sx == detail::F_ZERO ? sx : compare_crossings(f, g, 0);
+  const detail::Filtered_sign cy = sy == detail::F_ZERO ? sy : compare_crossings(f, g, 1);
+  if (cx != detail::F_UNCERTAIN && cy != detail::F_UNCERTAIN) return cx == detail::F_ZERO && cy == detail::F_ZERO;
+  if ((cx != detail::F_UNCERTAIN && cx != detail::F_ZERO) || (cy != detail::F_UNCERTAIN && cy != detail::F_ZERO))
+    return false;
   return (sx == detail::F_ZERO || f.get_x() == g.get_x()) && (sy == detail::F_ZERO || f.get_y() == g.get_y());
 }
 template <class K> struct Segment_fields { Point_2<K> source, target; };
@@ -354,8 +472,13 @@ public:
   typedef K R;
   typedef typename K::FT FT;
 
-  Point_2() : Base(typename Base::Make(), FT(0), FT(0)) {}
+  Point_2() : Base(typename Base::Make(), detail::Machine_tag(), 0, 0) {}
   Point_2(const FT& x, const FT& y) : Base(typename Base::Make(), x, y) {}
+  // From machine numbers: a rational point then keeps them as doubles where they are.
+  template <class T, class U,
+            typename std::enable_if<detail::is_machine_coordinate<T>::value && detail::is_machine_coordinate<U>::value,
+                                    int>::type = 0>
+  Point_2(T x, U y) : Base(typename Base::Make(), detail::Machine_tag(), x, y) {}
   // A point whose record is built from other arguments (a lazy crossing, Lazy_crossing.h).
   template <class... A>
   Point_2(detail::Fields_tag, const A&... a) : Base(typename Base::Make(), a...) {}
@@ -369,8 +492,8 @@ public:
 
   // The coordinates' enclosing intervals and what they allow (rational kernel only).
   // (Values, unpacked from the record.)
-  detail::Interval x_interval() const { return this->fields().ix(); }
-  detail::Interval y_interval() const { return this->fields().iy(); }
+  RUVEX_FILTER_INLINE detail::Interval x_interval() const { return this->fields().ix(); }
+  RUVEX_FILTER_INLINE detail::Interval y_interval() const { return this->fields().iy(); }
   unsigned filter_flags() const { return this->fields().flags & detail::filter_flag_mask; }
 
   Bbox_2 bbox() const { return detail::point_bbox(this->fields()); }
@@ -378,6 +501,10 @@ public:
   bool operator==(const Point_2& q) const { return this->identical(q) || equal_coordinates(q); }
   // Both are the crossing of the same two line records (then they are equal).
   bool same_crossing(const Point_2& q) const { return detail::same_crossing(this->fields(), q.fields()); }
+  // One coordinate (axis 0 for x, 1 for y) of two crossings compared in doubles, where they can tell.
+  detail::Filtered_sign compare_crossing(const Point_2& q, int axis) const {
+    return detail::compare_crossings(this->fields(), q.fields(), axis);
+  }
   // The crossing of l's record with another line (then the point lies on l).
   bool crossing_on(const Line_2<K>& l) const { return detail::crossing_on(this->fields(), l); }
   bool operator!=(const Point_2& q) const { return !(*this == q); }
@@ -488,8 +615,8 @@ public:
   }
 
   bool is_degenerate() const { return this->fields().source == this->fields().target; }
-  bool is_vertical() const { return this->fields().source.x() == this->fields().target.x(); }
-  bool is_horizontal() const { return this->fields().source.y() == this->fields().target.y(); }
+  bool is_vertical() const { return K::compare_x(this->fields().source, this->fields().target) == EQUAL; }
+  bool is_horizontal() const { return K::compare_y(this->fields().source, this->fields().target) == EQUAL; }
   Line_2<K> supporting_line() const { return K::construct_line(vertex(0), vertex(1)); }
   Segment_2 opposite() const { return Segment_2(target(), source()); }
   Bbox_2 bbox() const { return this->fields().target.bbox() + this->fields().source.bbox(); }

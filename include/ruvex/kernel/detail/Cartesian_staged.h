@@ -219,8 +219,10 @@ inline Filtered_sign filtered_side(const Cartesian<Gmpq>::Line_2& l, const Carte
   const double t1 = a * p.x_interval().lo, t2 = b * p.y_interval().lo, s12 = t1 + t2, v = s12 + c;
   const double factor = (f & FILTER_EXACT) ? sum3_exact_factor : sum3_inexact_factor;
   const double bound = factor * (std::fabs(t1) + std::fabs(t2) + std::fabs(c));
-  if (v > bound) return F_POSITIVE;
-  if (-v > bound) return F_NEGATIVE;
+  // One branch, almost always taken, then the sign without one: random sides do not
+  // mispredict.
+  const bool above = v > bound, below = -v > bound;
+  if (above | below) return above ? F_POSITIVE : F_NEGATIVE;
   if ((f & FILTER_INTEGER) && all_below_exact_limit(t1, t2, s12, v))
     return v > 0 ? F_POSITIVE : (v < 0 ? F_NEGATIVE : F_ZERO);
   return F_UNCERTAIN;
@@ -293,21 +295,26 @@ inline Comparison_result compare_overlapping(const Gmpq& a, const detail::Interv
 }
 }  // namespace detail
 
-// compare_x, compare_y: stage 1 (disjoint intervals, or equal doubles), the same crossing
-// reached twice, else exact.
+// compare_x, compare_y: stage 1 (disjoint intervals, equal doubles, or a double against a
+// number that is none), the same crossing reached twice, two crossings by their fractions in
+// doubles, else exact.
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_x(const Point_2& p, const Point_2& q) {
-  const detail::Filtered_sign r = detail::compare_of(p.x_interval(), q.x_interval());
+  const detail::Filtered_sign r = detail::compare_kept(p.x_interval(), q.x_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
   if (p.same_crossing(q)) return EQUAL;
+  const detail::Filtered_sign c = p.compare_crossing(q, 0);
+  if (c != detail::F_UNCERTAIN) return static_cast<Comparison_result>(c);
   return detail::compare_overlapping(p.x(), p.x_interval(), q.x(), q.x_interval());
 }
 
 template <>
 inline Comparison_result Cartesian<Gmpq>::compare_y(const Point_2& p, const Point_2& q) {
-  const detail::Filtered_sign r = detail::compare_of(p.y_interval(), q.y_interval());
+  const detail::Filtered_sign r = detail::compare_kept(p.y_interval(), q.y_interval());
   if (r != detail::F_UNCERTAIN) return static_cast<Comparison_result>(r);
   if (p.same_crossing(q)) return EQUAL;
+  const detail::Filtered_sign c = p.compare_crossing(q, 1);
+  if (c != detail::F_UNCERTAIN) return static_cast<Comparison_result>(c);
   return detail::compare_overlapping(p.y(), p.y_interval(), q.y(), q.y_interval());
 }
 
@@ -452,22 +459,51 @@ inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2&
   return detail::Exact_predicates::orientation(p, q, r);
 }
 
-// construct_line: the same coefficients as the generic formula, computed in scratch
-// numbers (integers for integer points).
+namespace detail {
+// The generic formula's coefficients for integer points whose products stay below 2^53,
+// in doubles (exact there); false for any other points.
+inline bool integer_line_coefficients(const Cartesian<Gmpq>::Point_2& p, const Cartesian<Gmpq>::Point_2& q,
+                                      double& a, double& b, double& c) {
+  if (!(p.filter_flags() & q.filter_flags() & FILTER_INTEGER)) return false;
+  const double px = p.x_interval().lo, py = p.y_interval().lo, qx = q.x_interval().lo, qy = q.y_interval().lo;
+  a = py - qy;
+  b = qx - px;
+  const double t = px * a, u = py * b, s = t + u;
+  c = -s;
+  return all_below_exact_limit(a, b, t, u, s);
+}
+inline Gmpq integer_of(double v) { return Gmpq(static_cast<long>(v)); }
+// A coordinate, negated or not, as a line's coefficient; one that is a double is taken
+// from it, which leaves a lazy point's coordinates unmade.
+inline Gmpq coefficient_of(const Interval& i, const Gmpq& (*read)(const Cartesian<Gmpq>::Point_2&),
+                           const Cartesian<Gmpq>::Point_2& p, bool negate) {
+  if (i.is_point()) return rational_of_double(negate ? -i.lo : i.lo);
+  return negate ? -read(p) : read(p);
+}
+inline const Gmpq& x_of(const Cartesian<Gmpq>::Point_2& p) { return p.x(); }
+inline const Gmpq& y_of(const Cartesian<Gmpq>::Point_2& p) { return p.y(); }
+}  // namespace detail
+
+// construct_line: the same coefficients as the generic formula, computed in doubles where
+// they are exact there, else in scratch numbers (integers for integer points).
 template <>
 inline Cartesian<Gmpq>::Line_2 Cartesian<Gmpq>::construct_line(const Point_2& p, const Point_2& q) {
-  const Gmpq &px = p.x(), &py = p.y(), &qx = q.x(), &qy = q.y();
-  if (py == qy) {
+  const Comparison_result cy = compare_y(p, q);
+  if (cy == EQUAL) {
     switch (compare_x(p, q)) {
-      case SMALLER: return Line_2(Gmpq(0), Gmpq(1), -py);
-      case LARGER: return Line_2(Gmpq(0), Gmpq(-1), py);
+      case SMALLER: return Line_2(Gmpq(0), Gmpq(1), detail::coefficient_of(p.y_interval(), detail::y_of, p, true));
+      case LARGER: return Line_2(Gmpq(0), Gmpq(-1), detail::coefficient_of(p.y_interval(), detail::y_of, p, false));
       default: return Line_2(Gmpq(0), Gmpq(0), Gmpq(0));
     }
   }
-  if (px == qx) {
-    if (compare_y(p, q) == SMALLER) return Line_2(Gmpq(-1), Gmpq(0), px);
-    return Line_2(Gmpq(1), Gmpq(0), -px);
+  if (compare_x(p, q) == EQUAL) {
+    if (cy == SMALLER) return Line_2(Gmpq(-1), Gmpq(0), detail::coefficient_of(p.x_interval(), detail::x_of, p, false));
+    return Line_2(Gmpq(1), Gmpq(0), detail::coefficient_of(p.x_interval(), detail::x_of, p, true));
   }
+  double da, db, dc;
+  if (detail::integer_line_coefficients(p, q, da, db, dc))
+    return Line_2(detail::integer_of(da), detail::integer_of(db), detail::integer_of(dc));
+  const Gmpq &px = p.x(), &py = p.y(), &qx = q.x(), &qy = q.y();
   detail::Mpq_scratch a, b, c;
   if (detail::mpq_all_integers({px.mpq(), py.mpq(), qx.mpq(), qy.mpq()})) {
     using detail::num;

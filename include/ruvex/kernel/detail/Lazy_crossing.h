@@ -24,8 +24,8 @@ static_assert(sizeof(Point_fields<Gmpq>) == 40, "a rational point's record, coun
 
 inline Point_fields<Gmpq>::~Point_fields() {
   if (is_lazy()) {
-    delete crossing.exact.load(std::memory_order_acquire);
-    delete crossing.lines;
+    delete lazy.exact.load(std::memory_order_acquire);
+    delete lazy.lines;
   } else {
     own.~Own();
   }
@@ -33,23 +33,28 @@ inline Point_fields<Gmpq>::~Point_fields() {
 
 inline const Exact_coordinates& Point_fields<Gmpq>::make_exact() const {
   // Only the lines' records are read (no count changes), so any thread may do this.
-  Mpq_scratch xq, yq;
-  intersect_lines(crossing.lines->l1, crossing.lines->l2, xq.q, yq.q);
-  const Exact_coordinates* mine = new Exact_coordinates{Gmpq::take(xq.q), Gmpq::take(yq.q)};
+  const Exact_coordinates* mine;
+  if (lazy.lines) {
+    Mpq_scratch xq, yq;
+    intersect_lines(lazy.lines->l1, lazy.lines->l2, xq.q, yq.q);
+    mine = new Exact_coordinates{Gmpq::take(xq.q), Gmpq::take(yq.q)};
+  } else {
+    mine = new Exact_coordinates{rational_of_double(xlo), rational_of_double(ylo)};
+  }
   const Exact_coordinates* first = nullptr;
-  if (crossing.exact.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+  if (lazy.exact.compare_exchange_strong(first, mine, std::memory_order_acq_rel, std::memory_order_acquire))
     return *mine;
   delete mine;  // another thread was first; its equal numbers stay
   return *first;
 }
 
 inline bool same_crossing(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g) {
-  if (!f.is_lazy() || !g.is_lazy()) return false;
-  const Crossing_lines &a = *f.crossing.lines, &b = *g.crossing.lines;
+  if (!f.is_crossing() || !g.is_crossing()) return false;
+  const Crossing_lines &a = *f.lazy.lines, &b = *g.lazy.lines;
   return (a.l1.identical(b.l1) && a.l2.identical(b.l2)) || (a.l1.identical(b.l2) && a.l2.identical(b.l1));
 }
 inline bool crossing_on(const Point_fields<Gmpq>& f, const Cartesian<Gmpq>::Line_2& l) {
-  return f.is_lazy() && (f.crossing.lines->l1.identical(l) || f.crossing.lines->l2.identical(l));
+  return f.is_crossing() && (f.lazy.lines->l1.identical(l) || f.lazy.lines->l2.identical(l));
 }
 
 // The rounding error of the product p = fl(a * b): a * b == p + error exactly (no
@@ -64,6 +69,38 @@ inline double product_error(double a, double b, double p) {
   const double cb = split * b, bh = cb - (cb - b), bl = b - bh;
   return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
 #endif
+}
+
+// A crossing's coordinate (axis 0 for x, 1 for y) as n / d with d > 0, both integer
+// doubles below 2^53, as the lazy construction computes them; false where the doubles
+// cannot hold them exactly.
+inline bool crossing_fraction(const Crossing_lines& c, int axis, double& n, double& d) {
+  if (!(c.l1.filter_flags() & c.l2.filter_flags() & FILTER_INTEGER)) return false;
+  const double a1 = c.l1.a_interval().lo, b1 = c.l1.b_interval().lo, c1 = c.l1.c_interval().lo;
+  const double a2 = c.l2.a_interval().lo, b2 = c.l2.b_interval().lo, c2 = c.l2.c_interval().lo;
+  const double t1 = a1 * b2, t2 = a2 * b1;
+  const double u1 = axis == 0 ? b1 * c2 : a2 * c1, u2 = axis == 0 ? b2 * c1 : a1 * c2;
+  d = t1 - t2;
+  n = u1 - u2;
+  if (!all_below_exact_limit(t1, t2, u1, u2, d, n) || d == 0) return false;
+  if (d < 0) {
+    d = -d;
+    n = -n;
+  }
+  return true;
+}
+
+inline Filtered_sign compare_crossings(const Point_fields<Gmpq>& f, const Point_fields<Gmpq>& g, int axis) {
+  double n1, d1, n2, d2;
+  if (!f.is_crossing() || !g.is_crossing() || !crossing_fraction(*f.lazy.lines, axis, n1, d1) ||
+      !crossing_fraction(*g.lazy.lines, axis, n2, d2))
+    return F_UNCERTAIN;
+  // n1 d2 against n2 d1, each product exactly as its rounded value and its error: rounding
+  // is monotone, so the rounded values order the products unless they are equal.
+  const double p1 = n1 * d2, p2 = n2 * d1;
+  if (p1 != p2) return p1 < p2 ? F_NEGATIVE : F_POSITIVE;
+  const double e1 = product_error(n1, d2, p1), e2 = product_error(n2, d1, p2);
+  return e1 < e2 ? F_NEGATIVE : (e2 < e1 ? F_POSITIVE : F_ZERO);
 }
 
 // The enclosing interval of n / d for integer doubles n and d != 0 below 2^53 in
