@@ -145,12 +145,15 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
     std::thread([&] {
       std::mt19937 rng(3);
     const std::vector<Segment> input = sparse_segments(rng, n);
-    std::size_t before = live_bytes, edges = 0, holes = 0, faces = 0;
+    // Taken before the checks below, which read coordinates that points keep as doubles until read.
+    std::size_t before = live_bytes, held_bytes = 0, built_peak = 0, edges = 0, holes = 0, faces = 0;
     peak_bytes = live_bytes;
     if (c.history) {
       kept_history.emplace_back(new Arr());
       Arr& arr = *kept_history.back();
       arr.insert(input.begin(), input.end());
+      held_bytes = live_bytes;
+      built_peak = peak_bytes;
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
       edges = arr.number_of_edges();
       holes = arr.number_of_holes();
@@ -160,14 +163,16 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
       plains.emplace_back(new Plain());
       Plain& arr = *plains.back();
       Ruvex::insert_curves(arr, input.begin(), input.end());
+      held_bytes = live_bytes;
+      built_peak = peak_bytes;
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
       edges = arr.number_of_edges();
       holes = arr.number_of_holes();
       faces = arr.number_of_faces();
       EXPECT_EQ(holes, std::size_t(std::distance(arr.unbounded_face()->holes_begin(), arr.unbounded_face()->holes_end())));
     }
-    const double held = double(live_bytes - before) / double(edges);
-    const double peak = double(peak_bytes - before) / double(edges);
+    const double held = double(held_bytes - before) / double(edges);
+    const double peak = double(built_peak - before) / double(edges);
     // Nearly every segment is a hole of the one face.
     EXPECT_EQ(1u, faces);
     EXPECT_GE(holes, std::size_t(n - n / 50));
