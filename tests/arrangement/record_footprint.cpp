@@ -3,6 +3,7 @@
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+#include <support/allocation_counting.h>
 #include <support/arrangement_validity.h>
 #include <support/edit_scripts.h>
 #include <support/generators.h>
@@ -10,72 +11,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-// Every block of the program goes through here: its size sits in front of it, so the bytes in use
-// and their peak are known at any time (the small pool's slabs count whole).
-namespace {
-std::size_t live_bytes = 0, peak_bytes = 0, block_count = 0;
-constexpr std::size_t header = 16;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* b = std::malloc(n + header);
-  if (!b) throw std::bad_alloc();
-  *static_cast<std::size_t*>(b) = n;
-  live_bytes += n;
-  ++block_count;
-  if (live_bytes > peak_bytes) peak_bytes = live_bytes;
-  return static_cast<char*>(b) + header;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  char* b = static_cast<char*>(p) - header;
-  live_bytes -= *reinterpret_cast<std::size_t*>(b);
-  std::free(b);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
+
+namespace heap = Ruvex::testing::heap;
 
 typedef Ruvex::Arrangement_with_history_2<Ruvex::Arr_segment_traits_2> Arr;
 typedef Arr::Curve_2 Segment;
 typedef Arr::Point_2 Point;
 
 // Short segments, one per cell of a square grid: few meet, nearly every edge is a hole of its own.
-std::vector<Segment> sparse_segments(std::mt19937& rng, int n) {
-  std::vector<Segment> out;
-  int cols = 1;
-  while (cols * cols < n) ++cols;
-  for (int i = 0; i < n; ++i) {
-    const int ox = (i % cols) * 100, oy = (i / cols) * 100;
-    const int x = ox + Ruvex::test::uniform_int(rng, 0, 40), y = oy + Ruvex::test::uniform_int(rng, 0, 40);
-    out.push_back(Segment(Point(x, y), Point(x + Ruvex::test::uniform_int(rng, 1, 50),
-                                             y + Ruvex::test::uniform_int(rng, -40, 40))));
-  }
-  return out;
-}
+std::vector<Segment> sparse_segments(std::mt19937& rng, int n) { return Ruvex::test::grid_segments(rng, n, 0, 40); }
 
 // Arrangements of the footprint tests stay alive until the end, so no case reuses another's freed blocks.
 std::vector<std::unique_ptr<Arr>> kept_history;
@@ -103,10 +57,9 @@ TEST(RecordFootprint, PeakBytesPerEdgeOfARangeInsertion) {
         c.dense ? Ruvex::test::random_segments(rng, c.n, 1000) : sparse_segments(rng, c.n);
     kept.emplace_back(new Arr());
     Arr& arr = *kept.back();
-    const std::size_t before = live_bytes;
-    peak_bytes = live_bytes;
+    const std::size_t before = heap::restart_peak();
     arr.insert(input.begin(), input.end());
-    const double per_edge = double(peak_bytes - before) / double(arr.number_of_edges());
+    const double per_edge = double(heap::peak_bytes - before) / double(arr.number_of_edges());
     ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
     if (c.dense)
       EXPECT_GT(arr.number_of_edges(), 10u * std::size_t(c.n));
@@ -146,14 +99,13 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
       std::mt19937 rng(3);
     const std::vector<Segment> input = sparse_segments(rng, n);
     // Taken before the checks below, which read coordinates that points keep as doubles until read.
-    std::size_t before = live_bytes, held_bytes = 0, built_peak = 0, edges = 0, holes = 0, faces = 0;
-    peak_bytes = live_bytes;
+    std::size_t before = heap::restart_peak(), held_bytes = 0, built_peak = 0, edges = 0, holes = 0, faces = 0;
     if (c.history) {
       kept_history.emplace_back(new Arr());
       Arr& arr = *kept_history.back();
       arr.insert(input.begin(), input.end());
-      held_bytes = live_bytes;
-      built_peak = peak_bytes;
+      held_bytes = heap::bytes_in_use;
+      built_peak = heap::peak_bytes;
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
       edges = arr.number_of_edges();
       holes = arr.number_of_holes();
@@ -163,8 +115,8 @@ TEST(RecordFootprint, BytesPerEdgeOfManyHoles) {
       plains.emplace_back(new Plain());
       Plain& arr = *plains.back();
       Ruvex::insert_curves(arr, input.begin(), input.end());
-      held_bytes = live_bytes;
-      built_peak = peak_bytes;
+      held_bytes = heap::bytes_in_use;
+      built_peak = heap::peak_bytes;
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
       edges = arr.number_of_edges();
       holes = arr.number_of_holes();
@@ -244,10 +196,10 @@ TEST(RecordFootprint, SmallRecordsTakeNoBlockOfTheirOwn) {
   Curve one(s);
   one.data().push_back(&s);
 
-  std::size_t blocks = block_count;
+  std::size_t blocks = heap::blocks;
   Curve copy(one);
   Segment seg_copy(s);
-  EXPECT_EQ(blocks, block_count);
+  EXPECT_EQ(blocks, heap::blocks.load());
   EXPECT_EQ(1u, copy.data().size());
   EXPECT_EQ(&s, copy.data().front());
   // The line made on one copy serves them all.

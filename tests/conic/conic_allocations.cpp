@@ -1,33 +1,11 @@
 // Heap blocks taken by empty conic arcs and by splitting arcs, counted by replacing operator new.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include <support/allocation_counting.h>
 #include <support/conic_test_helpers.h>
 
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
 #include <ruvex/numbers/detail/Block_pool.h>
-
-namespace {
-std::size_t block_count = 0;
-}  // namespace
-
-// GCC reads malloc and free through the replaced operators as mismatched.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  ++block_count;
-  if (void* b = std::malloc(n ? n : 1)) return b;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace Ruvex;
 using namespace Ruvex::conic_test;
@@ -41,9 +19,9 @@ std::size_t watched_points(int n) { return detail::pools_watched ? std::size_t(2
 // The blocks that f takes from operator new.
 template <class F>
 std::size_t blocks_of(F f) {
-  const std::size_t before = block_count;
+  const std::size_t before = Ruvex::testing::heap::blocks;
   f();
-  return block_count - before;
+  return Ruvex::testing::heap::blocks - before;
 }
 
 // Zero numbers made by default take no block; their values and copies are those of 0.

@@ -3,56 +3,18 @@
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+// Blocks count as the C library takes them, so that many small ones weigh what they cost.
+#define RUVEX_COUNT_CHUNK_SIZES 1
+#include <support/allocation_counting.h>
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
-// Every block of the program goes through here, its size in front of it, so the bytes in use, their
-// peak and the number of blocks are known at any time (the small pool's slabs count whole). A block
-// counts as the C library's allocator takes it: a word in front, 16-byte steps, 32 bytes at least.
-namespace {
-std::size_t live_bytes = 0, peak_bytes = 0, block_count = 0;
-constexpr std::size_t header = 16;
-std::size_t taken(std::size_t n) { return std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15)); }
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* b = std::malloc(n + header);
-  if (!b) throw std::bad_alloc();
-  n = taken(n);
-  *static_cast<std::size_t*>(b) = n;
-  live_bytes += n;
-  ++block_count;
-  if (live_bytes > peak_bytes) peak_bytes = live_bytes;
-  return static_cast<char*>(b) + header;
-}
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  char* b = static_cast<char*>(p) - header;
-  live_bytes -= *reinterpret_cast<std::size_t*>(b);
-  std::free(b);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return operator new(n);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
@@ -63,19 +25,9 @@ typedef Arrangement_with_history_2<Arr_segment_traits_2> History;
 typedef Arr_segment_traits_2::Curve_2 Segment;
 typedef Arr_segment_traits_2::Point_2 Point;
 
-// One short segment per cell of a square grid: none meets another, so each curve is one edge and
-// one hole of the unbounded face, as in a sparse map.
-std::vector<Segment> isolated_segments(std::mt19937& rng, int n) {
-  std::vector<Segment> out;
-  int cols = 1;
-  while (cols * cols < n) ++cols;
-  for (int i = 0; i < n; ++i) {
-    // Inside [0, 90] x [0, 90] of its cell.
-    const int x = (i % cols) * 100 + test::uniform_int(rng, 0, 40), y = (i / cols) * 100 + test::uniform_int(rng, 40, 50);
-    out.push_back(Segment(Point(x, y), Point(x + test::uniform_int(rng, 1, 50), y + test::uniform_int(rng, -40, 40))));
-  }
-  return out;
-}
+// One short segment per cell of a square grid, inside [0, 90] x [0, 90] of its cell: none meets
+// another, so each curve is one edge and one hole of the unbounded face, as in a sparse map.
+std::vector<Segment> isolated_segments(std::mt19937& rng, int n) { return test::grid_segments(rng, n, 40, 50); }
 
 struct Cost {
   std::size_t blocks;      // blocks taken while the insertion ran
@@ -85,10 +37,9 @@ struct Cost {
 // Builds with build (into an arrangement that stays alive, so no later case reuses its blocks).
 template <class Build>
 Cost measure(Build build) {
-  const std::size_t before = live_bytes, blocks = block_count;
-  peak_bytes = live_bytes;
+  const std::size_t blocks = Ruvex::testing::heap::blocks, before = Ruvex::testing::heap::restart_peak();
   build();
-  return Cost{block_count - blocks, peak_bytes - before};
+  return Cost{Ruvex::testing::heap::blocks - blocks, Ruvex::testing::heap::peak_bytes - before};
 }
 
 TEST(HistoryCost, RangeInsertionOfIsolatedSegmentsAddsLittlePerCurve) {

@@ -5,49 +5,23 @@
 #include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
+#include <support/allocation_counting.h>
+#include <support/concurrent_reads.h>
+#include <support/gmp_allocation_counter.h>
 #include <support/rational_text.h>
 
 #include <gmp.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
-
-// Counts the bytes taken from the global allocator (the small pool's slabs, and every record under
-// the address sanitizer) while a counter is alive.
-namespace {
-std::atomic<bool> counting_new{false};
-std::atomic<long> new_bytes{0};
-}  // namespace
-void* operator new(std::size_t n) {
-  if (counting_new.load(std::memory_order_relaxed)) new_bytes.fetch_add(static_cast<long>(n));
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-// GCC takes the replaced pair for a mismatch of malloc with delete.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void operator delete(void* p) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -252,32 +226,14 @@ TEST(DoublePoints, MachineNumbersAgreeWithTheirRationals) {
   EXPECT_THROW(Point(1.0, std::numeric_limits<double>::infinity()), std::domain_error);
 }
 
-// Counts GMP's own allocations while alive.
-void* (*gmp_alloc)(std::size_t);
-void* (*gmp_realloc)(void*, std::size_t, std::size_t);
-void (*gmp_free)(void*, std::size_t);
-long gmp_allocations = 0;
-void* counting_alloc(std::size_t n) {
-  ++gmp_allocations;
-  return gmp_alloc(n);
-}
-void* counting_realloc(void* p, std::size_t old_size, std::size_t n) {
-  ++gmp_allocations;
-  return gmp_realloc(p, old_size, n);
-}
+// Counts GMP's own allocations and the bytes taken from the global allocator (the small pool's
+// slabs, and every record under the address sanitizer) while alive.
 struct Counting_allocations {
-  Counting_allocations() {
-    mp_get_memory_functions(&gmp_alloc, &gmp_realloc, &gmp_free);
-    gmp_allocations = 0;
-    mp_set_memory_functions(&counting_alloc, &counting_realloc, gmp_free);
-    new_bytes = 0;
-    counting_new = true;
-  }
-  ~Counting_allocations() {
-    counting_new = false;
-    mp_set_memory_functions(gmp_alloc, gmp_realloc, gmp_free);
-  }
+  Ruvex::testing::Counting_gmp_allocations gmp;
+  Ruvex::testing::heap::Counting_new_bytes heap;
 };
+using Ruvex::testing::gmp_allocations;
+long new_bytes() { return Ruvex::testing::heap::counted_bytes; }
 
 // Integer points (from ints and from rationals) take one record each and make no numbers while the
 // filtered predicates, the segments' lines and their crossings work on them; reading makes them.
@@ -296,7 +252,7 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
     const Counting_allocations counter;
     for (int i = 0; i < n; ++i) points.push_back(Point(xs[i], ys[i]));
     for (int i = 0; i < n; ++i) points.push_back(Point(gx[i], gy[i]));
-    build_bytes = new_bytes;
+    build_bytes = new_bytes();
     EXPECT_EQ(gmp_allocations, 0);
   }
   // A 40-byte record per point, with the pool's slab ends to spare; three records if the numbers stayed.
@@ -322,7 +278,7 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
     }
     for (std::size_t i = 0; i + 1 < segments.size(); ++i)
       sum += traits.compare_y_at_x(segments[i + 1].left(), segments[i]);
-    EXPECT_EQ(new_bytes, 0);
+    EXPECT_EQ(new_bytes(), 0);
     EXPECT_EQ(gmp_allocations, 0);
   }
   {
@@ -341,7 +297,7 @@ TEST(DoublePoints, IntegerPointsMakeNoNumbersUntilRead) {
   {
     const Counting_allocations counter;
     for (const Point& p : points) sum += mpq_sgn(p.x().mpq());
-    EXPECT_GT(new_bytes, 2 * n * 40);  // the counter sees what reading makes
+    EXPECT_GT(new_bytes(), 2 * n * 40);  // the counter sees what reading makes
   }
   for (int i = 0; i < n; ++i) {
     ASSERT_EQ(points[i].x(), gx[i]);
@@ -394,34 +350,9 @@ TEST(DoublePoints, ConcurrentFirstReadsAgree) {
     want.push_back(i % 2 ? Gmpq(x) : Gmpq(fx));
     want.push_back(Gmpq(y));
   }
-  std::atomic<int> ready{0};
-  std::vector<const void*> seen[2];
-  std::vector<char> right[2];
-  auto reader = [&](int t) {
-    ready.fetch_add(1);
-    while (ready.load() < 2) {
-    }
-    for (int i = 0; i < n; ++i) {
-      const Gmpq* x;
-      const Gmpq* y;
-      if (t) {
-        y = &points[i].y();
-        x = &points[i].x();
-      } else {
-        x = &points[i].x();
-        y = &points[i].y();
-      }
-      seen[t].push_back(x->mpq());
-      seen[t].push_back(y->mpq());
-      right[t].push_back(mpq_equal(x->mpq(), want[2 * i].mpq()) && mpq_equal(y->mpq(), want[2 * i + 1].mpq()));
-    }
-  };
-  std::thread other(reader, 1);
-  reader(0);
-  other.join();
-  EXPECT_EQ(seen[0], seen[1]);
-  for (int t = 0; t < 2; ++t)
-    for (std::size_t i = 0; i < right[t].size(); ++i) ASSERT_TRUE(right[t][i]) << "thread " << t << " point " << i;
+  Ruvex::testing::expect_concurrent_first_reads_agree(points, [&](std::size_t i, const Gmpq& x, const Gmpq& y) {
+    return mpq_equal(x.mpq(), want[2 * i].mpq()) && mpq_equal(y.mpq(), want[2 * i + 1].mpq());
+  });
 }
 
 }  // namespace

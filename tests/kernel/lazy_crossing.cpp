@@ -5,11 +5,12 @@
 #include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
+#include <support/concurrent_reads.h>
+#include <support/gmp_allocation_counter.h>
 #include <support/rational_text.h>
 
 #include <gmp.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -45,27 +45,9 @@ Point crossing(const Line& l1, const Line& l2) {
   return p ? *p : Point();
 }
 
-// Counts GMP's own allocations (the exact constructions' scratch numbers) while alive.
-void* (*gmp_alloc)(std::size_t);
-void* (*gmp_realloc)(void*, std::size_t, std::size_t);
-void (*gmp_free)(void*, std::size_t);
-long gmp_allocations = 0;
-void* counting_alloc(std::size_t n) {
-  ++gmp_allocations;
-  return gmp_alloc(n);
-}
-void* counting_realloc(void* p, std::size_t old_size, std::size_t n) {
-  ++gmp_allocations;
-  return gmp_realloc(p, old_size, n);
-}
-struct Counting_gmp_allocations {
-  Counting_gmp_allocations() {
-    mp_get_memory_functions(&gmp_alloc, &gmp_realloc, &gmp_free);
-    gmp_allocations = 0;
-    mp_set_memory_functions(&counting_alloc, &counting_realloc, gmp_free);
-  }
-  ~Counting_gmp_allocations() { mp_set_memory_functions(gmp_alloc, gmp_realloc, gmp_free); }
-};
+// GMP's own allocations are the exact constructions' scratch numbers.
+using Ruvex::testing::Counting_gmp_allocations;
+using Ruvex::testing::gmp_allocations;
 
 std::string text(const Point& p) {
   std::ostringstream os;
@@ -239,35 +221,9 @@ TEST(LazyCrossing, ConcurrentFirstReadsAgree) {
     }
   }
   ASSERT_GT(points.size(), 3000u);
-  std::atomic<int> ready{0};
-  std::vector<const void*> seen[2];
-  std::vector<char> right[2];
-  auto reader = [&](int t) {
-    ready.fetch_add(1);
-    while (ready.load() < 2) {
-    }
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      // One thread starts with y, the other with x; no handle is copied.
-      const Gmpq* x;
-      const Gmpq* y;
-      if (t) {
-        y = &points[i].y();
-        x = &points[i].x();
-      } else {
-        x = &points[i].x();
-        y = &points[i].y();
-      }
-      seen[t].push_back(x->mpq());
-      seen[t].push_back(y->mpq());
-      right[t].push_back(mpq_equal(x->mpq(), refs[i].x.mpq()) && mpq_equal(y->mpq(), refs[i].y.mpq()));
-    }
-  };
-  std::thread other(reader, 1);
-  reader(0);
-  other.join();
-  EXPECT_EQ(seen[0], seen[1]);
-  for (int t = 0; t < 2; ++t)
-    for (std::size_t i = 0; i < right[t].size(); ++i) ASSERT_TRUE(right[t][i]) << "thread " << t << " point " << i;
+  Ruvex::testing::expect_concurrent_first_reads_agree(points, [&](std::size_t i, const Gmpq& x, const Gmpq& y) {
+    return mpq_equal(x.mpq(), refs[i].x.mpq()) && mpq_equal(y.mpq(), refs[i].y.mpq());
+  });
 }
 
 }  // namespace

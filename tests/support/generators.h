@@ -38,6 +38,19 @@ inline std::vector<Gen_segment> random_segments(std::mt19937& rng, int n, int ra
   return out;
 }
 
+// One short segment per cell of a square grid of 100-unit cells (a sparse map): its source at
+// [0, 40] x [y_lo, y_hi] in the cell, then dx in [1, 50] and dy in [-40, 40].
+inline std::vector<Gen_segment> grid_segments(std::mt19937& rng, int n, int y_lo, int y_hi) {
+  std::vector<Gen_segment> out;
+  int cols = 1;
+  while (cols * cols < n) ++cols;
+  for (int i = 0; i < n; ++i) {
+    const int x = (i % cols) * 100 + uniform_int(rng, 0, 40), y = (i / cols) * 100 + uniform_int(rng, y_lo, y_hi);
+    out.push_back(Gen_segment(Gen_point(x, y), Gen_point(x + uniform_int(rng, 1, 50), y + uniform_int(rng, -40, 40))));
+  }
+  return out;
+}
+
 // Options of the degenerate-heavy generators: which kinds of trouble to mix in.
 struct Degenerate_mix {
   int grid = 4;                   // coordinates in [0, grid]
