@@ -64,9 +64,10 @@ TEST(HistoryCost, RangeInsertionOfIsolatedSegmentsAddsLittlePerCurve) {
   const double blocks_per_curve = (double(h.blocks) - double(p.blocks)) / n;
   EXPECT_LE(blocks_per_curve, detail::pools_watched ? 2.02 : 0.02) << h.blocks << " blocks against " << p.blocks;
   // A record (the curve, its links and its set: 56 bytes for a segment) and a list word on each
-  // edge's curve, on each sweep curve and on each x-monotone piece waiting for the sweep.
+  // edge's curve, on each sweep curve and on each x-monotone piece waiting for the sweep. Where every
+  // pooled record is a block of its own (sanitized builds), each also pays the C library's chunk rounding.
   const double bytes_per_curve = (double(h.peak_bytes) - double(p.peak_bytes)) / n;
-  EXPECT_LE(bytes_per_curve, 85.0) << h.peak_bytes << " peak bytes against " << p.peak_bytes;
+  EXPECT_LE(bytes_per_curve, detail::pools_watched ? 120.0 : 85.0) << h.peak_bytes << " peak bytes against " << p.peak_bytes;
 }
 
 }  // namespace

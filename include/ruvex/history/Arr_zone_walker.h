@@ -204,19 +204,7 @@ private:
   // The face just below v: the one left of the lowest curve leaving v to the left, else right of the
   // highest one leaving it to the right (the walk's choice at a vertex met by the ray).
   const Face* _face_below(const Vertex* v) const {
-    const Halfedge* start = v->halfedge();
-    const Halfedge* left = nullptr;
-    const Halfedge* right = nullptr;
-    const Halfedge* h = start;
-    do {
-      if (h->direction()) {
-        if (!left || traits->compare_y_at_x_left(h->curve(), left->curve(), v->point()) == SMALLER) left = h;
-      } else {
-        if (!right || traits->compare_y_at_x_right(h->curve(), right->curve(), v->point()) == LARGER) right = h;
-      }
-      h = h->next()->twin();
-    } while (h != start);
-    return (left ? left : right)->twin()->face();
+    return detail::ray_halfedge_at_vertex(*traits, v, true)->twin()->face();
   }
 
   const Arrangement* arr;

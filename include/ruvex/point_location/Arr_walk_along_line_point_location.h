@@ -16,6 +16,32 @@
 
 namespace Ruvex {
 
+namespace detail {
+
+// Of the halfedges into v (which has edges), the one a vertical ray meets first beyond v: shooting up,
+// the lowest curve leaving v to the left, else the highest leaving it to the right; shooting down,
+// the other way round.
+template <class Traits, class Vertex>
+const typename Vertex::Halfedge* ray_halfedge_at_vertex(const Traits& traits, const Vertex* v, bool shoot_up) {
+  typedef typename Vertex::Halfedge Halfedge;
+  const Halfedge* start = v->halfedge();
+  const Halfedge* left = nullptr;
+  const Halfedge* right = nullptr;
+  const Halfedge* h = start;
+  do {
+    if (h->direction()) {
+      if (!left || traits.compare_y_at_x_left(h->curve(), left->curve(), v->point()) == SMALLER) left = h;
+    } else {
+      if (!right || traits.compare_y_at_x_right(h->curve(), right->curve(), v->point()) == LARGER) right = h;
+    }
+    h = h->next()->twin();
+  } while (h != start);
+  if (shoot_up) return left ? left : right;
+  return right ? right : left;
+}
+
+}  // namespace detail
+
 // Keeps no structure: every call starts in the unbounded face and descends through the nesting of holes.
 template <class Arrangement_>
 class Arr_walk_along_line_point_location {
@@ -273,20 +299,7 @@ private:
 
   // The halfedge into v through which the walk continues beyond v against the ray.
   const Halfedge* _ray_halfedge_at_vertex(const Vertex* v, bool shoot_up) const {
-    const Halfedge* start = v->halfedge();
-    const Halfedge* left = nullptr;
-    const Halfedge* right = nullptr;
-    const Halfedge* h = start;
-    do {
-      if (h->direction()) {
-        if (!left || traits->compare_y_at_x_left(h->curve(), left->curve(), v->point()) == SMALLER) left = h;
-      } else {
-        if (!right || traits->compare_y_at_x_right(h->curve(), right->curve(), v->point()) == LARGER) right = h;
-      }
-      h = h->next()->twin();
-    } while (h != start);
-    if (shoot_up) return left ? left : right;
-    return right ? right : left;
+    return detail::ray_halfedge_at_vertex(*traits, v, shoot_up);
   }
 
   Object _shoot_vertical_ray(const Point_2& p, bool shoot_up) const {
