@@ -492,9 +492,11 @@ public:
   template <class InputIterator>
   void _insert_curves(InputIterator first, InputIterator last) {
     Curve_halfedges* before = (--curves.end()).ptr();  // the sentinel when the list is empty
-    for (; first != last; ++first) _new_curve_record(*first);
+    std::size_t n = 0;
+    for (; first != last; ++first, ++n) _new_curve_record(*first);
     Base_arrangement_2& base = *this;
-    Ruvex::insert_curves(base, _Data_curve_iterator(before->next_link), _Data_curve_iterator(curves.end().ptr()));
+    detail::insert_curves_expecting(base, _Data_curve_iterator(before->next_link),
+                                    _Data_curve_iterator(curves.end().ptr()), n);
   }
 
   // The range entry that loading a curve file uses.

@@ -6,7 +6,6 @@
 #include <ruvex/sweep_line/Arr_construction.h>
 #include <ruvex/sweep_line/Sweep_line_2.h>
 
-#include <list>
 #include <vector>
 
 namespace Ruvex {
@@ -32,14 +31,14 @@ public:
 
   template <class InputIterator>
   void insert(InputIterator first, InputIterator last) {
-    std::list<typename Base_traits::X_monotone_curve_2> curves;
-    std::list<typename Base_traits::Point_2> points;
+    std::vector<typename Base_traits::X_monotone_curve_2> curves;
+    std::vector<typename Base_traits::Point_2> points;
     make_x_monotone(first, last, curves, points, *arrangement->get_traits());
     insert_x_monotone(curves, points);
   }
 
-  void insert_x_monotone(std::list<typename Base_traits::X_monotone_curve_2>& curves,
-                         std::list<typename Base_traits::Point_2>& points) {
+  void insert_x_monotone(std::vector<typename Base_traits::X_monotone_curve_2>& curves,
+                         std::vector<typename Base_traits::Point_2>& points) {
     std::vector<Ex_x_monotone_curve_2> ex_curves;
     ex_curves.reserve(curves.size() + arrangement->number_of_halfedges() / 2);
     for (const auto& c : curves) ex_curves.push_back(Ex_x_monotone_curve_2(c));

@@ -7,11 +7,20 @@
 #include <ruvex/sweep_line/Sweep_line_2.h>
 
 #include <iterator>
-#include <list>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+template <class T>
+void reserve_more(std::vector<T>& v, std::size_t n) {
+  v.reserve(v.size() + n);
+}
+template <class Container>
+void reserve_more(Container&, std::size_t) {}
+}  // namespace detail
 
 // Cuts every curve into x-monotone curves and isolated points.
 template <class InputIterator, class Traits, class CurveList, class PointList>
@@ -20,6 +29,10 @@ void make_x_monotone(InputIterator first, InputIterator last, CurveList& curves,
   typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
   typedef typename Traits::Point_2 Point_2;
   std::vector<Object> objs;
+  // Most curves give one part: room for one each, when the range can be counted without reading it twice.
+  if constexpr (std::is_base_of<std::forward_iterator_tag,
+                                typename std::iterator_traits<InputIterator>::iterator_category>::value)
+    detail::reserve_more(curves, static_cast<std::size_t>(std::distance(first, last)));
   for (; first != last; ++first) {
     // One curve's parts at a time, so that no copy of the whole input waits in Objects.
     objs.clear();
@@ -49,14 +62,14 @@ public:
 
   template <class InputIterator>
   void insert(InputIterator first, InputIterator last) {
-    std::list<typename Traits::X_monotone_curve_2> curves;
-    std::list<typename Traits::Point_2> points;
+    std::vector<typename Traits::X_monotone_curve_2> curves;
+    std::vector<typename Traits::Point_2> points;
     make_x_monotone(first, last, curves, points, *traits);
     insert_x_monotone(curves, points);
   }
 
-  void insert_x_monotone(std::list<typename Traits::X_monotone_curve_2>& curves,
-                         std::list<typename Traits::Point_2>& points) {
+  void insert_x_monotone(std::vector<typename Traits::X_monotone_curve_2>& curves,
+                         std::vector<typename Traits::Point_2>& points) {
     sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
   }
 

@@ -6,7 +6,8 @@
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
-#include <list>
+#include <cstddef>
+#include <vector>
 
 namespace Ruvex {
 
@@ -17,8 +18,9 @@ namespace detail {
 template <class Arrangement>
 struct Range_insertion {
   typedef typename Arrangement::Traits_adaptor_2 Traits;
-  typedef std::list<typename Traits::X_monotone_curve_2> Curves;
-  typedef std::list<typename Traits::Point_2> Points;
+  // Vectors, not lists: the curves wait here through the sweep's set-up, where its memory peaks.
+  typedef std::vector<typename Traits::X_monotone_curve_2> Curves;
+  typedef std::vector<typename Traits::Point_2> Points;
   static void insert(Arrangement& arr, Curves& curves, Points& points);
 };
 
@@ -33,6 +35,19 @@ void Range_insertion<Arrangement>::insert(Arrangement& arr, Curves& curves, Poin
   }
 }
 
+// The range insertion below, with room made at once for the expected number of x-monotone curves
+// (0 when unknown): growing by doubling frees big buffers before the sweep's peak, and the C library
+// then keeps the later ones on its heap.
+template <class Arrangement, class InputIterator>
+void insert_curves_expecting(Arrangement& arr, InputIterator first, InputIterator last, std::size_t expected) {
+  Global_change_scope<Arrangement> scope(arr);
+  typename Range_insertion<Arrangement>::Curves curves;
+  typename Range_insertion<Arrangement>::Points points;
+  curves.reserve(expected);
+  make_x_monotone(first, last, curves, points, *arr.get_traits());
+  Range_insertion<Arrangement>::insert(arr, curves, points);
+}
+
 }  // namespace detail
 
 // Inserts the decorated curves [first, last) between one before_global_change and one
@@ -40,11 +55,7 @@ void Range_insertion<Arrangement>::insert(Arrangement& arr, Curves& curves, Poin
 // the addition sweep adds to one with vertices (isolated ones included) or edges.
 template <class Arrangement, class InputIterator>
 void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
-  detail::Global_change_scope<Arrangement> scope(arr);
-  typename detail::Range_insertion<Arrangement>::Curves curves;
-  typename detail::Range_insertion<Arrangement>::Points points;
-  make_x_monotone(first, last, curves, points, *arr.get_traits());
-  detail::Range_insertion<Arrangement>::insert(arr, curves, points);
+  detail::insert_curves_expecting(arr, first, last, 0);
 }
 
 }  // namespace Ruvex
