@@ -7,20 +7,10 @@
 #include <ruvex/sweep_line/Sweep_line_2.h>
 
 #include <iterator>
-#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 namespace Ruvex {
-
-namespace detail {
-template <class T>
-void reserve_more(std::vector<T>& v, std::size_t n) {
-  v.reserve(v.size() + n);
-}
-template <class Container>
-void reserve_more(Container&, std::size_t) {}
-}  // namespace detail
 
 // Cuts every curve into x-monotone curves and isolated points.
 template <class InputIterator, class Traits, class CurveList, class PointList>
@@ -29,10 +19,6 @@ void make_x_monotone(InputIterator first, InputIterator last, CurveList& curves,
   typedef typename Traits::X_monotone_curve_2 X_monotone_curve_2;
   typedef typename Traits::Point_2 Point_2;
   std::vector<Object> objs;
-  // Most curves give one part: room for one each, when the range can be counted without reading it twice.
-  if constexpr (std::is_base_of<std::forward_iterator_tag,
-                                typename std::iterator_traits<InputIterator>::iterator_category>::value)
-    detail::reserve_more(curves, static_cast<std::size_t>(std::distance(first, last)));
   for (; first != last; ++first) {
     // One curve's parts at a time, so that no copy of the whole input waits in Objects.
     objs.clear();

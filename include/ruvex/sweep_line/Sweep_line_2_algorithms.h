@@ -7,6 +7,8 @@
 #include <ruvex/sweep_line/Arr_construction.h>
 
 #include <cstddef>
+#include <iterator>
+#include <type_traits>
 #include <vector>
 
 namespace Ruvex {
@@ -55,7 +57,12 @@ void insert_curves_expecting(Arrangement& arr, InputIterator first, InputIterato
 // the addition sweep adds to one with vertices (isolated ones included) or edges.
 template <class Arrangement, class InputIterator>
 void insert_curves(Arrangement& arr, InputIterator first, InputIterator last) {
-  detail::insert_curves_expecting(arr, first, last, 0);
+  // Most curves give one part: room for one each, when the range can be counted without reading it twice.
+  std::size_t expected = 0;
+  if constexpr (std::is_base_of<std::forward_iterator_tag,
+                                typename std::iterator_traits<InputIterator>::iterator_category>::value)
+    expected = static_cast<std::size_t>(std::distance(first, last));
+  detail::insert_curves_expecting(arr, first, last, expected);
 }
 
 }  // namespace Ruvex

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstddef>
+#include <utility>
 #include <iterator>
 #include <type_traits>
 
@@ -121,12 +122,8 @@ public:
   // Exchanges the whole contents in constant time; the records themselves do not move, so handles
   // stay valid and now belong to the other list.
   void swap(In_place_list& other) noexcept {
-    T* s = sentinel;
-    sentinel = other.sentinel;
-    other.sentinel = s;
-    const std::size_t c = count;
-    count = other.count;
-    other.count = c;
+    std::swap(sentinel, other.sentinel);
+    std::swap(count, other.count);
   }
   // Destroys and frees every element.
   void destroy() {
@@ -193,12 +190,8 @@ public:
   // One of a pair is gone while the other stays listed until it goes too.
   void count_one_gone() { --count; }
   void swap(In_place_pair_list& other) noexcept {
-    T* s = sentinel;
-    sentinel = other.sentinel;
-    other.sentinel = s;
-    const std::size_t c = count;
-    count = other.count;
-    other.count = c;
+    std::swap(sentinel, other.sentinel);
+    std::swap(count, other.count);
   }
   // Forgets every pair (the owner has freed them).
   void link_self() {
