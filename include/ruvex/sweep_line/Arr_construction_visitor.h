@@ -138,14 +138,20 @@ protected:
     if (L->ref_count > 0 && --L->ref_count == 0) this->sweep->deallocate_event(L);
   }
 
-  // The indices of the components below the new edge follow its right-to-left halfedge.
+  // The indices of the components below the new edge follow its right-to-left halfedge. Only a
+  // closing face reads them, so they wait in filing order and are hashed when one first does: a
+  // sweep that closes no face hashes nothing.
   void file_indices(Halfedge_handle right_to_left, Subcurve* sc) {
     if (sc->halfedge_indices.empty()) return;
-    Index_range& r = index_map.access(right_to_left);
-    r.first = static_cast<unsigned>(index_pool.size());
-    r.second = static_cast<unsigned>(sc->halfedge_indices.size());
+    unfiled.push_back(Filing{right_to_left.ptr(), static_cast<unsigned>(index_pool.size()),
+                             static_cast<unsigned>(sc->halfedge_indices.size())});
     index_pool.insert(index_pool.end(), sc->halfedge_indices.begin(), sc->halfedge_indices.end());
     sc->halfedge_indices.clear();
+  }
+  // In filing order, so a halfedge filed twice keeps its last range.
+  void hash_unfiled() {
+    for (const Filing& f : unfiled) index_map.access(Halfedge_handle(f.right_to_left)) = Index_range(f.first, f.count);
+    unfiled.clear();
   }
 
   void set_table_halfedge(unsigned index, Halfedge_handle h) {
@@ -169,6 +175,7 @@ protected:
       std::vector<unsigned> indices;
       std::size_t next;
     };
+    hash_unfiled();
     Face* F = h.ptr()->face();
     std::vector<Frame> stack;
     auto open = [&](Halfedge* g) {
@@ -220,6 +227,11 @@ protected:
   // (first, count) in index_pool: the indices filed under a halfedge, in filing order.
   typedef std::pair<unsigned, unsigned> Index_range;
   Handle_hash_map<Halfedge_handle, Index_range> index_map;
+  struct Filing {
+    Halfedge* right_to_left;
+    unsigned first, count;
+  };
+  std::vector<Filing> unfiled;  // not in index_map yet
   std::vector<unsigned> index_pool;
 };
 
