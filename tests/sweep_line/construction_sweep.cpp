@@ -309,4 +309,42 @@ TEST(ConstructionSweep, WideFansAgainstIncremental) {
   }
 }
 
+// Frames that close faces at their right sides, late in the sweep, around loose segments and points
+// whose places below other curves were noted long before: the closing faces must take in exactly
+// what lies inside them, also what lies inside components that move in with them.
+TEST(ConstructionSweep, LateClosingFacesTakeWhatLiesInside) {
+  std::mt19937 rng(20261227);
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> in;
+    const int frames = 2 + round % 7;
+    for (int i = 0; i < frames; ++i) {
+      // Nested frames on even rounds, anywhere (crossing or apart) on odd ones.
+      long x0, y0, x1, y1;
+      if (round % 2 == 0) {
+        x0 = y0 = 4 * i;
+        x1 = y1 = 60 - 4 * i;
+      } else {
+        x0 = Ruvex::test::uniform_int(rng, 0, 50), y0 = Ruvex::test::uniform_int(rng, 0, 50);
+        x1 = x0 + Ruvex::test::uniform_int(rng, 2, 20), y1 = y0 + Ruvex::test::uniform_int(rng, 2, 20);
+      }
+      in.push_back(S(x0, y0, x1, y0));
+      in.push_back(S(x0, y1, x1, y1));
+      in.push_back(S(x0, y0, x0, y1));
+      in.push_back(S(x1, y0, x1, y1));
+    }
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 8;
+    for (int k = 0; k < 5; ++k) {
+      const long dx = Ruvex::test::uniform_int(rng, 0, 52), dy = Ruvex::test::uniform_int(rng, 0, 52);
+      for (const Segment& t : Ruvex::test::degenerate_segments(rng, 8, mix))
+        in.push_back(Segment(Point(t.source().x() + dx, t.source().y() + dy),
+                             Point(t.target().x() + dx, t.target().y() + dy)));
+    }
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+  }
+}
+
 }  // namespace
