@@ -16,8 +16,9 @@ namespace Ruvex {
 
 namespace detail {
 // The observers of a new edge may read what its curve's data point to (the history reads its curve
-// records, made in input order, so in the sweep's order each is a miss). Asking for them when the
-// curve enters the sweep hides the miss behind the events until its first edge.
+// records, made in input order, so in the sweep's order each is a miss). Asking for them where a
+// piece starts hides the miss behind the events up to the piece's edge; the first two lines hold a
+// record's head.
 template <class Curve, class = void>
 struct Curve_data_prefetch {
   static void fetch(const Curve&) {}
