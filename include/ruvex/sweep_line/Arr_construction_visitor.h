@@ -8,33 +8,10 @@
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
-
-namespace detail {
-// The observers of a new edge may read what its curve's data point to (the history reads its curve
-// records, made in input order, so in the sweep's order each is a miss). Asking for them where a
-// piece starts hides the miss behind the events up to the piece's edge; the first two lines hold a
-// record's head.
-template <class Curve, class = void>
-struct Curve_data_prefetch {
-  static void fetch(const Curve&) {}
-};
-template <class Curve>
-struct Curve_data_prefetch<Curve, std::enable_if_t<std::is_pointer<std::decay_t<
-                                      decltype(*std::declval<const Curve&>().data().begin())>>::value>> {
-  static void fetch(const Curve& cv) {
-    for (const auto* p : cv.data()) {
-      const char* c = reinterpret_cast<const char*>(p);
-      __builtin_prefetch(c);
-      __builtin_prefetch(c + 64);
-    }
-  }
-};
-}  // namespace detail
 
 template <class Traits_, class Arrangement_,
           class Subcurve_ = Arr_construction_curve<Traits_, typename Arrangement_::Halfedge_handle>>
@@ -121,10 +98,7 @@ public:
     for (Subcurve* sc : e->left_curves) sc->last_event = e;
     if (!e->has_right_curves()) return true;
     e->right_curves_inserted.resize(e->right_curves.size());
-    for (Subcurve* sc : e->right_curves) {
-      sc->last_event = e;
-      detail::Curve_data_prefetch<X_monotone_curve_2>::fetch(sc->curve);
-    }
+    for (Subcurve* sc : e->right_curves) sc->last_event = e;
     return false;
   }
 
