@@ -324,10 +324,14 @@ public:
 private:
   // Joining two holes of a face with a hole index relabels the second one's halfedges, so the curve
   // that crossed a big component is not made to relabel it: the shorter cycle goes second (the cycles
-  // are stepped together, which costs the shorter one).
+  // are stepped together, which costs the shorter one; holes whose kept boxes count their edges are
+  // told apart by those counts, as a joined big component is met again and again).
   static bool _second_hole_is_longer(Halfedge* prev1, Halfedge* prev2) {
     if (!prev1->is_on_hole() || !prev2->is_on_hole() || prev1->hole() == prev2->hole()) return false;
     if (!prev1->face()->has_hole_index()) return false;
+    const auto* r1 = prev1->hole();
+    const auto* r2 = prev2->hole();
+    if (r1->box_known && r2->box_known) return r2->box_edges > r1->box_edges;
     Halfedge* a = prev1->next();
     Halfedge* b = prev2->next();
     while (a != prev1 && b != prev2) {
@@ -617,11 +621,12 @@ private:
     if (hit_found && !hit_isolated) _drop_next_hit(hit_halfedge);
   }
 
-  // Builds the grid of a big arrangement that has none, unless one was refused or removals left it dead.
+  // Builds the grid of a big arrangement that has none, unless one was refused or removals left it
+  // dead, or builds it afresh when it has outgrown its box, before the start is located through it.
   void _grid_at_once() {
     if (grid_tried || !detail::Zone_grid_policy::at_once(arr->number_of_halfedges())) return;
     const detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
-    if (g && (g->follows(*arr) || !g->may_build_at_once())) return;
+    if (g && (g->follows(*arr) ? !g->outgrown() : !g->may_build_at_once())) return;
     Bbox_2 cb;
     if (!detail::curve_bbox(curve, cb)) return;
     grid_tried = true;

@@ -34,7 +34,7 @@ public:
   Edge_grid() = default;
   ~Edge_grid() override { this->detach(); }
 
-  // Indexes arr's edges over their joint box and `also`, then follows arr; false (and detached) when a
+  // Indexes arr's edges over about their joint box and `also`, then follows arr; false (and detached) when a
   // curve gives no box, or when the cells would hold more than per_edge entries per edge and `floor`.
   bool build(Arrangement& arr, const Bbox_2& also, std::size_t per_edge, std::size_t floor) {
     this->detach();
@@ -42,10 +42,8 @@ public:
     fate = Fate::refused;
     entry_limit_per_edge = per_edge;
     entry_limit_floor = floor;
-    Bbox_2 all = also;
-    // Each curve's box once: finding one costs about what filing the edge does. The holes whose boxes
-    // are not kept yet take them from the same pass (a face's hole index would read every hole's
-    // cycle for them).
+    // The holes whose boxes are not kept yet take them from the pass over the edges (a face's hole
+    // index would read every hole's cycle for them).
     std::vector<Hole_record*> unboxed;
     for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f)
       for (auto h = f->holes_begin(); h != f->holes_end(); ++h)
@@ -53,35 +51,23 @@ public:
           r->box_edges = 0;
           unboxed.push_back(r);
         }
-    std::vector<Bbox_2> boxes;
-    boxes.reserve(arr.number_of_edges());
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
-      Bbox_2 b;
-      if (!curve_bbox(it->curve(), b)) return false;
-      all += b;
-      boxes.push_back(b);
-      _widen_unboxed(&*it, b);
-      _widen_unboxed(it->twin(), b);
-    }
-    for (Hole_record* r : unboxed) r->box_known = r->box_edges > 0;
-    const std::size_t n = boxes.size();
-    _shape(all, n);
-    edges.reserve(n + n / 4);
-    marks.reserve(n + n / 4);
-    // The (cell, edge) pairs, then one counting sort into the cells' runs: no array per cell.
-    std::vector<std::uint64_t> pairs;
-    pairs.reserve(n + n / 2);
-    std::size_t i = 0;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++i) {
-      const std::uint32_t id = std::uint32_t(edges.size());
-      edges.push_back(&*it);
-      _cells_of(&*it, boxes[i], [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
-      if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
-        _drop();
-        return false;
+    // The grid's box from a sample of the edges, so that one pass reads each curve once while its
+    // points are at hand; edges beyond it go to the outer cells, and when many do, a second pass
+    // files them all over the whole box.
+    const std::size_t n = arr.number_of_edges();
+    Bbox_2 all = also, sampled = also;
+    {
+      const std::size_t step = n / 4096 + 1;
+      std::size_t k = 0;
+      for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++k) {
+        Bbox_2 b;
+        if ((k % step == 0 || k + 1 == n) && curve_bbox(it->curve(), b)) sampled += b;
       }
     }
-    std::vector<Bbox_2>().swap(boxes);
+    std::vector<std::uint64_t> pairs;
+    if (!_file_all(arr, sampled, n, pairs, &all, &unboxed)) return false;
+    if (beyond > n / 32 + 64 && !_file_all(arr, all, n, pairs, nullptr, nullptr)) return false;
+    beyond = 0;
     marks.assign(n, 0u);
     const std::size_t ncells = std::size_t(cols) * rows;
     run_start.assign(ncells + 1, 0u);
@@ -104,8 +90,9 @@ public:
   bool follows(const Arrangement& arr) const {
     return live && this->arrangement() == &arr && counted == arr.number_of_edges();
   }
-  // Many edges came after the build (and may crowd cells or lie beyond the grid's box).
-  bool outgrown() const { return edges.size() > 2 * built + 1024; }
+  // Many edges came after the build (and may crowd cells), or enough of them beyond the grid's box
+  // (filed in its outer cells, which then fill up) that building it afresh pays.
+  bool outgrown() const { return edges.size() > 2 * built + 1024 || beyond > 64 + built / 16; }
   // Whether building it again at once is sound: it was never built, or the arrangement was cleared or
   // assigned since (not when it was refused, nor when edges were removed or merged, which may go on).
   bool may_build_at_once() const { return fate == Fate::unbuilt || fate == Fate::kept; }
@@ -230,6 +217,7 @@ private:
   void _drop() {
     live = false;
     entries = 0;
+    beyond = 0;
     std::vector<Halfedge*>().swap(edges);
     std::vector<std::uint32_t>().swap(marks);
     std::vector<std::uint32_t>().swap(run_start);
@@ -277,6 +265,42 @@ private:
     }
     _add(h, b);
   }
+  // Shapes the grid over b and lists the (cell, edge) pairs of arr's n edges; with `all`, also
+  // widens it by every curve's box and gives the unboxed holes theirs. beyond counts the edges that
+  // leave b. False (dropped) when a curve gives no box or the cells would be too full.
+  bool _file_all(Arrangement& arr, const Bbox_2& b, std::size_t n, std::vector<std::uint64_t>& pairs, Bbox_2* all,
+                 std::vector<Hole_record*>* unboxed) {
+    _drop();
+    _shape(b, n);
+    box = b;
+    edges.reserve(n + n / 4);
+    pairs.clear();
+    pairs.reserve(n + n / 2);
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
+      Bbox_2 cb;
+      if (!curve_bbox(it->curve(), cb)) {
+        _drop();
+        return false;
+      }
+      if (all) {
+        *all += cb;
+        _widen_unboxed(&*it, cb);
+        _widen_unboxed(it->twin(), cb);
+      }
+      if (!encloses(b, cb)) ++beyond;
+      const std::uint32_t id = std::uint32_t(edges.size());
+      edges.push_back(&*it);
+      _cells_of(&*it, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
+      if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
+        _drop();
+        return false;
+      }
+    }
+    if (unboxed)
+      for (Hole_record* r : *unboxed) r->box_known = r->box_edges > 0;
+    return true;
+  }
+
   // A hole whose box is being gathered (its record not yet known to have one) takes in h's curve's box b.
   static void _widen_unboxed(const Halfedge* h, const Bbox_2& b) {
     Hole_record* r = h->hole();
@@ -290,6 +314,7 @@ private:
     const std::uint32_t id = std::uint32_t(edges.size());
     edges.push_back(h);
     marks.push_back(0);
+    if (!encloses(box, b)) ++beyond;
     _cells_of(h, b, [&](std::size_t cell) {
       const std::uint32_t j = std::uint32_t(later.size());
       later.push_back(Link{id, none});
@@ -353,6 +378,8 @@ private:
   std::uint32_t stamp = 0;
   bool live = false;
   std::size_t entries = 0;  // cell entries, over all cells
+  std::size_t beyond = 0;   // edges added since the build whose boxes leave the grid's box
+  Bbox_2 box;
   std::size_t entry_limit_per_edge = 0, entry_limit_floor = 0;
   std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
   std::uint32_t cols = 1, rows = 1;
