@@ -31,6 +31,9 @@ public:
   typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
   typedef typename Halfedge::Hole_record Hole_record;
 
+  // About how many edges the grid's box is first taken from.
+  static inline std::size_t sampled_edges = 4096;
+
   Edge_grid() = default;
   ~Edge_grid() override { this->detach(); }
 
@@ -57,7 +60,7 @@ public:
     const std::size_t n = arr.number_of_edges();
     Bbox_2 all = also, sampled = also;
     {
-      const std::size_t step = n / 4096 + 1;
+      const std::size_t step = n / std::max<std::size_t>(sampled_edges, 1) + 1;
       std::size_t k = 0;
       for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++k) {
         Bbox_2 b;
