@@ -33,7 +33,27 @@ struct Has_intervals<P, decltype(void(std::declval<typename P::FT>()))> : std::i
 struct End_key {
   double xlo, xhi, ylo, yhi;
   unsigned index;
+  bool starts_run;  // the first of its equal points in sorted order
 };
+// The same for a point whose coordinates are doubles.
+struct Exact_key {
+  double x, y;
+  unsigned index;
+  bool starts_run;
+};
+
+template <class P>
+inline bool fill_exact_key(const P& p, Exact_key& k, std::true_type) {
+  const auto xi = p.x_interval();
+  const auto yi = p.y_interval();
+  k.x = xi.lo;
+  k.y = yi.lo;
+  return xi.lo == xi.hi && yi.lo == yi.hi;
+}
+template <class P>
+inline bool fill_exact_key(const P&, Exact_key&, std::false_type) {
+  return false;
+}
 
 template <class P>
 inline bool fill_key(const P& p, End_key& k, std::true_type) {
@@ -262,6 +282,32 @@ public:
     auto end_of = [&](unsigned j) -> decltype(auto) {
       return (j & 1) ? traits->min_vertex(*input[j >> 1]) : traits->max_vertex(*input[j >> 1]);
     };
+    // Points whose coordinates are doubles exactly (most input) sort on those alone, in keys of
+    // 24 bytes; the order is the same.
+    if (detail::Has_intervals<Point_2>::value) {
+      std::vector<detail::Exact_key> keys(2 * std::size_t(n));
+      bool exact = true;
+      for (unsigned i = 0; exact && i < n; ++i) {
+        exact = fill_exact_key(traits->max_vertex(*input[i]), keys[2 * std::size_t(i)], detail::Has_intervals<Point_2>()) &&
+                fill_exact_key(traits->min_vertex(*input[i]), keys[2 * std::size_t(i) + 1], detail::Has_intervals<Point_2>());
+        keys[2 * std::size_t(i)].index = 2 * i;
+        keys[2 * std::size_t(i) + 1].index = 2 * i + 1;
+      }
+      if (exact) {
+        std::sort(keys.begin(), keys.end(), [](const detail::Exact_key& a, const detail::Exact_key& b) {
+          if (a.x != b.x) return a.x < b.x;
+          if (a.y != b.y) return a.y < b.y;
+          return a.index < b.index;
+        });
+        std::size_t runs = 0;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+          keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
+          runs += keys[k].starts_run;
+        }
+        make_events(keys, runs, input);
+        return;
+      }
+    }
     std::vector<detail::End_key> keys(2 * std::size_t(n));
     bool keyed = true;
     for (unsigned i = 0; i < n; ++i) {
@@ -281,27 +327,24 @@ public:
       }
       return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
     };
-    // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
-    bool exact = keyed;
-    for (std::size_t k = 0; exact && k < keys.size(); ++k)
-      exact = keys[k].xlo == keys[k].xhi && keys[k].ylo == keys[k].yhi;
-    if (exact)
-      std::sort(keys.begin(), keys.end(), [](const detail::End_key& a, const detail::End_key& b) {
-        if (a.xlo != b.xlo) return a.xlo < b.xlo;
-        if (a.ylo != b.ylo) return a.ylo < b.ylo;
-        return a.index < b.index;
-      });
-    else
-      std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
-        const int c = compare(a, b);
-        return c < 0 || (c == 0 && a.index < b.index);
-      });
-    // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
-    // one pass in key order makes the events and files the curves in the order of one push per end.
-    // A subcurve is made at the first of its ends met, the left one unless both are one point.
+    std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
+      const int c = compare(a, b);
+      return c < 0 || (c == 0 && a.index < b.index);
+    });
     std::size_t runs = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      keys[k].starts_run = k == 0 || compare(keys[k - 1], keys[k]) != 0;
+      runs += keys[k].starts_run;
+    }
+    make_events(keys, runs, input);
+  }
+
+  // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
+  // one pass in key order makes the events and files the curves in the order of one push per end.
+  // A subcurve is made at the first of its ends met, the left one unless both are one point.
+  template <class Key>
+  void make_events(std::vector<Key>& keys, std::size_t runs, std::vector<const X_monotone_curve_2*>& input) {
+    const unsigned n = number_of_subcurves;
     std::vector<Event*> in_order;
     in_order.reserve(runs);
     const unsigned unmade = ~0u;
@@ -311,12 +354,13 @@ public:
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
-      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
+      const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
+      if (keys[k].starts_run) {
         e = new_event();
-        e->point = end_of(j);
+        e->point = p;
         in_order.push_back(e);
       } else {
-        visitor->merge_curve_end_features(e->point, end_of(j));
+        visitor->merge_curve_end_features(e->point, p);
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
       if (slot[i] == unmade) {
@@ -334,7 +378,7 @@ public:
       }
     }
     // The set-up's tables go before the queue is built, so that they never add to the peak.
-    std::vector<detail::End_key>().swap(keys);
+    std::vector<Key>().swap(keys);
     std::vector<unsigned>().swap(slot);
     std::vector<const X_monotone_curve_2*>().swap(input);
     delete event_queue;
