@@ -9,6 +9,7 @@
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -67,6 +68,69 @@ template <class P>
 inline bool fill_key(const P&, End_key& k, std::false_type) {
   k.xlo = k.xhi = k.ylo = k.yhi = 0;
   return false;
+}
+
+inline bool exact_key_less(const Exact_key& a, const Exact_key& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.index < b.index;
+}
+
+// Sorts by (x, y, index). The keys are spread into buckets by a map of x that never decreases as x
+// grows (a difference and a product, each rounded), so sorting each bucket sorts them all; spread
+// input leaves a few keys to a bucket, and the comparisons of a full sort are saved.
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  const std::size_t m = keys.size();
+  double lo = m ? keys[0].x : 0, hi = lo;
+  for (const Exact_key& k : keys) {
+    lo = std::min(lo, k.x);
+    hi = std::max(hi, k.x);
+  }
+  const double width = hi - lo;
+  if (m < 64 || !(width > 0) || !std::isfinite(width)) {
+    std::sort(keys.begin(), keys.end(), exact_key_less);
+    return;
+  }
+  // Bucket tables under the allocator's mmap threshold: freeing larger ones would raise it, and
+  // with it the sweep's peak.
+  const std::size_t buckets = std::min<std::size_t>(m / 4, 16000);
+  const double scale = double(buckets) / width;
+  auto bucket = [&](double x) {
+    const double t = (x - lo) * scale;
+    return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
+  };
+  std::vector<unsigned> start(buckets + 1, 0);
+  for (const Exact_key& k : keys) ++start[bucket(k.x) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  // In place (no second array of keys, which would raise the set-up's peak): each key is swapped
+  // into the next free cell of its bucket until the cell holds a key of its own bucket.
+  Exact_key* const out = keys.data();
+  {
+    std::vector<unsigned> next(start.begin(), start.end() - 1);
+    for (std::size_t b = 0; b < buckets; ++b)
+      while (next[b] < start[b + 1]) {
+        const std::size_t c = bucket(out[next[b]].x);
+        if (c == b)
+          ++next[b];
+        else
+          std::swap(out[next[b]], out[next[c]++]);
+      }
+  }
+  for (std::size_t b = 0; b < buckets; ++b) {
+    Exact_key* f = out + start[b];
+    Exact_key* l = out + start[b + 1];
+    if (l - f < 2) continue;
+    if (l - f > 32) {
+      std::sort(f, l, exact_key_less);
+      continue;
+    }
+    for (Exact_key* i = f + 1; i != l; ++i) {
+      const Exact_key v = *i;
+      Exact_key* j = i;
+      for (; j != f && exact_key_less(v, j[-1]); --j) *j = j[-1];
+      *j = v;
+    }
+  }
 }
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
@@ -173,6 +237,78 @@ private:
   std::size_t held = 0;
 };
 
+// The event queue: the events made from the sorted input ends, passed front to back, and a tree
+// of the events pushed since (crossings, isolated points). No two events of the queue have equal
+// points and each lies in one of the two parts, so its front is the lesser of their fronts.
+template <class Event, class Point, class Compare>
+class Event_run_queue {
+public:
+  typedef Multiset<Event*, Compare> Tree;
+  typedef typename Tree::iterator Tree_position;
+  // An event of the queue and its node in the tree (null: in the run).
+  struct Position {
+    Event* object;
+    Tree_position node;
+  };
+
+  explicit Event_run_queue(const Compare& c) : tree(c), cmp(c) {}
+
+  bool empty() const { return head == run.size() && tree.empty(); }
+  // The events of a sorted run of distinct points, before any push.
+  void set_run(std::vector<Event*>&& r) {
+    run = std::move(r);
+    head = 0;
+  }
+  Position front() {
+    if (tree.empty()) return Position{run[head], nullptr};
+    const Tree_position t = tree.begin();
+    if (head == run.size() || cmp(t->object->point, run[head]) < 0) return Position{t->object, t};
+    return Position{run[head], nullptr};
+  }
+  // Only a position that front() gave.
+  void erase(const Position& p) {
+    if (p.node)
+      tree.erase(p.node);
+    else
+      ++head;
+  }
+  // The event at p, if any; else null and where in the tree an event at p goes.
+  Event* find(const Point& p, Tree_position& where) {
+    // Pushed points mostly lie near the sweep line: the run is searched from its front outwards.
+    std::size_t lo = head, hi = run.size(), step = 1;
+    while (lo < hi) {
+      const std::size_t k = std::min(hi - 1, lo + step - 1);
+      const int c = cmp(p, run[k]);
+      if (c == 0) return run[k];
+      if (c < 0) {
+        hi = k;
+        break;
+      }
+      lo = k + 1;
+      step *= 2;
+    }
+    while (lo < hi) {
+      const std::size_t k = lo + (hi - lo) / 2;
+      const int c = cmp(p, run[k]);
+      if (c == 0) return run[k];
+      if (c < 0)
+        hi = k;
+      else
+        lo = k + 1;
+    }
+    bool found = false;
+    where = tree.find_lower(p, found);
+    return found ? where->object : nullptr;
+  }
+  void insert_before(Tree_position where, Event* e) { tree.insert_before(where, e); }
+
+private:
+  std::vector<Event*> run;
+  std::size_t head = 0;  // the run's events before it are passed
+  Tree tree;
+  Compare cmp;
+};
+
 }  // namespace detail
 
 // What a visitor may read of the sweep that drives it.
@@ -220,7 +356,7 @@ public:
       return static_cast<int>(traits->compare_y_at_x(key->point, s->curve));
     }
   };
-  typedef Multiset<Event*, Event_less_functor> Event_queue;
+  typedef detail::Event_run_queue<Event, Point_2, Event_less_functor> Event_queue;
   typedef Multiset<Subcurve*, Status_line_curve_less_functor> Status_line;
   typedef typename Status_line::iterator Status_line_iterator;
   typedef typename Event::Subcurve_iterator Subcurve_iterator;
@@ -229,7 +365,7 @@ public:
   Basic_sweep_line_2(const Traits* tr, Visitor* v)
       : traits(tr),
         status_line(Status_line_curve_less_functor{tr, &this->current_event}),
-        event_queue(new Event_queue(Event_less_functor{tr})),
+        event_queue(Event_less_functor{tr}),
         visitor(v) {
     status_line_insert_position = status_line.end();
     visitor->attach(this);
@@ -238,7 +374,6 @@ public:
   Basic_sweep_line_2& operator=(const Basic_sweep_line_2&) = delete;
 
   virtual ~Basic_sweep_line_2() {
-    delete event_queue;
     free_subcurves();
     free_events();
   }
@@ -269,7 +404,7 @@ public:
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
     allocate_subcurves();
-    if (!event_queue->empty()) {
+    if (!event_queue.empty()) {
       unsigned i = 0;
       for (; first != last; ++first, ++i) init_curve(*first, i);
       return;
@@ -294,11 +429,7 @@ public:
         keys[2 * std::size_t(i) + 1].index = 2 * i + 1;
       }
       if (exact) {
-        std::sort(keys.begin(), keys.end(), [](const detail::Exact_key& a, const detail::Exact_key& b) {
-          if (a.x != b.x) return a.x < b.x;
-          if (a.y != b.y) return a.y < b.y;
-          return a.index < b.index;
-        });
+        detail::sort_exact_keys(keys);
         std::size_t runs = 0;
         for (std::size_t k = 0; k < keys.size(); ++k) {
           keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
@@ -377,13 +508,11 @@ public:
         e->add_left_curve(sc);
       }
     }
-    // The set-up's tables go before the queue is built, so that they never add to the peak.
+    // The set-up's tables go before the sweep, so that they never add to its peak.
     std::vector<Key>().swap(keys);
     std::vector<unsigned>().swap(slot);
     std::vector<const X_monotone_curve_2*>().swap(input);
-    delete event_queue;
-    event_queue = nullptr;
-    event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
+    event_queue.set_run(std::move(in_order));
   }
 
   template <class PointIterator>
@@ -396,15 +525,15 @@ public:
   }
 
   void sweep_events() {
-    while (!event_queue->empty()) {
-      typename Event_queue::iterator pos = event_queue->begin();
-      this->current_event = pos->object;
+    while (!event_queue.empty()) {
+      const typename Event_queue::Position pos = event_queue.front();
+      this->current_event = pos.object;
       handle_left_curves();
       handle_right_curves();
       Event* e = this->current_event;
       const bool done = visitor->after_handle_event(e, status_line_insert_position, is_event_on_curve);
       if (detail::Gives_back_subcurves<Visitor>::value) retire_ended_subcurves(e);
-      event_queue->erase(pos);
+      event_queue.erase(pos);
       e->passed = 1;
       if (done) deallocate_event(e);
     }
@@ -418,16 +547,15 @@ public:
 
   // (event, is new); an existing event only gains the type.
   std::pair<Event*, bool> push_event(const Point_2& p, unsigned char type) {
-    bool found = false;
-    typename Event_queue::iterator pos = event_queue->find_lower(p, found);
-    if (found) {
-      pos->object->set_flag(type);
-      return std::make_pair(pos->object, false);
+    typename Event_queue::Tree_position pos = nullptr;
+    if (Event* old = event_queue.find(p, pos)) {
+      old->set_flag(type);
+      return std::make_pair(old, false);
     }
     Event* e = new_event();
     e->point = p;
     e->type = type;
-    event_queue->insert_before(pos, e);
+    event_queue.insert_before(pos, e);
     return std::make_pair(e, true);
   }
 
@@ -586,7 +714,7 @@ protected:
 
   const Traits* traits;
   Status_line status_line;
-  Event_queue* event_queue;
+  Event_queue event_queue;
   // Input subcurves by number, subcurves_per_block to a block (null once given back), and per
   // block the number of its subcurves that have not ended, or pinned_block set if it must stay.
   static constexpr std::size_t subcurves_per_block = 256;
