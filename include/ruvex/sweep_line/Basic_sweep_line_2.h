@@ -487,8 +487,7 @@ public:
       const unsigned i = j >> 1;
       const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
       if (keys[k].starts_run) {
-        e = new_event();
-        e->point = p;
+        e = new_event(p);
         in_order.push_back(e);
       } else {
         visitor->merge_curve_end_features(e->point, p);
@@ -552,8 +551,7 @@ public:
       old->set_flag(type);
       return std::make_pair(old, false);
     }
-    Event* e = new_event();
-    e->point = p;
+    Event* e = new_event(p);
     e->type = type;
     event_queue.insert_before(pos, e);
     return std::make_pair(e, true);
@@ -709,7 +707,8 @@ protected:
     status_line.erase(sc->status_line_position);
   }
 
-  Event* new_event() { return ::new (events.take()) Event(template_event); }
+  // Built in place from its point: the other fields start empty.
+  Event* new_event(const Point_2& p) { return ::new (events.take()) Event(p); }
   void free_events() { events.release(); }
 
   const Traits* traits;
@@ -725,7 +724,6 @@ protected:
   std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;
   bool is_event_on_curve = false;
-  Event template_event;
   Subcurve template_subcurve;
   unsigned number_of_subcurves = 0;
   Visitor* visitor;
