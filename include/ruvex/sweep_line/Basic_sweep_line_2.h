@@ -43,6 +43,9 @@ struct Exact_key {
   bool starts_run;
 };
 
+inline double key_x(const Exact_key& k) { return k.x; }
+inline double key_x(const End_key& k) { return k.xlo; }
+
 template <class P>
 inline bool fill_exact_key(const P& p, Exact_key& k, std::true_type) {
   const auto xi = p.x_interval();
@@ -55,6 +58,14 @@ template <class P>
 inline bool fill_exact_key(const P&, Exact_key&, std::false_type) {
   return false;
 }
+template <class P>
+inline void x_bounds(const P& p, double& lo, double& hi, std::true_type) {
+  const auto xi = p.x_interval();
+  lo = xi.lo;
+  hi = xi.hi;
+}
+template <class P>
+inline void x_bounds(const P&, double&, double&, std::false_type) {}
 
 template <class P>
 inline bool fill_key(const P& p, End_key& k, std::true_type) {
@@ -254,9 +265,11 @@ public:
   explicit Event_run_queue(const Compare& c) : tree(c), cmp(c) {}
 
   bool empty() const { return head == run.size() && tree.empty(); }
-  // The events of a sorted run of distinct points, before any push.
-  void set_run(std::vector<Event*>&& r) {
+  // The events of a sorted run of distinct points, before any push, and the x of each where
+  // their points' coordinates are doubles (else none).
+  void set_run(std::vector<Event*>&& r, std::vector<double>&& x) {
     run = std::move(r);
+    run_x = std::move(x);
     head = 0;
   }
   Position front() {
@@ -274,18 +287,13 @@ public:
   }
   // The event at p, if any; else null and where in the tree an event at p goes.
   Event* find(const Point& p, Tree_position& where) {
-    // Pushed points mostly lie near the sweep line: the run is searched from its front outwards.
-    std::size_t lo = head, hi = run.size(), step = 1;
-    while (lo < hi) {
-      const std::size_t k = std::min(hi - 1, lo + step - 1);
-      const int c = cmp(p, run[k]);
-      if (c == 0) return run[k];
-      if (c < 0) {
-        hi = k;
-        break;
-      }
-      lo = k + 1;
-      step *= 2;
+    std::size_t lo = head, hi = run.size();
+    if (!run_x.empty()) {
+      // Only the events whose x lies in p's x interval can equal p or straddle it.
+      double xlo = 0, xhi = 0;
+      x_bounds(p, xlo, xhi, Has_intervals<Point>());
+      lo = static_cast<std::size_t>(std::lower_bound(run_x.begin() + head, run_x.end(), xlo) - run_x.begin());
+      hi = static_cast<std::size_t>(std::upper_bound(run_x.begin() + lo, run_x.end(), xhi) - run_x.begin());
     }
     while (lo < hi) {
       const std::size_t k = lo + (hi - lo) / 2;
@@ -304,6 +312,7 @@ public:
 
 private:
   std::vector<Event*> run;
+  std::vector<double> run_x;
   std::size_t head = 0;  // the run's events before it are passed
   Tree tree;
   Compare cmp;
@@ -478,6 +487,8 @@ public:
     const unsigned n = number_of_subcurves;
     std::vector<Event*> in_order;
     in_order.reserve(runs);
+    std::vector<double> run_x;
+    if (std::is_same<Key, detail::Exact_key>::value) run_x.reserve(runs);
     const unsigned unmade = ~0u;
     std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
     unsigned next_slot = 0;
@@ -489,6 +500,7 @@ public:
       if (keys[k].starts_run) {
         e = new_event(p);
         in_order.push_back(e);
+        if (std::is_same<Key, detail::Exact_key>::value) run_x.push_back(detail::key_x(keys[k]));
       } else {
         visitor->merge_curve_end_features(e->point, p);
       }
@@ -511,7 +523,7 @@ public:
     std::vector<Key>().swap(keys);
     std::vector<unsigned>().swap(slot);
     std::vector<const X_monotone_curve_2*>().swap(input);
-    event_queue.set_run(std::move(in_order));
+    event_queue.set_run(std::move(in_order), std::move(run_x));
   }
 
   template <class PointIterator>
