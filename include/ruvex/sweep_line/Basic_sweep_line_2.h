@@ -264,41 +264,46 @@ public:
 
   explicit Event_run_queue(const Compare& c) : tree(c), cmp(c) {}
 
-  bool empty() const { return head == run.size() && tree.empty(); }
-  // The events of a sorted run of distinct points, before any push, and the x of each where
-  // their points' coordinates are doubles (else none).
-  void set_run(std::vector<Event*>&& r, std::vector<double>&& x) {
-    run = std::move(r);
-    run_x = std::move(x);
-    head = 0;
+  bool empty() const { return head == size && tree.empty(); }
+  // The run is appended to before any push, in order, its points distinct; with_x tells that
+  // every point's coordinates are doubles, x giving its abscissa.
+  void start_run(bool with_x) {
+    chunks.clear();
+    size = head = 0;
+    keyed = with_x;
+  }
+  void append(Event* e, double x) {
+    if (size % chunk_size == 0) chunks.emplace_back(new Entry[chunk_size]);
+    at(size++) = Entry{x, e};
   }
   Position front() {
-    if (tree.empty()) return Position{run[head], nullptr};
+    if (tree.empty()) return Position{at(head).event, nullptr};
     const Tree_position t = tree.begin();
-    if (head == run.size() || cmp(t->object->point, run[head]) < 0) return Position{t->object, t};
-    return Position{run[head], nullptr};
+    if (head == size || cmp(t->object->point, at(head).event) < 0) return Position{t->object, t};
+    return Position{at(head).event, nullptr};
   }
-  // Only a position that front() gave.
+  // Only a position that front() gave. The run's storage goes a chunk at a time as it is passed.
   void erase(const Position& p) {
-    if (p.node)
+    if (p.node) {
       tree.erase(p.node);
-    else
-      ++head;
+      return;
+    }
+    if (++head % chunk_size == 0) chunks[head / chunk_size - 1].reset();
   }
   // The event at p, if any; else null and where in the tree an event at p goes.
   Event* find(const Point& p, Tree_position& where) {
-    std::size_t lo = head, hi = run.size();
-    if (!run_x.empty()) {
+    std::size_t lo = head, hi = size;
+    if (keyed) {
       // Only the events whose x lies in p's x interval can equal p or straddle it.
       double xlo = 0, xhi = 0;
       x_bounds(p, xlo, xhi, Has_intervals<Point>());
-      lo = static_cast<std::size_t>(std::lower_bound(run_x.begin() + head, run_x.end(), xlo) - run_x.begin());
-      hi = static_cast<std::size_t>(std::upper_bound(run_x.begin() + lo, run_x.end(), xhi) - run_x.begin());
+      lo = first_x(head, size, [&](double x) { return x >= xlo; });
+      hi = first_x(lo, size, [&](double x) { return x > xhi; });
     }
     while (lo < hi) {
       const std::size_t k = lo + (hi - lo) / 2;
-      const int c = cmp(p, run[k]);
-      if (c == 0) return run[k];
+      const int c = cmp(p, at(k).event);
+      if (c == 0) return at(k).event;
       if (c < 0)
         hi = k;
       else
@@ -311,9 +316,28 @@ public:
   void insert_before(Tree_position where, Event* e) { tree.insert_before(where, e); }
 
 private:
-  std::vector<Event*> run;
-  std::vector<double> run_x;
-  std::size_t head = 0;  // the run's events before it are passed
+  struct Entry {
+    double x;
+    Event* event;
+  };
+  static constexpr std::size_t chunk_size = 4096;
+  Entry& at(std::size_t k) { return chunks[k / chunk_size][k % chunk_size]; }
+  // The first index in [lo, hi) whose x satisfies the test (which holds from some index on), else hi.
+  template <class Test>
+  std::size_t first_x(std::size_t lo, std::size_t hi, Test test) {
+    while (lo < hi) {
+      const std::size_t k = lo + (hi - lo) / 2;
+      if (test(at(k).x))
+        hi = k;
+      else
+        lo = k + 1;
+    }
+    return lo;
+  }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks;  // null once passed
+  std::size_t size = 0, head = 0;                // the run's events before head are passed
+  bool keyed = false;
   Tree tree;
   Compare cmp;
 };
@@ -439,12 +463,9 @@ public:
       }
       if (exact) {
         detail::sort_exact_keys(keys);
-        std::size_t runs = 0;
-        for (std::size_t k = 0; k < keys.size(); ++k) {
+        for (std::size_t k = 0; k < keys.size(); ++k)
           keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
-          runs += keys[k].starts_run;
-        }
-        make_events(keys, runs, input);
+        make_events(keys, input);
         return;
       }
     }
@@ -471,24 +492,17 @@ public:
       const int c = compare(a, b);
       return c < 0 || (c == 0 && a.index < b.index);
     });
-    std::size_t runs = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      keys[k].starts_run = k == 0 || compare(keys[k - 1], keys[k]) != 0;
-      runs += keys[k].starts_run;
-    }
-    make_events(keys, runs, input);
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k].starts_run = k == 0 || compare(keys[k - 1], keys[k]) != 0;
+    make_events(keys, input);
   }
 
   // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
   // one pass in key order makes the events and files the curves in the order of one push per end.
   // A subcurve is made at the first of its ends met, the left one unless both are one point.
   template <class Key>
-  void make_events(std::vector<Key>& keys, std::size_t runs, std::vector<const X_monotone_curve_2*>& input) {
+  void make_events(std::vector<Key>& keys, std::vector<const X_monotone_curve_2*>& input) {
     const unsigned n = number_of_subcurves;
-    std::vector<Event*> in_order;
-    in_order.reserve(runs);
-    std::vector<double> run_x;
-    if (std::is_same<Key, detail::Exact_key>::value) run_x.reserve(runs);
+    event_queue.start_run(std::is_same<Key, detail::Exact_key>::value);
     const unsigned unmade = ~0u;
     std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
     unsigned next_slot = 0;
@@ -499,8 +513,7 @@ public:
       const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
       if (keys[k].starts_run) {
         e = new_event(p);
-        in_order.push_back(e);
-        if (std::is_same<Key, detail::Exact_key>::value) run_x.push_back(detail::key_x(keys[k]));
+        event_queue.append(e, detail::key_x(keys[k]));
       } else {
         visitor->merge_curve_end_features(e->point, p);
       }
@@ -523,7 +536,6 @@ public:
     std::vector<Key>().swap(keys);
     std::vector<unsigned>().swap(slot);
     std::vector<const X_monotone_curve_2*>().swap(input);
-    event_queue.set_run(std::move(in_order), std::move(run_x));
   }
 
   template <class PointIterator>
