@@ -3,6 +3,7 @@
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <new>
@@ -34,6 +35,15 @@ public:
 
 private:
   Object* obj;
+};
+
+// What a sweep keeps of a segment on its status line: the ends as doubles, when both are exactly
+// doubles in the filters' range and the segment is not vertical; flags 0 otherwise (the points then
+// decide). Every piece that a split or an overlap makes of the segment lies on the same line and is
+// directed the same way, so the key stays valid for them all.
+struct Segment_sweep_key {
+  double lx = 0, ly = 0, rx = 0, ry = 0;
+  unsigned flags = 0;  // the ends' common filter flags
 };
 
 }  // namespace detail
@@ -231,6 +241,43 @@ public:
     const Comparison_result r1 = Kernel::compare_y(p, cv.left());
     const Comparison_result r2 = Kernel::compare_y(p, cv.right());
     return r1 == r2 ? r1 : EQUAL;
+  }
+
+  typedef detail::Segment_sweep_key Sweep_key;
+  Sweep_key _sweep_key(const X_monotone_curve_2& cv) const {
+    Sweep_key k;
+    if (cv.is_vertical() || cv.is_degenerate()) return k;
+    const Point_2 &l = cv.left(), &r = cv.right();
+    const unsigned f = l.filter_flags() & r.filter_flags();
+    if (!(f & detail::FILTER_EXACT)) return k;
+    k.lx = l.x_interval().lo;
+    k.ly = l.y_interval().lo;
+    k.rx = r.x_interval().lo;
+    k.ry = r.y_interval().lo;
+    k.flags = f;
+    return k;
+  }
+  // compare_y_at_x(p, cv) for a curve on cv's line with key k (from _sweep_key of cv or of a curve
+  // cv was cut from), without reading cv's points when p and k are exactly doubles. The sign is
+  // orientation(l, r, p) for the key's ends l, r: that of every pair of points on the line in the
+  // same order. FILTER_EXACT includes FILTER_IN_RANGE: nonzero coordinates have binary exponents
+  // within [-198, 198] or are integers below 2^53, so a nonzero difference of two of them is a
+  // multiple of 2^-250 below 2^200 in magnitude, and the products of differences neither underflow
+  // nor overflow; Shewchuk's bound (det2_error_factor) then holds for the determinant. Integer
+  // points whose products stay below 2^53 are computed exactly, ties included.
+  Comparison_result _compare_y_at_x(const Point_2& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    const unsigned f = k.flags & p.filter_flags();
+    if (f & detail::FILTER_EXACT) {
+      const double px = p.x_interval().lo, py = p.y_interval().lo;
+      const double dqx = k.rx - k.lx, dqy = k.ry - k.ly, drx = px - k.lx, dry = py - k.ly;
+      const double left = dqx * dry, right = dqy * drx, det = left - right;
+      const double bound = detail::det2_error_factor * (std::fabs(left) + std::fabs(right));
+      if (det > bound) return LARGER;
+      if (-det > bound) return SMALLER;
+      if ((f & detail::FILTER_INTEGER) && detail::all_below_exact_limit(dqx, dry, dqy, drx, left, right))
+        return left < right ? SMALLER : (right < left ? LARGER : EQUAL);
+    }
+    return compare_y_at_x(p, cv);
   }
 
   // Both curves leave p to the right; slopes decide, a vertical one is steepest (the

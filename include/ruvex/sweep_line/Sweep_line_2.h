@@ -97,6 +97,10 @@ protected:
     curve_pairs.resize(2 * this->number_of_subcurves);
   }
 
+  typedef detail::Status_line_compare<Traits, Subcurve> Status_compare;
+  // The current event's point against a subcurve on the status line.
+  Comparison_result y_at_event(const Subcurve* sc) const { return Status_compare::at(traits, current_event->point, sc); }
+
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
   // The left curves are read off the status line: the subcurves through the event's point, bottom
@@ -116,7 +120,7 @@ protected:
       found = true;
       pos = known->status_line_position;
       for (Status_line_iterator q = status_line.predecessor(pos);
-           q != status_line.begin_marker() && traits->compare_y_at_x(e->point, q->object->curve) == EQUAL;
+           q != status_line.begin_marker() && y_at_event(q->object) == EQUAL;
            q = status_line.predecessor(q))
         pos = q;
 #ifndef NDEBUG
@@ -131,7 +135,7 @@ protected:
     made_here.clear();
     if (found) {
       for (Status_line_iterator p = pos;
-           p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
+           p != status_line.end() && y_at_event(p->object) == EQUAL;
            p = status_line.successor(p)) {
         e->left_curves.push_back(p->object);
         p->object->left_mark = stamp;
@@ -181,7 +185,7 @@ protected:
     Event* e = current_event;
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
-          traits->compare_y_at_x(e->point, sc->curve) == EQUAL)
+          y_at_event(sc) == EQUAL)
         return sc;
     return nullptr;
   }
@@ -323,6 +327,7 @@ protected:
     if (!e->has_right_curves()) return;
     Subcurve_iterator it = e->right_curves.begin();
     Subcurve* prev = *it;
+    Status_compare::keep_key(traits, prev);
     prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
     visitor->status_line_inserted(prev);
     if (prev->status_line_position != status_line.begin())
@@ -331,6 +336,7 @@ protected:
     // event may still meet again further right (the pair set keeps each pair to one intersection).
     for (++it; it != e->right_curves.end(); ++it) {
       Subcurve* c = *it;
+      Status_compare::keep_key(traits, c);
       c->status_line_position = status_line.insert_before(status_line_insert_position, c);
       visitor->status_line_inserted(c);
       intersect_once(prev, c, false);
