@@ -98,7 +98,7 @@ void check_segment(const Traits& tr, const Segment& s, const std::vector<Point>&
   const Point &l = s.left(), &r = s.right();
   // A key is usable exactly when both ends are exactly doubles in range and the segment is not vertical.
   const bool exact = (l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT) != 0;
-  ASSERT_EQ(k.flags != 0, exact && !s.is_vertical());
+  ASSERT_EQ(k.usable(), exact && !s.is_vertical());
   std::vector<Point> all = pts;
   for (const Point& p : near_line(l, r)) all.push_back(p);
   // The pieces of s on either side of its midpoint, compared through the key of s.
@@ -129,7 +129,7 @@ TEST(SweepKey, ComparisonsMatchTheGenericKernel) {
       if (pts[i] == pts[j]) continue;
       SCOPED_TRACE(::testing::Message() << "segment " << pts[i] << " -> " << pts[j]);
       const Segment s(pts[i], pts[j]);
-      usable += tr._sweep_key(s).flags != 0;
+      usable += tr._sweep_key(s).usable();
       check_segment(tr, s, pts);
       if (HasFatalFailure()) return;
     }
@@ -149,12 +149,17 @@ TEST(SweepKey, LargeIntegersAndNearlyCollinearPoints) {
     if (l == r) continue;
     const Segment s(l, r);
     std::vector<Point> pts;
-    for (int k = -3; k <= 3; ++k)
-      for (int dy = -2; dy <= 2; ++dy) {
-        // A point at x = lx + k (rx - lx) / 4 on the line, then moved by dy.
-        const Gmpq t = Gmpq(k) / Gmpq(4);
-        pts.push_back(Point(l.x() + t * (r.x() - l.x()), l.y() + t * (r.y() - l.y()) + Gmpq(dy)));
-      }
+    // Points at x = lx + t (rx - lx) on the line, then moved by dy: for t in quarters (doubles) and
+    // in thirds (no doubles, moved by multiples of 2^-60 as well).
+    const Gmpq tiny = Gmpq(1) / Gmpq(1152921504606846976.0);
+    for (int den : {4, 3})
+      for (int k = -3; k <= 3; ++k)
+        for (int dy = -2; dy <= 2; ++dy) {
+          const Gmpq t = Gmpq(k) / Gmpq(den);
+          const Gmpq x = l.x() + t * (r.x() - l.x()), y = l.y() + t * (r.y() - l.y());
+          pts.push_back(Point(x, y + Gmpq(dy)));
+          if (den == 3) pts.push_back(Point(x, y + Gmpq(dy) * tiny));
+        }
     SCOPED_TRACE(::testing::Message() << "segment " << l << " -> " << r);
     check_segment(tr, s, pts);
     if (HasFatalFailure()) return;

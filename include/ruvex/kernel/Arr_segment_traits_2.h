@@ -38,12 +38,12 @@ private:
 };
 
 // What a sweep keeps of a segment on its status line: the ends as doubles, when both are exactly
-// doubles in the filters' range and the segment is not vertical; flags 0 otherwise (the points then
-// decide). Every piece that a split or an overlap makes of the segment lies on the same line and is
-// directed the same way, so the key stays valid for them all.
+// doubles in the filters' range and the segment is not vertical; unusable otherwise (all zero: the
+// points then decide). Every piece that a split or an overlap makes of the segment lies on the same
+// line and is directed the same way, so the key stays valid for them all.
 struct Segment_sweep_key {
   double lx = 0, ly = 0, rx = 0, ry = 0;
-  unsigned flags = 0;  // the ends' common filter flags
+  bool usable() const { return lx < rx; }
 };
 
 }  // namespace detail
@@ -248,33 +248,50 @@ public:
     Sweep_key k;
     if (cv.is_vertical() || cv.is_degenerate()) return k;
     const Point_2 &l = cv.left(), &r = cv.right();
-    const unsigned f = l.filter_flags() & r.filter_flags();
-    if (!(f & detail::FILTER_EXACT)) return k;
+    if (!(l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT)) return k;
     k.lx = l.x_interval().lo;
     k.ly = l.y_interval().lo;
     k.rx = r.x_interval().lo;
     k.ry = r.y_interval().lo;
-    k.flags = f;
     return k;
   }
   // compare_y_at_x(p, cv) for a curve on cv's line with key k (from _sweep_key of cv or of a curve
-  // cv was cut from), without reading cv's points when p and k are exactly doubles. The sign is
+  // cv was cut from), without reading cv's points when p is in the filters' range. The sign is
   // orientation(l, r, p) for the key's ends l, r: that of every pair of points on the line in the
-  // same order. FILTER_EXACT includes FILTER_IN_RANGE: nonzero coordinates have binary exponents
-  // within [-198, 198] or are integers below 2^53, so a nonzero difference of two of them is a
-  // multiple of 2^-250 below 2^200 in magnitude, and the products of differences neither underflow
-  // nor overflow; Shewchuk's bound (det2_error_factor) then holds for the determinant. Integer
-  // points whose products stay below 2^53 are computed exactly, ties included.
+  // same order; it is decided as the kernel's orientation decides it, on the same values.
+  // FILTER_IN_RANGE: nonzero coordinates have binary exponents within [-198, 198] or are integers
+  // below 2^53, so a nonzero difference of two doubles among them is a multiple of 2^-250 below
+  // 2^200 in magnitude, and the products of differences neither underflow nor overflow. For a point
+  // that is exactly doubles, Shewchuk's bound (det2_error_factor) then holds for the determinant;
+  // otherwise p's lower ends are within lower_end_error of their values and the bound follows each
+  // error through the determinant. With integer coordinates whose differences and products stay
+  // below 2^53 the doubles are exact, ties included.
   Comparison_result _compare_y_at_x(const Point_2& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
-    const unsigned f = k.flags & p.filter_flags();
-    if (f & detail::FILTER_EXACT) {
+    using namespace detail;
+    const unsigned f = p.filter_flags();
+    if (k.usable() && (f & FILTER_IN_RANGE)) {
       const double px = p.x_interval().lo, py = p.y_interval().lo;
       const double dqx = k.rx - k.lx, dqy = k.ry - k.ly, drx = px - k.lx, dry = py - k.ly;
       const double left = dqx * dry, right = dqy * drx, det = left - right;
-      const double bound = detail::det2_error_factor * (std::fabs(left) + std::fabs(right));
+      double bound;
+      if (f & FILTER_EXACT) {
+        bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
+      } else {
+        // The kernel's bound for three points of which any may be off (the key's are not).
+        const double alx = std::fabs(k.lx), aly = std::fabs(k.ly);
+        const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
+        const double eqx = lower_end_error * (std::fabs(k.rx) + alx) + unit_roundoff * adqx;
+        const double ery = lower_end_error * (std::fabs(py) + aly) + unit_roundoff * adry;
+        const double eqy = lower_end_error * (std::fabs(k.ry) + aly) + unit_roundoff * adqy;
+        const double erx = lower_end_error * (std::fabs(px) + alx) + unit_roundoff * adrx;
+        const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
+        const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
+        bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
+      }
       if (det > bound) return LARGER;
       if (-det > bound) return SMALLER;
-      if ((f & detail::FILTER_INTEGER) && detail::all_below_exact_limit(dqx, dry, dqy, drx, left, right))
+      if ((f & FILTER_EXACT) && (f & FILTER_INTEGER) && std::trunc(k.lx) == k.lx && std::trunc(k.ly) == k.ly &&
+          std::trunc(k.rx) == k.rx && std::trunc(k.ry) == k.ry && all_below_exact_limit(dqx, dry, dqy, drx, left, right))
         return left < right ? SMALLER : (right < left ? LARGER : EQUAL);
     }
     return compare_y_at_x(p, cv);

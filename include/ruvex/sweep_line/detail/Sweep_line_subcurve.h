@@ -42,7 +42,7 @@ struct Status_line_compare<Traits, Subcurve,
     return t->_compare_y_at_x(p, s->sweep_key, s->curve);
   }
   static void keep_key(const Traits* t, Subcurve* s) {
-    if (s->sweep_key.flags == 0) s->sweep_key = t->_sweep_key(s->curve);
+    if (!s->sweep_key.usable()) s->sweep_key = t->_sweep_key(s->curve);
   }
 };
 }  // namespace detail
