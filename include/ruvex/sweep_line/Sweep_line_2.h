@@ -17,6 +17,17 @@
 namespace Ruvex {
 
 namespace detail {
+template <class Point, class = void>
+struct Point_prefetch {
+  static void run(const Point&) {}
+};
+template <class Point>
+struct Point_prefetch<Point, std::void_t<decltype(std::declval<const Point&>().prefetch())>> {
+  static void run(const Point& p) { p.prefetch(); }
+};
+template <class Point>
+inline void prefetch_point(const Point& p) { Point_prefetch<Point>::run(p); }
+
 // The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
 // curves with long lists run on curves whose lists are taken out and put back afterwards, so that
 // a list is copied only where a copy is kept.
@@ -108,6 +119,7 @@ protected:
   // so they only tell that the event exists. Curves that coincide just right of the event are
   // joined only now, when the right curves are final.
   void handle_left_curves() override {
+    prefetch_ahead();
     is_event_on_curve = false;
     Event* e = current_event;
     const bool had_left = e->has_left_curves();
@@ -177,6 +189,20 @@ protected:
       remove_from_status_line(sc, for_good);
     }
     shed_absorbed_data();
+  }
+
+  // The points of the next events lie anywhere in memory (in the input's order, not the sweep's), as
+  // do the right ends of the curves that start there: they are asked for while this event is handled.
+  void prefetch_ahead() {
+    typename Base::Event_queue::iterator n = this->event_queue->begin();
+    for (int k = 0; k < 2; ++k) {
+      n = this->event_queue->successor(n);
+      if (n == this->event_queue->end()) return;
+      const Event* e = n->object;
+      detail::prefetch_point(e->point);
+      if (k == 0)
+        for (const Subcurve* r : e->right_curves) detail::prefetch_point(traits->max_vertex(r->curve));
+    }
   }
 
   // A filed left curve of the current event that ends there and stands for itself (so it is on the
