@@ -45,12 +45,14 @@ Comparison_result reference_side(const Point& p, const Point& l, const Point& r)
 }
 
 bool is_double(const Gmpq& q) { return Gmpq(to_double(q)) == q; }
+bool small_integer(const Gmpq& q) { return q.denominator() == Gmpz(1) && Gmpq(-2147483648.0) <= q && q <= Gmpq(2147483647); }
+bool small_integers(const Point& p) { return small_integer(p.x()) && small_integer(p.y()); }
 
 // Coordinates: small integers, integers at 2^53 and 2^54 (doubles and not), dyadics, non-doubles,
 // and doubles outside the filters' range (huge, tiny, denormal).
 std::vector<Gmpq> coordinates() {
   std::vector<Gmpq> c;
-  for (const char* s : {"0", "1", "-1", "3", "-7", "1000000", "9007199254740991", "9007199254740992",
+  for (const char* s : {"0", "1", "-1", "3", "-7", "1000000", "2147483647", "-2147483648", "2147483648", "9007199254740991", "9007199254740992",
                         "-9007199254740992", "9007199254740993", "18014398509481984", "18014398509481986",
                         "-18014398509481985", "1/2", "-3/8", "5/1024", "1/3", "-2/7"})
     c.push_back(test_support::rational_of(s));
@@ -96,9 +98,9 @@ std::vector<Point> near_line(const Point& l, const Point& r) {
 void check_segment(const Traits& tr, const Segment& s, const std::vector<Point>& pts) {
   const Traits::Sweep_key k = tr._sweep_key(s);
   const Point &l = s.left(), &r = s.right();
-  // A key is usable exactly when both ends are exactly doubles in range and the segment is not vertical.
-  const bool exact = (l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT) != 0;
-  ASSERT_EQ(k.usable(), exact && !s.is_vertical());
+  // A key is usable exactly when the ends' coordinates are integers of 32 bits and the segment is
+  // not vertical.
+  ASSERT_EQ(k.usable(), small_integers(l) && small_integers(r) && !s.is_vertical());
   std::vector<Point> all = pts;
   for (const Point& p : near_line(l, r)) all.push_back(p);
   // The pieces of s on either side of its midpoint, compared through the key of s.
@@ -133,17 +135,18 @@ TEST(SweepKey, ComparisonsMatchTheGenericKernel) {
       check_segment(tr, s, pts);
       if (HasFatalFailure()) return;
     }
-  EXPECT_GT(usable, 100u);
+  EXPECT_GT(usable, 30u);
 }
 
-// Integer segments whose products pass 2^53 (the determinant is decided by the bound or exactly),
+// Integer segments of up to 32 bits and beyond, whose products pass 2^53 (the determinant is
+// decided by the bound or exactly),
 // and nearly collinear random points around them.
 TEST(SweepKey, LargeIntegersAndNearlyCollinearPoints) {
   const Traits tr;
   std::mt19937_64 rng(11);
   const long long big = 1LL << 53;
   for (int round = 0; round < 300; ++round) {
-    const long long range = round % 3 == 0 ? big : (round % 3 == 1 ? (1LL << 27) : 1000);
+    const long long range = round % 4 == 0 ? big : (round % 4 == 1 ? (1LL << 31) : (round % 4 == 2 ? (1LL << 27) : 1000));
     std::uniform_int_distribution<long long> d(-range, range);
     const Point l(d(rng), d(rng)), r(d(rng), d(rng));
     if (l == r) continue;
@@ -160,6 +163,26 @@ TEST(SweepKey, LargeIntegersAndNearlyCollinearPoints) {
           pts.push_back(Point(x, y + Gmpq(dy)));
           if (den == 3) pts.push_back(Point(x, y + Gmpq(dy) * tiny));
         }
+    // Points rounded to doubles near the line, within the segment's x-range and far beyond it, one
+    // unit in the last place off: the products are large and the determinant small, so their
+    // rounding decides.
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 24; ++i) {
+      const double t = std::ldexp(unit(rng), 8 * (i % 5)) * (i % 2 ? -1 : 1);
+      const double lx = to_double(l.x()), ly = to_double(l.y());
+      const double x = lx + t * (to_double(r.x()) - lx), y = ly + t * (to_double(r.y()) - ly);
+      pts.push_back(Point(x, std::nextafter(y, i % 3 ? 1e300 : -1e300)));
+    }
+    // Far along the line and one unit in the last place off it.
+    for (int e : {8, 16, 24, 32, 40}) {
+      const Gmpq t(std::ldexp(1.0, e));
+      for (const Gmpq& u : {t, -t}) {
+        const Gmpq x = l.x() + u * (r.x() - l.x()), y = l.y() + u * (r.y() - l.y());
+        if (!is_double(x) || !is_double(y)) continue;
+        const double yd = to_double(y);
+        for (double off : {std::nextafter(yd, 1e300), std::nextafter(yd, -1e300)}) pts.push_back(Point(x, Gmpq(off)));
+      }
+    }
     SCOPED_TRACE(::testing::Message() << "segment " << l << " -> " << r);
     check_segment(tr, s, pts);
     if (HasFatalFailure()) return;

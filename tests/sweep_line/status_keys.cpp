@@ -51,9 +51,11 @@ TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
   }
   for (int i = 0; i < 4; ++i) inputs.push_back(test::random_segments(rng, 40, 50));
   inputs.push_back(test::grid_segments(rng, 64, 0, 40));
-  // Near 2^53 and with fractional ends: the keys' integer and bound stages, and keys that cannot be made.
+  // Large 32-bit integers (products beyond 2^53), near 2^53 and with fractional ends: keys decided by
+  // the bound, and keys that cannot be made.
   const std::size_t base = inputs.size();
   for (std::size_t i = 0; i < base; i += 3) {
+    inputs.push_back(scaled(inputs[i], Gmpq(1LL << 26), Gmpq(-(1LL << 30))));
     inputs.push_back(scaled(inputs[i], Gmpq(1LL << 50), Gmpq(1LL << 52)));
     inputs.push_back(scaled(inputs[i], Gmpq(1) / Gmpq(3), Gmpq(1) / Gmpq(7)));
   }
