@@ -412,11 +412,63 @@ std::string describe(const Ruvex::Object& o) {
 
 }  // namespace
 
+namespace {
+
+// Compares the kept grid's answers with the vertical walk's on every vertex, inside and at the middle
+// of every edge, directly below and above every vertex, and at random points; the grid must answer.
+template <class Arr>
+void expect_grid_locates_as_walk(const Arr& arr) {
+  typedef Ruvex::detail::Kept_grid_point_location<Arr> Grid_locator;
+  std::vector<Point> queries;
+  const Ruvex::Gmpq half = Ruvex::Gmpq(1) / Ruvex::Gmpq(2), third = Ruvex::Gmpq(1) / Ruvex::Gmpq(3);
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
+    const Point& p = v->point();
+    for (const Ruvex::Gmpq& d : {Ruvex::Gmpq(0), half, -half, Ruvex::Gmpq(-3), Ruvex::Gmpq(7)})
+      queries.push_back(Point(p.x(), p.y() + d));
+    queries.push_back(Point(p.x() + third, p.y() - third));
+  }
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    const Point& a = e->source()->point();
+    const Point& b = e->target()->point();
+    queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2));
+    queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2 - third));
+  }
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<long> pos(-100, 1300);
+  for (int i = 0; i < 300; ++i) queries.push_back(Point(Ruvex::Gmpq(pos(rng)) + third, Ruvex::Gmpq(pos(rng))));
+  const Grid_locator grid_pl(arr);
+  const Ruvex::Arr_walk_along_line_point_location<Arr> walk_pl(arr);
+  const std::size_t read_before = Grid_locator::edges_read;
+  std::size_t wrong = 0;
+  for (const Point& q : queries) {
+    const Ruvex::Object expected = walk_pl.locate(q);
+    const Ruvex::Object got = grid_pl.locate(q);
+    if (!same_feature(expected, got) && ++wrong < 5)
+      ADD_FAILURE() << "at " << q << ": the walk finds " << describe(expected) << ", the grid " << describe(got);
+  }
+  EXPECT_EQ(0u, wrong);
+  // The grid answered (the walk reads no grid cells).
+  EXPECT_GT(Grid_locator::edges_read, read_before);
+}
+
+// Sets how many edges the grid's box is first taken from, for the scope's duration.
+class Grid_sample_scope {
+  typedef Ruvex::detail::Edge_grid<Plain_arr> Grid;
+
+public:
+  explicit Grid_sample_scope(std::size_t n) : old(Grid::sampled_edges) { Grid::sampled_edges = n; }
+  ~Grid_sample_scope() { Grid::sampled_edges = old; }
+
+private:
+  std::size_t old;
+};
+
+}  // namespace
+
 // Through the grid's column the start of a curve is found where the vertical walk finds it: on every
 // vertex, inside and at the middle of every edge, directly below and above every vertex, and at
 // points inside faces with holes and isolated vertices.
 TEST(ZoneEdgeGrid, LocatingThroughTheGridAnswersAsTheWalk) {
-  typedef Ruvex::detail::Kept_grid_point_location<Plain_arr> Grid_locator;
   for (const Input& in : {starts(), cluster(), lattice(), comb()}) {
     SCOPED_TRACE(in.name);
     Plain_arr arr;
@@ -424,37 +476,83 @@ TEST(ZoneEdgeGrid, LocatingThroughTheGridAnswersAsTheWalk) {
     all.insert(all.end(), in.longs.begin(), in.longs.end());
     Ruvex::insert_curves(arr, all.begin(), all.end());
     ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, Ruvex::Bbox_2()));
-    std::vector<Point> queries;
-    const Ruvex::Gmpq half = Ruvex::Gmpq(1) / Ruvex::Gmpq(2), third = Ruvex::Gmpq(1) / Ruvex::Gmpq(3);
-    for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) {
-      const Point& p = v->point();
-      for (const Ruvex::Gmpq& d : {Ruvex::Gmpq(0), half, -half, Ruvex::Gmpq(-3), Ruvex::Gmpq(7)})
-        queries.push_back(Point(p.x(), p.y() + d));
-      queries.push_back(Point(p.x() + third, p.y() - third));
-    }
-    for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
-      const Point& a = e->source()->point();
-      const Point& b = e->target()->point();
-      queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2));
-      queries.push_back(Point((a.x() + b.x()) / 2, (a.y() + b.y()) / 2 - third));
-    }
-    std::mt19937 rng(99);
-    std::uniform_int_distribution<long> pos(-100, 1300);
-    for (int i = 0; i < 300; ++i) queries.push_back(Point(Ruvex::Gmpq(pos(rng)) + third, Ruvex::Gmpq(pos(rng))));
-    const Grid_locator grid_pl(arr);
-    const Ruvex::Arr_walk_along_line_point_location<Plain_arr> walk_pl(arr);
-    const std::size_t read_before = Grid_locator::edges_read;
-    std::size_t wrong = 0;
-    for (const Point& q : queries) {
-      const Ruvex::Object expected = walk_pl.locate(q);
-      const Ruvex::Object got = grid_pl.locate(q);
-      if (!same_feature(expected, got) && ++wrong < 5)
-        ADD_FAILURE() << "at " << q << ": the walk finds " << describe(expected) << ", the grid " << describe(got);
-    }
-    EXPECT_EQ(0u, wrong);
-    // The grid answered (the walk reads no grid cells).
-    EXPECT_GT(Grid_locator::edges_read, read_before);
+    expect_grid_locates_as_walk(arr);
   }
+}
+
+// The same once the grid has followed insertions (their edges filed after the build, in cells that
+// already hold edges), and when its box was taken from a few edges only, so that many edges lie
+// beyond it (filed in the outer cells, or filed again over the whole box).
+TEST(ZoneEdgeGrid, LocatingThroughAGridThatFollowedInsertionsOrASampledBoxAnswersAsTheWalk) {
+  for (std::size_t sample : {std::size_t(4096), std::size_t(40), std::size_t(2)}) {
+    Grid_sample_scope scope(sample);
+    for (const Input& in : {starts(), cluster(), comb()}) {
+      SCOPED_TRACE(std::string(in.name) + " sampling " + std::to_string(sample));
+      Plain_arr arr;
+      Ruvex::insert_curves(arr, in.base.begin(), in.base.end());
+      ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, Ruvex::Bbox_2()));
+      for (const Segment& s : in.longs) Ruvex::insert_curve(arr, s);
+      EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+      ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+      expect_grid_locates_as_walk(arr);
+    }
+  }
+}
+
+// Building the grid gives every hole its kept box on the way: each encloses the hole's curves and
+// counts its halfedges, as reading the cycle gives.
+TEST(ZoneEdgeGrid, BuildingTheGridBoxesEveryHole) {
+  for (const Input& in : {cluster(), nest(), starts()}) {
+    SCOPED_TRACE(in.name);
+    Plain_arr arr;
+    Ruvex::insert_curves(arr, in.base.begin(), in.base.end());
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, Ruvex::Bbox_2()));
+    std::size_t holes = 0;
+    for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f)
+      for (auto h = f->holes_begin(); h != f->holes_end(); ++h, ++holes) {
+        const Plain_arr::Halfedge* h0 = *h;
+        Ruvex::Bbox_2 fresh = h0->curve().bbox();
+        std::size_t length = 1;
+        for (const Plain_arr::Halfedge* g = h0->next(); g != h0; g = g->next(), ++length) fresh += g->curve().bbox();
+        const auto* r = h0->hole();
+        ASSERT_TRUE(r->box_known) << "hole " << holes;
+        EXPECT_TRUE(Ruvex::detail::encloses(r->box.bbox(), fresh)) << "hole " << holes;
+        EXPECT_EQ(length, std::size_t(r->box_edges)) << "hole " << holes;
+      }
+    EXPECT_GT(holes, 3u);
+  }
+}
+
+// A long segment inserted into an arrangement of many components reads about the edges it meets and
+// no more: the grid is there before the first walk, and the start is found through it.
+TEST(ZoneEdgeGrid, TheFirstInsertionIntoABigArrangementReadsAboutWhatItMeets) {
+  typedef Ruvex::Arr_zone_insertion_visitor<Plain_arr> Visitor;
+  std::vector<Segment> base;
+  std::mt19937 rng(404);
+  std::uniform_int_distribution<long> pos(0, 100000), off(-2000, 2000);
+  while (base.size() < 4000) {
+    const long x = pos(rng), y = pos(rng), dx = off(rng), dy = off(rng);
+    if (dx != 0 || dy != 0) base.push_back(S(x, y, x + dx, y + dy));
+  }
+  Plain_arr arr;
+  Ruvex::insert_curves(arr, base.begin(), base.end());
+  const std::size_t halfedges = arr.number_of_halfedges(), edges_before = arr.number_of_edges();
+  ASSERT_GT(halfedges, 4 * Ruvex::detail::Zone_grid_policy::min_read);
+  Visitor visitor;
+  Ruvex::Arr_zone_walker<Plain_arr, Visitor> walker(arr, visitor);
+  Ruvex::detail::Kept_grid_point_location<Plain_arr> pl(arr);
+  walker.prepare(Seg_traits::X_monotone_curve_2(P(-10, 50017), P(100010, 49999)), pl);
+  {
+    Ruvex::detail::Global_change_scope<Plain_arr> scope(arr);
+    walker.walk();
+  }
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  const std::size_t new_edges = arr.number_of_edges() - edges_before;
+  EXPECT_GT(new_edges, 50u);
+  EXPECT_EQ(0u, pl.halfedges_walked());
+  EXPECT_TRUE(walker.uses_edge_grid());
+  // Reading the unbounded face's holes before building the grid would be more than all halfedges.
+  EXPECT_LT(walker.halfedges_scanned(), std::min(halfedges / 4, 40 * new_edges));
 }
 
 namespace {

@@ -692,17 +692,28 @@ private:
       // component to a large one costs the small one. When that is prev1's, r2's record takes r1's
       // node in the hole list, so the face's list and representative are the same either way. A face
       // whose hole index holds the records always relabels prev2's hole.
+      const bool indexed = f->has_hole_index();
       Halfedge* a = hb->next();
       Halfedge* b = ha->next();
-      while (a != ha && b != hb) {
+      while (!indexed && a != ha && b != hb) {
         a = a->next();
         b = b->next();
       }
-      if (a == ha || f->has_hole_index()) {
+      if (indexed || a == ha) {
         f->erase_hole(r2);
         ha->set_hole(r1);
         hb->set_hole(r1);
+        // r2's halfedges bring its kept box at once, not a curve's box each.
+        const bool boxed = r1->box_known && r2->box_known;
+        if (boxed) r1->box_known = false;
         for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
+        if (boxed) {
+          const Bbox_2 b = r2->box.bbox();
+          r1->box_known = true;
+          r1->box += b;
+          r1->box_edges += r2->box_edges;
+          f->_hole_box_widened(r1, b);
+        }
         dcel.delete_hole_record(r2);
       } else {
         f->erase_hole(r2);

@@ -36,10 +36,12 @@ Object locate_feature(const Arrangement& arr, const Point_location& pl, const ty
   return Arr_walk_along_line_point_location<Arrangement>(arr).locate(p);
 }
 
-// When a walk has read more halfedges than min_read plus per_halfedge times the arrangement's
-// halfedges, it indexes all edges in a grid kept with the arrangement, and from then on walks read
-// only the edges near their curves. Reading about the arrangement's size first keeps small
-// insertions into big arrangements from paying for the grid.
+// An arrangement of at least min_read halfedges gets its grid before the first walk into it (the
+// grid reads each edge once, in doubles, where a walk across its big faces would read most of them
+// exactly, and locating the start would index the holes of the unbounded face). Otherwise, and
+// again after edges were removed or merged, a walk that has read more halfedges than min_read plus
+// per_halfedge times the arrangement's halfedges builds it, and from then on walks read only the
+// edges near their curves: removals that go on are not made to pay for a grid each.
 // A grid whose cells would hold more than entries_per_edge entries per edge and min_entries (many
 // long edges side by side) is not kept.
 struct Zone_grid_policy {
@@ -51,6 +53,10 @@ struct Zone_grid_policy {
   // Whether having read `read` halfedges pays for a grid over an arrangement of `halfedges`.
   static bool pays(double read, std::size_t halfedges) {
     return read >= double(min_read) + per_halfedge * double(halfedges);
+  }
+  // Whether an arrangement of `halfedges` gets its grid before any reading.
+  static bool at_once(std::size_t halfedges) {
+    return min_read != std::numeric_limits<std::size_t>::max() && halfedges >= min_read;
   }
 };
 
@@ -318,10 +324,14 @@ public:
 private:
   // Joining two holes of a face with a hole index relabels the second one's halfedges, so the curve
   // that crossed a big component is not made to relabel it: the shorter cycle goes second (the cycles
-  // are stepped together, which costs the shorter one).
+  // are stepped together, which costs the shorter one; holes whose kept boxes count their edges are
+  // told apart by those counts, as a joined big component is met again and again).
   static bool _second_hole_is_longer(Halfedge* prev1, Halfedge* prev2) {
     if (!prev1->is_on_hole() || !prev2->is_on_hole() || prev1->hole() == prev2->hole()) return false;
     if (!prev1->face()->has_hole_index()) return false;
+    const auto* r1 = prev1->hole();
+    const auto* r2 = prev2->hole();
+    if (r1->box_known && r2->box_known) return r2->box_edges > r1->box_edges;
     Halfedge* a = prev1->next();
     Halfedge* b = prev2->next();
     while (a != prev1 && b != prev2) {
@@ -370,6 +380,7 @@ public:
     curve = cv;
     left_point = traits->min_vertex(cv);
     right_point = traits->max_vertex(cv);
+    _grid_at_once();
     start_location = detail::locate_feature(*arr, pl, left_point);
     located += detail::halfedges_walked(pl);
   }
@@ -608,6 +619,18 @@ private:
       }
     }
     if (hit_found && !hit_isolated) _drop_next_hit(hit_halfedge);
+  }
+
+  // Builds the grid of a big arrangement that has none, unless one was refused or removals left it
+  // dead, or builds it afresh when it has outgrown its box, before the start is located through it.
+  void _grid_at_once() {
+    if (grid_tried || !detail::Zone_grid_policy::at_once(arr->number_of_halfedges())) return;
+    const detail::Edge_grid<Arrangement_2>* g = arr->_kept_edge_grid().get();
+    if (g && (g->follows(*arr) ? !g->outgrown() : !g->may_build_at_once())) return;
+    Bbox_2 cb;
+    if (!detail::curve_bbox(curve, cb)) return;
+    grid_tried = true;
+    detail::build_kept_edge_grid(*arr, cb);
   }
 
   // The arrangement's edge grid when it is kept or when this walk has read enough to pay for one.

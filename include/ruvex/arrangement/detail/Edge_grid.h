@@ -29,35 +29,61 @@ public:
   typedef typename Arrangement::Halfedge Halfedge;
   typedef typename Arrangement::Halfedge_handle Halfedge_handle;
   typedef typename Arrangement::X_monotone_curve_2 X_monotone_curve_2;
+  typedef typename Halfedge::Hole_record Hole_record;
+
+  // About how many edges the grid's box is first taken from.
+  static inline std::size_t sampled_edges = 4096;
 
   Edge_grid() = default;
   ~Edge_grid() override { this->detach(); }
 
-  // Indexes arr's edges over their joint box and `also`, then follows arr; false (and detached) when a
+  // Indexes arr's edges over about their joint box and `also`, then follows arr; false (and detached) when a
   // curve gives no box, or when the cells would hold more than per_edge entries per edge and `floor`.
   bool build(Arrangement& arr, const Bbox_2& also, std::size_t per_edge, std::size_t floor) {
     this->detach();
     _drop();
+    fate = Fate::refused;
     entry_limit_per_edge = per_edge;
     entry_limit_floor = floor;
-    Bbox_2 all = also;
-    // Each curve's box once: finding one costs about what filing the edge does.
-    std::vector<Bbox_2> boxes;
-    boxes.reserve(arr.number_of_edges());
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
-      Bbox_2 b;
-      if (!curve_bbox(it->curve(), b)) return false;
-      all += b;
-      boxes.push_back(b);
+    // The holes whose boxes are not kept yet take them from the pass over the edges (a face's hole
+    // index would read every hole's cycle for them).
+    std::vector<Hole_record*> unboxed;
+    for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f)
+      for (auto h = f->holes_begin(); h != f->holes_end(); ++h)
+        if (Hole_record* r = h.record(); !r->box_known) {
+          r->box_edges = 0;
+          unboxed.push_back(r);
+        }
+    // The grid's box from a sample of the edges, so that one pass reads each curve once while its
+    // points are at hand; edges beyond it go to the outer cells, and when many do, a second pass
+    // files them all over the whole box.
+    const std::size_t n = arr.number_of_edges();
+    Bbox_2 all = also, sampled = also;
+    {
+      const std::size_t step = n / std::max<std::size_t>(sampled_edges, 1) + 1;
+      std::size_t k = 0;
+      for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++k) {
+        Bbox_2 b;
+        if ((k % step == 0 || k + 1 == n) && curve_bbox(it->curve(), b)) sampled += b;
+      }
     }
-    const std::size_t n = boxes.size();
-    _shape(all, n);
-    edges.reserve(n + n / 4);
-    marks.reserve(n + n / 4);
+    std::vector<std::uint64_t> pairs;
+    if (!_file_all(arr, sampled, n, pairs, &all, &unboxed)) return false;
+    if (beyond > n / 32 + 64 && !_file_all(arr, all, n, pairs, nullptr, nullptr)) return false;
+    beyond = 0;
+    marks.assign(n, 0u);
+    const std::size_t ncells = std::size_t(cols) * rows;
+    run_start.assign(ncells + 1, 0u);
+    for (std::uint64_t pr : pairs) ++run_start[std::size_t(pr >> 32) + 1];
+    for (std::size_t c = 0; c < ncells; ++c) run_start[c + 1] += run_start[c];
+    run_ids.resize(pairs.size());
+    {
+      std::vector<std::uint32_t> at(run_start.begin(), run_start.end() - 1);
+      for (std::uint64_t pr : pairs) run_ids[at[std::size_t(pr >> 32)]++] = std::uint32_t(pr);
+    }
+    later_ends.assign(ncells, Ends{none, none});
     live = true;
-    std::size_t i = 0;
-    for (auto it = arr.edges_begin(); it != arr.edges_end() && live; ++it, ++i) _add(&*it, boxes[i]);
-    if (!live) return false;
+    fate = Fate::kept;
     built = counted = n;
     this->attach(arr);
     return true;
@@ -67,8 +93,12 @@ public:
   bool follows(const Arrangement& arr) const {
     return live && this->arrangement() == &arr && counted == arr.number_of_edges();
   }
-  // Many edges came after the build (and may crowd cells or lie beyond the grid's box).
-  bool outgrown() const { return edges.size() > 2 * built + 1024; }
+  // Many edges came after the build (and may crowd cells), or enough of them beyond the grid's box
+  // (filed in its outer cells, which then fill up) that building it afresh pays.
+  bool outgrown() const { return edges.size() > 2 * built + 1024 || beyond > 64 + built / 16; }
+  // Whether building it again at once is sound: it was never built, or the arrangement was cleared or
+  // assigned since (not when it was refused, nor when edges were removed or merged, which may go on).
+  bool may_build_at_once() const { return fate == Fate::unbuilt || fate == Fate::kept; }
 
   // Calls visit(h) once for each edge (by one of its halfedges) in the cells of the part of c from its
   // left end on, going right column by column, in narrower slabs where c is steep. After each slab,
@@ -103,13 +133,7 @@ public:
       stamp = 1;
     }
     const std::size_t r0 = _row(pb.ymin()), r1 = _row(ytop);
-    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) {
-      for (std::uint32_t id : cells[r * cols + k]) {
-        if (marks[id] == stamp) continue;
-        marks[id] = stamp;
-        visit(edges[id]);
-      }
-    }
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(r * cols + k, visit);
     return true;
   }
 
@@ -128,11 +152,7 @@ public:
     }
     const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
     for (std::size_t r = r0; r <= r1; ++r) {
-      for (std::uint32_t id : cells[r * cols + k]) {
-        if (marks[id] == stamp) continue;
-        marks[id] = stamp;
-        visit(edges[id]);
-      }
+      _visit_cell(r * cols + k, visit);
       // An edge first filed above row r has its lowest y in the column above u (rows are monotone in y).
       const double u = bound();
       if (u == u && _row(u) <= r) break;
@@ -142,6 +162,16 @@ public:
 
 private:
   static const std::uint32_t max_side = 2048;
+  static constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+  struct Link {
+    std::uint32_t id, next;
+  };
+  struct Ends {
+    std::uint32_t first, second;
+  };
+  // What became of the grid: not built (or the arrangement was cleared or assigned since), built,
+  // refused, or left dead by a removal or merge.
+  enum class Fate : std::uint8_t { unbuilt, kept, refused, edited };
 
   // A grid of about one cell per edge, its cells about as wide as high.
   void _shape(const Bbox_2& all, std::size_t n) {
@@ -166,7 +196,6 @@ private:
     const double yscale = std::max(std::abs(all.ymin()), std::abs(all.ymax()));
     mx = cw * 1e-3 + scale * 1e-12;
     my = ch * 1e-3 + yscale * 1e-12;
-    cells.assign(std::size_t(cols) * rows, std::vector<std::uint32_t>());
   }
 
   // Monotone in x and y (so boxes that meet have cell ranges that meet); the outer cells reach infinity.
@@ -191,9 +220,43 @@ private:
   void _drop() {
     live = false;
     entries = 0;
+    beyond = 0;
     std::vector<Halfedge*>().swap(edges);
-    std::vector<std::vector<std::uint32_t>>().swap(cells);
     std::vector<std::uint32_t>().swap(marks);
+    std::vector<std::uint32_t>().swap(run_start);
+    std::vector<std::uint32_t>().swap(run_ids);
+    std::vector<Ends>().swap(later_ends);
+    std::vector<Link>().swap(later);
+  }
+  void _drop(Fate why) {
+    _drop();
+    fate = why;
+  }
+
+  // The edges filed in a cell: its run from the build, then those added since, in the order they came.
+  template <class Visit>
+  void _visit_cell(std::size_t cell, Visit& visit) {
+    for (std::uint32_t j = run_start[cell], e = run_start[cell + 1]; j < e; ++j) _visit_id(run_ids[j], visit);
+    for (std::uint32_t j = later_ends[cell].first; j != none; j = later[j].next) _visit_id(later[j].id, visit);
+  }
+  template <class Visit>
+  void _visit_id(std::uint32_t id, Visit& visit) {
+    if (marks[id] == stamp) return;
+    marks[id] = stamp;
+    visit(edges[id]);
+  }
+
+  // Calls file(cell) for each cell of the part of h's curve (boxed by b) in each column it spans.
+  template <class File>
+  void _cells_of(Halfedge* h, const Bbox_2& b, File&& file) {
+    const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
+    for (std::size_t k = c0; k <= c1; ++k) {
+      Bbox_2 part = b;
+      if (c0 != c1) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
+      const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
+      for (std::size_t r = r0; r <= r1; ++r) file(r * cols + k);
+      entries += r1 - r0 + 1;
+    }
   }
 
   void _add(Halfedge* h) {
@@ -205,21 +268,68 @@ private:
     }
     _add(h, b);
   }
+  // Shapes the grid over b and lists the (cell, edge) pairs of arr's n edges; with `all`, also
+  // widens it by every curve's box and gives the unboxed holes theirs. beyond counts the edges that
+  // leave b. False (dropped) when a curve gives no box or the cells would be too full.
+  bool _file_all(Arrangement& arr, const Bbox_2& b, std::size_t n, std::vector<std::uint64_t>& pairs, Bbox_2* all,
+                 std::vector<Hole_record*>* unboxed) {
+    _drop();
+    _shape(b, n);
+    box = b;
+    edges.reserve(n + n / 4);
+    pairs.clear();
+    pairs.reserve(n + n / 2);
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
+      Bbox_2 cb;
+      if (!curve_bbox(it->curve(), cb)) {
+        _drop();
+        return false;
+      }
+      if (all) {
+        *all += cb;
+        _widen_unboxed(&*it, cb);
+        _widen_unboxed(it->twin(), cb);
+      }
+      if (!encloses(b, cb)) ++beyond;
+      const std::uint32_t id = std::uint32_t(edges.size());
+      edges.push_back(&*it);
+      _cells_of(&*it, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
+      if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
+        _drop();
+        return false;
+      }
+    }
+    if (unboxed)
+      for (Hole_record* r : *unboxed) r->box_known = r->box_edges > 0;
+    return true;
+  }
+
+  // A hole whose box is being gathered (its record not yet known to have one) takes in h's curve's box b.
+  static void _widen_unboxed(const Halfedge* h, const Bbox_2& b) {
+    Hole_record* r = h->hole();
+    if (!r || r->box_known) return;
+    r->box = r->box_edges == 0 ? b : r->box.bbox() + b;
+    ++r->box_edges;
+  }
+
   // b is h's curve's box.
   void _add(Halfedge* h, const Bbox_2& b) {
     const std::uint32_t id = std::uint32_t(edges.size());
     edges.push_back(h);
     marks.push_back(0);
-    const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
-    for (std::size_t k = c0; k <= c1; ++k) {
-      Bbox_2 part = b;
-      if (c0 != c1) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
-      const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
-      for (std::size_t r = r0; r <= r1; ++r) cells[r * cols + k].push_back(id);
-      entries += r1 - r0 + 1;
-    }
+    if (!encloses(box, b)) ++beyond;
+    _cells_of(h, b, [&](std::size_t cell) {
+      const std::uint32_t j = std::uint32_t(later.size());
+      later.push_back(Link{id, none});
+      Ends& ends = later_ends[cell];
+      if (ends.first == none)
+        ends.first = j;
+      else
+        later[ends.second].next = j;
+      ends.second = j;
+    });
     // Many long edges side by side would fill a cell per column each: such a grid is not kept.
-    if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) _drop();
+    if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) _drop(Fate::refused);
   }
 
   // Visits the cells of column k that c's part over [lo, hi] passes, halving the slab while it spans
@@ -237,18 +347,12 @@ private:
       if (_slab(c, k, lo, mid, next_lo, r1 - r0, visit, done)) return true;
       return _slab(c, k, mid, hi, next_lo, r1 - r0, visit, done);
     }
-    for (std::size_t r = r0; r <= r1; ++r) {
-      for (std::uint32_t id : cells[r * cols + k]) {
-        if (marks[id] == stamp) continue;
-        marks[id] = stamp;
-        visit(edges[id]);
-      }
-    }
+    for (std::size_t r = r0; r <= r1; ++r) _visit_cell(r * cols + k, visit);
     return done(std::min(hi, next_lo));
   }
 
-  void before_assign(const Arrangement&) override { _drop(); }
-  void before_clear() override { _drop(); }
+  void before_assign(const Arrangement&) override { _drop(Fate::unbuilt); }
+  void before_clear() override { _drop(Fate::unbuilt); }
   void after_create_edge(Halfedge_handle e) override {
     ++counted;
     if (live) _add(e.ptr());
@@ -260,16 +364,25 @@ private:
     ++counted;
     if (live) _add(e2.ptr());
   }
-  void before_merge_edge(Halfedge_handle, Halfedge_handle, const X_monotone_curve_2&) override { _drop(); }
-  void before_remove_edge(Halfedge_handle) override { _drop(); }
-  void before_detach() override { _drop(); }
+  void before_merge_edge(Halfedge_handle, Halfedge_handle, const X_monotone_curve_2&) override {
+    _drop(Fate::edited);
+  }
+  void before_remove_edge(Halfedge_handle) override { _drop(Fate::edited); }
+  void before_detach() override { _drop(Fate::edited); }
 
   std::vector<Halfedge*> edges;
-  std::vector<std::vector<std::uint32_t>> cells;
+  // Cell c's edges from the build are run_ids[run_start[c] .. run_start[c + 1]); those added since are
+  // a list through `later`, from later_ends[c].first to later_ends[c].second.
+  std::vector<std::uint32_t> run_start, run_ids;
+  std::vector<Ends> later_ends;
+  std::vector<Link> later;
   std::vector<std::uint32_t> marks;
+  Fate fate = Fate::unbuilt;
   std::uint32_t stamp = 0;
   bool live = false;
   std::size_t entries = 0;  // cell entries, over all cells
+  std::size_t beyond = 0;   // edges added since the build whose boxes leave the grid's box
+  Bbox_2 box;
   std::size_t entry_limit_per_edge = 0, entry_limit_floor = 0;
   std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
   std::uint32_t cols = 1, rows = 1;
