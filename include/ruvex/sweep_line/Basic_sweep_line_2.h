@@ -386,7 +386,7 @@ public:
     const Traits* traits;
     Event* const* current;
     int operator()(const Event* key, const Subcurve* s) const {
-      return static_cast<int>(traits->compare_y_at_x(key->point, s->curve));
+      return static_cast<int>(detail::Status_line_compare<Traits, Subcurve>::at(traits, key->point, s));
     }
   };
   typedef detail::Event_run_queue<Event, Point_2, Event_less_functor> Event_queue;
