@@ -314,6 +314,9 @@ public:
     return found ? where->object : nullptr;
   }
   void insert_before(Tree_position where, Event* e) { tree.insert_before(where, e); }
+  // The event k places after the run's front (k >= 1), or null; pushed events are not counted.
+  // Only for reading ahead.
+  Event* run_ahead(std::size_t k) { return head + k < size ? at(head + k).event : nullptr; }
 
 private:
   struct Entry {

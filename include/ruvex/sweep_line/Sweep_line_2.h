@@ -194,13 +194,11 @@ protected:
   // The points of the next events lie anywhere in memory (in the input's order, not the sweep's), as
   // do the right ends of the curves that start there: they are asked for while this event is handled.
   void prefetch_ahead() {
-    typename Base::Event_queue::iterator n = this->event_queue->begin();
-    for (int k = 0; k < 2; ++k) {
-      n = this->event_queue->successor(n);
-      if (n == this->event_queue->end()) return;
-      const Event* e = n->object;
+    for (std::size_t k = 1; k <= 2; ++k) {
+      const Event* e = this->event_queue.run_ahead(k);
+      if (!e) return;
       detail::prefetch_point(e->point);
-      if (k == 0)
+      if (k == 1)
         for (const Subcurve* r : e->right_curves) detail::prefetch_point(traits->max_vertex(r->curve));
     }
   }
