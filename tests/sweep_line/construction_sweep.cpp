@@ -286,6 +286,63 @@ TEST(ConstructionSweep, BulkSetUpFilesCurvesInInputOrder) {
   }
 }
 
+// Crowded grids, large enough that the ends are sorted by buckets: curves share end points and x,
+// verticals, overlaps and single points, and crossings fall on ends the sweep has not passed yet.
+// The bulk set-up builds the same records as a sweep whose ends are all pushed, and both agree
+// with curve-by-curve insertion.
+TEST(ConstructionSweep, BulkSetUpMatchesPushedEndsOnCrowdedGrids) {
+  std::mt19937 rng(2027);
+  for (int round = 0; round < 14; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> in;
+    if (round == 0) {
+      // Two curves cross at (10, 10), where a fan starts and verticals end.
+      in.push_back(S(0, 0, 20, 20));
+      in.push_back(S(0, 20, 20, 0));
+      for (long i = 0; i < 40; ++i) in.push_back(S(10, 10, 30, i - 20));
+      for (long i = 0; i < 10; ++i) in.push_back(S(10, 10 + i, 10, 30 + i));
+      in.push_back(S(10, 10, 10, 10));
+    } else {
+      Ruvex::test::Degenerate_mix mix;
+      mix.grid = 3 + 2 * (round % 5);
+      mix.allow_rational = round % 2 == 0;
+      in = Ruvex::test::degenerate_segments(rng, 40 + 12 * round, mix);
+    }
+    std::vector<Segment> curves;
+    std::vector<Point> points;
+    for (const Segment& s : in)
+      if (s.is_degenerate())
+        points.push_back(s.source());
+      else
+        curves.push_back(s);
+
+    Plain_arr bulk;
+    Watching_visitor vb(&bulk);
+    vb.at_event = [] {};
+    Watched_sweep sb(bulk.get_traits(), &vb);
+    sb.sweep(curves.begin(), curves.end(), points.begin(), points.end());
+
+    Plain_arr pushed;
+    Watching_visitor vp(&pushed);
+    vp.at_event = [] {};
+    Pushing_sweep sp(pushed.get_traits(), &vp);
+    sp.push_event(curves[0].left(), 0);
+    sp.init_curves(curves.begin(), curves.end());
+    sp.init_points(points.begin(), points.end(), Ruvex::EVENT_ACTION);
+    sp.sweep_events();
+    sp.complete_sweep();
+    vp.after_sweep();
+
+    expect_valid(bulk);
+    EXPECT_EQ(listing(pushed), listing(bulk));
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+    EXPECT_EQ(arr.number_of_edges(), bulk.number_of_edges());
+    EXPECT_EQ(arr.number_of_vertices(), bulk.number_of_vertices());
+  }
+}
+
 // More than a word's worth of curves on each side of one point (the flags of the inserted right
 // curves outgrow one word), and fans whose curves also cross one another.
 TEST(ConstructionSweep, WideFansAgainstIncremental) {

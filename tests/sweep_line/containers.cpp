@@ -1,6 +1,7 @@
 // The sweep's containers: Multiset and an event's curve row against plain sequences, the curve-pair set's growth rule, the handle map's defaults.
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Open_hash.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <random>
 #include <vector>
@@ -368,6 +370,35 @@ TEST(CurveRow, FollowsAVectorThroughInsertionsAndErasures) {
     other.push_back(&cells[5]);
     EXPECT_EQ(&cells[5], other.front());
   }
+}
+
+// The bucketed sort of exact end keys against a plain sort, on spreads that crowd or empty its
+// buckets: few x, equal points, signed zeros and neighbouring doubles, one far outlier, a range
+// whose width overflows.
+TEST(ExactKeySort, AgreesWithPlainSort) {
+  using Ruvex::detail::Exact_key;
+  std::mt19937 rng(5);
+  for (int kind = 0; kind < 6; ++kind)
+    for (std::size_t m : {10, 63, 64, 65, 1000, 5000}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << m);
+      std::vector<Exact_key> keys(m);
+      for (std::size_t i = 0; i < m; ++i) {
+        const double r = double(std::uniform_int_distribution<int>(-10000000, 10000000)(rng));
+        const double s = double(std::uniform_int_distribution<int>(-3, 3)(rng));
+        double x = r, y = s;
+        if (kind == 1) x = s;
+        if (kind == 2) x = y = (i % 7 == 0) ? 0.0 : -0.0;
+        if (kind == 3) x = s == 0 ? 1.0 : std::nextafter(1.0, s > 0 ? 2.0 : 0.0), y = r;
+        if (kind == 4) x = (i == m / 2) ? 1e15 : s;
+        if (kind == 5) x = r * 1e301, y = s;
+        keys[i] = Exact_key{x, y, unsigned(i), false};
+      }
+      std::vector<Exact_key> expect = keys;
+      std::sort(expect.begin(), expect.end(), Ruvex::detail::exact_key_less);
+      Ruvex::detail::sort_exact_keys(keys);
+      ASSERT_EQ(expect.size(), keys.size());
+      for (std::size_t i = 0; i < m; ++i) EXPECT_EQ(expect[i].index, keys[i].index) << i;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #define RUVEX_KERNEL_ARR_SEGMENT_TRAITS_2_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <new>
@@ -34,6 +35,16 @@ public:
 
 private:
   Object* obj;
+};
+
+// What a sweep keeps of a segment on its status line: the ends, when their coordinates are integers
+// that 32 bits hold (16 bytes, not 32: the sweep keeps one per input curve) and the segment is not
+// vertical; unusable otherwise (all zero: the points then decide). Every piece that a split or an
+// overlap makes of the segment lies on the same line and is directed the same way, so the key stays
+// valid for them all.
+struct Segment_sweep_key {
+  std::int32_t lx = 0, ly = 0, rx = 0, ry = 0;
+  bool usable() const { return lx < rx; }
 };
 
 }  // namespace detail
@@ -231,6 +242,64 @@ public:
     const Comparison_result r1 = Kernel::compare_y(p, cv.left());
     const Comparison_result r2 = Kernel::compare_y(p, cv.right());
     return r1 == r2 ? r1 : EQUAL;
+  }
+
+  typedef detail::Segment_sweep_key Sweep_key;
+  Sweep_key _sweep_key(const X_monotone_curve_2& cv) const {
+    Sweep_key k;
+    if (cv.is_vertical() || cv.is_degenerate()) return k;
+    const Point_2 &l = cv.left(), &r = cv.right();
+    if (!(l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT)) return k;
+    const double v[4] = {l.x_interval().lo, l.y_interval().lo, r.x_interval().lo, r.y_interval().lo};
+    for (double d : v)
+      if (!(std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0)) return k;
+    k.lx = static_cast<std::int32_t>(v[0]);
+    k.ly = static_cast<std::int32_t>(v[1]);
+    k.rx = static_cast<std::int32_t>(v[2]);
+    k.ry = static_cast<std::int32_t>(v[3]);
+    return k;
+  }
+  // compare_y_at_x(p, cv) for a curve on cv's line with key k (from _sweep_key of cv or of a curve
+  // cv was cut from), without reading cv's points when p is in the filters' range. The sign is
+  // orientation(l, r, p) for the key's ends l, r: that of every pair of points on the line in the
+  // same order; it is decided as the kernel's orientation decides it, on the same values (the
+  // key's integers are doubles exactly). FILTER_IN_RANGE: p's nonzero coordinates have binary
+  // exponents within [-198, 198] or are integers below 2^53, so a nonzero difference of two doubles
+  // among these and the key's is a multiple of 2^-250 below 2^200 in magnitude, and the products
+  // of differences neither underflow nor overflow. For a point
+  // that is exactly doubles, Shewchuk's bound (det2_error_factor) then holds for the determinant;
+  // otherwise p's lower ends are within lower_end_error of their values and the bound follows each
+  // error through the determinant. With integer coordinates whose differences and products stay
+  // below 2^53 the doubles are exact, ties included.
+  Comparison_result _compare_y_at_x(const Point_2& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    using namespace detail;
+    const unsigned f = p.filter_flags();
+    if (k.usable() && (f & FILTER_IN_RANGE)) {
+      const double px = p.x_interval().lo, py = p.y_interval().lo;
+      const double lx = k.lx, ly = k.ly, rx = k.rx, ry = k.ry;
+      const double dqx = rx - lx, dqy = ry - ly, drx = px - lx, dry = py - ly;
+      const double left = dqx * dry, right = dqy * drx, det = left - right;
+      double bound;
+      if (f & FILTER_EXACT) {
+        bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
+      } else {
+        // The kernel's bound for three points of which any may be off (the key's are not).
+        const double alx = std::fabs(lx), aly = std::fabs(ly);
+        const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
+        const double eqx = lower_end_error * (std::fabs(rx) + alx) + unit_roundoff * adqx;
+        const double ery = lower_end_error * (std::fabs(py) + aly) + unit_roundoff * adry;
+        const double eqy = lower_end_error * (std::fabs(ry) + aly) + unit_roundoff * adqy;
+        const double erx = lower_end_error * (std::fabs(px) + alx) + unit_roundoff * adrx;
+        const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
+        const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
+        bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
+      }
+      if (det > bound) return LARGER;
+      if (-det > bound) return SMALLER;
+      if ((f & FILTER_EXACT) && (f & FILTER_INTEGER) && all_below_exact_limit(dqx, dry, dqy, drx, left, right))
+        return left < right ? SMALLER : (right < left ? LARGER : EQUAL);
+    }
+    return compare_y_at_x(p, cv);
   }
 
   // Both curves leave p to the right; slopes decide, a vertical one is steepest (the

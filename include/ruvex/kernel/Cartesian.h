@@ -65,6 +65,12 @@ public:
   bool is_shared() const { return rep->count > 1; }
   unsigned int refs() const { return rep->count; }
   bool identical(const Counted_handle& h) const { return rep == h.rep; }
+  // Asks for the record ahead of its first read.
+  void prefetch() const {
+#if defined(__GNUC__)
+    __builtin_prefetch(rep);
+#endif
+  }
 
 protected:
   struct Make {};

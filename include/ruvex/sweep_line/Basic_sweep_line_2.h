@@ -9,6 +9,7 @@
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -33,7 +34,38 @@ struct Has_intervals<P, decltype(void(std::declval<typename P::FT>()))> : std::i
 struct End_key {
   double xlo, xhi, ylo, yhi;
   unsigned index;
+  bool starts_run;  // the first of its equal points in sorted order
 };
+// The same for a point whose coordinates are doubles.
+struct Exact_key {
+  double x, y;
+  unsigned index;
+  bool starts_run;
+};
+
+inline double key_x(const Exact_key& k) { return k.x; }
+inline double key_x(const End_key& k) { return k.xlo; }
+
+template <class P>
+inline bool fill_exact_key(const P& p, Exact_key& k, std::true_type) {
+  const auto xi = p.x_interval();
+  const auto yi = p.y_interval();
+  k.x = xi.lo;
+  k.y = yi.lo;
+  return xi.lo == xi.hi && yi.lo == yi.hi;
+}
+template <class P>
+inline bool fill_exact_key(const P&, Exact_key&, std::false_type) {
+  return false;
+}
+template <class P>
+inline void x_bounds(const P& p, double& lo, double& hi, std::true_type) {
+  const auto xi = p.x_interval();
+  lo = xi.lo;
+  hi = xi.hi;
+}
+template <class P>
+inline void x_bounds(const P&, double&, double&, std::false_type) {}
 
 template <class P>
 inline bool fill_key(const P& p, End_key& k, std::true_type) {
@@ -47,6 +79,69 @@ template <class P>
 inline bool fill_key(const P&, End_key& k, std::false_type) {
   k.xlo = k.xhi = k.ylo = k.yhi = 0;
   return false;
+}
+
+inline bool exact_key_less(const Exact_key& a, const Exact_key& b) {
+  if (a.x != b.x) return a.x < b.x;
+  if (a.y != b.y) return a.y < b.y;
+  return a.index < b.index;
+}
+
+// Sorts by (x, y, index). The keys are spread into buckets by a map of x that never decreases as x
+// grows (a difference and a product, each rounded), so sorting each bucket sorts them all; spread
+// input leaves a few keys to a bucket, and the comparisons of a full sort are saved.
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  const std::size_t m = keys.size();
+  double lo = m ? keys[0].x : 0, hi = lo;
+  for (const Exact_key& k : keys) {
+    lo = std::min(lo, k.x);
+    hi = std::max(hi, k.x);
+  }
+  const double width = hi - lo;
+  if (m < 64 || !(width > 0) || !std::isfinite(width)) {
+    std::sort(keys.begin(), keys.end(), exact_key_less);
+    return;
+  }
+  // Bucket tables under the allocator's mmap threshold: freeing larger ones would raise it, and
+  // with it the sweep's peak.
+  const std::size_t buckets = std::min<std::size_t>(m / 4, 16000);
+  const double scale = double(buckets) / width;
+  auto bucket = [&](double x) {
+    const double t = (x - lo) * scale;
+    return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
+  };
+  std::vector<unsigned> start(buckets + 1, 0);
+  for (const Exact_key& k : keys) ++start[bucket(k.x) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
+  // In place (no second array of keys, which would raise the set-up's peak): each key is swapped
+  // into the next free cell of its bucket until the cell holds a key of its own bucket.
+  Exact_key* const out = keys.data();
+  {
+    std::vector<unsigned> next(start.begin(), start.end() - 1);
+    for (std::size_t b = 0; b < buckets; ++b)
+      while (next[b] < start[b + 1]) {
+        const std::size_t c = bucket(out[next[b]].x);
+        if (c == b)
+          ++next[b];
+        else
+          std::swap(out[next[b]], out[next[c]++]);
+      }
+  }
+  for (std::size_t b = 0; b < buckets; ++b) {
+    Exact_key* f = out + start[b];
+    Exact_key* l = out + start[b + 1];
+    if (l - f < 2) continue;
+    if (l - f > 32) {
+      std::sort(f, l, exact_key_less);
+      continue;
+    }
+    for (Exact_key* i = f + 1; i != l; ++i) {
+      const Exact_key v = *i;
+      Exact_key* j = i;
+      for (; j != f && exact_key_less(v, j[-1]); --j) *j = j[-1];
+      *j = v;
+    }
+  }
 }
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
@@ -153,6 +248,103 @@ private:
   std::size_t held = 0;
 };
 
+// The event queue: the events made from the sorted input ends, passed front to back, and a tree
+// of the events pushed since (crossings, isolated points). No two events of the queue have equal
+// points and each lies in one of the two parts, so its front is the lesser of their fronts.
+template <class Event, class Point, class Compare>
+class Event_run_queue {
+public:
+  typedef Multiset<Event*, Compare> Tree;
+  typedef typename Tree::iterator Tree_position;
+  // An event of the queue and its node in the tree (null: in the run).
+  struct Position {
+    Event* object;
+    Tree_position node;
+  };
+
+  explicit Event_run_queue(const Compare& c) : tree(c), cmp(c) {}
+
+  bool empty() const { return head == size && tree.empty(); }
+  // The run is appended to before any push, in order, its points distinct; with_x tells that
+  // every point's coordinates are doubles, x giving its abscissa.
+  void start_run(bool with_x) {
+    chunks.clear();
+    size = head = 0;
+    keyed = with_x;
+  }
+  void append(Event* e, double x) {
+    if (size % chunk_size == 0) chunks.emplace_back(new Entry[chunk_size]);
+    at(size++) = Entry{x, e};
+  }
+  Position front() {
+    if (tree.empty()) return Position{at(head).event, nullptr};
+    const Tree_position t = tree.begin();
+    if (head == size || cmp(t->object->point, at(head).event) < 0) return Position{t->object, t};
+    return Position{at(head).event, nullptr};
+  }
+  // Only a position that front() gave. The run's storage goes a chunk at a time as it is passed.
+  void erase(const Position& p) {
+    if (p.node) {
+      tree.erase(p.node);
+      return;
+    }
+    if (++head % chunk_size == 0) chunks[head / chunk_size - 1].reset();
+  }
+  // The event at p, if any; else null and where in the tree an event at p goes.
+  Event* find(const Point& p, Tree_position& where) {
+    std::size_t lo = head, hi = size;
+    if (keyed) {
+      // Only the events whose x lies in p's x interval can equal p or straddle it.
+      double xlo = 0, xhi = 0;
+      x_bounds(p, xlo, xhi, Has_intervals<Point>());
+      lo = first_x(head, size, [&](double x) { return x >= xlo; });
+      hi = first_x(lo, size, [&](double x) { return x > xhi; });
+    }
+    while (lo < hi) {
+      const std::size_t k = lo + (hi - lo) / 2;
+      const int c = cmp(p, at(k).event);
+      if (c == 0) return at(k).event;
+      if (c < 0)
+        hi = k;
+      else
+        lo = k + 1;
+    }
+    bool found = false;
+    where = tree.find_lower(p, found);
+    return found ? where->object : nullptr;
+  }
+  void insert_before(Tree_position where, Event* e) { tree.insert_before(where, e); }
+  // The event k places after the run's front (k >= 1), or null; pushed events are not counted.
+  // Only for reading ahead.
+  Event* run_ahead(std::size_t k) { return head + k < size ? at(head + k).event : nullptr; }
+
+private:
+  struct Entry {
+    double x;
+    Event* event;
+  };
+  static constexpr std::size_t chunk_size = 4096;
+  Entry& at(std::size_t k) { return chunks[k / chunk_size][k % chunk_size]; }
+  // The first index in [lo, hi) whose x satisfies the test (which holds from some index on), else hi.
+  template <class Test>
+  std::size_t first_x(std::size_t lo, std::size_t hi, Test test) {
+    while (lo < hi) {
+      const std::size_t k = lo + (hi - lo) / 2;
+      if (test(at(k).x))
+        hi = k;
+      else
+        lo = k + 1;
+    }
+    return lo;
+  }
+
+  std::vector<std::unique_ptr<Entry[]>> chunks;  // null once passed
+  std::size_t size = 0, head = 0;                // the run's events before head are passed
+  bool keyed = false;
+  Tree tree;
+  Compare cmp;
+};
+
 }  // namespace detail
 
 // What a visitor may read of the sweep that drives it.
@@ -197,10 +389,10 @@ public:
     const Traits* traits;
     Event* const* current;
     int operator()(const Event* key, const Subcurve* s) const {
-      return static_cast<int>(traits->compare_y_at_x(key->point, s->curve));
+      return static_cast<int>(detail::Status_line_compare<Traits, Subcurve>::at(traits, key->point, s));
     }
   };
-  typedef Multiset<Event*, Event_less_functor> Event_queue;
+  typedef detail::Event_run_queue<Event, Point_2, Event_less_functor> Event_queue;
   typedef Multiset<Subcurve*, Status_line_curve_less_functor> Status_line;
   typedef typename Status_line::iterator Status_line_iterator;
   typedef typename Event::Subcurve_iterator Subcurve_iterator;
@@ -209,7 +401,7 @@ public:
   Basic_sweep_line_2(const Traits* tr, Visitor* v)
       : traits(tr),
         status_line(Status_line_curve_less_functor{tr, &this->current_event}),
-        event_queue(new Event_queue(Event_less_functor{tr})),
+        event_queue(Event_less_functor{tr}),
         visitor(v) {
     status_line_insert_position = status_line.end();
     visitor->attach(this);
@@ -218,7 +410,6 @@ public:
   Basic_sweep_line_2& operator=(const Basic_sweep_line_2&) = delete;
 
   virtual ~Basic_sweep_line_2() {
-    delete event_queue;
     free_subcurves();
     free_events();
   }
@@ -249,7 +440,7 @@ public:
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
     allocate_subcurves();
-    if (!event_queue->empty()) {
+    if (!event_queue.empty()) {
       unsigned i = 0;
       for (; first != last; ++first, ++i) init_curve(*first, i);
       return;
@@ -262,6 +453,25 @@ public:
     auto end_of = [&](unsigned j) -> decltype(auto) {
       return (j & 1) ? traits->min_vertex(*input[j >> 1]) : traits->max_vertex(*input[j >> 1]);
     };
+    // Points whose coordinates are doubles exactly (most input) sort on those alone, in keys of
+    // 24 bytes; the order is the same.
+    if (detail::Has_intervals<Point_2>::value) {
+      std::vector<detail::Exact_key> keys(2 * std::size_t(n));
+      bool exact = true;
+      for (unsigned i = 0; exact && i < n; ++i) {
+        exact = fill_exact_key(traits->max_vertex(*input[i]), keys[2 * std::size_t(i)], detail::Has_intervals<Point_2>()) &&
+                fill_exact_key(traits->min_vertex(*input[i]), keys[2 * std::size_t(i) + 1], detail::Has_intervals<Point_2>());
+        keys[2 * std::size_t(i)].index = 2 * i;
+        keys[2 * std::size_t(i) + 1].index = 2 * i + 1;
+      }
+      if (exact) {
+        detail::sort_exact_keys(keys);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+          keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
+        make_events(keys, input);
+        return;
+      }
+    }
     std::vector<detail::End_key> keys(2 * std::size_t(n));
     bool keyed = true;
     for (unsigned i = 0; i < n; ++i) {
@@ -281,29 +491,21 @@ public:
       }
       return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
     };
-    // Points whose coordinates are doubles exactly (most input) sort on those alone, with the same order.
-    bool exact = keyed;
-    for (std::size_t k = 0; exact && k < keys.size(); ++k)
-      exact = keys[k].xlo == keys[k].xhi && keys[k].ylo == keys[k].yhi;
-    if (exact)
-      std::sort(keys.begin(), keys.end(), [](const detail::End_key& a, const detail::End_key& b) {
-        if (a.xlo != b.xlo) return a.xlo < b.xlo;
-        if (a.ylo != b.ylo) return a.ylo < b.ylo;
-        return a.index < b.index;
-      });
-    else
-      std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
-        const int c = compare(a, b);
-        return c < 0 || (c == 0 && a.index < b.index);
-      });
-    // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
-    // one pass in key order makes the events and files the curves in the order of one push per end.
-    // A subcurve is made at the first of its ends met, the left one unless both are one point.
-    std::size_t runs = 0;
-    for (std::size_t k = 0; k < keys.size(); ++k)
-      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) ++runs;
-    std::vector<Event*> in_order;
-    in_order.reserve(runs);
+    std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
+      const int c = compare(a, b);
+      return c < 0 || (c == 0 && a.index < b.index);
+    });
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k].starts_run = k == 0 || compare(keys[k - 1], keys[k]) != 0;
+    make_events(keys, input);
+  }
+
+  // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
+  // one pass in key order makes the events and files the curves in the order of one push per end.
+  // A subcurve is made at the first of its ends met, the left one unless both are one point.
+  template <class Key>
+  void make_events(std::vector<Key>& keys, std::vector<const X_monotone_curve_2*>& input) {
+    const unsigned n = number_of_subcurves;
+    event_queue.start_run(std::is_same<Key, detail::Exact_key>::value);
     const unsigned unmade = ~0u;
     std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
     unsigned next_slot = 0;
@@ -311,12 +513,12 @@ public:
     for (std::size_t k = 0; k < keys.size(); ++k) {
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
-      if (k == 0 || compare(keys[k - 1], keys[k]) != 0) {
-        e = new_event();
-        e->point = end_of(j);
-        in_order.push_back(e);
+      const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
+      if (keys[k].starts_run) {
+        e = new_event(p);
+        event_queue.append(e, detail::key_x(keys[k]));
       } else {
-        visitor->merge_curve_end_features(e->point, end_of(j));
+        visitor->merge_curve_end_features(e->point, p);
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
       if (slot[i] == unmade) {
@@ -333,13 +535,10 @@ public:
         e->add_left_curve(sc);
       }
     }
-    // The set-up's tables go before the queue is built, so that they never add to the peak.
-    std::vector<detail::End_key>().swap(keys);
+    // The set-up's tables go before the sweep, so that they never add to its peak.
+    std::vector<Key>().swap(keys);
     std::vector<unsigned>().swap(slot);
     std::vector<const X_monotone_curve_2*>().swap(input);
-    delete event_queue;
-    event_queue = nullptr;
-    event_queue = new Event_queue(in_order.begin(), in_order.end(), Event_less_functor{traits});
   }
 
   template <class PointIterator>
@@ -352,15 +551,15 @@ public:
   }
 
   void sweep_events() {
-    while (!event_queue->empty()) {
-      typename Event_queue::iterator pos = event_queue->begin();
-      this->current_event = pos->object;
+    while (!event_queue.empty()) {
+      const typename Event_queue::Position pos = event_queue.front();
+      this->current_event = pos.object;
       handle_left_curves();
       handle_right_curves();
       Event* e = this->current_event;
       const bool done = visitor->after_handle_event(e, status_line_insert_position, is_event_on_curve);
       if (detail::Gives_back_subcurves<Visitor>::value) retire_ended_subcurves(e);
-      event_queue->erase(pos);
+      event_queue.erase(pos);
       e->passed = 1;
       if (done) deallocate_event(e);
     }
@@ -374,16 +573,14 @@ public:
 
   // (event, is new); an existing event only gains the type.
   std::pair<Event*, bool> push_event(const Point_2& p, unsigned char type) {
-    bool found = false;
-    typename Event_queue::iterator pos = event_queue->find_lower(p, found);
-    if (found) {
-      pos->object->set_flag(type);
-      return std::make_pair(pos->object, false);
+    typename Event_queue::Tree_position pos = nullptr;
+    if (Event* old = event_queue.find(p, pos)) {
+      old->set_flag(type);
+      return std::make_pair(old, false);
     }
-    Event* e = new_event();
-    e->point = p;
+    Event* e = new_event(p);
     e->type = type;
-    event_queue->insert_before(pos, e);
+    event_queue.insert_before(pos, e);
     return std::make_pair(e, true);
   }
 
@@ -537,12 +734,13 @@ protected:
     status_line.erase(sc->status_line_position);
   }
 
-  Event* new_event() { return ::new (events.take()) Event(template_event); }
+  // Built in place from its point: the other fields start empty.
+  Event* new_event(const Point_2& p) { return ::new (events.take()) Event(p); }
   void free_events() { events.release(); }
 
   const Traits* traits;
   Status_line status_line;
-  Event_queue* event_queue;
+  Event_queue event_queue;
   // Input subcurves by number, subcurves_per_block to a block (null once given back), and per
   // block the number of its subcurves that have not ended, or pinned_block set if it must stay.
   static constexpr std::size_t subcurves_per_block = 256;
@@ -553,7 +751,6 @@ protected:
   std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;
   bool is_event_on_curve = false;
-  Event template_event;
   Subcurve template_subcurve;
   unsigned number_of_subcurves = 0;
   Visitor* visitor;

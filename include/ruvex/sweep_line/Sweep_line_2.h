@@ -17,6 +17,17 @@
 namespace Ruvex {
 
 namespace detail {
+template <class Point, class = void>
+struct Point_prefetch {
+  static void run(const Point&) {}
+};
+template <class Point>
+struct Point_prefetch<Point, std::void_t<decltype(std::declval<const Point&>().prefetch())>> {
+  static void run(const Point& p) { p.prefetch(); }
+};
+template <class Point>
+inline void prefetch_point(const Point& p) { Point_prefetch<Point>::run(p); }
+
 // The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
 // curves with long lists run on curves whose lists are taken out and put back afterwards, so that
 // a list is copied only where a copy is kept.
@@ -97,6 +108,10 @@ protected:
     curve_pairs.resize(2 * this->number_of_subcurves);
   }
 
+  typedef detail::Status_line_compare<Traits, Subcurve> Status_compare;
+  // The current event's point against a subcurve on the status line.
+  Comparison_result y_at_event(const Subcurve* sc) const { return Status_compare::at(traits, current_event->point, sc); }
+
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
   // The left curves are read off the status line: the subcurves through the event's point, bottom
@@ -104,6 +119,7 @@ protected:
   // so they only tell that the event exists. Curves that coincide just right of the event are
   // joined only now, when the right curves are final.
   void handle_left_curves() override {
+    prefetch_ahead();
     is_event_on_curve = false;
     Event* e = current_event;
     const bool had_left = e->has_left_curves();
@@ -116,7 +132,7 @@ protected:
       found = true;
       pos = known->status_line_position;
       for (Status_line_iterator q = status_line.predecessor(pos);
-           q != status_line.begin_marker() && traits->compare_y_at_x(e->point, q->object->curve) == EQUAL;
+           q != status_line.begin_marker() && y_at_event(q->object) == EQUAL;
            q = status_line.predecessor(q))
         pos = q;
 #ifndef NDEBUG
@@ -131,7 +147,7 @@ protected:
     made_here.clear();
     if (found) {
       for (Status_line_iterator p = pos;
-           p != status_line.end() && traits->compare_y_at_x(e->point, p->object->curve) == EQUAL;
+           p != status_line.end() && y_at_event(p->object) == EQUAL;
            p = status_line.successor(p)) {
         e->left_curves.push_back(p->object);
         p->object->left_mark = stamp;
@@ -175,13 +191,25 @@ protected:
     shed_absorbed_data();
   }
 
+  // The points of the next events lie anywhere in memory (in the input's order, not the sweep's), as
+  // do the right ends of the curves that start there: they are asked for while this event is handled.
+  void prefetch_ahead() {
+    for (std::size_t k = 1; k <= 2; ++k) {
+      const Event* e = this->event_queue.run_ahead(k);
+      if (!e) return;
+      detail::prefetch_point(e->point);
+      if (k == 1)
+        for (const Subcurve* r : e->right_curves) detail::prefetch_point(traits->max_vertex(r->curve));
+    }
+  }
+
   // A filed left curve of the current event that ends there and stands for itself (so it is on the
   // status line), checked to pass through the point; null if there is none.
   Subcurve* curve_ending_here() {
     Event* e = current_event;
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
-          traits->compare_y_at_x(e->point, sc->curve) == EQUAL)
+          y_at_event(sc) == EQUAL)
         return sc;
     return nullptr;
   }
@@ -323,6 +351,7 @@ protected:
     if (!e->has_right_curves()) return;
     Subcurve_iterator it = e->right_curves.begin();
     Subcurve* prev = *it;
+    Status_compare::keep_key(traits, prev);
     prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
     visitor->status_line_inserted(prev);
     if (prev->status_line_position != status_line.begin())
@@ -331,6 +360,7 @@ protected:
     // event may still meet again further right (the pair set keeps each pair to one intersection).
     for (++it; it != e->right_curves.end(); ++it) {
       Subcurve* c = *it;
+      Status_compare::keep_key(traits, c);
       c->status_line_position = status_line.insert_before(status_line_insert_position, c);
       visitor->status_line_inserted(c);
       intersect_once(prev, c, false);

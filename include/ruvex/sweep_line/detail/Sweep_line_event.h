@@ -161,6 +161,9 @@ public:
   typedef detail::Curve_row<Subcurve*> Subcurve_container;
   typedef typename Subcurve_container::iterator Subcurve_iterator;
 
+  Basic_sweep_event() = default;
+  explicit Basic_sweep_event(const Point_2& p) : point(p) {}
+
   Point_2 point;
   Subcurve_container left_curves;
   Subcurve_container right_curves;
@@ -291,6 +294,8 @@ class Arr_construction_event : public Basic_sweep_event<Point_, Subcurve_> {
 public:
   typedef Halfedge_handle_ Halfedge_handle;
   typedef typename Base::Subcurve_iterator Subcurve_iterator;
+
+  using Base::Base;
 
   unsigned ref_count = 0;                  // right curves whose edges are not inserted yet (first: it fits
                                            // behind the base's flags)

@@ -8,10 +8,44 @@
 #include <algorithm>
 #include <cstddef>
 #include <list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+// Where a subcurve keeps its traits' key for status-line comparisons, if the traits have one.
+template <class Traits, class = void>
+struct Sweep_key_slot {};
+template <class Traits>
+struct Sweep_key_slot<Traits, std::void_t<typename Traits::Sweep_key>> {
+  typename Traits::Sweep_key sweep_key;
+};
+
+template <class Traits, class Subcurve, class = void>
+struct Status_line_compare {
+  template <class Point>
+  static Comparison_result at(const Traits* t, const Point& p, const Subcurve* s) {
+    return t->compare_y_at_x(p, s->curve);
+  }
+  static void keep_key(const Traits*, Subcurve*) {}
+};
+// The key is made when the subcurve enters the status line, before it is ever compared there; it
+// stays valid for the pieces that splits and overlaps make of the curve later.
+template <class Traits, class Subcurve>
+struct Status_line_compare<Traits, Subcurve,
+                           std::void_t<decltype(std::declval<Subcurve&>().sweep_key = std::declval<const Traits&>()._sweep_key(
+                                                    std::declval<const typename Traits::X_monotone_curve_2&>()))>> {
+  template <class Point>
+  static Comparison_result at(const Traits* t, const Point& p, const Subcurve* s) {
+    return t->_compare_y_at_x(p, s->sweep_key, s->curve);
+  }
+  static void keep_key(const Traits* t, Subcurve* s) {
+    if (!s->sweep_key.usable()) s->sweep_key = t->_sweep_key(s->curve);
+  }
+};
+}  // namespace detail
 
 // Subcurve_ is the most derived record (the trees link records of that type).
 template <class Curve_, class Event_, class Subcurve_>
@@ -134,7 +168,8 @@ template <class Traits_, class Halfedge_handle_, class Subcurve_>
 class Arr_construction_curve_base
     : public Sweep_line_subcurve<typename Traits_::X_monotone_curve_2,
                                  Arr_construction_event<typename Traits_::Point_2, Subcurve_, Halfedge_handle_>,
-                                 Subcurve_> {
+                                 Subcurve_>,
+      public detail::Sweep_key_slot<Traits_> {
 public:
   typedef Arr_construction_event<typename Traits_::Point_2, Subcurve_, Halfedge_handle_> Event;
 

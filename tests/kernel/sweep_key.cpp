@@ -1,0 +1,192 @@
+// The segment traits' status-line key: compare_y_at_x through a key against the generic kernel over
+// plain rationals, for points of every kind, points on and next to the line, and pieces of the segment.
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/kernel/Cartesian.h>
+
+#include <gtest/gtest.h>
+#include <support/rational_text.h>
+
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Ruvex;
+typedef Cartesian<Gmpq> K;
+typedef K::Point_2 Point;
+typedef Arr_segment_traits_2 Traits;
+typedef Traits::X_monotone_curve_2 Segment;
+
+// A plain rational for the generic kernel: textbook predicates, no filters.
+struct Q {
+  Gmpq v;
+  Q(int i = 0) : v(i) {}
+  Q(const Gmpq& g) : v(g) {}
+};
+Q operator+(const Q& a, const Q& b) { return a.v + b.v; }
+Q operator-(const Q& a, const Q& b) { return a.v - b.v; }
+Q operator*(const Q& a, const Q& b) { return a.v * b.v; }
+Q operator/(const Q& a, const Q& b) { return a.v / b.v; }
+Q operator-(const Q& a) { return -a.v; }
+bool operator<(const Q& a, const Q& b) { return a.v < b.v; }
+bool operator==(const Q& a, const Q& b) { return a.v == b.v; }
+std::pair<double, double> to_interval(const Q& a) { return Ruvex::to_interval(a.v); }
+typedef Cartesian<Q> R;
+
+R::Point_2 reference(const Point& p) { return R::Point_2(Q(p.x()), Q(p.y())); }
+
+// Above or below the line through l and r (l left of r), exactly.
+Comparison_result reference_side(const Point& p, const Point& l, const Point& r) {
+  return R::compare_y_at_x(reference(p), R::construct_line(reference(l), reference(r)));
+}
+
+bool is_double(const Gmpq& q) { return Gmpq(to_double(q)) == q; }
+bool small_integer(const Gmpq& q) { return q.denominator() == Gmpz(1) && Gmpq(-2147483648.0) <= q && q <= Gmpq(2147483647); }
+bool small_integers(const Point& p) { return small_integer(p.x()) && small_integer(p.y()); }
+
+// Coordinates: small integers, integers at 2^53 and 2^54 (doubles and not), dyadics, non-doubles,
+// and doubles outside the filters' range (huge, tiny, denormal).
+std::vector<Gmpq> coordinates() {
+  std::vector<Gmpq> c;
+  for (const char* s : {"0", "1", "-1", "3", "-7", "1000000", "2147483647", "-2147483648", "2147483648", "9007199254740991", "9007199254740992",
+                        "-9007199254740992", "9007199254740993", "18014398509481984", "18014398509481986",
+                        "-18014398509481985", "1/2", "-3/8", "5/1024", "1/3", "-2/7"})
+    c.push_back(test_support::rational_of(s));
+  for (double d : {std::ldexp(1.0, 300), -std::ldexp(1.0, 300), std::ldexp(1.0, 198), std::ldexp(1.0, -198),
+                   std::ldexp(1.0, -300), 1e-300, std::numeric_limits<double>::denorm_min(), 0.1})
+    c.push_back(Gmpq(d));
+  return c;
+}
+
+std::vector<Point> points() {
+  const std::vector<Gmpq> c = coordinates();
+  std::vector<Point> p;
+  for (std::size_t i = 0; i < c.size(); ++i)
+    for (std::size_t k : {0, 3, 7, 11}) p.push_back(Point(c[i], c[(i + k) % c.size()]));
+  // Machine numbers, -0 among them, and a lazy crossing.
+  p.push_back(Point(-0.0, -0.0));
+  p.push_back(Point(0.5, -0.0));
+  const Segment a(Point(0, 0), Point(3, 1)), b(Point(0, 1), Point(1, 0));
+  std::vector<Object> x;
+  Traits().intersect(a, b, std::back_inserter(x));
+  if (const Traits::Intersection_point_2* ip = object_cast<Traits::Intersection_point_2>(&x.at(0))) p.push_back(ip->first);
+  return p;
+}
+
+// Points on the line of l, r and next to it: the ends, the midpoint, beyond either end, and the
+// midpoint moved by one unit in the last place of y (or by 1/2^60 when it is no double).
+std::vector<Point> near_line(const Point& l, const Point& r) {
+  const Point m = K::construct_midpoint(l, r);
+  std::vector<Point> v{l, r, m, Point(2 * r.x() - l.x(), 2 * r.y() - l.y()), Point(2 * l.x() - r.x(), 2 * l.y() - r.y())};
+  const Gmpq y = m.y();
+  if (is_double(y)) {
+    const double d = to_double(y);
+    v.push_back(Point(m.x(), Gmpq(std::nextafter(d, std::numeric_limits<double>::infinity()))));
+    v.push_back(Point(m.x(), Gmpq(std::nextafter(d, -std::numeric_limits<double>::infinity()))));
+  } else {
+    const Gmpq e = Gmpq(1) / Gmpq(1152921504606846976.0);  // 2^-60
+    v.push_back(Point(m.x(), y + e));
+    v.push_back(Point(m.x(), y - e));
+  }
+  return v;
+}
+
+void check_segment(const Traits& tr, const Segment& s, const std::vector<Point>& pts) {
+  const Traits::Sweep_key k = tr._sweep_key(s);
+  const Point &l = s.left(), &r = s.right();
+  // A key is usable exactly when the ends' coordinates are integers of 32 bits and the segment is
+  // not vertical.
+  ASSERT_EQ(k.usable(), small_integers(l) && small_integers(r) && !s.is_vertical());
+  std::vector<Point> all = pts;
+  for (const Point& p : near_line(l, r)) all.push_back(p);
+  // The pieces of s on either side of its midpoint, compared through the key of s.
+  Segment left_piece, right_piece;
+  const Point m = K::construct_midpoint(l, r);
+  tr.split(s, m, left_piece, right_piece);
+  for (const Point& p : all) {
+    SCOPED_TRACE(::testing::Message() << "point " << p);
+    if (s.is_vertical()) {
+      if (K::compare_x(p, l) != EQUAL) continue;
+      ASSERT_EQ(tr._compare_y_at_x(p, k, s), tr.compare_y_at_x(p, s));
+      continue;
+    }
+    const Comparison_result want = reference_side(p, l, r);
+    ASSERT_EQ(tr._compare_y_at_x(p, k, s), want);
+    ASSERT_EQ(tr._compare_y_at_x(p, k, left_piece), want);
+    ASSERT_EQ(tr._compare_y_at_x(p, k, right_piece), want);
+    ASSERT_EQ(tr._compare_y_at_x(p, tr._sweep_key(right_piece), right_piece), want);
+  }
+}
+
+TEST(SweepKey, ComparisonsMatchTheGenericKernel) {
+  const Traits tr;
+  const std::vector<Point> pts = points();
+  std::size_t usable = 0;
+  for (std::size_t i = 0; i < pts.size(); i += 2)
+    for (std::size_t j = 1; j < pts.size(); j += 3) {
+      if (pts[i] == pts[j]) continue;
+      SCOPED_TRACE(::testing::Message() << "segment " << pts[i] << " -> " << pts[j]);
+      const Segment s(pts[i], pts[j]);
+      usable += tr._sweep_key(s).usable();
+      check_segment(tr, s, pts);
+      if (HasFatalFailure()) return;
+    }
+  EXPECT_GT(usable, 30u);
+}
+
+// Integer segments of up to 32 bits and beyond, whose products pass 2^53 (the determinant is
+// decided by the bound or exactly),
+// and nearly collinear random points around them.
+TEST(SweepKey, LargeIntegersAndNearlyCollinearPoints) {
+  const Traits tr;
+  std::mt19937_64 rng(11);
+  const long long big = 1LL << 53;
+  for (int round = 0; round < 300; ++round) {
+    const long long range = round % 4 == 0 ? big : (round % 4 == 1 ? (1LL << 31) : (round % 4 == 2 ? (1LL << 27) : 1000));
+    std::uniform_int_distribution<long long> d(-range, range);
+    const Point l(d(rng), d(rng)), r(d(rng), d(rng));
+    if (l == r) continue;
+    const Segment s(l, r);
+    std::vector<Point> pts;
+    // Points at x = lx + t (rx - lx) on the line, then moved by dy: for t in quarters (doubles) and
+    // in thirds (no doubles, moved by multiples of 2^-60 as well).
+    const Gmpq tiny = Gmpq(1) / Gmpq(1152921504606846976.0);
+    for (int den : {4, 3})
+      for (int k = -3; k <= 3; ++k)
+        for (int dy = -2; dy <= 2; ++dy) {
+          const Gmpq t = Gmpq(k) / Gmpq(den);
+          const Gmpq x = l.x() + t * (r.x() - l.x()), y = l.y() + t * (r.y() - l.y());
+          pts.push_back(Point(x, y + Gmpq(dy)));
+          if (den == 3) pts.push_back(Point(x, y + Gmpq(dy) * tiny));
+        }
+    // Points rounded to doubles near the line, within the segment's x-range and far beyond it, one
+    // unit in the last place off: the products are large and the determinant small, so their
+    // rounding decides.
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 24; ++i) {
+      const double t = std::ldexp(unit(rng), 8 * (i % 5)) * (i % 2 ? -1 : 1);
+      const double lx = to_double(l.x()), ly = to_double(l.y());
+      const double x = lx + t * (to_double(r.x()) - lx), y = ly + t * (to_double(r.y()) - ly);
+      pts.push_back(Point(x, std::nextafter(y, i % 3 ? 1e300 : -1e300)));
+    }
+    // Far along the line and one unit in the last place off it.
+    for (int e : {8, 16, 24, 32, 40}) {
+      const Gmpq t(std::ldexp(1.0, e));
+      for (const Gmpq& u : {t, -t}) {
+        const Gmpq x = l.x() + u * (r.x() - l.x()), y = l.y() + u * (r.y() - l.y());
+        if (!is_double(x) || !is_double(y)) continue;
+        const double yd = to_double(y);
+        for (double off : {std::nextafter(yd, 1e300), std::nextafter(yd, -1e300)}) pts.push_back(Point(x, Gmpq(off)));
+      }
+    }
+    SCOPED_TRACE(::testing::Message() << "segment " << l << " -> " << r);
+    check_segment(tr, s, pts);
+    if (HasFatalFailure()) return;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The sweep's status line compared through the segment traits' keys against the same sweep comparing
+// the curves' points: equal arrangements on degenerate and random inputs.
+#include <ruvex/history/Arrangement_with_history_2.h>
+#include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
+
+#include <gtest/gtest.h>
+#include <support/arrangement_canonical.h>
+#include <support/arrangement_validity.h>
+#include <support/generators.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Ruvex;
+
+// Counts the status-line comparisons that go through a key.
+struct Counting_traits : Arr_segment_traits_2 {
+  static std::size_t keyed;
+  Comparison_result _compare_y_at_x(const Point_2& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    ++keyed;
+    return Arr_segment_traits_2::_compare_y_at_x(p, k, cv);
+  }
+};
+std::size_t Counting_traits::keyed = 0;
+
+// Never makes a usable key: every comparison reads the curve's points.
+struct Keyless_traits : Arr_segment_traits_2 {
+  Sweep_key _sweep_key(const X_monotone_curve_2&) const { return Sweep_key(); }
+};
+
+typedef std::vector<test::Gen_segment> Input;
+
+Input scaled(const Input& in, const Gmpq& f, const Gmpq& shift) {
+  Input out;
+  for (const test::Gen_segment& s : in)
+    out.push_back(test::Gen_segment(Arr_segment_2::Point_2(s.source().x() * f + shift, s.source().y() * f - shift),
+                                    Arr_segment_2::Point_2(s.target().x() * f + shift, s.target().y() * f - shift)));
+  return out;
+}
+
+TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
+  std::mt19937 rng(5);
+  std::vector<Input> inputs;
+  for (int grid : {2, 4, 9}) {
+    test::Degenerate_mix mix;
+    mix.grid = grid;
+    for (int i = 0; i < 6; ++i) inputs.push_back(test::degenerate_segments(rng, 12 + 6 * i, mix));
+  }
+  for (int i = 0; i < 4; ++i) inputs.push_back(test::random_segments(rng, 40, 50));
+  inputs.push_back(test::grid_segments(rng, 64, 0, 40));
+  // Large 32-bit integers (products beyond 2^53), near 2^53 and with fractional ends: keys decided by
+  // the bound, and keys that cannot be made.
+  const std::size_t base = inputs.size();
+  for (std::size_t i = 0; i < base; i += 3) {
+    inputs.push_back(scaled(inputs[i], Gmpq(1LL << 26), Gmpq(-(1LL << 30))));
+    inputs.push_back(scaled(inputs[i], Gmpq(1LL << 50), Gmpq(1LL << 52)));
+    inputs.push_back(scaled(inputs[i], Gmpq(1) / Gmpq(3), Gmpq(1) / Gmpq(7)));
+  }
+  Counting_traits::keyed = 0;
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    SCOPED_TRACE(::testing::Message() << "input " << n);
+    Arrangement_with_history_2<Counting_traits> keyed;
+    Arrangement_with_history_2<Keyless_traits> plain;
+    keyed.insert(inputs[n].begin(), inputs[n].end());
+    plain.insert(inputs[n].begin(), inputs[n].end());
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed));
+    ASSERT_EQ(Ruvex::testing::canonical_form(plain).text(), Ruvex::testing::canonical_form(keyed).text());
+    Arrangement_2<Counting_traits> keyed_plain;
+    Arrangement_2<Keyless_traits> plain_plain;
+    insert_curves(keyed_plain, inputs[n].begin(), inputs[n].end());
+    insert_curves(plain_plain, inputs[n].begin(), inputs[n].end());
+    ASSERT_EQ(plain_plain.number_of_vertices(), keyed_plain.number_of_vertices());
+    ASSERT_EQ(plain_plain.number_of_edges(), keyed_plain.number_of_edges());
+    ASSERT_EQ(plain_plain.number_of_faces(), keyed_plain.number_of_faces());
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
+  }
+  EXPECT_GT(Counting_traits::keyed, 1000u);
+}
+
+}  // namespace
