@@ -8,6 +8,7 @@
 #include <support/allocation_counting.h>
 #include <support/concurrent_reads.h>
 #include <support/gmp_allocation_counter.h>
+#include <support/plain_rational.h>
 #include <support/rational_text.h>
 
 #include <gmp.h>
@@ -32,22 +33,7 @@ typedef K::Line_2 Line;
 
 Gmpq q_of(const char* s) { return test_support::rational_of(s); }
 
-// A plain rational for the generic kernel: its points own their numbers and every predicate is the
-// textbook formula, with no intervals, filters or lazy forms.
-struct Q {
-  Gmpq v;
-  Q(int i = 0) : v(i) {}
-  Q(const Gmpq& g) : v(g) {}
-};
-Q operator+(const Q& a, const Q& b) { return a.v + b.v; }
-Q operator-(const Q& a, const Q& b) { return a.v - b.v; }
-Q operator*(const Q& a, const Q& b) { return a.v * b.v; }
-Q operator/(const Q& a, const Q& b) { return a.v / b.v; }
-Q operator-(const Q& a) { return -a.v; }
-bool operator<(const Q& a, const Q& b) { return a.v < b.v; }
-bool operator==(const Q& a, const Q& b) { return a.v == b.v; }
-std::pair<double, double> to_interval(const Q& a) { return Ruvex::to_interval(a.v); }
-std::ostream& operator<<(std::ostream& os, const Q& a) { return os << a.v; }
+typedef test_support::Plain_rational Q;
 typedef Cartesian<Q> R;
 
 // Each point with its reference twin over plain rationals.

@@ -4,6 +4,7 @@
 #include <ruvex/kernel/Cartesian.h>
 
 #include <gtest/gtest.h>
+#include <support/plain_rational.h>
 #include <support/rational_text.h>
 
 #include <cmath>
@@ -21,20 +22,7 @@ typedef K::Point_2 Point;
 typedef Arr_segment_traits_2 Traits;
 typedef Traits::X_monotone_curve_2 Segment;
 
-// A plain rational for the generic kernel: textbook predicates, no filters.
-struct Q {
-  Gmpq v;
-  Q(int i = 0) : v(i) {}
-  Q(const Gmpq& g) : v(g) {}
-};
-Q operator+(const Q& a, const Q& b) { return a.v + b.v; }
-Q operator-(const Q& a, const Q& b) { return a.v - b.v; }
-Q operator*(const Q& a, const Q& b) { return a.v * b.v; }
-Q operator/(const Q& a, const Q& b) { return a.v / b.v; }
-Q operator-(const Q& a) { return -a.v; }
-bool operator<(const Q& a, const Q& b) { return a.v < b.v; }
-bool operator==(const Q& a, const Q& b) { return a.v == b.v; }
-std::pair<double, double> to_interval(const Q& a) { return Ruvex::to_interval(a.v); }
+typedef test_support::Plain_rational Q;
 typedef Cartesian<Q> R;
 
 R::Point_2 reference(const Point& p) { return R::Point_2(Q(p.x()), Q(p.y())); }

@@ -275,29 +275,11 @@ public:
     using namespace detail;
     const unsigned f = p.filter_flags();
     if (k.usable() && (f & FILTER_IN_RANGE)) {
-      const double px = p.x_interval().lo, py = p.y_interval().lo;
-      const double lx = k.lx, ly = k.ly, rx = k.rx, ry = k.ry;
-      const double dqx = rx - lx, dqy = ry - ly, drx = px - lx, dry = py - ly;
-      const double left = dqx * dry, right = dqy * drx, det = left - right;
-      double bound;
-      if (f & FILTER_EXACT) {
-        bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
-      } else {
-        // The kernel's bound for three points of which any may be off (the key's are not).
-        const double alx = std::fabs(lx), aly = std::fabs(ly);
-        const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
-        const double eqx = lower_end_error * (std::fabs(rx) + alx) + unit_roundoff * adqx;
-        const double ery = lower_end_error * (std::fabs(py) + aly) + unit_roundoff * adry;
-        const double eqy = lower_end_error * (std::fabs(ry) + aly) + unit_roundoff * adqy;
-        const double erx = lower_end_error * (std::fabs(px) + alx) + unit_roundoff * adrx;
-        const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
-        const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
-        bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
-      }
-      if (det > bound) return LARGER;
-      if (-det > bound) return SMALLER;
-      if ((f & FILTER_EXACT) && (f & FILTER_INTEGER) && all_below_exact_limit(dqx, dry, dqy, drx, left, right))
-        return left < right ? SMALLER : (right < left ? LARGER : EQUAL);
+      // The kernel's orientation of (left end, right end, p), the key's ends being doubles exactly.
+      const bool exact = (f & FILTER_EXACT) != 0;
+      const int o = orientation_on_doubles(k.lx, k.ly, k.rx, k.ry, p.x_interval().lo, p.y_interval().lo, exact,
+                                           exact && (f & FILTER_INTEGER));
+      if (o != 2) return o > 0 ? LARGER : (o < 0 ? SMALLER : EQUAL);
     }
     return compare_y_at_x(p, cv);
   }

@@ -422,39 +422,49 @@ inline bool Cartesian<Gmpq>::equal_lines(const Line_2& l1, const Line_2& l2) {
                                                   });
 }
 
-// orientation: stage 1 on the lower ends of the kept intervals, by Shewchuk's bound
-// when all six coordinates are doubles, by a bound that follows each lower end's
-// distance to its value through the determinant otherwise; stage 2 for integer
-// points; else exact.
+namespace detail {
+// Stages 1 and 2 of orientation on doubles (the lower ends of kept intervals): 1 for a left turn,
+// -1 for a right turn, 0 for collinear points, 2 where only the numbers can tell. Stage 1 is
+// Shewchuk's bound when all six coordinates are doubles exactly (exact), a bound that follows each
+// lower end's distance to its value through the determinant otherwise; stage 2 decides integer
+// points (integer) whose products stay below 2^53. The coordinates must be in the filters' range.
+RUVEX_FILTER_INLINE int orientation_on_doubles(double px, double py, double qx, double qy, double rx, double ry,
+                                               bool exact, bool integer) {
+  const double dqx = qx - px, dry = ry - py, dqy = qy - py, drx = rx - px;
+  const double left = dqx * dry, right = dqy * drx, det = left - right;
+  double bound;
+  if (exact) {
+    bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
+  } else {
+    // Each difference is within e of its computed value, each product within
+    // |x| e_y + |y| e_x + e_x e_y + u |xy| of its own.
+    const double apx = std::fabs(px), apy = std::fabs(py);
+    const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
+    const double eqx = lower_end_error * (std::fabs(qx) + apx) + unit_roundoff * adqx;
+    const double ery = lower_end_error * (std::fabs(ry) + apy) + unit_roundoff * adry;
+    const double eqy = lower_end_error * (std::fabs(qy) + apy) + unit_roundoff * adqy;
+    const double erx = lower_end_error * (std::fabs(rx) + apx) + unit_roundoff * adrx;
+    const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
+    const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
+    bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
+  }
+  if (det > bound) return 1;
+  if (-det > bound) return -1;
+  if (integer && all_below_exact_limit(dqx, dry, dqy, drx, left, right)) return left < right ? -1 : (right < left ? 1 : 0);
+  return 2;
+}
+}  // namespace detail
+
+// orientation: stages 1 and 2 on the lower ends of the kept intervals; else exact.
 template <>
 inline Orientation Cartesian<Gmpq>::orientation(const Point_2& p, const Point_2& q, const Point_2& r) {
   using namespace detail;
   const unsigned f = p.filter_flags() & q.filter_flags() & r.filter_flags();
   if (f & FILTER_IN_RANGE) {
-    const double px = p.x_interval().lo, py = p.y_interval().lo, qx = q.x_interval().lo, qy = q.y_interval().lo;
-    const double rx = r.x_interval().lo, ry = r.y_interval().lo;
-    const double dqx = qx - px, dry = ry - py, dqy = qy - py, drx = rx - px;
-    const double left = dqx * dry, right = dqy * drx, det = left - right;
-    double bound;
-    if (f & FILTER_EXACT) {
-      bound = det2_error_factor * (std::fabs(left) + std::fabs(right));
-    } else {
-      // Each difference is within e of its computed value, each product within
-      // |x| e_y + |y| e_x + e_x e_y + u |xy| of its own.
-      const double apx = std::fabs(px), apy = std::fabs(py);
-      const double adqx = std::fabs(dqx), adry = std::fabs(dry), adqy = std::fabs(dqy), adrx = std::fabs(drx);
-      const double eqx = lower_end_error * (std::fabs(qx) + apx) + unit_roundoff * adqx;
-      const double ery = lower_end_error * (std::fabs(ry) + apy) + unit_roundoff * adry;
-      const double eqy = lower_end_error * (std::fabs(qy) + apy) + unit_roundoff * adqy;
-      const double erx = lower_end_error * (std::fabs(rx) + apx) + unit_roundoff * adrx;
-      const double el = (adqx * ery + adry * eqx + eqx * ery) + unit_roundoff * std::fabs(left);
-      const double er = (adqy * erx + adrx * eqy + eqy * erx) + unit_roundoff * std::fabs(right);
-      bound = ((el + er) + unit_roundoff * std::fabs(det)) * bound_rounding_margin;
-    }
-    if (det > bound) return COUNTERCLOCKWISE;
-    if (-det > bound) return CLOCKWISE;
-    if ((f & FILTER_INTEGER) && all_below_exact_limit(dqx, dry, dqy, drx, left, right))
-      return left < right ? CLOCKWISE : (right < left ? COUNTERCLOCKWISE : COLLINEAR);
+    const int o = orientation_on_doubles(p.x_interval().lo, p.y_interval().lo, q.x_interval().lo, q.y_interval().lo,
+                                         r.x_interval().lo, r.y_interval().lo, (f & FILTER_EXACT) != 0,
+                                         (f & FILTER_INTEGER) != 0);
+    if (o != 2) return o > 0 ? COUNTERCLOCKWISE : (o < 0 ? CLOCKWISE : COLLINEAR);
   }
   return detail::Exact_predicates::orientation(p, q, r);
 }
