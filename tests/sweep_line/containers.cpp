@@ -110,9 +110,9 @@ bool is_red_black(Set& s) {
   return root->color == 1 && black_height(root, nil) > 0;
 }
 
-// Built from a sorted run of every size up to 300 and a few larger: the tree is red-black, keeps
-// the order and finds the leftmost of equal values; inserting and erasing go on as before.
-TEST(Multiset, BulkBuildFromSortedRun) {
+// A sorted run of every size up to 300 and a few larger, each value put after the last: the tree is
+// red-black, keeps the order and finds the leftmost of equal values; inserting and erasing go on.
+TEST(Multiset, SortedRunThenEdits) {
   std::vector<std::size_t> sizes;
   for (std::size_t n = 0; n <= 300; ++n) sizes.push_back(n);
   for (std::size_t n : {511, 512, 513, 1023, 1024, 5000}) sizes.push_back(n);
@@ -122,7 +122,8 @@ TEST(Multiset, BulkBuildFromSortedRun) {
     for (std::size_t i = 0; i < n; ++i) values[i] = int(i / 3);  // runs of equal values
     std::vector<const int*> ptrs;
     for (const int& v : values) ptrs.push_back(&v);
-    Set s(ptrs.begin(), ptrs.end());
+    Set s;
+    for (const int* v : ptrs) s.insert_before(s.end(), v);
     ASSERT_EQ(n, s.size());
     ASSERT_TRUE(is_red_black(s)) << n;
     ASSERT_EQ(values, contents(s)) << n;

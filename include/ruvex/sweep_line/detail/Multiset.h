@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 namespace Ruvex {
 
@@ -19,7 +17,6 @@ template <class T>
 struct Multiset_node {
   T object;
   unsigned char color;  // 0 red, 1 black, 2 begin sentinel, 3 end sentinel
-  unsigned run_block;   // 0, or 1 + the block of a bulk build that holds the node
   Multiset_node* parent;
   Multiset_node* right;
   Multiset_node* left;
@@ -35,36 +32,9 @@ public:
   explicit Multiset(const Compare& c = Compare()) : comparator(c) {
     nil.color = 1;
     nil.parent = nil.left = nil.right = &nil;
-    begin_sentinel = {T(), 2, 0, nullptr, nullptr, nullptr};
-    end_sentinel = {T(), 3, 0, nullptr, nullptr, nullptr};
+    begin_sentinel = {T(), 2, nullptr, nullptr, nullptr};
+    end_sentinel = {T(), 3, nullptr, nullptr, nullptr};
     root = &nil;
-  }
-  // Built from values already in order in time linear in their number: a balanced tree whose
-  // deepest level, when it is not full, is red.
-  template <class Iterator>
-  Multiset(Iterator first, Iterator last, const Compare& c = Compare()) : Multiset(c) {
-    const std::size_t n = static_cast<std::size_t>(std::distance(first, last));
-    if (n == 0) return;
-    // In blocks of their own, given back one by one as their nodes are all erased: the event
-    // queue loses its nodes from the front.
-    std::vector<Node*> nodes;
-    nodes.reserve(n);
-    for (std::size_t i = 0; i < n; ++first, ++i) {
-      if (i % run_block_size == 0) {
-        const std::size_t m = std::min(run_block_size, n - i);
-        run_blocks.push_back(Run_block{node_alloc.allocate(m), m, m});
-      }
-      Node* z = run_blocks.back().nodes + i % run_block_size;
-      ::new (static_cast<void*>(z)) Node{*first, 0, static_cast<unsigned>(run_blocks.size()), &nil, &nil, &nil};
-      nodes.push_back(z);
-    }
-    unsigned depth = 0;  // of the deepest level, the root's being 0
-    while ((std::size_t(2) << depth) - 1 < n) ++depth;
-    const bool full = (std::size_t(2) << depth) - 1 == n;
-    root = build(nodes.data(), n, &nil, 0, full ? depth + 1 : depth);
-    count = static_cast<unsigned>(n);
-    begin_sentinel.parent = nodes.front();
-    end_sentinel.parent = nodes.back();
   }
   Multiset(const Multiset&) = delete;
   Multiset& operator=(const Multiset&) = delete;
@@ -212,8 +182,6 @@ public:
   }
 
 private:
-  typedef typename std::allocator_traits<Alloc>::template rebind_alloc<Node> Node_alloc;
-
   // The values of a tree's nodes are destroyed post-order; the storage goes with the blocks.
   void release(Node* n) {
     if (n == &nil) return;
@@ -226,40 +194,18 @@ private:
   Node* new_node(const T& value) {
     Node* z = static_cast<Node*>(free_nodes.pop());
     if (!z) z = node_blocks.take();
-    ::new (static_cast<void*>(z)) Node{value, 0, 0, &nil, &nil, &nil};
+    ::new (static_cast<void*>(z)) Node{value, 0, &nil, &nil, &nil};
     return z;
   }
   void free_node(Node* z) {
     z->object.~T();
-    if (z->run_block) {
-      Run_block& b = run_blocks[z->run_block - 1];
-      if (--b.live == 0) {
-        node_alloc.deallocate(b.nodes, b.size);
-        b.nodes = nullptr;
-      }
-      return;
-    }
     free_nodes.push(z);
   }
   void release_blocks() {
-    for (const Run_block& b : run_blocks)
-      if (b.nodes) node_alloc.deallocate(b.nodes, b.size);
-    run_blocks.clear();
     node_blocks.release();
     free_nodes = detail::Free_slots<>();
   }
 
-  // nodes[0, n) in order under parent; the nodes at depth red_depth are red.
-  Node* build(Node** nodes, std::size_t n, Node* parent, unsigned depth, unsigned red_depth) {
-    if (n == 0) return &nil;
-    const std::size_t mid = n / 2;
-    Node* z = nodes[mid];
-    z->parent = parent;
-    z->color = depth == red_depth ? 0 : 1;
-    z->left = build(nodes, mid, z, depth + 1, red_depth);
-    z->right = build(nodes + mid + 1, n - mid - 1, z, depth + 1, red_depth);
-    return z;
-  }
   void rotate_left(Node* x) {
     Node* y = x->right;
     x->right = y->left;
@@ -398,13 +344,6 @@ private:
   Compare comparator;
   Node begin_sentinel;  // parent: the minimum
   Node end_sentinel;    // parent: the maximum
-  Node_alloc node_alloc;
-  struct Run_block {
-    Node* nodes;
-    std::size_t size, live;
-  };
-  static constexpr std::size_t run_block_size = 4096;
-  std::vector<Run_block> run_blocks;
   detail::Block_arena<Node, Alloc, 64, 4096> node_blocks;
   detail::Free_slots<> free_nodes;
 };
