@@ -107,7 +107,9 @@ Answers answers(const Config& c, const BigRat& d, const std::string& what) {
       }
       const Point* e = x._end_equal_to(p);
       EXPECT_EQ(e != nullptr, p == x.left() || p == x.right()) << what;
-      if (e) EXPECT_TRUE(*e == p) << what;
+      if (e) {
+        EXPECT_TRUE(*e == p) << what;
+      }
       out.orders.push_back(e ? (e == &x.left() ? 1 : 2) : 0);
       if (tr.compare_x(p, x.left()) == SMALLER || tr.compare_x(p, x.right()) == LARGER) continue;
       const int y1 = tr.compare_y_at_x(p, x), y2 = exact.compare_y_at_x(plain(p), x);

@@ -240,6 +240,29 @@ struct Pushing_sweep : Watched_sweep {
   using Watched_sweep::push_event;
 };
 
+// Sweeps the curves and points into bulk by the bulk set-up, and once more with a point pushed
+// first, which makes the sweep push every end: both give the same records, in the same order.
+void expect_bulk_set_up_as_pushed(const std::vector<Segment>& curves, const std::vector<Point>& points, Plain_arr& bulk) {
+  Watching_visitor vb(&bulk);
+  vb.at_event = [] {};
+  Watched_sweep sb(bulk.get_traits(), &vb);
+  sb.sweep(curves.begin(), curves.end(), points.begin(), points.end());
+
+  Plain_arr pushed;
+  Watching_visitor vp(&pushed);
+  vp.at_event = [] {};
+  Pushing_sweep sp(pushed.get_traits(), &vp);
+  sp.push_event(curves[0].left(), 0);
+  sp.init_curves(curves.begin(), curves.end());
+  sp.init_points(points.begin(), points.end(), Ruvex::EVENT_ACTION);
+  sp.sweep_events();
+  sp.complete_sweep();
+  vp.after_sweep();
+
+  expect_valid(bulk);
+  EXPECT_EQ(listing(pushed), listing(bulk));
+}
+
 // The end keys are sorted in bulk, yet the curves are filed at their events as if their ends were
 // pushed one curve after the other in input order: the records come out in the same order as when
 // a point pushed first makes the sweep take that path. Many curves share end points (fans, stars,
@@ -262,23 +285,7 @@ TEST(ConstructionSweep, BulkSetUpFilesCurvesInInputOrder) {
     std::shuffle(in.begin(), in.end(), rng);
 
     Plain_arr bulk;
-    Watching_visitor vb(&bulk);
-    vb.at_event = [] {};
-    Watched_sweep sb(bulk.get_traits(), &vb);
-    sb.sweep(in.begin(), in.end());
-
-    Plain_arr pushed;
-    Watching_visitor vp(&pushed);
-    vp.at_event = [] {};
-    Pushing_sweep sp(pushed.get_traits(), &vp);
-    sp.push_event(in[0].left(), 0);
-    sp.init_curves(in.begin(), in.end());
-    sp.sweep_events();
-    sp.complete_sweep();
-    vp.after_sweep();
-
-    expect_valid(bulk);
-    EXPECT_EQ(listing(pushed), listing(bulk));
+    expect_bulk_set_up_as_pushed(in, std::vector<Point>(), bulk);
     Seg_arr inc;
     insert_one_by_one(inc, in);
     EXPECT_EQ(inc.number_of_edges(), bulk.number_of_edges());
@@ -317,24 +324,7 @@ TEST(ConstructionSweep, BulkSetUpMatchesPushedEndsOnCrowdedGrids) {
         curves.push_back(s);
 
     Plain_arr bulk;
-    Watching_visitor vb(&bulk);
-    vb.at_event = [] {};
-    Watched_sweep sb(bulk.get_traits(), &vb);
-    sb.sweep(curves.begin(), curves.end(), points.begin(), points.end());
-
-    Plain_arr pushed;
-    Watching_visitor vp(&pushed);
-    vp.at_event = [] {};
-    Pushing_sweep sp(pushed.get_traits(), &vp);
-    sp.push_event(curves[0].left(), 0);
-    sp.init_curves(curves.begin(), curves.end());
-    sp.init_points(points.begin(), points.end(), Ruvex::EVENT_ACTION);
-    sp.sweep_events();
-    sp.complete_sweep();
-    vp.after_sweep();
-
-    expect_valid(bulk);
-    EXPECT_EQ(listing(pushed), listing(bulk));
+    expect_bulk_set_up_as_pushed(curves, points, bulk);
     Seg_arr arr;
     arr.insert(in.begin(), in.end());
     expect_same_as_incremental(arr, in);
