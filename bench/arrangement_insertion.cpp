@@ -192,18 +192,20 @@ void run_long_across_components(benchmark::State& state) {
   std::size_t new_edges = 0, holes = 0, edges = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Hist_arr arr;
-    arr.insert(shorts.begin(), shorts.end());
-    holes = arr.unbounded_face()->number_of_holes();
-    const std::size_t before = arr.number_of_edges();
     {
-      Strategy pl(arr);
-      state.ResumeTiming();
-      for (const Ruvex::Arr_segment_2& s : longs) Ruvex::insert_curve(arr, s);
-      state.PauseTiming();
-    }
-    edges = arr.number_of_edges();
-    new_edges += edges - before;
+      Hist_arr arr;
+      arr.insert(shorts.begin(), shorts.end());
+      holes = arr.unbounded_face()->number_of_holes();
+      const std::size_t before = arr.number_of_edges();
+      {
+        Strategy pl(arr);
+        state.ResumeTiming();
+        for (const Ruvex::Arr_segment_2& s : longs) Ruvex::insert_curve(arr, s);
+        state.PauseTiming();
+      }
+      edges = arr.number_of_edges();
+      new_edges += edges - before;
+    }  // taken down untimed: that is no part of inserting
     state.ResumeTiming();
   }
   state.counters["holes"] = double(holes);

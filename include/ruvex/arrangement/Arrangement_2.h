@@ -869,20 +869,28 @@ private:
     return g && g->follows(*this) ? g : nullptr;
   }
 
-  // A probe outside the x-extent of the new face's boundary cannot be inside it (the parity walk would
-  // find no curve over it), so the walk is spent only on probes within that extent; with a grid, only
-  // the boundary's edges above the probe are read.
+  // A probe outside the box (or, for curves without boxes, the x-extent) of the new face's boundary
+  // cannot be inside it (the parity walk would find no curve over it), so the walk is spent only on
+  // probes within it; with a grid, only the boundary's edges above the probe are read. The box is
+  // read from the cycle's curves once; the extent, which compares every vertex exactly, only when a
+  // probe has no box.
   void _relocate_holes_in_new_face(Halfedge_handle hh) {
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
-    const X_extent ext = _x_extent(h);
     Bbox_2 nb;
     const bool boxed = detail::ccb_bbox(h, nb);
     detail::Edge_grid<Self>* grid = boxed ? _following_edge_grid() : nullptr;
+    X_extent ext{nullptr, nullptr};
     auto inside = [&](Halfedge* rep) {
       const Point_2& p = rep->target()->point();
-      if (!ext.holds(*traits, p)) return false;
+      Bbox_2 pb;
+      if (boxed && detail::point_bbox_for<Halfedge>(p, pb)) {
+        if (!do_overlap(pb, nb)) return false;
+      } else {
+        if (!ext.lo) ext = _x_extent(h);
+        if (!ext.holds(*traits, p)) return false;
+      }
       if (grid) {
         const int r = _point_is_in_by_grid(*grid, p, rep->target(), h, nb);
         if (r >= 0) return r == 1;
@@ -912,6 +920,7 @@ private:
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
+    if (of->number_of_isolated_vertices() == 0) return;  // the extent would read the whole new cycle
     const X_extent ext = _x_extent(h);
     for (Isolated_vertex_iterator it = of->isolated_vertices_begin(); it != of->isolated_vertices_end();) {
       Isolated_vertex_iterator cur = it++;

@@ -246,13 +246,16 @@ private:
     visit(edges[id]);
   }
 
-  // Calls file(cell) for each cell of the part of h's curve (boxed by b) in each column it spans.
+  // Calls file(cell) for each cell of the part of h's curve (boxed by b) in each column it spans. A
+  // box of one or two rows is filed whole: the parts' boxes would spare few cells, and each costs
+  // about as much as the curve's box.
   template <class File>
   void _cells_of(Halfedge* h, const Bbox_2& b, File&& file) {
     const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
+    const bool by_parts = c0 != c1 && _row(b.ymax()) > _row(b.ymin()) + 1;
     for (std::size_t k = c0; k <= c1; ++k) {
       Bbox_2 part = b;
-      if (c0 != c1) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
+      if (by_parts) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
       const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
       for (std::size_t r = r0; r <= r1; ++r) file(r * cols + k);
       entries += r1 - r0 + 1;
@@ -287,8 +290,10 @@ private:
       }
       if (all) {
         *all += cb;
-        _widen_unboxed(&*it, cb);
-        _widen_unboxed(it->twin(), cb);
+        if (!unboxed->empty()) {
+          _widen_unboxed(&*it, cb);
+          _widen_unboxed(it->twin(), cb);
+        }
       }
       if (!encloses(b, cb)) ++beyond;
       const std::uint32_t id = std::uint32_t(edges.size());
