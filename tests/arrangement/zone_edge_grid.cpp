@@ -176,6 +176,32 @@ Input starts() {
   return in;
 }
 
+// A comb of deep pockets with small triangles and isolated points strewn over it, crossed by slanted
+// segments: each new face's box holds points and holes that lie outside the face, below its slant.
+Input pockets() {
+  Input in{"pockets", {}, {}};
+  const long teeth = 12;
+  for (long i = 0; i < teeth; ++i) {
+    in.base.push_back(S(100 * i, 0, 100 * i + 100, 0));
+    in.base.push_back(S(100 * i + 50, 0, 100 * i + 50, -600));
+  }
+  std::mt19937 rng(2027);
+  std::uniform_int_distribution<long> px(0, 1200), py(-650, -10);
+  for (int i = 0; i < 150; ++i) {
+    const long x = px(rng), y = py(rng);
+    in.base.push_back(S(x, y, x + 6, y));
+    in.base.push_back(S(x + 6, y, x + 3, y + 5));
+    in.base.push_back(S(x + 3, y + 5, x, y));
+  }
+  for (int i = 0; i < 80; ++i) {
+    const long x = px(rng), y = py(rng);
+    in.base.push_back(S(x, y, x, y));
+  }
+  in.longs = {S(-10, -50, 1210, -400), S(-10, -500, 1210, -100), S(-10, -300, 1210, -310), S(30, -620, 1180, -20),
+              S(620, -700, 620, 50)};
+  return in;
+}
+
 // Long edges side by side, each in a cell of every column.
 Input parallel() {
   Input in{"parallel", {}, {}};
@@ -226,7 +252,7 @@ TEST(ZoneEdgeGrid, ManyLongEdgesSideBySideAreReadWithOrWithoutAGrid) {
 
 template <class Strategy>
 void expect_as_swept(const char* strategy) {
-  for (const Input& in : {cluster(), lattice(), comb(), nest(), starts()}) {
+  for (const Input& in : {cluster(), lattice(), comb(), nest(), starts(), pockets()}) {
     SCOPED_TRACE(std::string(in.name) + " with " + strategy);
     const std::string expected = swept(in);
     bool used = false;
@@ -640,4 +666,56 @@ TEST(ZoneEdgeGrid, AVerticalCurveReadsItsColumnRowByRow) {
   EXPECT_TRUE(walker.uses_edge_grid());
   // Reading the rest of the column at each rung would be about rungs^2 / 2 halfedges.
   EXPECT_LT(walker.halfedges_scanned(), 40 * std::size_t(rungs));
+}
+
+// A chord closing a face under a long chain: the holes and isolated points of the old face are sorted
+// by the new face's box and the grid's column over each, not by comparing every vertex of its
+// boundary with each of them (nor twice over, once for the holes and once for the points).
+TEST(ZoneEdgeGrid, ClosingAFaceUnderALongChainReadsTheColumnsOverWhatItMayHold) {
+  typedef Counting_traits::X_monotone_curve_2 Curve;
+  const long n = 2000;
+  Counting_arr arr;
+  Counting_arr::Halfedge_handle h = arr.insert_in_face_interior(Curve(P(0, 0), P(10, 20)), arr.unbounded_face());
+  const Counting_arr::Vertex_handle first = h->source();
+  for (long i = 2; i <= n; ++i)
+    h = arr.insert_from_left_vertex(Curve(h->target()->point(), i == n ? P(10 * n, 0) : P(10 * i, 10 + 10 * (i % 2))), h);
+  const Counting_arr::Vertex_handle last = h->target();
+  // Under the chain (where 0 < y < 10 is inside), in its box but above it, and far from it.
+  struct Spot {
+    long x, y;
+    bool inside;
+  };
+  const Spot points[] = {{5005, 5, true}, {5091, 12, true}, {5011, 19, false}, {700, 500, false}, {9000, 90, false}};
+  const Spot triangles[] = {{3002, 2, true}, {3102, 300, false}, {15002, 400, false}};
+  {
+    Grid_policy_scope p = Grid_policy_scope::always();
+    for (const Spot& s : points) Ruvex::insert_point(arr, P(s.x, s.y));
+    for (long x = 0; x < 20000; x += 500) Ruvex::insert_point(arr, P(x, 300));
+    for (const Spot& t : triangles) {
+      Ruvex::insert_curve(arr, S(t.x, t.y, t.x + 4, t.y));
+      Ruvex::insert_curve(arr, S(t.x + 4, t.y, t.x + 2, t.y + 3));
+      Ruvex::insert_curve(arr, S(t.x + 2, t.y + 3, t.x, t.y));
+    }
+  }
+  ASSERT_NE(nullptr, arr._kept_edge_grid().get());
+  ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+  const std::size_t tests_before = Counting_traits::tests, reads_before = Ruvex::detail::point_in_cycle_reads;
+  const Counting_arr::Halfedge_handle chord = arr.insert_at_vertices(Curve(first->point(), last->point()), first, last);
+  const std::size_t tests = Counting_traits::tests - tests_before;
+  const std::size_t reads = Ruvex::detail::point_in_cycle_reads - reads_before;
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  const Counting_arr::Face_handle inner = chord->face()->is_unbounded() ? chord->twin()->face() : chord->face();
+  ASSERT_FALSE(inner->is_unbounded());
+  for (const Spot& s : points) {
+    const Counting_arr::Vertex_handle v = Ruvex::insert_point(arr, P(s.x, s.y));  // finds the vertex
+    EXPECT_EQ(s.inside, v->face() == inner) << s.x << " " << s.y;
+  }
+  std::size_t inner_holes = 0;
+  for (auto it = inner->holes_begin(); it != inner->holes_end(); ++it, ++inner_holes)
+    EXPECT_TRUE((*it)->target()->point().x() < Ruvex::Gmpq(3010));
+  EXPECT_EQ(1u, inner_holes);
+  EXPECT_EQ(std::size_t(3), arr.unbounded_face()->number_of_holes());
+  // Comparing the boundary's 2000 vertices with the probes (or x-extent) would be thousands.
+  EXPECT_LT(tests, 300u);
+  EXPECT_LT(reads, 300u);
 }

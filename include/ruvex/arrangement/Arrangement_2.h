@@ -916,16 +916,29 @@ private:
     }
   }
 
+  // As for holes: the new face's box (or extent) first, read from its boundary only when the old face
+  // has isolated vertices at all, then the grid's column over the point.
   void _relocate_isolated_vertices_in_new_face(Halfedge_handle hh) {
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
-    if (of->number_of_isolated_vertices() == 0) return;  // the extent would read the whole new cycle
-    const X_extent ext = _x_extent(h);
+    if (of->number_of_isolated_vertices() == 0) return;
+    Bbox_2 nb;
+    const bool boxed = detail::ccb_bbox(h, nb);
+    detail::Edge_grid<Self>* grid = boxed ? _following_edge_grid() : nullptr;
+    X_extent ext{nullptr, nullptr};
     for (Isolated_vertex_iterator it = of->isolated_vertices_begin(); it != of->isolated_vertices_end();) {
       Isolated_vertex_iterator cur = it++;
-      if (ext.holds(*traits, (*cur)->point()) && _point_is_in((*cur)->point(), nullptr, h))
-        _move_isolated_vertex(of, nf, cur.position());
+      const Point_2& p = (*cur)->point();
+      Bbox_2 pb;
+      if (boxed && detail::point_bbox_for<Halfedge>(p, pb)) {
+        if (!do_overlap(pb, nb)) continue;
+      } else {
+        if (!ext.lo) ext = _x_extent(h);
+        if (!ext.holds(*traits, p)) continue;
+      }
+      const int by_grid = grid ? _point_is_in_by_grid(*grid, p, nullptr, h, nb) : -1;
+      if (by_grid >= 0 ? by_grid == 1 : _point_is_in(p, nullptr, h)) _move_isolated_vertex(of, nf, cur.position());
     }
   }
 
