@@ -54,22 +54,37 @@ public:
           r->box_edges = 0;
           unboxed.push_back(r);
         }
-    // The grid's box from a sample of the edges, so that one pass reads each curve once while its
-    // points are at hand; edges beyond it go to the outer cells, and when many do, a second pass
-    // files them all over the whole box.
+    // Each curve's box is read once (what the build costs is mostly fetching the curves' points) and
+    // kept for shaping and filing. The grid's box comes from a sample of
+    // them; edges beyond it go to the outer cells, and when many do, they are all filed again over
+    // the whole box.
     const std::size_t n = arr.number_of_edges();
-    Bbox_2 all = also, sampled = also;
+    std::vector<Boxed> boxed;
+    boxed.reserve(n);
+    Bbox_2 all = also;
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
+      Bbox_2 cb;
+      if (!curve_bbox(it->curve(), cb)) {
+        _drop();
+        return false;
+      }
+      all += cb;
+      if (!unboxed.empty()) {
+        _widen_unboxed(&*it, cb);
+        _widen_unboxed(it->twin(), cb);
+      }
+      boxed.push_back(Boxed{&*it, cb});
+    }
+    for (Hole_record* r : unboxed) r->box_known = r->box_edges > 0;
+    Bbox_2 sampled = also;
     {
       const std::size_t step = n / std::max<std::size_t>(sampled_edges, 1) + 1;
-      std::size_t k = 0;
-      for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it, ++k) {
-        Bbox_2 b;
-        if ((k % step == 0 || k + 1 == n) && curve_bbox(it->curve(), b)) sampled += b;
-      }
+      for (std::size_t k = 0; k < n; k += step) sampled += boxed[k].box;
+      if (n > 0) sampled += boxed[n - 1].box;
     }
     std::vector<std::uint64_t> pairs;
-    if (!_file_all(arr, sampled, n, pairs, &all, &unboxed)) return false;
-    if (beyond > n / 32 + 64 && !_file_all(arr, all, n, pairs, nullptr, nullptr)) return false;
+    if (!_file_all(boxed, sampled, pairs)) return false;
+    if (beyond > n / 32 + 64 && !_file_all(boxed, all, pairs)) return false;
     beyond = 0;
     marks.assign(n, 0u);
     const std::size_t ncells = std::size_t(cols) * rows;
@@ -247,12 +262,13 @@ private:
   }
 
   // Calls file(cell) for each cell of the part of h's curve (boxed by b) in each column it spans. A
-  // box of one or two rows is filed whole: the parts' boxes would spare few cells, and each costs
-  // about as much as the curve's box.
+  // box of few cells (no more than twice what a diagonal across it passes) is filed whole: the parts'
+  // boxes would spare few cells, and each reads the curve again.
   template <class File>
   void _cells_of(Halfedge* h, const Bbox_2& b, File&& file) {
     const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
-    const bool by_parts = c0 != c1 && _row(b.ymax()) > _row(b.ymin()) + 1;
+    const std::size_t w = c1 - c0 + 1, t = _row(b.ymax()) - _row(b.ymin()) + 1;
+    const bool by_parts = w > 1 && w * t > 2 * (w + t);
     for (std::size_t k = c0; k <= c1; ++k) {
       Bbox_2 part = b;
       if (by_parts) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
@@ -271,41 +287,32 @@ private:
     }
     _add(h, b);
   }
-  // Shapes the grid over b and lists the (cell, edge) pairs of arr's n edges; with `all`, also
-  // widens it by every curve's box and gives the unboxed holes theirs. beyond counts the edges that
-  // leave b. False (dropped) when a curve gives no box or the cells would be too full.
-  bool _file_all(Arrangement& arr, const Bbox_2& b, std::size_t n, std::vector<std::uint64_t>& pairs, Bbox_2* all,
-                 std::vector<Hole_record*>* unboxed) {
+  // An edge and its curve's box.
+  struct Boxed {
+    Halfedge* h;
+    Bbox_2 box;
+  };
+  // Shapes the grid over b and lists the (cell, edge) pairs of the edges; beyond counts the edges
+  // that leave b. False (dropped) when the cells would be too full.
+  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b, std::vector<std::uint64_t>& pairs) {
+    const std::size_t n = boxed.size();
     _drop();
     _shape(b, n);
     box = b;
     edges.reserve(n + n / 4);
     pairs.clear();
-    pairs.reserve(n + n / 2);
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
-      Bbox_2 cb;
-      if (!curve_bbox(it->curve(), cb)) {
-        _drop();
-        return false;
-      }
-      if (all) {
-        *all += cb;
-        if (!unboxed->empty()) {
-          _widen_unboxed(&*it, cb);
-          _widen_unboxed(it->twin(), cb);
-        }
-      }
+    pairs.reserve(2 * n + 64);
+    for (const Boxed& e : boxed) {
+      const Bbox_2& cb = e.box;
       if (!encloses(b, cb)) ++beyond;
       const std::uint32_t id = std::uint32_t(edges.size());
-      edges.push_back(&*it);
-      _cells_of(&*it, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
+      edges.push_back(e.h);
+      _cells_of(e.h, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
       if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
         _drop();
         return false;
       }
     }
-    if (unboxed)
-      for (Hole_record* r : *unboxed) r->box_known = r->box_edges > 0;
     return true;
   }
 
@@ -313,7 +320,10 @@ private:
   static void _widen_unboxed(const Halfedge* h, const Bbox_2& b) {
     Hole_record* r = h->hole();
     if (!r || r->box_known) return;
-    r->box = r->box_edges == 0 ? b : r->box.bbox() + b;
+    if (r->box_edges == 0)
+      r->box = b;
+    else if (const Bbox_2 kept = r->box.bbox(); !encloses(kept, b))  // rounding to floats costs more than the test
+      r->box = kept + b;
     ++r->box_edges;
   }
 
