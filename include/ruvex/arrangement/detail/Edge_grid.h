@@ -55,9 +55,8 @@ public:
           unboxed.push_back(r);
         }
     // Each curve's box is read once (what the build costs is mostly fetching the curves' points) and
-    // kept for shaping and filing. The grid's box comes from a sample of
-    // them; edges beyond it go to the outer cells, and when many do, they are all filed again over
-    // the whole box.
+    // kept for shaping and filing. The grid's box comes from a sample of them; edges beyond it go to
+    // the outer cells, and when many do, they are all filed again over the whole box.
     const std::size_t n = arr.number_of_edges();
     std::vector<Boxed> boxed;
     boxed.reserve(n);
