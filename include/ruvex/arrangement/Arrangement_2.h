@@ -878,6 +878,8 @@ private:
     Halfedge* h = hh.ptr();
     Face* nf = h->face();
     Face* of = h->twin()->face();
+    // No hole but the one just split (or none at all): the new boundary is not read for a box.
+    if (of->number_of_holes() == (h->twin()->is_on_hole() ? 1u : 0u)) return;
     Bbox_2 nb;
     const bool boxed = detail::ccb_bbox(h, nb);
     detail::Edge_grid<Self>* grid = boxed ? _following_edge_grid() : nullptr;
