@@ -8,7 +8,6 @@
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
-#include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <vector>
