@@ -41,7 +41,7 @@ struct Exact_key {
   double x, y;
   unsigned index;
   bool starts_run;
-  unsigned char bucket;  // the sort's scratch (in the padding)
+  unsigned char bucket = 0;  // the sort's scratch (in the padding)
 };
 
 inline double key_x(const Exact_key& k) { return k.x; }
