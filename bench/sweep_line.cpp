@@ -1,6 +1,7 @@
-// The construction sweep on random short segments at constant density and on segments far apart, against curve-by-curve insertion; the construction rows also give their peak heap per edge.
+// The construction sweep on random short segments at constant density and on segments far apart, the sort of its end keys alone, against curve-by-curve insertion; the construction rows also give their peak heap per edge.
 #include <ruvex/history/Arrangement_with_history_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
+#include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <benchmark/benchmark.h>
@@ -106,6 +107,31 @@ void BM_construction_sweep_sparse(benchmark::State& state) {
   construct(state, segs);
 }
 BENCHMARK(BM_construction_sweep_sparse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The sort of the sweep's end keys alone: the ends of n segments, one per cell of a square grid
+// listed row by row (so that x order jumps between rows), as the sparse construction makes them.
+void BM_exact_key_sort(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int cols = std::max(1, int(std::sqrt(double(n))));
+  std::mt19937 rng(777);
+  std::uniform_int_distribution<long> at(0, 40), dx(1, 50), dy(-40, 40);
+  std::vector<Ruvex::detail::Exact_key> keys;
+  for (int i = 0; i < n; ++i) {
+    const long x = long(i % cols) * 100 + at(rng), y = long(i / cols) * 100 + at(rng);
+    keys.push_back(Ruvex::detail::Exact_key{double(x + dx(rng)), double(y + dy(rng)), unsigned(2 * i), false, 0});
+    keys.push_back(Ruvex::detail::Exact_key{double(x), double(y), unsigned(2 * i + 1), false, 0});
+  }
+  std::vector<Ruvex::detail::Exact_key> work;
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = keys;
+    state.ResumeTiming();
+    Ruvex::detail::sort_exact_keys(work);
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["keys/s"] = benchmark::Counter(double(keys.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_exact_key_sort)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_incremental_insertion(benchmark::State& state) {
   const std::vector<Segment> segs = random_segments(int(state.range(0)), 12345);

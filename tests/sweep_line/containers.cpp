@@ -375,12 +375,13 @@ TEST(CurveRow, FollowsAVectorThroughInsertionsAndErasures) {
 
 // The bucketed sort of exact end keys against a plain sort, on spreads that crowd or empty its
 // buckets: few x, equal points, signed zeros and neighbouring doubles, one far outlier, a range
-// whose width overflows.
+// whose width overflows, x halving at every step (buckets crowded at every level), two x values;
+// sizes around the bucket counts and large enough to spread a bucket again.
 TEST(ExactKeySort, AgreesWithPlainSort) {
   using Ruvex::detail::Exact_key;
   std::mt19937 rng(5);
-  for (int kind = 0; kind < 6; ++kind)
-    for (std::size_t m : {10, 63, 64, 65, 1000, 5000}) {
+  for (int kind = 0; kind < 8; ++kind)
+    for (std::size_t m : {10, 63, 64, 65, 1000, 1023, 1024, 1025, 5000, 40000}) {
       SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << m);
       std::vector<Exact_key> keys(m);
       for (std::size_t i = 0; i < m; ++i) {
@@ -392,6 +393,8 @@ TEST(ExactKeySort, AgreesWithPlainSort) {
         if (kind == 3) x = s == 0 ? 1.0 : std::nextafter(1.0, s > 0 ? 2.0 : 0.0), y = r;
         if (kind == 4) x = (i == m / 2) ? 1e15 : s;
         if (kind == 5) x = r * 1e301, y = s;
+        if (kind == 6) x = std::ldexp(1.0, -(int(std::abs(r)) % 300)), y = s;
+        if (kind == 7) x = s < 0 ? -5.0 : 5.0;
         keys[i] = Exact_key{x, y, unsigned(i), false};
       }
       std::vector<Exact_key> expect = keys;

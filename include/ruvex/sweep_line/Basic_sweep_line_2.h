@@ -41,6 +41,7 @@ struct Exact_key {
   double x, y;
   unsigned index;
   bool starts_run;
+  unsigned char bucket = 0;  // the sort's scratch (in the padding)
 };
 
 inline double key_x(const Exact_key& k) { return k.x; }
@@ -87,61 +88,86 @@ inline bool exact_key_less(const Exact_key& a, const Exact_key& b) {
   return a.index < b.index;
 }
 
-// Sorts by (x, y, index). The keys are spread into buckets by a map of x that never decreases as x
-// grows (a difference and a product, each rounded), so sorting each bucket sorts them all; spread
-// input leaves a few keys to a bucket, and the comparisons of a full sort are saved.
-inline void sort_exact_keys(std::vector<Exact_key>& keys) {
-  const std::size_t m = keys.size();
-  double lo = m ? keys[0].x : 0, hi = lo;
-  for (const Exact_key& k : keys) {
-    lo = std::min(lo, k.x);
-    hi = std::max(hi, k.x);
-  }
-  const double width = hi - lo;
-  if (m < 64 || !(width > 0) || !std::isfinite(width)) {
-    std::sort(keys.begin(), keys.end(), exact_key_less);
+inline void sort_few_exact_keys(Exact_key* f, Exact_key* l) {
+  if (l - f > 32) {
+    std::sort(f, l, exact_key_less);
     return;
   }
-  // Bucket tables under the allocator's mmap threshold: freeing larger ones would raise it, and
-  // with it the sweep's peak.
-  const std::size_t buckets = std::min<std::size_t>(m / 4, 16000);
+  for (Exact_key* i = f + (f != l); i < l; ++i) {
+    const Exact_key v = *i;
+    Exact_key* j = i;
+    for (; j != f && exact_key_less(v, j[-1]); --j) *j = j[-1];
+    *j = v;
+  }
+}
+
+// Sorts [f, l) by (x, y, index). The keys are spread into buckets by a map of x that never
+// decreases as x grows (a difference and a product, each rounded), so sorting each bucket sorts
+// them all; a crowded bucket is spread again over its own range, at most `levels` more times.
+// Spread input leaves a few keys to a bucket, and the comparisons of a full sort are saved.
+// Buckets are few (their fronts stay in cache while keys are swapped into them, where thousands
+// would make each swap a miss) and their tables live on the stack: no second array of keys and no
+// large table, which would raise the set-up's peak.
+inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
+  const std::size_t m = static_cast<std::size_t>(l - f);
+  if (m < 64 || levels < 0) {
+    sort_few_exact_keys(f, l);
+    return;
+  }
+  double lo = f->x, hi = lo;
+  for (const Exact_key* k = f; k != l; ++k) {
+    lo = std::min(lo, k->x);
+    hi = std::max(hi, k->x);
+  }
+  const double width = hi - lo;
+  if (!(width > 0) || !std::isfinite(width)) {
+    std::sort(f, l, exact_key_less);
+    return;
+  }
+  constexpr std::size_t most_buckets = 256;  // a bucket's number fits the key's scratch byte
+  const std::size_t buckets = std::min<std::size_t>(m / 4, most_buckets);
   const double scale = double(buckets) / width;
   auto bucket = [&](double x) {
     const double t = (x - lo) * scale;
     return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
   };
-  std::vector<unsigned> start(buckets + 1, 0);
-  for (const Exact_key& k : keys) ++start[bucket(k.x) + 1];
+  std::size_t start[most_buckets + 1] = {};
+  for (Exact_key* k = f; k != l; ++k) {
+    k->bucket = static_cast<unsigned char>(bucket(k->x));
+    ++start[k->bucket + 1];
+  }
   for (std::size_t b = 0; b < buckets; ++b) start[b + 1] += start[b];
-  // In place (no second array of keys, which would raise the set-up's peak): each key is swapped
-  // into the next free cell of its bucket until the cell holds a key of its own bucket.
-  Exact_key* const out = keys.data();
+  // In place: each key is carried to the next free cell of its bucket, taking up the key found
+  // there, until a key of the bucket being filled comes back.
   {
-    std::vector<unsigned> next(start.begin(), start.end() - 1);
+    std::size_t next[most_buckets];
+    std::copy(start, start + buckets, next);
     for (std::size_t b = 0; b < buckets; ++b)
       while (next[b] < start[b + 1]) {
-        const std::size_t c = bucket(out[next[b]].x);
-        if (c == b)
-          ++next[b];
-        else
-          std::swap(out[next[b]], out[next[c]++]);
+        Exact_key v = f[next[b]];
+        while (v.bucket != b) std::swap(v, f[next[v.bucket]++]);
+        f[next[b]++] = v;
       }
   }
-  for (std::size_t b = 0; b < buckets; ++b) {
-    Exact_key* f = out + start[b];
-    Exact_key* l = out + start[b + 1];
-    if (l - f < 2) continue;
-    if (l - f > 32) {
-      std::sort(f, l, exact_key_less);
-      continue;
-    }
-    for (Exact_key* i = f + 1; i != l; ++i) {
-      const Exact_key v = *i;
-      Exact_key* j = i;
-      for (; j != f && exact_key_less(v, j[-1]); --j) *j = j[-1];
-      *j = v;
-    }
-  }
+  for (std::size_t b = 0; b < buckets; ++b) spread_exact_keys(f + start[b], f + start[b + 1], levels - 1);
+}
+
+inline void sort_exact_keys(std::vector<Exact_key>& keys) { spread_exact_keys(keys.data(), keys.data() + keys.size(), 2); }
+
+// Asks for a point's record ahead of its first read, where the point can tell it.
+template <class P>
+inline auto prefetch_record(const P& p, int) -> decltype(void(p.prefetch())) {
+  p.prefetch();
+}
+template <class P>
+inline void prefetch_record(const P&, long) {}
+
+inline void prefetch_address(const void* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
 }
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
@@ -511,6 +537,27 @@ public:
     unsigned next_slot = 0;
     Event* e = nullptr;
     for (std::size_t k = 0; k < keys.size(); ++k) {
+      // The ends taken in key order lie anywhere in memory: what the pass reads for a key (the
+      // curve's address and slot, the curve, the records of its ends) is asked for some keys
+      // before, each stage reading what an earlier one fetched. In this loop, not a function of
+      // its own: the compiler takes a function that only prefetches for one without effects and
+      // drops its calls.
+      if constexpr (std::is_reference<decltype(traits->min_vertex(*input[0]))>::value) {
+        constexpr std::size_t near = 4, mid = 8, far = 12;
+        if (k + far < keys.size()) {
+          const unsigned i = keys[k + far].index >> 1;
+          detail::prefetch_address(&input[i]);
+          detail::prefetch_address(&slot[i]);
+        }
+        if (k + mid < keys.size()) detail::prefetch_address(input[keys[k + mid].index >> 1]);
+        if (k + near < keys.size()) {
+          const unsigned j = keys[k + near].index;
+          const X_monotone_curve_2& cv = *input[j >> 1];
+          detail::prefetch_record(traits->max_vertex(cv), 0);
+          // A left end, the first of its curve's ends met: the subcurve made there copies both.
+          if (j & 1) detail::prefetch_record(traits->min_vertex(cv), 0);
+        }
+      }
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
       const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
