@@ -284,6 +284,15 @@ public:
     return compare_y_at_x(p, cv);
   }
 
+  // Whether curves with keys a and b (each from _sweep_key of the curve or of a curve it was cut
+  // from) surely do not meet: the boxes of the keys' segments, which hold the curves, are disjoint.
+  // False where a key is unusable.
+  static bool _sweep_keys_apart(const Sweep_key& a, const Sweep_key& b) {
+    if (!a.usable() || !b.usable()) return false;
+    if (a.rx < b.lx || b.rx < a.lx) return true;
+    return std::max(a.ly, a.ry) < std::min(b.ly, b.ry) || std::max(b.ly, b.ry) < std::min(a.ly, a.ry);
+  }
+
   // Both curves leave p to the right; slopes decide, a vertical one is steepest (the
   // kernel's staged compare_slope).
   Comparison_result compare_y_at_x_right(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2,

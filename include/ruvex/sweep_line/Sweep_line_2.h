@@ -126,7 +126,8 @@ protected:
     const std::size_t stamp = ++event_number;
     bool found = false;
     Status_line_iterator pos;
-    if (Subcurve* known = had_left ? curve_ending_here() : nullptr) {
+    Subcurve* const known = had_left ? curve_ending_here() : nullptr;
+    if (known) {
       // The curves through the point are one run of the status line: its lowest is found from one
       // of them, with two or three comparisons instead of a search from the root.
       found = true;
@@ -146,9 +147,12 @@ protected:
     e->left_curves.clear();
     made_here.clear();
     if (found) {
+      // From pos up to the known curve every subcurve has been seen to pass through the point.
+      const Subcurve* unseen_after = known;
       for (Status_line_iterator p = pos;
-           p != status_line.end() && y_at_event(p->object) == EQUAL;
+           p != status_line.end() && (unseen_after || y_at_event(p->object) == EQUAL);
            p = status_line.successor(p)) {
+        if (p->object == unseen_after) unseen_after = nullptr;
         e->left_curves.push_back(p->object);
         p->object->left_mark = stamp;
       }
@@ -374,6 +378,8 @@ protected:
     // Only pairs that meet are kept: curves only ever lose their left parts, so a pair that does
     // not meet never will, and testing it again is the cheap rejection (mostly by boxes) once more.
     // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
+    // Most neighbours on sparse input lie apart, which their keys tell without reading a point.
+    if (Status_compare::apart(traits, c1, c2)) return;
     const Pair key = c1->number < c2->number ? Pair(c1->number, c2->number) : Pair(c2->number, c1->number);
     if (curve_pairs.contains(key)) return;
     intersection_objects.clear();

@@ -30,6 +30,7 @@ struct Status_line_compare {
     return t->compare_y_at_x(p, s->curve);
   }
   static void keep_key(const Traits*, Subcurve*) {}
+  static bool apart(const Traits*, const Subcurve*, const Subcurve*) { return false; }
 };
 // The key is made when the subcurve enters the status line, before it is ever compared there; it
 // stays valid for the pieces that splits and overlaps make of the curve later.
@@ -43,6 +44,11 @@ struct Status_line_compare<Traits, Subcurve,
   }
   static void keep_key(const Traits* t, Subcurve* s) {
     if (!s->sweep_key.usable()) s->sweep_key = t->_sweep_key(s->curve);
+  }
+  // Two subcurves on the status line that surely do not meet, told by their keys alone (false when
+  // the keys cannot tell).
+  static bool apart(const Traits* t, const Subcurve* a, const Subcurve* b) {
+    return t->_sweep_keys_apart(a->sweep_key, b->sweep_key);
   }
 };
 }  // namespace detail
