@@ -109,8 +109,8 @@ protected:
   }
 
   typedef detail::Status_line_compare<Traits, Subcurve> Status_compare;
-  // The current event's point against a subcurve on the status line.
-  Comparison_result y_at_event(const Subcurve* sc) const { return Status_compare::at(traits, current_event->point, sc); }
+  // The current event's point against the subcurves on the status line.
+  typedef typename Status_compare::template At_point<Point_2> At_event;
 
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
@@ -126,7 +126,8 @@ protected:
     const std::size_t stamp = ++event_number;
     bool found = false;
     Status_line_iterator pos;
-    Subcurve* const known = had_left ? curve_ending_here() : nullptr;
+    const At_event y_at_event(traits, e->point);
+    Subcurve* const known = had_left ? curve_ending_here(y_at_event) : nullptr;
     if (known) {
       // The curves through the point are one run of the status line: its lowest is found from one
       // of them, with two or three comparisons instead of a search from the root.
@@ -141,7 +142,8 @@ protected:
       assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
 #endif
     } else {
-      pos = status_line.find_lower(e, found);
+      pos = status_line.find_lower(y_at_event, [](const At_event& at, const Subcurve* s) { return static_cast<int>(at(s)); },
+                                   found);
     }
     status_line_insert_position = pos;
     e->left_curves.clear();
@@ -209,7 +211,7 @@ protected:
 
   // A filed left curve of the current event that ends there and stands for itself (so it is on the
   // status line), checked to pass through the point; null if there is none.
-  Subcurve* curve_ending_here() {
+  Subcurve* curve_ending_here(const At_event& y_at_event) {
     Event* e = current_event;
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
