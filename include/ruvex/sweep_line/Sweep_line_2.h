@@ -23,7 +23,14 @@ struct Point_prefetch {
 };
 template <class Point>
 struct Point_prefetch<Point, std::void_t<decltype(std::declval<const Point&>().prefetch())>> {
-  static void run(const Point& p) { p.prefetch(); }
+  static void run(const Point& p) {
+    p.prefetch();
+    // Kept by the compiler as a statement with effects: a function that only prefetches may count
+    // as free of them, and its calls are then dropped (the construction sweep lost its prefetches).
+#if defined(__GNUC__)
+    asm volatile("" ::: "memory");
+#endif
+  }
 };
 template <class Point>
 inline void prefetch_point(const Point& p) { Point_prefetch<Point>::run(p); }
