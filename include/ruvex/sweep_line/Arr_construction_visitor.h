@@ -8,10 +8,43 @@
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace Ruvex {
+
+namespace detail {
+// A curve whose data list names records (the input curves' records of an arrangement with history)
+// has them read when its edge is made: that is long after the sweep met its left end, and the
+// records lie in the input's order, so they are asked for at the left end.
+template <class Curve, class = void>
+struct Curve_data_prefetch {
+  static void run(const Curve&) {}
+};
+template <class Curve>
+struct Curve_data_prefetch<Curve, std::void_t<decltype(std::declval<const Curve&>().data().size()),
+                                              decltype(*std::declval<const Curve&>().data().begin())>> {
+  typedef std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<const Curve&>().data().begin())>> Item;
+  // Inlined at once: a call that only prefetches counts as free of effects and would be dropped.
+#if defined(__GNUC__)
+  __attribute__((always_inline))
+#endif
+  static inline void run(const Curve& cv) {
+#if defined(__GNUC__)
+    if constexpr (std::is_pointer<Item>::value && std::is_object<std::remove_pointer_t<Item>>::value) {
+      if (cv.data().size() == 0) return;
+      // A record may straddle two cache lines.
+      const char* r = reinterpret_cast<const char*>(*cv.data().begin());
+      __builtin_prefetch(r);
+      __builtin_prefetch(r + 63);
+    }
+#else
+    (void)cv;
+#endif
+  }
+};
+}  // namespace detail
 
 template <class Traits_, class Arrangement_,
           class Subcurve_ = Arr_construction_curve<Traits_, typename Arrangement_::Halfedge_handle>>
@@ -98,7 +131,10 @@ public:
     for (Subcurve* sc : e->left_curves) sc->last_event = e;
     if (!e->has_right_curves()) return true;
     e->right_curves_inserted.resize(e->right_curves.size());
-    for (Subcurve* sc : e->right_curves) sc->last_event = e;
+    for (Subcurve* sc : e->right_curves) {
+      sc->last_event = e;
+      detail::Curve_data_prefetch<X_monotone_curve_2>::run(sc->curve);
+    }
     return false;
   }
 
