@@ -177,4 +177,78 @@ TEST(SweepKey, LargeIntegersAndNearlyCollinearPoints) {
   }
 }
 
+// Keys that tell two curves apart: only for curves that do not meet, pieces cut from them included.
+// All segments among the points of a small grid (shared ends, vertical and horizontal ones, collinear
+// overlaps, boxes touching at a side or a corner), also moved to the far ends of 32 bits.
+TEST(SweepKey, KeysApartOnlyForCurvesThatDoNotMeet) {
+  const Traits tr;
+  for (const long long scale : {1LL, 1LL << 29}) {
+    const long long shift = scale == 1 ? 0 : -(1LL << 31);
+    std::vector<Point> grid;
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 4; ++y) grid.push_back(Point(Gmpq(x * scale + shift), Gmpq(y * scale + shift)));
+    // Each segment, with its pieces left and right of its midpoint, and its key.
+    struct Entry {
+      Segment whole, left, right;
+      Traits::Sweep_key key;
+    };
+    std::vector<Entry> entries;
+    for (std::size_t i = 0; i < grid.size(); ++i)
+      for (std::size_t j = 0; j < grid.size(); ++j) {
+        if (i == j) continue;
+        Entry e;
+        e.whole = Segment(grid[i], grid[j]);
+        tr.split(e.whole, K::construct_midpoint(grid[i], grid[j]), e.left, e.right);
+        e.key = tr._sweep_key(e.whole);
+        ASSERT_EQ(e.key.usable(), !e.whole.is_vertical());
+        entries.push_back(e);
+      }
+    std::size_t apart = 0, pairs = 0;
+    for (const Entry& a : entries)
+      for (const Entry& b : entries) {
+        ++pairs;
+        if (!Traits::_sweep_keys_apart(a.key, b.key)) continue;
+        ++apart;
+        ASSERT_TRUE(Traits::_sweep_keys_apart(b.key, a.key));
+        for (const Segment* u : {&a.whole, &a.left, &a.right})
+          for (const Segment* v : {&b.whole, &b.left, &b.right}) {
+            std::vector<Object> x;
+            tr.intersect(*u, *v, std::back_inserter(x));
+            ASSERT_TRUE(x.empty()) << *u << " and " << *v << " meet, yet their keys lie apart";
+          }
+      }
+    // Most pairs of a grid's segments share some x or y range; still a good part lies apart.
+    EXPECT_GT(apart, pairs / 10);
+  }
+}
+
+// The cases at the edges of the boxes, by name.
+TEST(SweepKey, KeysApartAtTheEdgesOfTheirBoxes) {
+  const Traits tr;
+  auto key = [&](int ax, int ay, int bx, int by) { return tr._sweep_key(Segment(Point(ax, ay), Point(bx, by))); };
+  struct Case {
+    const char* what;
+    Traits::Sweep_key a, b;
+    bool apart;
+  };
+  const Case cases[] = {
+      {"one box left of the other", key(0, 0, 2, 2), key(3, 0, 5, 2), true},
+      {"a common end (x ranges touch)", key(0, 0, 2, 2), key(2, 2, 5, 0), false},
+      {"x ranges touch, ends at other heights", key(0, 0, 2, 2), key(2, 5, 5, -1), false},
+      {"falling segment below a rising one", key(0, 3, 4, 1), key(1, 4, 3, 6), true},
+      {"y ranges touch: horizontal on horizontal", key(0, 2, 4, 2), key(1, 2, 3, 2), false},
+      {"y ranges touch at one height only", key(0, 0, 4, 2), key(1, 2, 3, 5), false},
+      {"crossing", key(0, 0, 4, 4), key(0, 4, 4, 0), false},
+      {"boxes overlap, segments apart", key(0, 0, 4, 3), key(0, 2, 1, 4), false},
+      {"extremes of 32 bits", key(-2147483647 - 1, -2147483647 - 1, 0, 0), key(1, 1, 2147483647, 2147483647), true},
+      {"vertical: no key", key(1, 0, 1, 5), key(3, 0, 4, 1), false},
+      {"a point: no key", tr._sweep_key(Segment(Point(9, 9), Point(9, 9))), key(0, 0, 1, 1), false},
+      {"ends beyond 32 bits: no key", tr._sweep_key(Segment(Point(Gmpq(1LL << 40), Gmpq(0)), Point(Gmpq((1LL << 40) + 1), Gmpq(1)))), key(0, 0, 1, 1), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.apart, Traits::_sweep_keys_apart(c.a, c.b)) << c.what;
+    EXPECT_EQ(c.apart, Traits::_sweep_keys_apart(c.b, c.a)) << c.what << " (swapped)";
+  }
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ Input scaled(const Input& in, const Gmpq& f, const Gmpq& shift) {
   return out;
 }
 
-TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
+// Degenerate and random inputs, at small and large integers and with fractional ends.
+std::vector<Input> inputs() {
   std::mt19937 rng(5);
   std::vector<Input> inputs;
   for (int grid : {2, 4, 9}) {
@@ -59,6 +60,11 @@ TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
     inputs.push_back(scaled(inputs[i], Gmpq(1LL << 50), Gmpq(1LL << 52)));
     inputs.push_back(scaled(inputs[i], Gmpq(1) / Gmpq(3), Gmpq(1) / Gmpq(7)));
   }
+  return inputs;
+}
+
+TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
+  const std::vector<Input> inputs = ::inputs();
   Counting_traits::keyed = 0;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     SCOPED_TRACE(::testing::Message() << "input " << n);
@@ -78,6 +84,29 @@ TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
     ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
   }
   EXPECT_GT(Counting_traits::keyed, 1000u);
+}
+
+// The traits as they are: each search reads the event's point once, and neighbours whose keys lie
+// apart are not intersected.
+TEST(StatusKeys, SearchesReadingThePointOnceBuildWhatPointSweepsBuild) {
+  const std::vector<Input> inputs = ::inputs();
+  static_assert(detail::Reads_point_once<Arr_segment_traits_2, Arr_segment_traits_2::Point_2>::value, "");
+  static_assert(!detail::Reads_point_once<Counting_traits, Arr_segment_traits_2::Point_2>::value, "");
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    SCOPED_TRACE(::testing::Message() << "input " << n);
+    Arrangement_with_history_2<Arr_segment_traits_2> keyed;
+    Arrangement_with_history_2<Keyless_traits> plain;
+    keyed.insert(inputs[n].begin(), inputs[n].end());
+    plain.insert(inputs[n].begin(), inputs[n].end());
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed));
+    ASSERT_EQ(Ruvex::testing::canonical_form(plain).text(), Ruvex::testing::canonical_form(keyed).text());
+    Arrangement_2<Arr_segment_traits_2> keyed_plain;
+    insert_curves(keyed_plain, inputs[n].begin(), inputs[n].end());
+    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
+    ASSERT_EQ(plain.number_of_vertices(), keyed_plain.number_of_vertices());
+    ASSERT_EQ(plain.number_of_edges(), keyed_plain.number_of_edges());
+    ASSERT_EQ(plain.number_of_faces(), keyed_plain.number_of_faces());
+  }
 }
 
 }  // namespace

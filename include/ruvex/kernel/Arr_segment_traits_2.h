@@ -272,16 +272,38 @@ public:
   // error through the determinant. With integer coordinates whose differences and products stay
   // below 2^53 the doubles are exact, ties included.
   Comparison_result _compare_y_at_x(const Point_2& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    return _compare_y_at_x(_sweep_point(p), k, cv);
+  }
+  // What the keyed comparison reads of a point, read once for the comparisons of one status-line
+  // search; the point must outlive it.
+  struct Sweep_point {
+    const Point_2* point;
+    double x, y;  // the lower ends of the kept intervals
+    unsigned flags;
+  };
+  static Sweep_point _sweep_point(const Point_2& p) {
+    return Sweep_point{&p, p.x_interval().lo, p.y_interval().lo, p.filter_flags()};
+  }
+  RUVEX_FILTER_INLINE Comparison_result _compare_y_at_x(const Sweep_point& p, const Sweep_key& k,
+                                                        const X_monotone_curve_2& cv) const {
     using namespace detail;
-    const unsigned f = p.filter_flags();
+    const unsigned f = p.flags;
     if (k.usable() && (f & FILTER_IN_RANGE)) {
       // The kernel's orientation of (left end, right end, p), the key's ends being doubles exactly.
       const bool exact = (f & FILTER_EXACT) != 0;
-      const int o = orientation_on_doubles(k.lx, k.ly, k.rx, k.ry, p.x_interval().lo, p.y_interval().lo, exact,
-                                           exact && (f & FILTER_INTEGER));
+      const int o = orientation_on_doubles(k.lx, k.ly, k.rx, k.ry, p.x, p.y, exact, exact && (f & FILTER_INTEGER));
       if (o != 2) return o > 0 ? LARGER : (o < 0 ? SMALLER : EQUAL);
     }
-    return compare_y_at_x(p, cv);
+    return _compare_y_at_x_by_points(*p.point, cv);
+  }
+
+  // Whether curves with keys a and b (each from _sweep_key of the curve or of a curve it was cut
+  // from) surely do not meet: the boxes of the keys' segments, which hold the curves, are disjoint.
+  // False where a key is unusable.
+  static bool _sweep_keys_apart(const Sweep_key& a, const Sweep_key& b) {
+    if (!a.usable() || !b.usable()) return false;
+    if (a.rx < b.lx || b.rx < a.lx) return true;
+    return std::max(a.ly, a.ry) < std::min(b.ly, b.ry) || std::max(b.ly, b.ry) < std::min(a.ly, a.ry);
   }
 
   // Both curves leave p to the right; slopes decide, a vertical one is steepest (the
@@ -399,6 +421,13 @@ public:
   }
 
 private:
+  // Out of line: the keyed comparison is inlined into the status line's searches.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  Comparison_result _compare_y_at_x_by_points(const Point_2& p, const X_monotone_curve_2& cv) const {
+    return compare_y_at_x(p, cv);
+  }
   static bool boxes_apart(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) {
     if (cv1.right().x_interval().hi < cv2.left().x_interval().lo ||
         cv2.right().x_interval().hi < cv1.left().x_interval().lo)

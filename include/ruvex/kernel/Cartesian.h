@@ -65,10 +65,12 @@ public:
   bool is_shared() const { return rep->count > 1; }
   unsigned int refs() const { return rep->count; }
   bool identical(const Counted_handle& h) const { return rep == h.rep; }
-  // Asks for the record ahead of its first read.
+  // Asks for the record ahead of its first read: both its ends, since a record of the pool may
+  // straddle two cache lines (the filters read its tail).
   void prefetch() const {
 #if defined(__GNUC__)
     __builtin_prefetch(rep);
+    __builtin_prefetch(reinterpret_cast<const char*>(rep) + sizeof(Rep) - 1);
 #endif
   }
 

@@ -23,7 +23,14 @@ struct Point_prefetch {
 };
 template <class Point>
 struct Point_prefetch<Point, std::void_t<decltype(std::declval<const Point&>().prefetch())>> {
-  static void run(const Point& p) { p.prefetch(); }
+  static void run(const Point& p) {
+    p.prefetch();
+    // Kept by the compiler as a statement with effects: a function that only prefetches may count
+    // as free of them, and its calls are then dropped (the construction sweep lost its prefetches).
+#if defined(__GNUC__)
+    asm volatile("" ::: "memory");
+#endif
+  }
 };
 template <class Point>
 inline void prefetch_point(const Point& p) { Point_prefetch<Point>::run(p); }
@@ -109,8 +116,8 @@ protected:
   }
 
   typedef detail::Status_line_compare<Traits, Subcurve> Status_compare;
-  // The current event's point against a subcurve on the status line.
-  Comparison_result y_at_event(const Subcurve* sc) const { return Status_compare::at(traits, current_event->point, sc); }
+  // The current event's point against the subcurves on the status line.
+  typedef typename Status_compare::template At_point<Point_2> At_event;
 
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
@@ -126,7 +133,9 @@ protected:
     const std::size_t stamp = ++event_number;
     bool found = false;
     Status_line_iterator pos;
-    if (Subcurve* known = had_left ? curve_ending_here() : nullptr) {
+    const At_event y_at_event(traits, e->point);
+    Subcurve* const known = had_left ? curve_ending_here(y_at_event) : nullptr;
+    if (known) {
       // The curves through the point are one run of the status line: its lowest is found from one
       // of them, with two or three comparisons instead of a search from the root.
       found = true;
@@ -140,15 +149,19 @@ protected:
       assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
 #endif
     } else {
-      pos = status_line.find_lower(e, found);
+      pos = status_line.find_lower(y_at_event, [](const At_event& at, const Subcurve* s) { return static_cast<int>(at(s)); },
+                                   found);
     }
     status_line_insert_position = pos;
     e->left_curves.clear();
     made_here.clear();
     if (found) {
+      // From pos up to the known curve every subcurve has been seen to pass through the point.
+      const Subcurve* unseen_after = known;
       for (Status_line_iterator p = pos;
-           p != status_line.end() && y_at_event(p->object) == EQUAL;
+           p != status_line.end() && (unseen_after || y_at_event(p->object) == EQUAL);
            p = status_line.successor(p)) {
+        if (p->object == unseen_after) unseen_after = nullptr;
         e->left_curves.push_back(p->object);
         p->object->left_mark = stamp;
       }
@@ -205,7 +218,7 @@ protected:
 
   // A filed left curve of the current event that ends there and stands for itself (so it is on the
   // status line), checked to pass through the point; null if there is none.
-  Subcurve* curve_ending_here() {
+  Subcurve* curve_ending_here(const At_event& y_at_event) {
     Event* e = current_event;
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event == e && sc->parent == nullptr && sc->status_line_position != nullptr &&
@@ -374,6 +387,8 @@ protected:
     // Only pairs that meet are kept: curves only ever lose their left parts, so a pair that does
     // not meet never will, and testing it again is the cheap rejection (mostly by boxes) once more.
     // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
+    // Most neighbours on sparse input lie apart, which their keys tell without reading a point.
+    if (Status_compare::apart(traits, c1, c2)) return;
     const Pair key = c1->number < c2->number ? Pair(c1->number, c2->number) : Pair(c2->number, c1->number);
     if (curve_pairs.contains(key)) return;
     intersection_objects.clear();

@@ -23,13 +23,33 @@ struct Sweep_key_slot<Traits, std::void_t<typename Traits::Sweep_key>> {
   typename Traits::Sweep_key sweep_key;
 };
 
+// Whether the traits compare a point read once against a key as they compare the point itself (a
+// traits class that replaces the comparison of the point is asked that one instead).
+template <class Traits, class Point, class = void>
+struct Reads_point_once : std::false_type {};
+template <class Traits, class Point>
+struct Reads_point_once<Traits, Point,
+                        std::void_t<decltype(std::declval<const Traits&>()._compare_y_at_x(
+                            std::declval<const Traits&>()._sweep_point(std::declval<const Point&>()),
+                            std::declval<const typename Traits::Sweep_key&>(),
+                            std::declval<const typename Traits::X_monotone_curve_2&>()))>> : std::true_type {};
+
 template <class Traits, class Subcurve, class = void>
 struct Status_line_compare {
   template <class Point>
   static Comparison_result at(const Traits* t, const Point& p, const Subcurve* s) {
     return t->compare_y_at_x(p, s->curve);
   }
+  // One point against the subcurves of a search (the point must outlive it).
+  template <class Point>
+  struct At_point {
+    At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
+    Comparison_result operator()(const Subcurve* s) const { return t->compare_y_at_x(*p, s->curve); }
+    const Traits* t;
+    const Point* p;
+  };
   static void keep_key(const Traits*, Subcurve*) {}
+  static bool apart(const Traits*, const Subcurve*, const Subcurve*) { return false; }
 };
 // The key is made when the subcurve enters the status line, before it is ever compared there; it
 // stays valid for the pieces that splits and overlaps make of the curve later.
@@ -41,8 +61,28 @@ struct Status_line_compare<Traits, Subcurve,
   static Comparison_result at(const Traits* t, const Point& p, const Subcurve* s) {
     return t->_compare_y_at_x(p, s->sweep_key, s->curve);
   }
+  template <class Point, bool = Reads_point_once<Traits, Point>::value>
+  struct At_point {
+    At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
+    Comparison_result operator()(const Subcurve* s) const { return at(t, *p, s); }
+    const Traits* t;
+    const Point* p;
+  };
+  // What the comparisons read of the point is read once, not at every subcurve.
+  template <class Point>
+  struct At_point<Point, true> {
+    At_point(const Traits* t_, const Point& p_) : t(t_), p(t_->_sweep_point(p_)) {}
+    Comparison_result operator()(const Subcurve* s) const { return t->_compare_y_at_x(p, s->sweep_key, s->curve); }
+    const Traits* t;
+    decltype(std::declval<const Traits&>()._sweep_point(std::declval<const Point&>())) p;
+  };
   static void keep_key(const Traits* t, Subcurve* s) {
     if (!s->sweep_key.usable()) s->sweep_key = t->_sweep_key(s->curve);
+  }
+  // Two subcurves on the status line that surely do not meet, told by their keys alone (false when
+  // the keys cannot tell).
+  static bool apart(const Traits* t, const Subcurve* a, const Subcurve* b) {
+    return t->_sweep_keys_apart(a->sweep_key, b->sweep_key);
   }
 };
 }  // namespace detail
