@@ -138,6 +138,16 @@ public:
     return Bbox_2(lo, std::max(y.lo, w.ymin()), hi, std::min(y.hi, w.ymax()));
   }
 
+  // Asks for the shared line cell ahead of a copy, which writes its count; the cells lie in the
+  // order the curves were made, not the order a sweep copies them in.
+  void prefetch() const {
+#if defined(__GNUC__)
+    if (const Line_cell* c = _cell()) __builtin_prefetch(&c->count, 1);
+    // A statement with effects, so that a call that only prefetches is not dropped.
+    asm volatile("" ::: "memory");
+#endif
+  }
+
 private:
   friend class Arr_segment_traits_2;
   // The line (and its cell) stays: the new end lies on it.

@@ -134,6 +134,8 @@ public:
     for (Subcurve* sc : e->right_curves) {
       sc->last_event = e;
       detail::Curve_data_prefetch<X_monotone_curve_2>::run(sc->curve);
+      // The edge made at the right end copies the curve.
+      detail::prefetch_record(sc->curve, 0);
     }
     return false;
   }

@@ -554,8 +554,12 @@ public:
           const unsigned j = keys[k + near].index;
           const X_monotone_curve_2& cv = *input[j >> 1];
           detail::prefetch_record(traits->max_vertex(cv), 0);
-          // A left end, the first of its curve's ends met: the subcurve made there copies both.
-          if (j & 1) detail::prefetch_record(traits->min_vertex(cv), 0);
+          // A left end, the first of its curve's ends met: the subcurve made there copies both,
+          // and the curve.
+          if (j & 1) {
+            detail::prefetch_record(traits->min_vertex(cv), 0);
+            detail::prefetch_record(cv, 0);
+          }
         }
       }
       const unsigned j = keys[k].index;
