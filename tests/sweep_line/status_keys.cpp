@@ -63,25 +63,32 @@ std::vector<Input> inputs() {
   return inputs;
 }
 
+// Sweeps the input with Traits and with the traits that never key, into arrangements with and
+// without history, and checks that they build the same.
+template <class Traits>
+void expect_builds_as_keyless(const Input& input) {
+  Arrangement_with_history_2<Traits> keyed;
+  Arrangement_with_history_2<Keyless_traits> plain;
+  keyed.insert(input.begin(), input.end());
+  plain.insert(input.begin(), input.end());
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed));
+  ASSERT_EQ(Ruvex::testing::canonical_form(plain).text(), Ruvex::testing::canonical_form(keyed).text());
+  Arrangement_2<Traits> keyed_plain;
+  Arrangement_2<Keyless_traits> plain_plain;
+  insert_curves(keyed_plain, input.begin(), input.end());
+  insert_curves(plain_plain, input.begin(), input.end());
+  ASSERT_EQ(plain_plain.number_of_vertices(), keyed_plain.number_of_vertices());
+  ASSERT_EQ(plain_plain.number_of_edges(), keyed_plain.number_of_edges());
+  ASSERT_EQ(plain_plain.number_of_faces(), keyed_plain.number_of_faces());
+  ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
+}
+
 TEST(StatusKeys, KeyedSweepsBuildWhatPointSweepsBuild) {
   const std::vector<Input> inputs = ::inputs();
   Counting_traits::keyed = 0;
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     SCOPED_TRACE(::testing::Message() << "input " << n);
-    Arrangement_with_history_2<Counting_traits> keyed;
-    Arrangement_with_history_2<Keyless_traits> plain;
-    keyed.insert(inputs[n].begin(), inputs[n].end());
-    plain.insert(inputs[n].begin(), inputs[n].end());
-    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed));
-    ASSERT_EQ(Ruvex::testing::canonical_form(plain).text(), Ruvex::testing::canonical_form(keyed).text());
-    Arrangement_2<Counting_traits> keyed_plain;
-    Arrangement_2<Keyless_traits> plain_plain;
-    insert_curves(keyed_plain, inputs[n].begin(), inputs[n].end());
-    insert_curves(plain_plain, inputs[n].begin(), inputs[n].end());
-    ASSERT_EQ(plain_plain.number_of_vertices(), keyed_plain.number_of_vertices());
-    ASSERT_EQ(plain_plain.number_of_edges(), keyed_plain.number_of_edges());
-    ASSERT_EQ(plain_plain.number_of_faces(), keyed_plain.number_of_faces());
-    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
+    ASSERT_NO_FATAL_FAILURE(expect_builds_as_keyless<Counting_traits>(inputs[n]));
   }
   EXPECT_GT(Counting_traits::keyed, 1000u);
 }
@@ -94,18 +101,7 @@ TEST(StatusKeys, SearchesReadingThePointOnceBuildWhatPointSweepsBuild) {
   static_assert(!detail::Reads_point_once<Counting_traits, Arr_segment_traits_2::Point_2>::value, "");
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     SCOPED_TRACE(::testing::Message() << "input " << n);
-    Arrangement_with_history_2<Arr_segment_traits_2> keyed;
-    Arrangement_with_history_2<Keyless_traits> plain;
-    keyed.insert(inputs[n].begin(), inputs[n].end());
-    plain.insert(inputs[n].begin(), inputs[n].end());
-    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed));
-    ASSERT_EQ(Ruvex::testing::canonical_form(plain).text(), Ruvex::testing::canonical_form(keyed).text());
-    Arrangement_2<Arr_segment_traits_2> keyed_plain;
-    insert_curves(keyed_plain, inputs[n].begin(), inputs[n].end());
-    ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(keyed_plain));
-    ASSERT_EQ(plain.number_of_vertices(), keyed_plain.number_of_vertices());
-    ASSERT_EQ(plain.number_of_edges(), keyed_plain.number_of_edges());
-    ASSERT_EQ(plain.number_of_faces(), keyed_plain.number_of_faces());
+    ASSERT_NO_FATAL_FAILURE(expect_builds_as_keyless<Arr_segment_traits_2>(inputs[n]));
   }
 }
 
