@@ -163,28 +163,34 @@ typedef Ruvex::Sweep_line_2<Plain_arr::Traits_adaptor_2, Watching_visitor, Watch
 
 // Segments one after the other in x, each overlapping the next in x but far below it: every
 // neighbouring pair is tested, none meets. The sweep keeps no pair, and the records of the events
-// it has passed go as it passes them: at its end it holds a small part of the events it made.
+// it has passed go as it passes them: at its end it holds a small part of the events it made. The
+// larger sizes take most event blocks from large regions, and one sweep object sweeps twice.
 TEST(ConstructionSweep, PassedEventsAndPairsThatNeverMeetHoldNoStorage) {
-  const int n = 4000;
-  std::list<Segment> in;
-  for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
-  Plain_arr arr;
-  Watching_visitor visitor(&arr);
-  Watched_sweep sweep(arr.get_traits(), &visitor);
-  std::size_t events = 0, most_pairs = 0, held_at_end = 0;
-  visitor.at_event = [&]() {
-    ++events;
-    most_pairs = std::max(most_pairs, sweep.number_of_kept_pairs());
-    held_at_end = sweep.number_of_event_records_held();
-  };
-  sweep.sweep(in.begin(), in.end());
-  EXPECT_EQ(std::size_t(2 * n), events);
-  EXPECT_EQ(0u, most_pairs);
-  EXPECT_LT(held_at_end, events / 4);
-  EXPECT_EQ(std::size_t(2 * n), arr.number_of_vertices());
-  EXPECT_EQ(std::size_t(n), arr.number_of_edges());
-  EXPECT_EQ(1u, arr.number_of_faces());
-  expect_valid(arr);
+  for (const int n : {4000, 40000, 70001}) {
+    SCOPED_TRACE(n);
+    std::list<Segment> in;
+    for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
+    Plain_arr arr;
+    Watching_visitor visitor(&arr);
+    Watched_sweep sweep(arr.get_traits(), &visitor);
+    for (int round = 0; round < (n > 4000 ? 2 : 1); ++round) {
+      if (round) arr.clear();
+      std::size_t events = 0, most_pairs = 0, held_at_end = 0;
+      visitor.at_event = [&]() {
+        ++events;
+        most_pairs = std::max(most_pairs, sweep.number_of_kept_pairs());
+        held_at_end = sweep.number_of_event_records_held();
+      };
+      sweep.sweep(in.begin(), in.end());
+      EXPECT_EQ(std::size_t(2 * n), events);
+      EXPECT_EQ(0u, most_pairs);
+      EXPECT_LT(held_at_end, events / 4);
+      EXPECT_EQ(std::size_t(2 * n), arr.number_of_vertices());
+      EXPECT_EQ(std::size_t(n), arr.number_of_edges());
+      EXPECT_EQ(1u, arr.number_of_faces());
+      expect_valid(arr);
+    }
+  }
 }
 
 // The text of an arrangement in its record order (vertices, edges, faces and their holes), which

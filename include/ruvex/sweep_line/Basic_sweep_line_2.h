@@ -4,6 +4,7 @@
 
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/numbers/detail/Block_pool.h>
+#include <ruvex/sweep_line/detail/Large_regions.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
@@ -203,7 +204,9 @@ struct Gives_back_subcurves<V, std::enable_if_t<V::subcurve_records_given_back>>
 // Event records in blocks aligned to their size, so that a record finds its block by its address.
 // Records are handed out in order; a block goes back to the general allocator once every record
 // taken from it is retired and no more are taken from it. The sweep passes its events roughly in
-// the order they are made, so few blocks are held at a time.
+// the order they are made, so few blocks are held at a time. A big sweep makes most of its events at
+// once: past its first blocks they are cut from large regions with huge pages, since touching so
+// many records page by page for the first time cost about as much as making them.
 template <class Event>
 class Event_blocks {
 public:
@@ -226,6 +229,9 @@ public:
   void release() {
     while (first) free_block(first);
     open = nullptr;
+    for (const Region& r : regions) unmap_large_region(r.base);
+    regions.clear();
+    blocks_started = 0;
   }
   // Records in blocks not given back yet, retired or not.
   std::size_t records_held() const { return held; }
@@ -247,7 +253,7 @@ private:
   }
   void start_block() {
     Header* old = open;
-    Header* h = static_cast<Header*>(::operator new(block_bytes, std::align_val_t(block_bytes)));
+    Header* h = static_cast<Header*>(new_block());
     *h = Header{last, nullptr, 0, 0};
     if (last)
       last->next = h;
@@ -265,13 +271,52 @@ private:
     (h->next ? h->next->prev : last) = h->prev;
     if (h == open) open = nullptr;
     held -= per_block;
-    ::operator delete(static_cast<void*>(h), std::align_val_t(block_bytes));
+    delete_block(h);
+  }
+
+  // Regions are held by the sweep only while one of their blocks is, or more remain to be cut.
+  struct Region {
+    void* base;
+    std::size_t cut, live;
+  };
+  static constexpr std::size_t blocks_per_region = large_region_bytes / block_bytes;
+  // A small sweep never takes a region: a huge page's first touch clears all of it.
+  static constexpr std::size_t blocks_before_regions = 32;
+
+  void* new_block() {
+#ifndef RUVEX_POOLS_WATCHED
+    if (++blocks_started > blocks_before_regions) {
+      if (regions.empty() || regions.back().cut == blocks_per_region) {
+        if (void* b = map_large_region()) regions.push_back(Region{b, 0, 0});
+      }
+      if (!regions.empty() && regions.back().cut < blocks_per_region) {
+        Region& r = regions.back();
+        ++r.live;
+        return static_cast<char*>(r.base) + block_bytes * r.cut++;
+      }
+    }
+#endif
+    return ::operator new(block_bytes, std::align_val_t(block_bytes));
+  }
+  void delete_block(void* b) {
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(b) & ~std::uintptr_t(large_region_bytes - 1);
+    for (std::size_t i = 0; i < regions.size(); ++i)
+      if (reinterpret_cast<std::uintptr_t>(regions[i].base) == base) {
+        if (--regions[i].live == 0 && regions[i].cut == blocks_per_region) {
+          unmap_large_region(regions[i].base);
+          regions.erase(regions.begin() + std::ptrdiff_t(i));
+        }
+        return;
+      }
+    ::operator delete(b, std::align_val_t(block_bytes));
   }
 
   Header* first = nullptr;
   Header* last = nullptr;
   Header* open = nullptr;
   std::size_t held = 0;
+  std::vector<Region> regions;
+  std::size_t blocks_started = 0;
 };
 
 // The event queue: the events made from the sorted input ends, passed front to back, and a tree
