@@ -14,6 +14,7 @@
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/Object.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/numbers/enum.h>
 
@@ -141,11 +142,7 @@ public:
   // Asks for the shared line cell ahead of a copy, which writes its count; the cells lie in the
   // order the curves were made, not the order a sweep copies them in.
   void prefetch() const {
-#if defined(__GNUC__)
-    if (const Line_cell* c = _cell()) __builtin_prefetch(&c->count, 1);
-    // A statement with effects, so that a call that only prefetches is not dropped.
-    asm volatile("" ::: "memory");
-#endif
+    if (const Line_cell* c = _cell()) detail::prefetch_for_write(&c->count);
   }
 
 private:

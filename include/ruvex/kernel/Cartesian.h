@@ -13,6 +13,7 @@
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/kernel/detail/Interval.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/kernel/Io_mode.h>
 #include <ruvex/kernel/Object.h>
@@ -68,10 +69,8 @@ public:
   // Asks for the record ahead of its first read: both its ends, since a record of the pool may
   // straddle two cache lines (the filters read its tail).
   void prefetch() const {
-#if defined(__GNUC__)
-    __builtin_prefetch(rep);
-    __builtin_prefetch(reinterpret_cast<const char*>(rep) + sizeof(Rep) - 1);
-#endif
+    prefetch_address(rep);
+    prefetch_address(reinterpret_cast<const char*>(rep) + sizeof(Rep) - 1);
   }
 
 protected:

@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 
 #include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
@@ -26,22 +27,14 @@ template <class Curve>
 struct Curve_data_prefetch<Curve, std::void_t<decltype(std::declval<const Curve&>().data().size()),
                                               decltype(*std::declval<const Curve&>().data().begin())>> {
   typedef std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<const Curve&>().data().begin())>> Item;
-  // Inlined at once: a call that only prefetches counts as free of effects and would be dropped.
-#if defined(__GNUC__)
-  __attribute__((always_inline))
-#endif
-  static inline void run(const Curve& cv) {
-#if defined(__GNUC__)
+  static void run(const Curve& cv) {
     if constexpr (std::is_pointer<Item>::value && std::is_object<std::remove_pointer_t<Item>>::value) {
       if (cv.data().size() == 0) return;
       // A record may straddle two cache lines.
       const char* r = reinterpret_cast<const char*>(*cv.data().begin());
-      __builtin_prefetch(r);
-      __builtin_prefetch(r + 63);
+      prefetch_address(r);
+      prefetch_address(r + 63);
     }
-#else
-    (void)cv;
-#endif
   }
 };
 }  // namespace detail

@@ -4,6 +4,7 @@
 
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/numbers/detail/Block_pool.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/sweep_line/detail/Large_regions.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
@@ -162,14 +163,6 @@ inline auto prefetch_record(const P& p, int) -> decltype(void(p.prefetch())) {
 }
 template <class P>
 inline void prefetch_record(const P&, long) {}
-
-inline void prefetch_address(const void* p) {
-#if defined(__GNUC__)
-  __builtin_prefetch(p);
-#else
-  (void)p;
-#endif
-}
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
 inline int compare_intervals(double alo, double ahi, double blo, double bhi) {
@@ -584,9 +577,7 @@ public:
     for (std::size_t k = 0; k < keys.size(); ++k) {
       // The ends taken in key order lie anywhere in memory: what the pass reads for a key (the
       // curve's address and slot, the curve, the records of its ends) is asked for some keys
-      // before, each stage reading what an earlier one fetched. In this loop, not a function of
-      // its own: the compiler takes a function that only prefetches for one without effects and
-      // drops its calls.
+      // before, each stage reading what an earlier one fetched.
       if constexpr (std::is_reference<decltype(traits->min_vertex(*input[0]))>::value) {
         constexpr std::size_t near = 4, mid = 8, far = 12;
         if (k + far < keys.size()) {

@@ -17,24 +17,6 @@
 namespace Ruvex {
 
 namespace detail {
-template <class Point, class = void>
-struct Point_prefetch {
-  static void run(const Point&) {}
-};
-template <class Point>
-struct Point_prefetch<Point, std::void_t<decltype(std::declval<const Point&>().prefetch())>> {
-  static void run(const Point& p) {
-    p.prefetch();
-    // Kept by the compiler as a statement with effects: a function that only prefetches may count
-    // as free of them, and its calls are then dropped (the construction sweep lost its prefetches).
-#if defined(__GNUC__)
-    asm volatile("" ::: "memory");
-#endif
-  }
-};
-template <class Point>
-inline void prefetch_point(const Point& p) { Point_prefetch<Point>::run(p); }
-
 // The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
 // curves with long lists run on curves whose lists are taken out and put back afterwards, so that
 // a list is copied only where a copy is kept.
@@ -210,9 +192,9 @@ protected:
     for (std::size_t k = 1; k <= 2; ++k) {
       const Event* e = this->event_queue.run_ahead(k);
       if (!e) return;
-      detail::prefetch_point(e->point);
+      detail::prefetch_record(e->point, 0);
       if (k == 1)
-        for (const Subcurve* r : e->right_curves) detail::prefetch_point(traits->max_vertex(r->curve));
+        for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
     }
   }
 
