@@ -172,7 +172,51 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
   for (std::size_t b = 0; b < buckets; ++b) spread_exact_keys(f + start[b], f + start[b + 1], levels - 1);
 }
 
-inline void sort_exact_keys(std::vector<Exact_key>& keys) { spread_exact_keys(keys.data(), keys.data() + keys.size(), 2); }
+// Sorts the keys by (x, y, index). Many keys are spread by x into buckets of a few keys each, out
+// of place: each key is written once to its bucket's next cell, with no chain of dependent reads
+// (swapping keys into buckets in place waits on a miss at nearly every key, once the keys outgrow
+// the cache). Each bucket is then sorted on its way back, in cache; a crowded one is spread again.
+// The copy lives only while the keys are sorted, before any event is made.
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  const std::size_t m = keys.size();
+  Exact_key* const f = keys.data();
+  if (m < 4096) {
+    spread_exact_keys(f, f + m, 2);
+    return;
+  }
+  double lo = f->x, hi = lo;
+  for (std::size_t k = 0; k < m; ++k) {
+    lo = std::min(lo, f[k].x);
+    hi = std::max(hi, f[k].x);
+  }
+  const double width = hi - lo;
+  if (!(width > 0) || !std::isfinite(width)) {
+    std::sort(f, f + m, exact_key_less);
+    return;
+  }
+  const std::size_t buckets = std::min<std::size_t>(m / 4, std::size_t(1) << 17);
+  const double scale = double(buckets) / width;
+  auto bucket = [&](double x) {
+    const double t = (x - lo) * scale;
+    return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
+  };
+  std::vector<unsigned> next(buckets + 1, 0);
+  for (std::size_t k = 0; k < m; ++k) ++next[bucket(f[k].x) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
+  std::unique_ptr<Exact_key[]> spread(new Exact_key[m]);
+  for (std::size_t k = 0; k < m; ++k) spread[next[bucket(f[k].x)]++] = f[k];
+  // next[b] is now where bucket b + 1 starts.
+  std::size_t from = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    const std::size_t to = next[b];
+    std::copy(&spread[from], &spread[from] + (to - from), f + from);
+    if (to - from > 64)
+      spread_exact_keys(f + from, f + to, 1);
+    else
+      sort_few_exact_keys(f + from, f + to);
+    from = to;
+  }
+}
 
 // Asks for a point's record ahead of its first read, where the point can tell it.
 template <class P>
