@@ -309,6 +309,11 @@ public:
     twin()->set_flag(res != SMALLER);
   }
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
+  // For a record whose box is not known yet (a fresh one): nothing to widen, so nothing is read.
+  void _set_fresh_hole(Hole_record* r) {
+    assert(!r->box_known);
+    this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
+  }
   void set_hole(Hole_record* r) {
     this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
     _widen_hole_box(true);
@@ -568,6 +573,12 @@ public:
   std::size_t size_of_isolated_vertices() const { return iso_list.size(); }
 
   Vertex* new_vertex() { return append(vertex_list, new Vertex()); }
+  // A vertex of p, its point written with the record.
+  Vertex* new_vertex(const Point_2& p) {
+    Vertex* v = new Vertex();
+    v->set_point(p);
+    return append(vertex_list, v);
+  }
   // The two halfedges of an edge in one block, the twin second; it follows the returned halfedge in
   // the list.
   Halfedge* new_edge() {
@@ -579,12 +590,24 @@ public:
   // The record waits in the loose ring until a face's add_hole takes it.
   Hole_record* new_hole_record() {
     Hole_record* r = new Hole_record();
+    park_hole_record(r);
+    ++hole_count;
+    return r;
+  }
+  // For a face's add_hole to take at once: the record skips the loose ring. Its box is not known yet,
+  // so nothing needs widening while its cycle is made.
+  Hole_record* new_hole_record_for(Face* f) {
+    Hole_record* r = new Hole_record();
+    r->face = f;
+    ++hole_count;
+    return r;
+  }
+  // A record from new_hole_record_for that no face took joins the loose ring.
+  void park_hole_record(Hole_record* r) {
     r->prev_link = loose.prev_link;
     r->next_link = &loose;
     loose.prev_link->next_link = r;
     loose.prev_link = r;
-    ++hole_count;
-    return r;
   }
   Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
 
