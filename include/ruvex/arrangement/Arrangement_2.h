@@ -1099,8 +1099,21 @@ private:
     return h;
   }
 
+  // The curves lie in the order their edges were made, what they share (ends, lines) in the input's:
+  // that is asked for some edges ahead of the curve freed.
   void _free_geometry() {
-    for (auto it = dcel.halfedges().begin(); it != dcel.halfedges().end(); ++it, ++it) delete it->curve_ptr();
+    constexpr int ahead = 8;
+    const Edge_iterator end = edges_end();
+    Edge_iterator scout = edges_begin();
+    auto look = [&] {
+      if (const X_monotone_curve_2* c = scout->curve_ptr()) detail::prefetch_curve_shared(*traits, *c, 0);
+      ++scout;
+    };
+    for (int k = 0; k < ahead && scout != end; ++k) look();
+    for (Edge_iterator e = edges_begin(); e != end; ++e) {
+      if (scout != end) look();
+      delete e->curve_ptr();
+    }
   }
 
   // Drops an isolated vertex's record silently; returns the face that held it.

@@ -19,6 +19,26 @@
 
 namespace Ruvex {
 
+namespace detail {
+// Asks for what destroying a point or curve writes (its shared records' counts), where the type can
+// tell; nothing otherwise.
+template <class G>
+inline auto prefetch_shared(const G& g, int) -> decltype(void(g.prefetch())) {
+  g.prefetch();
+}
+template <class G>
+inline void prefetch_shared(const G&, long) {}
+// A curve that can tell what it shares, and its ends.
+template <class Traits, class Curve>
+inline auto prefetch_curve_shared(const Traits& tr, const Curve& c, int) -> decltype(void(c.prefetch())) {
+  c.prefetch();
+  prefetch_shared(tr.min_vertex(c), 0);
+  prefetch_shared(tr.max_vertex(c), 0);
+}
+template <class Traits, class Curve>
+inline void prefetch_curve_shared(const Traits&, const Curve&, long) {}
+}  // namespace detail
+
 // ---- Bases: the geometric part of each record. ----
 
 // The point lives in the record itself (no handle of its own on the heap); bit 1 of the incident word
@@ -657,7 +677,7 @@ public:
     }
     loose.next_link = loose.prev_link = &loose;
     hole_count = 0;
-    vertex_list.destroy();
+    _destroy_vertices();
     for (Halfedge *h = halfedge_list.begin().ptr(), *end = halfedge_list.end().ptr(); h != end;) {
       Halfedge* next = h->twin()->pair_link;
       _free_pair(h);
@@ -669,6 +689,12 @@ public:
   }
 
 private:
+  // The vertices lie in the order they were made, their points' records in the input's: each point
+  // is asked for some vertices ahead of the one freed.
+  void _destroy_vertices() {
+    vertex_list.destroy([](Vertex* v) { if (v->has_point()) detail::prefetch_shared(v->point(), 0); }, 8);
+  }
+
   template <class List, class T>
   static T* append(List& l, T* x) {
     l.push_back(x);
