@@ -56,7 +56,6 @@ public:
 
   void insert_x_monotone(std::vector<typename Traits::X_monotone_curve_2>& curves,
                          std::vector<typename Traits::Point_2>& points) {
-    visitor.reserve(curves.size() + points.size());
     sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
   }
 

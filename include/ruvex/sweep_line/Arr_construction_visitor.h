@@ -9,8 +9,6 @@
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -166,14 +164,6 @@ public:
 
   unsigned number_of_indices() const { return subcurve_counter; }
 
-  // Room for the tables of a sweep over n curves and points: each curve's left end takes at most one
-  // index (and one filing, one filed index), so for most inputs the tables never move while they fill.
-  void reserve(std::size_t n) {
-    halfedge_table.reserve(n + 2);
-    unfiled.reserve(n);
-    index_pool.reserve(n);
-  }
-
 protected:
   void release_left_event(Event* L) {
     if (L->ref_count > 0 && --L->ref_count == 0) this->sweep->deallocate_event(L);
@@ -196,8 +186,7 @@ protected:
   }
 
   void set_table_halfedge(unsigned index, Halfedge_handle h) {
-    if (halfedge_table.empty() || index >= halfedge_table.size())
-      halfedge_table.resize(std::max<std::size_t>(2 * index, halfedge_table.capacity()));
+    if (halfedge_table.empty() || index >= halfedge_table.size()) halfedge_table.resize(2 * index);
     halfedge_table[index] = h;
   }
 
