@@ -70,6 +70,10 @@ public:
   explicit Td_dag(const X_trapezoid& t);
   // A new inner node for t with the two children.
   Td_dag(const X_trapezoid& t, const Td_dag& left, const Td_dag& right);
+  // The same without the depth rule, for a caller that links the node below one whose linking
+  // rewrites every depth field under it: the rule's writes here would all be overwritten.
+  struct Depth_later {};
+  Td_dag(const X_trapezoid& t, const Td_dag& left, const Td_dag& right, Depth_later);
   // Another handle to an existing node.
   explicit Td_dag(node* n) : Handle() {
     PTR = static_cast<Rep*>(n);
@@ -174,6 +178,11 @@ template <class X>
 Td_dag<X>::Td_dag(const X& t, const Td_dag& left, const Td_dag& right) : Handle() {
   PTR = new node(t, left, right);
   raise_depth();
+}
+
+template <class X>
+Td_dag<X>::Td_dag(const X& t, const Td_dag& left, const Td_dag& right, Depth_later) : Handle() {
+  PTR = new node(t, left, right);
 }
 
 template <class X>

@@ -490,10 +490,16 @@ public:
     Curve_walk on = start_curve_walk(tl_node, cv, EQUAL);
     Curve_walk above = start_curve_walk(tl_node, cv, LARGER);
 
+    // The depth rule of the three new nodes waits for tp's retirement, which links Pn below tp's
+    // node and so rewrites every depth field under Pn: the sub-DAG under tp is walked once, not four
+    // times. Nothing in between reads a depth field.
+    typedef typename Search_structure::Depth_later Depth_later;
     const Point tp_left = tp->left(), tp_right = tp->right();
-    Search_structure Ln(X_trapezoid(&tp_left, &p, &lp, &lp), tp_node.left_child(), tp_node.right_child());
-    Search_structure Rn(X_trapezoid(&p, &tp_right, &rp, &rp), tp_node.left_child(), tp_node.right_child());
-    Search_structure Pn(X_trapezoid(&p, &p, &lp, &rp), Ln, Rn);
+    Search_structure Ln(X_trapezoid(&tp_left, &p, &lp, &lp), tp_node.left_child(), tp_node.right_child(),
+                        Depth_later());
+    Search_structure Rn(X_trapezoid(&p, &tp_right, &rp, &rp), tp_node.left_child(), tp_node.right_child(),
+                        Depth_later());
+    Search_structure Pn(X_trapezoid(&p, &p, &lp, &rp), Ln, Rn, Depth_later());
     X_trapezoid* L = &*Ln;
     X_trapezoid* R = &*Rn;
     X_trapezoid* P = &*Pn;
@@ -502,7 +508,13 @@ public:
     while (x && tr.compare_xy(x->right(), p) == SMALLER) x = x->rb();
     X_trapezoid* y = below.current();
     while (y && tr.compare_xy(y->right(), p) == SMALLER) y = y->rt();
-    if (!x || !y) return false;
+    if (!x || !y) {
+      // no retirement follows: the fields under tp get what the new nodes' rule leaves
+      Ln.raise_depth();
+      Rn.raise_depth();
+      Pn.raise_depth();
+      return false;
+    }
     const Search_structure x_node(x->dag_node()), y_node(y->dag_node());
 
     replace_vertex_curve(cv, lp, tl);
