@@ -301,6 +301,11 @@ public:
         n.set_right_child(Search_structure(b->dag_node()));
         prev_top = b;
       }
+      // Search keys of what this step leaves, while its records are in cache: later searches
+      // then pass these nodes without reading the trapezoids' bodies.
+      fill_key(n.get_node());
+      fill_key(n.left_child().get_node());
+      fill_key(n.right_child().get_node());
     }
     if (!prev) return X_trapezoid();
     link_curve_at_vertex(prev, e2);
@@ -352,6 +357,10 @@ public:
     n.replace_data(P);
     n.set_left_child(ln);
     n.set_right_child(rn);
+    // the vertex and the part left of it stay as they are (the part right of it is what a new
+    // curve cuts next)
+    fill_key(n.get_node());
+    fill_key(ln.get_node());
     return n;
   }
 
