@@ -10,6 +10,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/detail/Block_pool.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 
 namespace Ruvex {
 
@@ -131,6 +132,7 @@ private:
   static void deepen(node* n, node* c);
   static void raise_from(node* m, std::uint64_t e = 0);
   static std::uint64_t heights(node* n);
+  static void gather(node* n);
   template <class Combine>
   std::uint64_t memoised(Combine combine) const;
   void release_iteratively();
@@ -290,6 +292,7 @@ void Td_dag<X>::raise_from(node* m, std::uint64_t e) {
 // under a fresh stamp, which is returned; n->memo holds depth() of n.
 template <class X>
 std::uint64_t Td_dag<X>::heights(node* n) {
+  gather(n);
   const std::uint64_t e = ++epoch();
   std::vector<node*>& stack = frames<node*>();
   stack.clear();
@@ -315,6 +318,32 @@ std::uint64_t Td_dag<X>::heights(node* n) {
     stack.pop_back();
   }
   return e;
+}
+
+// Brings every node below n into cache ahead of the depth-first passes, which chase one pointer at a
+// time: breadth first, each node asked for when it is queued and read when its turn comes, so many
+// loads are in flight at once. A node reached along several paths is queued once per path and read
+// once (marked with a stamp of its own, which the passes after it never take for theirs).
+template <class X>
+void Td_dag<X>::gather(node* n) {
+  struct Queued {
+    node* n;
+  };
+  std::vector<Queued>& queue = frames<Queued>();
+  const std::uint64_t g = ++epoch();
+  queue.clear();
+  queue.push_back({n});
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    node* u = queue[i].n;
+    if (u->mark == g) continue;
+    u->mark = g;
+    for (node* c : {u->left_child.get_node(), u->right_child.get_node()}) {
+      if (!c) continue;
+      detail::prefetch_address(c);
+      detail::prefetch_address(reinterpret_cast<const char*>(c) + 64);
+      queue.push_back({c});
+    }
+  }
 }
 
 template <class X>
