@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/detail/Hole_boxes.h>
 #include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,22 +58,29 @@ public:
     // Each curve's box is read once (what the build costs is mostly fetching the curves' points) and
     // kept for shaping and filing. The grid's box comes from a sample of them; edges beyond it go to
     // the outer cells, and when many do, they are all filed again over the whole box.
+    // The edges are listed first; their curves, and then the curves' points, are asked for some edges
+    // ahead of reading each box: the points lie where the curves were made, far from each other.
     const std::size_t n = arr.number_of_edges();
     std::vector<Boxed> boxed;
     boxed.reserve(n);
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) boxed.push_back(Boxed{&*it, Bbox_2()});
     Bbox_2 all = also;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
-      Bbox_2 cb;
-      if (!curve_bbox(it->curve(), cb)) {
+    const std::size_t m = boxed.size(), ahead = 8;
+    for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(boxed[k].h->curve_ptr());
+    for (std::size_t k = 0; k < m; ++k) {
+      if (k + 2 * ahead < m) prefetch_address(boxed[k + 2 * ahead].h->curve_ptr());
+      if (k + ahead < m) prefetch_curve_box(boxed[k + ahead].h->curve());
+      Halfedge* h = boxed[k].h;
+      Bbox_2& cb = boxed[k].box;
+      if (!curve_bbox(h->curve(), cb)) {
         _drop();
         return false;
       }
       all += cb;
       if (!unboxed.empty()) {
-        _widen_unboxed(&*it, cb);
-        _widen_unboxed(it->twin(), cb);
+        _widen_unboxed(h, cb);
+        _widen_unboxed(h->twin(), cb);
       }
-      boxed.push_back(Boxed{&*it, cb});
     }
     for (Hole_record* r : unboxed) r->box_known = r->box_edges > 0;
     Bbox_2 sampled = also;
