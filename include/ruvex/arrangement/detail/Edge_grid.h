@@ -89,19 +89,20 @@ public:
       for (std::size_t k = 0; k < n; k += step) sampled += boxed[k].box;
       if (n > 0) sampled += boxed[n - 1].box;
     }
-    std::vector<std::uint64_t> pairs;
-    if (!_file_all(boxed, sampled, pairs)) return false;
-    if (beyond > n / 32 + 64 && !_file_all(boxed, all, pairs)) return false;
+    if (!_file_all(boxed, sampled)) return false;
+    if (beyond > n / 32 + 64 && !_file_all(boxed, all)) return false;
     beyond = 0;
     marks.assign(n, 0u);
     const std::size_t ncells = std::size_t(cols) * rows;
-    run_start.assign(ncells + 1, 0u);
-    for (std::uint64_t pr : pairs) ++run_start[std::size_t(pr >> 32) + 1];
+    // Counted per cell by the filing; each cell's run then lists its edges in the edges' order.
     for (std::size_t c = 0; c < ncells; ++c) run_start[c + 1] += run_start[c];
-    run_ids.resize(pairs.size());
+    run_ids.resize(run_start[ncells]);
     {
       std::vector<std::uint32_t> at(run_start.begin(), run_start.end() - 1);
-      for (std::uint64_t pr : pairs) run_ids[at[std::size_t(pr >> 32)]++] = std::uint32_t(pr);
+      const std::size_t counted_entries = entries;
+      for (std::size_t id = 0; id < boxed.size(); ++id)
+        _cells_of(boxed[id].h, boxed[id].box, [&](std::size_t cell) { run_ids[at[cell]++] = std::uint32_t(id); });
+      entries = counted_entries;
     }
     later_ends.assign(ncells, Ends{none, none});
     live = true;
@@ -155,7 +156,7 @@ public:
       stamp = 1;
     }
     const std::size_t r0 = _row(pb.ymin()), r1 = _row(ytop);
-    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(r * cols + k, visit);
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
     return true;
   }
 
@@ -174,7 +175,7 @@ public:
     }
     const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
     for (std::size_t r = r0; r <= r1; ++r) {
-      _visit_cell(r * cols + k, visit);
+      _visit_cell(_cell(r, k), visit);
       // An edge first filed above row r has its lowest y in the column above u (rows are monotone in y).
       const double u = bound();
       if (u == u && _row(u) <= r) break;
@@ -213,6 +214,9 @@ private:
     }
     cw = cols > 1 ? wx / cols : 1.0;
     ch = rows > 1 ? wy / rows : 1.0;
+    // Products instead of quotients: monotone all the same, and off by far less than the margins.
+    icw = 1.0 / cw;
+    ich = 1.0 / ch;
     // Wider than any rounding of the cell arithmetic at these coordinates.
     const double scale = std::max(std::abs(all.xmin()), std::abs(all.xmax()));
     const double yscale = std::max(std::abs(all.ymin()), std::abs(all.ymax()));
@@ -222,17 +226,20 @@ private:
 
   // Monotone in x and y (so boxes that meet have cell ranges that meet); the outer cells reach infinity.
   std::size_t _col(double x) const {
-    const double t = (x - x0) / cw;
+    const double t = (x - x0) * icw;
     if (!(t > 0)) return 0;
     if (t >= double(cols - 1)) return cols - 1;
     return std::size_t(t);
   }
   std::size_t _row(double y) const {
-    const double t = (y - y0) / ch;
+    const double t = (y - y0) * ich;
     if (!(t > 0)) return 0;
     if (t >= double(rows - 1)) return rows - 1;
     return std::size_t(t);
   }
+  // Cells by columns: a column's cells lie together, as do those of edges made one after another by
+  // a sweep, which go left to right.
+  std::size_t _cell(std::size_t r, std::size_t k) const { return k * rows + r; }
   // Column k's x-range, widened so that every x the column is found for lies in it.
   double _lo(std::size_t k) const { return k == 0 ? -std::numeric_limits<double>::infinity() : x0 + double(k) * cw - mx; }
   double _hi(std::size_t k) const {
@@ -280,7 +287,7 @@ private:
       Bbox_2 part = b;
       if (by_parts) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
       const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
-      for (std::size_t r = r0; r <= r1; ++r) file(r * cols + k);
+      for (std::size_t r = r0; r <= r1; ++r) file(_cell(r, k));
       entries += r1 - r0 + 1;
     }
   }
@@ -299,22 +306,20 @@ private:
     Halfedge* h;
     Bbox_2 box;
   };
-  // Shapes the grid over b and lists the (cell, edge) pairs of the edges; beyond counts the edges
-  // that leave b. False (dropped) when the cells would be too full.
-  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b, std::vector<std::uint64_t>& pairs) {
+  // Shapes the grid over b and counts the edges filed in each cell (in run_start[cell + 1]); beyond
+  // counts the edges that leave b. False (dropped) when the cells would be too full.
+  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b) {
     const std::size_t n = boxed.size();
     _drop();
     _shape(b, n);
     box = b;
     edges.reserve(n + n / 4);
-    pairs.clear();
-    pairs.reserve(2 * n + 64);
+    run_start.assign(std::size_t(cols) * rows + 1, 0u);
     for (const Boxed& e : boxed) {
       const Bbox_2& cb = e.box;
       if (!encloses(b, cb)) ++beyond;
-      const std::uint32_t id = std::uint32_t(edges.size());
       edges.push_back(e.h);
-      _cells_of(e.h, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
+      _cells_of(e.h, cb, [&](std::size_t cell) { ++run_start[cell + 1]; });
       if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
         _drop();
         return false;
@@ -369,7 +374,7 @@ private:
       if (_slab(c, k, lo, mid, next_lo, r1 - r0, visit, done)) return true;
       return _slab(c, k, mid, hi, next_lo, r1 - r0, visit, done);
     }
-    for (std::size_t r = r0; r <= r1; ++r) _visit_cell(r * cols + k, visit);
+    for (std::size_t r = r0; r <= r1; ++r) _visit_cell(_cell(r, k), visit);
     return done(std::min(hi, next_lo));
   }
 
@@ -408,7 +413,7 @@ private:
   std::size_t entry_limit_per_edge = 0, entry_limit_floor = 0;
   std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
   std::uint32_t cols = 1, rows = 1;
-  double x0 = 0, y0 = 0, cw = 1, ch = 1, mx = 0, my = 0;
+  double x0 = 0, y0 = 0, cw = 1, ch = 1, icw = 1, ich = 1, mx = 0, my = 0;
 };
 
 }  // namespace detail
