@@ -719,3 +719,53 @@ TEST(ZoneEdgeGrid, ClosingAFaceUnderALongChainReadsTheColumnsOverWhatItMayHold) 
   EXPECT_LT(tests, 300u);
   EXPECT_LT(reads, 300u);
 }
+
+namespace {
+
+// k rows of k horizontal edges, each a third long: over the box from
+// (0, 0) to (k / 3, k / 3) the grid takes k columns and k rows, so every vertex lies on a border
+// between cells, at coordinates that no double holds. The long segments run along column and row
+// borders, through the vertices, and end on borders and inside cells.
+Input thirds(long k) {
+  Input in{"thirds", {}, {}};
+  const Ruvex::Gmpq third = Ruvex::Gmpq(1) / Ruvex::Gmpq(3);
+  auto at = [&](long i, long j) { return Point(Ruvex::Gmpq(i) * third, Ruvex::Gmpq(j) * third); };
+  for (long j = 0; j < k; ++j)
+    for (long i = 0; i < k; ++i) in.base.push_back(Segment(at(i, j), at(i + 1, j)));
+  in.longs = {Segment(at(0, 0), at(k, k)),         Segment(at(5, -1), at(5, k + 1)),
+              Segment(at(-1, 4), at(k + 1, 4)),    Segment(at(0, k - 1), at(k - 1, 0)),
+              Segment(at(3, 3), at(3, 9)),          Segment(at(-2, 1), at(k + 2, 2)),
+              Segment(at(1, 0), at(k - 1, k)),      Segment(Point(Ruvex::Gmpq(7) * third + third / 2, Ruvex::Gmpq(0)),
+                                                            Point(Ruvex::Gmpq(7) * third + third / 2, Ruvex::Gmpq(k)))};
+  for (long i = 2; i < k; i += 7) in.longs.push_back(Segment(at(i, 1), at(i, k - 2)));
+  return in;
+}
+
+}  // namespace
+
+// Points on the borders between cells are filed and read through the same cell arithmetic: a grid
+// whose borders run through every vertex answers as the walk, built over the sweep's edges and after
+// following insertions, and the insertions give what the sweep gives.
+TEST(ZoneEdgeGrid, AGridWhoseCellBordersRunThroughTheVerticesAnswersAsTheWalk) {
+  for (long k : {30L, 41L}) {
+    const Input in = thirds(k);
+    SCOPED_TRACE(std::to_string(k) + " rows");
+    const Ruvex::Bbox_2 box(0, 0, double(k) / 3, double(k) / 3);
+    Plain_arr arr;
+    Ruvex::insert_curves(arr, in.base.begin(), in.base.end());
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, box));
+    expect_grid_locates_as_walk(arr);
+    for (const Segment& s : in.longs) Ruvex::insert_curve(arr, s);
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+    ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+    expect_grid_locates_as_walk(arr);
+    // Built afresh over what the insertions made.
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, box));
+    expect_grid_locates_as_walk(arr);
+    Plain_arr all;
+    std::vector<Segment> segs = in.base;
+    segs.insert(segs.end(), in.longs.begin(), in.longs.end());
+    Ruvex::insert_curves(all, segs.begin(), segs.end());
+    EXPECT_EQ(summary(all), summary(arr));
+  }
+}
