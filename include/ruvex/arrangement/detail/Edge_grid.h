@@ -63,7 +63,7 @@ public:
     const std::size_t n = arr.number_of_edges();
     std::vector<Boxed> boxed;
     boxed.reserve(n);
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) boxed.push_back(Boxed{&*it, Bbox_2()});
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) boxed.push_back(Boxed{&*it, Float_box()});
     Bbox_2 all = also;
     const std::size_t m = boxed.size(), ahead = 8;
     for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(boxed[k].h->curve_ptr());
@@ -71,11 +71,12 @@ public:
       if (k + 2 * ahead < m) prefetch_address(boxed[k + 2 * ahead].h->curve_ptr());
       if (k + ahead < m) prefetch_curve_box(boxed[k + ahead].h->curve());
       Halfedge* h = boxed[k].h;
-      Bbox_2& cb = boxed[k].box;
+      Bbox_2 cb;
       if (!curve_bbox(h->curve(), cb)) {
         _drop();
         return false;
       }
+      boxed[k].box = cb;
       all += cb;
       if (!unboxed.empty()) {
         _widen_unboxed(h, cb);
@@ -301,10 +302,10 @@ private:
     }
     _add(h, b);
   }
-  // An edge and its curve's box.
+  // An edge and its curve's box (in floats, rounded outward: filing by a wider box only adds cells).
   struct Boxed {
     Halfedge* h;
-    Bbox_2 box;
+    Float_box box;
   };
   // Shapes the grid over b and counts the edges filed in each cell (in run_start[cell + 1]); beyond
   // counts the edges that leave b. False (dropped) when the cells would be too full.
@@ -316,7 +317,7 @@ private:
     edges.reserve(n + n / 4);
     run_start.assign(std::size_t(cols) * rows + 1, 0u);
     for (const Boxed& e : boxed) {
-      const Bbox_2& cb = e.box;
+      const Bbox_2 cb = e.box;
       if (!encloses(b, cb)) ++beyond;
       edges.push_back(e.h);
       _cells_of(e.h, cb, [&](std::size_t cell) { ++run_start[cell + 1]; });
