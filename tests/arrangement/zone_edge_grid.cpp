@@ -769,3 +769,63 @@ TEST(ZoneEdgeGrid, AGridWhoseCellBordersRunThroughTheVerticesAnswersAsTheWalk) {
     EXPECT_EQ(summary(all), summary(arr));
   }
 }
+
+// Closing a face whose box is tall over its holes: each hole is placed by the grid's column from it
+// to the nearer end of the box, not read up through a spike of the face's own boundary over it; the
+// holes end where the sweep puts them (below and above the spike's foot, inside and outside the face).
+TEST(ZoneEdgeGrid, ClosingATallFacePlacesEachHoleByTheNearerPartOfItsColumn) {
+  // The face: a foot from x = 0 to 100 under y = 10, and a spike between zig-zag walls at x = 59..60
+  // and x = 63..64 up to y = 990. The closing edge is the foot's bottom.
+  std::vector<Segment> walls = {S(100, 0, 100, 10), S(100, 10, 64, 10), S(59, 10, 0, 10), S(0, 10, 0, 0),
+                                S(64, 990, 59, 990)};
+  for (long y = 10; y < 990; y += 10) {
+    walls.push_back(S(64 - (y / 10 + 1) % 2, y, 64 - (y / 10) % 2, y + 10));
+    walls.push_back(S(59 + (y / 10 + 1) % 2, y, 59 + (y / 10) % 2, y + 10));
+  }
+  const Segment closing = S(0, 0, 100, 0);
+  struct Hole {
+    long x, y;
+    bool inside;
+  };
+  const Hole holes[] = {{61, 3, true}, {80, 4, true}, {61, 700, true}, {80, 300, false}, {120, 5, false},
+                        {30, 500, false}};
+  std::vector<Segment> triangles;
+  for (const Hole& h : holes) {
+    triangles.push_back(S(3 * h.x, 3 * h.y, 3 * h.x + 2, 3 * h.y));
+    triangles.push_back(S(3 * h.x + 2, 3 * h.y, 3 * h.x + 1, 3 * h.y + 2));
+    triangles.push_back(S(3 * h.x + 1, 3 * h.y + 2, 3 * h.x, 3 * h.y));
+  }
+  // Coordinates in thirds of the walls' units, so the triangles fit between the walls.
+  auto scaled = [](const Segment& s) {
+    return Segment(Point(s.source().x() * 3, s.source().y() * 3), Point(s.target().x() * 3, s.target().y() * 3));
+  };
+  Plain_arr arr;
+  std::size_t reads = 0;
+  {
+    Grid_policy_scope p = Grid_policy_scope::always();
+    for (const Segment& s : walls) Ruvex::insert_curve(arr, scaled(s));
+    for (const Segment& s : triangles) Ruvex::insert_curve(arr, s);
+    ASSERT_NE(nullptr, arr._kept_edge_grid().get());
+    ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+    const std::size_t before = Ruvex::detail::point_in_cycle_reads;
+    Ruvex::insert_curve(arr, scaled(closing));
+    reads = Ruvex::detail::point_in_cycle_reads - before;
+  }
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  for (const Hole& h : holes) {
+    const Plain_arr::Vertex_handle v = Ruvex::insert_point(arr, P(3 * h.x, 3 * h.y));  // finds the corner
+    Plain_arr::Halfedge_handle g = v->halfedge();
+    if (!g->is_on_hole()) g = g->twin();  // the triangle's outer side
+    ASSERT_TRUE(g->is_on_hole());
+    EXPECT_EQ(h.inside, !g->face()->is_unbounded()) << h.x << " " << h.y;
+  }
+  Plain_arr swept_arr;
+  std::vector<Segment> all;
+  for (const Segment& s : walls) all.push_back(scaled(s));
+  all.insert(all.end(), triangles.begin(), triangles.end());
+  all.push_back(scaled(closing));
+  Ruvex::insert_curves(swept_arr, all.begin(), all.end());
+  EXPECT_EQ(summary(swept_arr), summary(arr));
+  // Up from the holes in the foot the column holds both walls of the spike, 196 edges.
+  EXPECT_LT(reads, 120u) << reads;
+}

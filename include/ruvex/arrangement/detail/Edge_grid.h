@@ -161,6 +161,22 @@ public:
     return true;
   }
 
+  // The same from ybottom's row up to pb's: every edge whose curve passes below the point at its x,
+  // above ybottom, is among them.
+  template <class Visit>
+  bool column_below(const Bbox_2& pb, double ybottom, Visit&& visit) {
+    if (!live) return false;
+    const std::size_t k = _col(pb.xmin());
+    if (_col(pb.xmax()) != k) return false;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t r0 = _row(ybottom), r1 = _row(pb.ymax());
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
+    return true;
+  }
+
   // Calls visit(h) once for each edge in the cells of the column of the box b, row by row from b's
   // row up to ytop's. After each row, bound() gives a y at or above the nearest answer so far (infinity
   // while there is none); the search stops once every edge still unread lies wholly above it within
