@@ -180,6 +180,16 @@ std::vector<Ruvex::Arr_segment_2> long_random_segments(long n, unsigned seed) {
   return segs;
 }
 
+Ruvex::Bbox_2 longs_box() {
+  Ruvex::Bbox_2 b;
+  bool first = true;
+  for (const Ruvex::Arr_segment_2& s : long_random_segments(20, 77)) {
+    b = first ? s.bbox() : b + s.bbox();
+    first = false;
+  }
+  return b;
+}
+
 struct No_strategy {
   explicit No_strategy(Hist_arr&) {}
 };
@@ -226,6 +236,31 @@ void BM_long_across_components_trapezoid(benchmark::State& s) {
 void BM_long_across_components_landmarks(benchmark::State& s) {
   run_long_across_components<Ruvex::Arr_landmarks_point_location<Hist_arr>>(s);
 }
+// The edge grid that one-by-one insertion builds over an arrangement made by a sweep: one pass over
+// every edge, which the first insertion pays.
+void BM_kept_grid_build(benchmark::State& state) {
+  const std::vector<Ruvex::Arr_segment_2> shorts = short_random_segments(state.range(0), 2024);
+  const Ruvex::Bbox_2 also = longs_box();
+  std::size_t edges = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      Hist_arr arr;
+      arr.insert(shorts.begin(), shorts.end());
+      edges = arr.number_of_edges();
+      Hist_arr::Base_arrangement_2& base = arr;
+      state.ResumeTiming();
+      benchmark::DoNotOptimize(Ruvex::detail::build_kept_edge_grid(base, also));
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["edges"] = double(edges);
+  state.counters["per_edge"] = benchmark::Counter(double(edges) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_kept_grid_build)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 #define RUVEX_LONG_ACROSS(name) \
   BENCHMARK(name)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Iterations(1)
 RUVEX_LONG_ACROSS(BM_long_across_components_none);

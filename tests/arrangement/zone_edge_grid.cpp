@@ -719,3 +719,113 @@ TEST(ZoneEdgeGrid, ClosingAFaceUnderALongChainReadsTheColumnsOverWhatItMayHold) 
   EXPECT_LT(tests, 300u);
   EXPECT_LT(reads, 300u);
 }
+
+namespace {
+
+// k rows of k horizontal edges, each a third long: over the box from
+// (0, 0) to (k / 3, k / 3) the grid takes k columns and k rows, so every vertex lies on a border
+// between cells, at coordinates that no double holds. The long segments run along column and row
+// borders, through the vertices, and end on borders and inside cells.
+Input thirds(long k) {
+  Input in{"thirds", {}, {}};
+  const Ruvex::Gmpq third = Ruvex::Gmpq(1) / Ruvex::Gmpq(3);
+  auto at = [&](long i, long j) { return Point(Ruvex::Gmpq(i) * third, Ruvex::Gmpq(j) * third); };
+  for (long j = 0; j < k; ++j)
+    for (long i = 0; i < k; ++i) in.base.push_back(Segment(at(i, j), at(i + 1, j)));
+  in.longs = {Segment(at(0, 0), at(k, k)),         Segment(at(5, -1), at(5, k + 1)),
+              Segment(at(-1, 4), at(k + 1, 4)),    Segment(at(0, k - 1), at(k - 1, 0)),
+              Segment(at(3, 3), at(3, 9)),          Segment(at(-2, 1), at(k + 2, 2)),
+              Segment(at(1, 0), at(k - 1, k)),      Segment(Point(Ruvex::Gmpq(7) * third + third / 2, Ruvex::Gmpq(0)),
+                                                            Point(Ruvex::Gmpq(7) * third + third / 2, Ruvex::Gmpq(k)))};
+  for (long i = 2; i < k; i += 7) in.longs.push_back(Segment(at(i, 1), at(i, k - 2)));
+  return in;
+}
+
+}  // namespace
+
+// Points on the borders between cells are filed and read through the same cell arithmetic: a grid
+// whose borders run through every vertex answers as the walk, built over the sweep's edges and after
+// following insertions, and the insertions give what the sweep gives.
+TEST(ZoneEdgeGrid, AGridWhoseCellBordersRunThroughTheVerticesAnswersAsTheWalk) {
+  for (long k : {30L, 41L}) {
+    const Input in = thirds(k);
+    SCOPED_TRACE(std::to_string(k) + " rows");
+    const Ruvex::Bbox_2 box(0, 0, double(k) / 3, double(k) / 3);
+    Plain_arr arr;
+    Ruvex::insert_curves(arr, in.base.begin(), in.base.end());
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, box));
+    expect_grid_locates_as_walk(arr);
+    for (const Segment& s : in.longs) Ruvex::insert_curve(arr, s);
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+    ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+    expect_grid_locates_as_walk(arr);
+    // Built afresh over what the insertions made.
+    ASSERT_TRUE(Ruvex::detail::build_kept_edge_grid(arr, box));
+    expect_grid_locates_as_walk(arr);
+    Plain_arr all;
+    std::vector<Segment> segs = in.base;
+    segs.insert(segs.end(), in.longs.begin(), in.longs.end());
+    Ruvex::insert_curves(all, segs.begin(), segs.end());
+    EXPECT_EQ(summary(all), summary(arr));
+  }
+}
+
+// Closing a face whose box is tall over its holes: each hole is placed by the grid's column from it
+// to the nearer end of the box, not read up through a spike of the face's own boundary over it; the
+// holes end where the sweep puts them (below and above the spike's foot, inside and outside the face).
+TEST(ZoneEdgeGrid, ClosingATallFacePlacesEachHoleByTheNearerPartOfItsColumn) {
+  // The face: a foot from x = 0 to 100 under y = 10, and a spike between zig-zag walls at x = 59..60
+  // and x = 63..64 up to y = 990. The closing edge is the foot's bottom.
+  std::vector<Segment> walls = {S(100, 0, 100, 10), S(100, 10, 64, 10), S(59, 10, 0, 10), S(0, 10, 0, 0),
+                                S(64, 990, 59, 990)};
+  for (long y = 10; y < 990; y += 10) {
+    walls.push_back(S(64 - (y / 10 + 1) % 2, y, 64 - (y / 10) % 2, y + 10));
+    walls.push_back(S(59 + (y / 10 + 1) % 2, y, 59 + (y / 10) % 2, y + 10));
+  }
+  const Segment closing = S(0, 0, 100, 0);
+  struct Hole {
+    long x, y;
+    bool inside;
+  };
+  const Hole holes[] = {{61, 3, true}, {80, 4, true}, {61, 700, true}, {80, 300, false}, {120, 5, false},
+                        {30, 500, false}};
+  std::vector<Segment> triangles;
+  for (const Hole& h : holes) {
+    triangles.push_back(S(3 * h.x, 3 * h.y, 3 * h.x + 2, 3 * h.y));
+    triangles.push_back(S(3 * h.x + 2, 3 * h.y, 3 * h.x + 1, 3 * h.y + 2));
+    triangles.push_back(S(3 * h.x + 1, 3 * h.y + 2, 3 * h.x, 3 * h.y));
+  }
+  // Coordinates in thirds of the walls' units, so the triangles fit between the walls.
+  auto scaled = [](const Segment& s) {
+    return Segment(Point(s.source().x() * 3, s.source().y() * 3), Point(s.target().x() * 3, s.target().y() * 3));
+  };
+  Plain_arr arr;
+  std::size_t reads = 0;
+  {
+    Grid_policy_scope p = Grid_policy_scope::always();
+    for (const Segment& s : walls) Ruvex::insert_curve(arr, scaled(s));
+    for (const Segment& s : triangles) Ruvex::insert_curve(arr, s);
+    ASSERT_NE(nullptr, arr._kept_edge_grid().get());
+    ASSERT_TRUE(arr._kept_edge_grid()->follows(arr));
+    const std::size_t before = Ruvex::detail::point_in_cycle_reads;
+    Ruvex::insert_curve(arr, scaled(closing));
+    reads = Ruvex::detail::point_in_cycle_reads - before;
+  }
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  for (const Hole& h : holes) {
+    const Plain_arr::Vertex_handle v = Ruvex::insert_point(arr, P(3 * h.x, 3 * h.y));  // finds the corner
+    Plain_arr::Halfedge_handle g = v->halfedge();
+    if (!g->is_on_hole()) g = g->twin();  // the triangle's outer side
+    ASSERT_TRUE(g->is_on_hole());
+    EXPECT_EQ(h.inside, !g->face()->is_unbounded()) << h.x << " " << h.y;
+  }
+  Plain_arr swept_arr;
+  std::vector<Segment> all;
+  for (const Segment& s : walls) all.push_back(scaled(s));
+  all.insert(all.end(), triangles.begin(), triangles.end());
+  all.push_back(scaled(closing));
+  Ruvex::insert_curves(swept_arr, all.begin(), all.end());
+  EXPECT_EQ(summary(swept_arr), summary(arr));
+  // Up from the holes in the foot the column holds both walls of the spike, 196 edges.
+  EXPECT_LT(reads, 120u) << reads;
+}

@@ -821,8 +821,9 @@ private:
   }
 
   // The same parity as _point_is_in over the cycle of h (the outer boundary of h's face), read from the
-  // grid's cells over p up to the top of nb, the cycle's box: only edges there can pass above p.
-  // -1 when the grid cannot tell.
+  // grid's cells over p up to the top of nb, the cycle's box (only edges there can pass above p), or
+  // from its bottom up to p when that is nearer: a closed cycle crosses the ray below p as often, in
+  // parity, as the one above it. -1 when the grid cannot tell.
   int _point_is_in_by_grid(detail::Edge_grid<Self>& grid, const Point_2& p, const Vertex* v, const Halfedge* h,
                            const Bbox_2& nb) const {
     Bbox_2 pb;
@@ -842,11 +843,15 @@ private:
     static thread_local std::vector<const Halfedge*> near;
     near.clear();
     std::size_t read = 0;
-    const bool asked = grid.column_above(pb, nb.ymax(), [&](Halfedge* e) {
+    auto take = [&](Halfedge* e) {
       ++read;
       const Halfedge* g = on_cycle(e) ? e : e->twin();
       if (on_cycle(g)) near.push_back(g);
-    });
+    };
+    // Both rays leave p along one line through it, tilted as the xy-order sorts the vertices on p's
+    // vertical line (those above p to its right, those below to its left).
+    const bool down = pb.ymin() - nb.ymin() < nb.ymax() - pb.ymax();
+    const bool asked = down ? grid.column_below(pb, nb.ymin(), take) : grid.column_above(pb, nb.ymax(), take);
     if (!asked) return -1;
     detail::point_in_cycle_reads += read;
     std::sort(near.begin(), near.end());
@@ -860,7 +865,7 @@ private:
       if (c_src == EQUAL || c_tgt == EQUAL) return 0;
       if (c_src == c_tgt) continue;
       const Comparison_result r = border.side(p, g);
-      if (r == SMALLER)
+      if (r == (down ? LARGER : SMALLER))
         ++count;
       else if (r == EQUAL)
         return 0;

@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/arrangement/detail/Hole_boxes.h>
 #include <ruvex/kernel/Bbox_2.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,22 +58,30 @@ public:
     // Each curve's box is read once (what the build costs is mostly fetching the curves' points) and
     // kept for shaping and filing. The grid's box comes from a sample of them; edges beyond it go to
     // the outer cells, and when many do, they are all filed again over the whole box.
+    // The edges are listed first; their curves, and then the curves' points, are asked for some edges
+    // ahead of reading each box: the points lie where the curves were made, far from each other.
     const std::size_t n = arr.number_of_edges();
     std::vector<Boxed> boxed;
     boxed.reserve(n);
+    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) boxed.push_back(Boxed{&*it, Float_box()});
     Bbox_2 all = also;
-    for (auto it = arr.edges_begin(); it != arr.edges_end(); ++it) {
+    const std::size_t m = boxed.size(), ahead = 8;
+    for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(boxed[k].h->curve_ptr());
+    for (std::size_t k = 0; k < m; ++k) {
+      if (k + 2 * ahead < m) prefetch_address(boxed[k + 2 * ahead].h->curve_ptr());
+      if (k + ahead < m) prefetch_curve_box(boxed[k + ahead].h->curve());
+      Halfedge* h = boxed[k].h;
       Bbox_2 cb;
-      if (!curve_bbox(it->curve(), cb)) {
+      if (!curve_bbox(h->curve(), cb)) {
         _drop();
         return false;
       }
+      boxed[k].box = cb;
       all += cb;
       if (!unboxed.empty()) {
-        _widen_unboxed(&*it, cb);
-        _widen_unboxed(it->twin(), cb);
+        _widen_unboxed(h, cb);
+        _widen_unboxed(h->twin(), cb);
       }
-      boxed.push_back(Boxed{&*it, cb});
     }
     for (Hole_record* r : unboxed) r->box_known = r->box_edges > 0;
     Bbox_2 sampled = also;
@@ -81,19 +90,20 @@ public:
       for (std::size_t k = 0; k < n; k += step) sampled += boxed[k].box;
       if (n > 0) sampled += boxed[n - 1].box;
     }
-    std::vector<std::uint64_t> pairs;
-    if (!_file_all(boxed, sampled, pairs)) return false;
-    if (beyond > n / 32 + 64 && !_file_all(boxed, all, pairs)) return false;
+    if (!_file_all(boxed, sampled)) return false;
+    if (beyond > n / 32 + 64 && !_file_all(boxed, all)) return false;
     beyond = 0;
     marks.assign(n, 0u);
     const std::size_t ncells = std::size_t(cols) * rows;
-    run_start.assign(ncells + 1, 0u);
-    for (std::uint64_t pr : pairs) ++run_start[std::size_t(pr >> 32) + 1];
+    // Counted per cell by the filing; each cell's run then lists its edges in the edges' order.
     for (std::size_t c = 0; c < ncells; ++c) run_start[c + 1] += run_start[c];
-    run_ids.resize(pairs.size());
+    run_ids.resize(run_start[ncells]);
     {
       std::vector<std::uint32_t> at(run_start.begin(), run_start.end() - 1);
-      for (std::uint64_t pr : pairs) run_ids[at[std::size_t(pr >> 32)]++] = std::uint32_t(pr);
+      const std::size_t counted_entries = entries;
+      for (std::size_t id = 0; id < boxed.size(); ++id)
+        _cells_of(boxed[id].h, boxed[id].box, [&](std::size_t cell) { run_ids[at[cell]++] = std::uint32_t(id); });
+      entries = counted_entries;
     }
     later_ends.assign(ncells, Ends{none, none});
     live = true;
@@ -147,7 +157,23 @@ public:
       stamp = 1;
     }
     const std::size_t r0 = _row(pb.ymin()), r1 = _row(ytop);
-    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(r * cols + k, visit);
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
+    return true;
+  }
+
+  // The same from ybottom's row up to pb's: every edge whose curve passes below the point at its x,
+  // above ybottom, is among them.
+  template <class Visit>
+  bool column_below(const Bbox_2& pb, double ybottom, Visit&& visit) {
+    if (!live) return false;
+    const std::size_t k = _col(pb.xmin());
+    if (_col(pb.xmax()) != k) return false;
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+    const std::size_t r0 = _row(ybottom), r1 = _row(pb.ymax());
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
     return true;
   }
 
@@ -166,7 +192,7 @@ public:
     }
     const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
     for (std::size_t r = r0; r <= r1; ++r) {
-      _visit_cell(r * cols + k, visit);
+      _visit_cell(_cell(r, k), visit);
       // An edge first filed above row r has its lowest y in the column above u (rows are monotone in y).
       const double u = bound();
       if (u == u && _row(u) <= r) break;
@@ -205,6 +231,9 @@ private:
     }
     cw = cols > 1 ? wx / cols : 1.0;
     ch = rows > 1 ? wy / rows : 1.0;
+    // Products instead of quotients: monotone all the same, and off by far less than the margins.
+    icw = 1.0 / cw;
+    ich = 1.0 / ch;
     // Wider than any rounding of the cell arithmetic at these coordinates.
     const double scale = std::max(std::abs(all.xmin()), std::abs(all.xmax()));
     const double yscale = std::max(std::abs(all.ymin()), std::abs(all.ymax()));
@@ -214,17 +243,20 @@ private:
 
   // Monotone in x and y (so boxes that meet have cell ranges that meet); the outer cells reach infinity.
   std::size_t _col(double x) const {
-    const double t = (x - x0) / cw;
+    const double t = (x - x0) * icw;
     if (!(t > 0)) return 0;
     if (t >= double(cols - 1)) return cols - 1;
     return std::size_t(t);
   }
   std::size_t _row(double y) const {
-    const double t = (y - y0) / ch;
+    const double t = (y - y0) * ich;
     if (!(t > 0)) return 0;
     if (t >= double(rows - 1)) return rows - 1;
     return std::size_t(t);
   }
+  // Cells by columns: a column's cells lie together, as do those of edges made one after another by
+  // a sweep, which go left to right.
+  std::size_t _cell(std::size_t r, std::size_t k) const { return k * rows + r; }
   // Column k's x-range, widened so that every x the column is found for lies in it.
   double _lo(std::size_t k) const { return k == 0 ? -std::numeric_limits<double>::infinity() : x0 + double(k) * cw - mx; }
   double _hi(std::size_t k) const {
@@ -272,7 +304,7 @@ private:
       Bbox_2 part = b;
       if (by_parts) x_range_bbox(h->curve(), std::max(b.xmin(), _lo(k)), std::min(b.xmax(), _hi(k)), part);
       const std::size_t r0 = _row(std::max(part.ymin(), b.ymin())), r1 = _row(std::min(part.ymax(), b.ymax()));
-      for (std::size_t r = r0; r <= r1; ++r) file(r * cols + k);
+      for (std::size_t r = r0; r <= r1; ++r) file(_cell(r, k));
       entries += r1 - r0 + 1;
     }
   }
@@ -286,27 +318,25 @@ private:
     }
     _add(h, b);
   }
-  // An edge and its curve's box.
+  // An edge and its curve's box (in floats, rounded outward: filing by a wider box only adds cells).
   struct Boxed {
     Halfedge* h;
-    Bbox_2 box;
+    Float_box box;
   };
-  // Shapes the grid over b and lists the (cell, edge) pairs of the edges; beyond counts the edges
-  // that leave b. False (dropped) when the cells would be too full.
-  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b, std::vector<std::uint64_t>& pairs) {
+  // Shapes the grid over b and counts the edges filed in each cell (in run_start[cell + 1]); beyond
+  // counts the edges that leave b. False (dropped) when the cells would be too full.
+  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b) {
     const std::size_t n = boxed.size();
     _drop();
     _shape(b, n);
     box = b;
     edges.reserve(n + n / 4);
-    pairs.clear();
-    pairs.reserve(2 * n + 64);
+    run_start.assign(std::size_t(cols) * rows + 1, 0u);
     for (const Boxed& e : boxed) {
-      const Bbox_2& cb = e.box;
+      const Bbox_2 cb = e.box;
       if (!encloses(b, cb)) ++beyond;
-      const std::uint32_t id = std::uint32_t(edges.size());
       edges.push_back(e.h);
-      _cells_of(e.h, cb, [&](std::size_t cell) { pairs.push_back(std::uint64_t(cell) << 32 | id); });
+      _cells_of(e.h, cb, [&](std::size_t cell) { ++run_start[cell + 1]; });
       if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
         _drop();
         return false;
@@ -361,7 +391,7 @@ private:
       if (_slab(c, k, lo, mid, next_lo, r1 - r0, visit, done)) return true;
       return _slab(c, k, mid, hi, next_lo, r1 - r0, visit, done);
     }
-    for (std::size_t r = r0; r <= r1; ++r) _visit_cell(r * cols + k, visit);
+    for (std::size_t r = r0; r <= r1; ++r) _visit_cell(_cell(r, k), visit);
     return done(std::min(hi, next_lo));
   }
 
@@ -400,7 +430,7 @@ private:
   std::size_t entry_limit_per_edge = 0, entry_limit_floor = 0;
   std::size_t built = 0, counted = 0;  // edges at the build; edges the arrangement should have now
   std::uint32_t cols = 1, rows = 1;
-  double x0 = 0, y0 = 0, cw = 1, ch = 1, mx = 0, my = 0;
+  double x0 = 0, y0 = 0, cw = 1, ch = 1, icw = 1, ich = 1, mx = 0, my = 0;
 };
 
 }  // namespace detail

@@ -283,6 +283,24 @@ bool curve_bbox(const Curve& c, Bbox_2& b) {
   }
 }
 
+// Asks for the records that c's box is read from (its ends' points), for a pass over many curves
+// that would otherwise wait on each in turn; nothing for curves without such ends.
+template <class Curve, class = void>
+struct Has_prefetchable_ends : std::false_type {};
+template <class Curve>
+struct Has_prefetchable_ends<Curve, decltype(std::declval<const Curve&>().source().prefetch(),
+                                             std::declval<const Curve&>().target().prefetch(), void())>
+    : std::true_type {};
+template <class Curve>
+void prefetch_curve_box(const Curve& c) {
+  if constexpr (Has_prefetchable_ends<Curve>::value) {
+    c.source().prefetch();
+    c.target().prefetch();
+  } else {
+    (void)c;
+  }
+}
+
 template <class Curve>
 bool x_range_bbox(const Curve& c, double lo, double hi, Bbox_2& b) {
   if constexpr (Has_enclosing_bbox<Curve>::value) {
