@@ -23,6 +23,7 @@
 #include <list>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -487,16 +488,38 @@ public:
   Curve_handle _insert_curve(const Base_curve_2& cv) { return _insert_record(_new_curve_record(cv)); }
   Curve_handle _insert_curve(Base_curve_2&& cv) { return _insert_record(_new_curve_record(std::move(cv))); }
 
-  // One record per curve, then all of them in one aggregated insertion; the decorated curves are
-  // made one at a time as the insertion reads them, not kept in a list beside the records.
+  // One record per curve, then all of them in one aggregated insertion. Each record's curve is cut by
+  // the base family and its pieces are built in place with the record's one-element list: no
+  // decorated curve copied in between, nor a second Object per piece.
   template <class InputIterator>
   void _insert_curves(InputIterator first, InputIterator last) {
-    Curve_halfedges* before = (--curves.end()).ptr();  // the sentinel when the list is empty
-    std::size_t n = 0;
-    for (; first != last; ++first, ++n) _new_curve_record(*first);
+    typedef detail::Range_insertion<Base_arrangement_2> Insertion;
+    typedef typename Base_traits_2::X_monotone_curve_2 Base_x_monotone_curve_2;
     Base_arrangement_2& base = *this;
-    detail::insert_curves_expecting(base, _Data_curve_iterator(before->next_link),
-                                    _Data_curve_iterator(curves.end().ptr()), n);
+    detail::Global_change_scope<Base_arrangement_2> scope(base);
+    typename Insertion::Curves pieces;
+    typename Insertion::Points points;
+    if constexpr (std::is_base_of<std::forward_iterator_tag,
+                                  typename std::iterator_traits<InputIterator>::iterator_category>::value)
+      pieces.reserve(static_cast<std::size_t>(std::distance(first, last)));
+    const Base_traits_2& traits = _base_traits();
+    std::vector<Object> parts;
+    for (; first != last; ++first) {
+      Curve_halfedges* rec = _new_curve_record(*first).ptr();
+      typename X_monotone_curve_2::Data one;
+      one.push_back(static_cast<Base_curve_2*>(rec));
+      parts.clear();
+      traits.make_x_monotone(rec->curve(), std::back_inserter(parts));
+      for (const Object& o : parts) {
+        // The bodies are final classes: the exact type decides.
+        const Ref_counted_virtual* b = o.body();
+        if (b->type() == typeid(Base_x_monotone_curve_2))
+          pieces.emplace_back(*static_cast<const Base_x_monotone_curve_2*>(b->object_ptr()), one);
+        else if (b->type() == typeid(Point_2))
+          points.push_back(*static_cast<const Point_2*>(b->object_ptr()));
+      }
+    }
+    Insertion::insert(base, pieces, points);
   }
 
   // The range entry that loading a curve file uses.
