@@ -133,6 +133,77 @@ TEST(ConstructionSweep, DegenerateSegmentsAgainstIncremental) {
   }
 }
 
+// Each face as its outer cycle, its holes' cycles and its isolated points, sorted: the same for two
+// arrangements of one input, whatever the order of their records.
+template <class Arr>
+std::string faces_text(const Arr& arr) {
+  namespace cd = Ruvex::testing::canonical_detail;
+  std::vector<std::string> faces;
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    std::vector<std::string> holes, points;
+    for (auto h = f->holes_begin(); h != f->holes_end(); ++h) holes.push_back(cd::cycle(*h));
+    for (auto v = f->isolated_vertices_begin(); v != f->isolated_vertices_end(); ++v) points.push_back(cd::str((*v)->point()));
+    faces.push_back((f->is_unbounded() ? std::string("unbounded") : cd::cycle(f->outer_ccb())) + " holes " +
+                    cd::sorted_join(holes, ", ") + " points " + cd::sorted_join(points, ", "));
+  }
+  return cd::sorted_join(faces, "\n");
+}
+
+// Mostly edges that stand alone (both ends new, a hole of their face by themselves), in the open and
+// inside closed boxes, among a few that touch, cross, overlap or stand vertical and some single points:
+// the sweep gives the arrangement of curve-by-curve insertion, with and without history, and every
+// component is one hole or one isolated vertex (Euler's formula).
+TEST(ConstructionSweep, LoneEdgesAmongBoxesAgainstIncremental) {
+  std::mt19937 rng(20261227);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> in;
+    const int boxes = round % 4;
+    for (int b = 0; b < boxes; ++b) {
+      const long x = 100 * b, y = 40 * (b % 2), w = 60 + 20 * (b % 3);
+      in.push_back(S(x, y, x + w, y));
+      in.push_back(S(x + w, y, x + w, y + w));
+      in.push_back(S(x + w, y + w, x, y + w));
+      in.push_back(S(x, y + w, x, y));
+    }
+    for (int i = 0; i < 40; ++i) {
+      const long x = Ruvex::test::uniform_int(rng, -20, 420), y = Ruvex::test::uniform_int(rng, -20, 160);
+      const int kind = Ruvex::test::uniform_int(rng, 0, 9);
+      if (kind == 0) {
+        in.push_back(S(x, y, x, y + Ruvex::test::uniform_int(rng, 1, 6)));  // vertical
+      } else if (kind == 1 && !in.empty()) {
+        const Segment& o = in[Ruvex::test::uniform_int(rng, 0, static_cast<int>(in.size()) - 1)];
+        in.push_back(Segment(o.target(), P(x, y)));  // shares an end
+      } else if (kind == 2) {
+        in.push_back(S(x, y, x, y));  // a single point
+      } else if (kind == 3 && !in.empty()) {
+        in.push_back(in[Ruvex::test::uniform_int(rng, 0, static_cast<int>(in.size()) - 1)]);  // overlaps whole
+      } else {
+        in.push_back(S(x, y, x + Ruvex::test::uniform_int(rng, 1, 5), y + Ruvex::test::uniform_int(rng, -3, 3)));
+      }
+    }
+    Seg_arr arr;
+    arr.insert(in.begin(), in.end());
+    expect_same_as_incremental(arr, in);
+    const long components = static_cast<long>(arr.number_of_holes() + arr.number_of_isolated_vertices());
+    EXPECT_EQ(1 + components, static_cast<long>(arr.number_of_vertices()) - static_cast<long>(arr.number_of_edges()) +
+                                  static_cast<long>(arr.number_of_faces()));
+    Seg_arr inc;
+    insert_one_by_one(inc, in);
+    auto a = arr.curves_begin();
+    for (auto b = inc.curves_begin(); b != inc.curves_end(); ++a, ++b)
+      EXPECT_EQ(b->number_of_induced_edges(), a->number_of_induced_edges());
+
+    Ruvex::Arrangement_2<Seg_traits> plain, plain_inc;
+    Ruvex::insert_curves(plain, in.begin(), in.end());
+    for (const Segment& s : in) Ruvex::insert_curve(plain_inc, s);
+    expect_valid(plain);
+    EXPECT_EQ(arr.number_of_holes(), plain.number_of_holes());
+    EXPECT_EQ(faces_text(plain_inc), faces_text(plain));
+    EXPECT_EQ(faces_text(arr), faces_text(plain));
+  }
+}
+
 TEST(ConstructionSweep, PolylinesAgainstIncremental) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {

@@ -571,8 +571,7 @@ private:
   Vertex_handle _create_vertex(const Point_2& p) { return _create_vertex_ptr(p); }
   Vertex* _create_vertex_ptr(const Point_2& p) {
     _notify_before_create_vertex(p);
-    Vertex* v = dcel.new_vertex();
-    v->set_point(p);
+    Vertex* v = dcel.new_vertex(p);
     _notify_after_create_vertex(v);
     return v;
   }
@@ -597,19 +596,25 @@ private:
     _notify_before_create_edge(cv, u1, u2);
     Halfedge* h1 = _new_edge_pair(cv);
     Halfedge* h2 = h1->twin();
-    Hole_record* rec = dcel.new_hole_record();
-    rec->face = f;
+    // Straight into f's list below, so the record skips the loose ring; being fresh, it has no box
+    // to widen.
+    Hole_record* rec = dcel.new_hole_record_for(f);
     h1->set_target(u1);
     h2->set_target(u2);
     h1->set_next(h2);
     h2->set_next(h1);
-    h1->set_hole(rec);
-    h2->set_hole(rec);
+    h1->_set_fresh_hole(rec);
+    h2->_set_fresh_hole(rec);
     u1->set_halfedge(h1);
     u2->set_halfedge(h2);
     h2->set_direction(res);
-    _notify_after_create_edge(h2);
-    _notify_before_add_hole(f, h2);
+    try {
+      _notify_after_create_edge(h2);
+      _notify_before_add_hole(f, h2);
+    } catch (...) {
+      dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
+      throw;
+    }
     f->add_hole(rec, h2);
     _notify_after_add_hole(h2);
     return h2;
@@ -1094,8 +1099,21 @@ private:
     return h;
   }
 
+  // The curves lie in the order their edges were made, what they share (ends, lines) in the input's:
+  // that is asked for some edges ahead of the curve freed.
   void _free_geometry() {
-    for (auto it = dcel.halfedges().begin(); it != dcel.halfedges().end(); ++it, ++it) delete it->curve_ptr();
+    constexpr int ahead = 8;
+    const Edge_iterator end = edges_end();
+    Edge_iterator scout = edges_begin();
+    auto look = [&] {
+      if (const X_monotone_curve_2* c = scout->curve_ptr()) detail::prefetch_curve_shared(*traits, *c, 0);
+      ++scout;
+    };
+    for (int k = 0; k < ahead && scout != end; ++k) look();
+    for (Edge_iterator e = edges_begin(); e != end; ++e) {
+      if (scout != end) look();
+      delete e->curve_ptr();
+    }
   }
 
   // Drops an isolated vertex's record silently; returns the face that held it.

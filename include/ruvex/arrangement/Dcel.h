@@ -19,6 +19,26 @@
 
 namespace Ruvex {
 
+namespace detail {
+// Asks for what destroying a point or curve writes (its shared records' counts), where the type can
+// tell; nothing otherwise.
+template <class G>
+inline auto prefetch_shared(const G& g, int) -> decltype(void(g.prefetch())) {
+  g.prefetch();
+}
+template <class G>
+inline void prefetch_shared(const G&, long) {}
+// A curve that can tell what it shares, and its ends.
+template <class Traits, class Curve>
+inline auto prefetch_curve_shared(const Traits& tr, const Curve& c, int) -> decltype(void(c.prefetch())) {
+  c.prefetch();
+  prefetch_shared(tr.min_vertex(c), 0);
+  prefetch_shared(tr.max_vertex(c), 0);
+}
+template <class Traits, class Curve>
+inline void prefetch_curve_shared(const Traits&, const Curve&, long) {}
+}  // namespace detail
+
 // ---- Bases: the geometric part of each record. ----
 
 // The point lives in the record itself (no handle of its own on the heap); bit 1 of the incident word
@@ -309,6 +329,11 @@ public:
     twin()->set_flag(res != SMALLER);
   }
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
+  // For a record whose box is not known yet (a fresh one): nothing to widen, so nothing is read.
+  void _set_fresh_hole(Hole_record* r) {
+    assert(!r->box_known);
+    this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
+  }
   void set_hole(Hole_record* r) {
     this->face_tag = reinterpret_cast<std::uintptr_t>(r) | 1u;
     _widen_hole_box(true);
@@ -568,6 +593,12 @@ public:
   std::size_t size_of_isolated_vertices() const { return iso_list.size(); }
 
   Vertex* new_vertex() { return append(vertex_list, new Vertex()); }
+  // A vertex of p, its point written with the record.
+  Vertex* new_vertex(const Point_2& p) {
+    Vertex* v = new Vertex();
+    v->set_point(p);
+    return append(vertex_list, v);
+  }
   // The two halfedges of an edge in one block, the twin second; it follows the returned halfedge in
   // the list.
   Halfedge* new_edge() {
@@ -579,12 +610,24 @@ public:
   // The record waits in the loose ring until a face's add_hole takes it.
   Hole_record* new_hole_record() {
     Hole_record* r = new Hole_record();
+    park_hole_record(r);
+    ++hole_count;
+    return r;
+  }
+  // For a face's add_hole to take at once: the record skips the loose ring. Its box is not known yet,
+  // so nothing needs widening while its cycle is made.
+  Hole_record* new_hole_record_for(Face* f) {
+    Hole_record* r = new Hole_record();
+    r->face = f;
+    ++hole_count;
+    return r;
+  }
+  // A record from new_hole_record_for that no face took joins the loose ring.
+  void park_hole_record(Hole_record* r) {
     r->prev_link = loose.prev_link;
     r->next_link = &loose;
     loose.prev_link->next_link = r;
     loose.prev_link = r;
-    ++hole_count;
-    return r;
   }
   Isolated_vertex_record* new_isolated_vertex_record() { return append(iso_list, new Isolated_vertex_record()); }
 
@@ -634,7 +677,7 @@ public:
     }
     loose.next_link = loose.prev_link = &loose;
     hole_count = 0;
-    vertex_list.destroy();
+    _destroy_vertices();
     for (Halfedge *h = halfedge_list.begin().ptr(), *end = halfedge_list.end().ptr(); h != end;) {
       Halfedge* next = h->twin()->pair_link;
       _free_pair(h);
@@ -646,6 +689,12 @@ public:
   }
 
 private:
+  // The vertices lie in the order they were made, their points' records in the input's: each point
+  // is asked for some vertices ahead of the one freed.
+  void _destroy_vertices() {
+    vertex_list.destroy([](Vertex* v) { if (v->has_point()) detail::prefetch_shared(v->point(), 0); }, 8);
+  }
+
   template <class List, class T>
   static T* append(List& l, T* x) {
     l.push_back(x);

@@ -135,6 +135,24 @@ public:
     }
     link_self();
   }
+  // The same, with look(q) called for the element q that lies `ahead` places past each one freed,
+  // before it is (to ask for what its destruction will touch).
+  template <class Look>
+  void destroy(Look look, int ahead) {
+    T* scout = sentinel->next_link;
+    for (int k = 0; k < ahead && scout != sentinel; ++k, scout = scout->next_link) look(scout);
+    T* p = sentinel->next_link;
+    while (p != sentinel) {
+      T* n = p->next_link;
+      if (scout != sentinel) {
+        look(scout);
+        scout = scout->next_link;
+      }
+      delete p;
+      p = n;
+    }
+    link_self();
+  }
 
 private:
   void link_self() {

@@ -2,6 +2,8 @@
 #ifndef RUVEX_NUMBERS_DETAIL_BLOCK_POOL_H
 #define RUVEX_NUMBERS_DETAIL_BLOCK_POOL_H
 
+#include <ruvex/numbers/detail/Prefetch.h>
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -42,10 +44,14 @@ struct Free_slots {
     Link::set_next(slot, head);
     head = slot;
   }
-  // Null when there is none.
+  // Null when there is none. Freed slots lie scattered and cold: the next one is asked for now, so
+  // that the following pop and the caller's stores to it do not wait for memory.
   void* pop() {
     void* s = head;
-    if (s) head = Link::next(s);
+    if (s) {
+      head = Link::next(s);
+      prefetch_for_write(head);
+    }
     return s;
   }
 };
