@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <random>
 
 #include <support/td_checker.h>
@@ -62,6 +64,43 @@ TEST(TrapezoidRebuild, LargeMapsRunTheTestOnlyOnADrawOfZero) {
   m.td.set_size_threshold(1e9);
   m.td.set_random(fixed_draws(0));
   EXPECT_FALSE(m.td.needs_update());
+}
+
+// The updates' form of the test answers as the literal one on every map and bound: depth bounds just
+// below, at and above the depth and the lengths of single paths, size bounds around the size. Small
+// maps have a path down that is a longest one, larger ones mostly not.
+TEST(TrapezoidRebuild, UpdatesDecideAsTheLiteralTest) {
+  int quick = 0, full = 0, no = 0, walk_is_deepest = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    Map m;
+    const int count = seed <= 12 ? static_cast<int>(seed) : 4 * static_cast<int>(seed);
+    for (const Seg& s : random_non_crossing(seed, count, 12)) m.td.insert(Curve(s, 1));
+    walk_is_deepest += m.td._longest_walk_down() == m.td.depth();
+    const double n1 = m.td.size_of_curves() + 1.0;
+    const std::uint64_t depth = m.td.depth(), size = m.td.size();
+    for (double d = 0; d <= depth + 1.0; d += 0.5) {
+      for (double sz : {0.0, size - 1.0, size + 0.0, size + 1.0}) {
+        m.td.set_depth_threshold(d / std::log(n1));
+        m.td.set_size_threshold(sz / n1);
+        m.td.set_random(fixed_draws(0));
+        const bool literal = m.td.needs_update();
+        m.td.set_random(fixed_draws(0));
+        ASSERT_EQ(m.td._rebuild_due(), literal) << "seed " << seed << " depth bound " << d << " size bound " << sz;
+        if (!literal) ++no;
+        else if (d < m.td._longest_walk_down()) ++quick;
+        else ++full;
+      }
+    }
+    // a draw that skips the test skips it in both
+    m.td.set_depth_threshold(0);
+    m.td.set_random(fixed_draws(32767));
+    EXPECT_FALSE(m.td._rebuild_due());
+  }
+  // every way of answering was taken
+  EXPECT_GT(quick, 100);
+  EXPECT_GT(full, 100);
+  EXPECT_GT(no, 100);
+  EXPECT_GT(walk_is_deepest, 0);
 }
 
 // Insertion, removal, split and merge each apply the policy once at their start

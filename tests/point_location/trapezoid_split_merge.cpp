@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <random>
+#include <set>
 
 #include <support/td_checker.h>
 
@@ -72,6 +75,88 @@ TEST(TrapezoidSplitMerge, WrongCurvesChangeNothing) {
   no_traits.init();
   no_traits.split_edge(Curve(Seg(Pt(0, 0), Pt(4, 0))), Curve(Seg(Pt(0, 0), Pt(2, 0))), Curve(Seg(Pt(2, 0), Pt(4, 0))));
   EXPECT_EQ(no_traits.size_of_curves(), 0u);
+}
+
+// The level-by-level depth rule, run literally along every path (heights memoised: the structure
+// does not change while the rule runs).
+struct Literal_depth_rule {
+  typedef Td::Dag_node Node;
+  std::map<const Node*, std::uint64_t> field;
+  std::map<const Node*, std::uint64_t> heights;
+  static bool inner(const Node* n) { return n && !n->left_child.is_null() && !n->right_child.is_null(); }
+  std::uint64_t height(const Node* n) {
+    if (!n) return 0;
+    const auto it = heights.find(n);
+    if (it != heights.end()) return it->second;
+    const std::uint64_t l = height(n->left_child.get_node()), r = height(n->right_child.get_node());
+    return heights[n] = 1 + std::max(l, r);
+  }
+  void raise(const Node* n) {
+    while (inner(n)) {
+      const std::uint64_t d = height(n) + 1;
+      const Node* l = n->left_child.get_node();
+      const Node* r = n->right_child.get_node();
+      if (height(l) < d) {
+        field[l] = d;
+        raise(l);
+      }
+      if (height(r) >= d) break;
+      field[r] = d;
+      n = r;
+    }
+  }
+  void linked(const Node* n, const Node* c) {
+    if (height(c) < height(n) + 1) field[c] = height(n) + 1;
+    raise(c);
+  }
+};
+
+void reachable(const Td::Dag_node* n, std::set<const Td::Dag_node*>& out) {
+  if (!n || !out.insert(n).second) return;
+  reachable(n->left_child.get_node(), out);
+  reachable(n->right_child.get_node(), out);
+}
+
+// An edge split builds the vertex's nodes over the sub-DAG of the split piece and links them in place
+// of the piece: afterwards every depth field is what the rule leaves when it runs for each node made
+// and each link, in that order. Nodes the split does not reach keep their fields; nodes under the
+// piece's new left child hold what the rule run from the last link (the piece's retirement) gives,
+// which overwrites whatever the nodes made before it wrote there.
+TEST(TrapezoidSplitMerge, SplitLeavesTheDepthFieldsOfTheLevelRule) {
+  int splits = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::vector<Seg> pool = random_non_crossing(seed, 10, 5);
+    Map m;
+    for (Seg s : pool) m.add(Seg(Pt(s.l.x * 4, s.l.y * 4), Pt(s.r.x * 4, s.r.y * 4)));
+    std::mt19937 gen(seed);
+    for (int step = 0; step < 6; ++step) {
+      const Seg s = m.segs[gen() % m.segs.size()];
+      if ((s.l.x + s.r.x) % 2 || (s.l.y + s.r.y) % 2) continue;
+      const Pt mid((s.l.x + s.r.x) / 2, (s.l.y + s.r.y) / 2);
+      if (mid == s.l || mid == s.r) continue;
+      std::set<const Td::Dag_node*> before;
+      reachable(m.td.root().get_node(), before);
+      Literal_depth_rule rule;
+      for (const Td::Dag_node* n : before) rule.field[n] = n->depth;
+      Td::Locate_type k;
+      const Td::Dag_node* piece = m.td.locate(mid, k).dag_node();
+      ASSERT_EQ(k, Td::CURVE);
+      m.split(s, mid);
+      ++splits;
+      ASSERT_TRUE(check_td(m.td, m.segs)) << "seed " << seed << " step " << step;
+      const Td::Dag_node* vertex = piece->left_child.get_node();
+      ASSERT_TRUE(vertex != nullptr);
+      rule.linked(piece, vertex);
+      std::set<const Td::Dag_node*> after;
+      reachable(m.td.root().get_node(), after);
+      for (const Td::Dag_node* n : after) {
+        const auto it = rule.field.find(n);
+        ASSERT_TRUE(it != rule.field.end()) << "seed " << seed << " step " << step << ": a new node out of reach";
+        ASSERT_EQ(n->depth, it->second) << "seed " << seed << " step " << step;
+      }
+    }
+  }
+  EXPECT_GT(splits, 40);
 }
 
 // Random edit scripts: insert, remove, split at an integer midpoint, merge at a

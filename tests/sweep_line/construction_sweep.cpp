@@ -317,12 +317,15 @@ struct Pushing_sweep : Watched_sweep {
   using Watched_sweep::push_event;
 };
 
-// Sweeps the curves and points into bulk by the bulk set-up, and once more with a point pushed
-// first, which makes the sweep push every end: both give the same records, in the same order.
-void expect_bulk_set_up_as_pushed(const std::vector<Segment>& curves, const std::vector<Point>& points, Plain_arr& bulk) {
+// Sweeps the curves and points into bulk by the bulk set-up (window: the sorted ends it makes into
+// events at a time, 0 for the sweep's own), and once more with a point pushed first, which makes
+// the sweep push every end: both give the same records, in the same order.
+void expect_bulk_set_up_as_pushed(const std::vector<Segment>& curves, const std::vector<Point>& points, Plain_arr& bulk,
+                                  std::size_t window = 0) {
   Watching_visitor vb(&bulk);
   vb.at_event = [] {};
   Watched_sweep sb(bulk.get_traits(), &vb);
+  if (window) sb.set_set_up_window(window);
   sb.sweep(curves.begin(), curves.end(), points.begin(), points.end());
 
   Plain_arr pushed;
@@ -407,6 +410,101 @@ TEST(ConstructionSweep, BulkSetUpMatchesPushedEndsOnCrowdedGrids) {
     expect_same_as_incremental(arr, in);
     EXPECT_EQ(arr.number_of_edges(), bulk.number_of_edges());
     EXPECT_EQ(arr.number_of_vertices(), bulk.number_of_vertices());
+  }
+}
+
+// The set-up makes the sorted ends into events a window at a time; with windows of a few ends, the
+// sweep crosses many of them: crossings and overlap ends fall exactly on ends not made yet, long
+// curves end many windows ahead (some of them at one point, some meeting there), isolated points
+// lie on curves and at ends. Each window gives the records a sweep whose ends are all pushed gives.
+TEST(ConstructionSweep, WindowedSetUpMatchesPushedEnds) {
+  std::mt19937 rng(4099);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> curves;
+    std::vector<Point> points;
+    if (round < 4) {
+      // Long curves across the whole range, two of them meeting at their common right end; short
+      // curves that start or end on them and on their crossings; collinear pieces on them.
+      const long w = 40 + 10 * round;
+      curves.push_back(S(0, 0, w, w));
+      curves.push_back(S(0, w, w, 0));
+      curves.push_back(S(0, w / 2, w, w));
+      curves.push_back(S(0, 1, w, 1));
+      for (long x = 2; x < w; x += 3) {
+        curves.push_back(S(x, x, x + 1, x - 5));            // from a point of the diagonal
+        curves.push_back(S(x - 2, 1, x, 1));                // on the horizontal one
+        if (x % 2) curves.push_back(S(x, 1, x, x));         // vertical, between two long curves
+        if (x % 5 == 0) points.push_back(P(x, w - x));     // on the anti-diagonal
+        if (x % 7 == 0) points.push_back(P(x + 1, x - 5));  // at a short curve's end
+      }
+      curves.push_back(S(w / 2, w / 2, w + 5, w / 2));     // starts at the crossing of the diagonals
+      curves.push_back(S(w / 4, w / 4, 3 * w / 4, 3 * w / 4));  // overlaps the diagonal
+      std::shuffle(curves.begin(), curves.end(), rng);
+    } else {
+      Ruvex::test::Degenerate_mix mix;
+      mix.grid = 3 + 2 * (round % 5);
+      mix.allow_rational = round % 2 == 0;
+      for (const Segment& s : Ruvex::test::degenerate_segments(rng, 30 + 10 * round, mix))
+        if (s.is_degenerate())
+          points.push_back(s.source());
+        else
+          curves.push_back(s);
+    }
+    std::vector<Segment> all = curves;
+    for (const Point& p : points) all.push_back(Segment(p, p));
+    Seg_arr inc;
+    insert_one_by_one(inc, all);
+    for (const std::size_t window : {1, 2, 3, 7, 64}) {
+      SCOPED_TRACE(window);
+      Plain_arr bulk;
+      expect_bulk_set_up_as_pushed(curves, points, bulk, window);
+      EXPECT_EQ(inc.number_of_vertices(), bulk.number_of_vertices());
+      EXPECT_EQ(inc.number_of_edges(), bulk.number_of_edges());
+      EXPECT_EQ(inc.number_of_faces(), bulk.number_of_faces());
+      EXPECT_EQ(inc.number_of_isolated_vertices(), bulk.number_of_isolated_vertices());
+    }
+  }
+}
+
+// The set-up makes events only as the sweep nears them: on disjoint segments, with a few long
+// curves whose right ends lie at the far end, the event records held at any time are bounded by a
+// few blocks, whatever the size of the input. A sweep whose ends are all pushed makes every record
+// up front (its blocks come from large regions) and still gives them back as it passes them.
+TEST(ConstructionSweep, EventRecordsHeldStayFewWhateverTheInputSize) {
+  for (const int n : {20000, 80000}) {
+    SCOPED_TRACE(n);
+    std::vector<Segment> in;
+    for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
+    for (long k = 0; k < 4; ++k) in.push_back(S(-5, -10 - k, 10 * n + 50, -20 - 3 * k));
+    std::shuffle(in.begin(), in.end(), std::mt19937(n));
+    for (const bool pushed : {false, true}) {
+      SCOPED_TRACE(pushed);
+      Plain_arr arr;
+      Watching_visitor visitor(&arr);
+      Pushing_sweep sweep(arr.get_traits(), &visitor);
+      std::size_t events = 0, most_held = 0, held_at_end = 0;
+      visitor.at_event = [&]() {
+        ++events;
+        most_held = std::max(most_held, sweep.number_of_event_records_held());
+        held_at_end = sweep.number_of_event_records_held();
+      };
+      if (pushed) sweep.push_event(in[0].left(), 0);
+      sweep.init_curves(in.begin(), in.end());
+      sweep.sweep_events();
+      sweep.complete_sweep();
+      visitor.after_sweep();
+      EXPECT_EQ(std::size_t(2 * n + 8), events);
+      if (pushed) {
+        EXPECT_GE(most_held, std::size_t(2 * n));
+        EXPECT_LT(held_at_end, events / 4);
+      } else {
+        EXPECT_LT(most_held, std::size_t(8000));
+      }
+      EXPECT_EQ(std::size_t(n + 4), arr.number_of_edges());
+      EXPECT_EQ(1u, arr.number_of_faces());
+      expect_valid(arr);
+    }
   }
 }
 

@@ -84,6 +84,24 @@ inline bool fill_key(const P&, End_key& k, std::false_type) {
   return false;
 }
 
+// -1, 0 or 1 where p's intervals decide its place against the box [xlo, xhi] x [ylo, yhi] of a key
+// (in x, then y), 2 where only the numbers can.
+inline int compare_intervals(double alo, double ahi, double blo, double bhi);
+template <class P>
+inline int compare_point_to_key(const P& p, double xlo, double xhi, double ylo, double yhi, std::true_type) {
+  const auto xi = p.x_interval();
+  int c = compare_intervals(xi.lo, xi.hi, xlo, xhi);
+  if (c == 0) {
+    const auto yi = p.y_interval();
+    c = compare_intervals(yi.lo, yi.hi, ylo, yhi);
+  }
+  return c;
+}
+template <class P>
+inline int compare_point_to_key(const P&, double, double, double, double, std::false_type) {
+  return 2;
+}
+
 inline bool exact_key_less(const Exact_key& a, const Exact_key& b) {
   if (a.x != b.x) return a.x < b.x;
   if (a.y != b.y) return a.y < b.y;
@@ -154,7 +172,51 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
   for (std::size_t b = 0; b < buckets; ++b) spread_exact_keys(f + start[b], f + start[b + 1], levels - 1);
 }
 
-inline void sort_exact_keys(std::vector<Exact_key>& keys) { spread_exact_keys(keys.data(), keys.data() + keys.size(), 2); }
+// Sorts the keys by (x, y, index). Many keys are spread by x into buckets of a few keys each, out
+// of place: each key is written once to its bucket's next cell, with no chain of dependent reads
+// (swapping keys into buckets in place waits on a miss at nearly every key, once the keys outgrow
+// the cache). Each bucket is then sorted on its way back, in cache; a crowded one is spread again.
+// The copy lives only while the keys are sorted, before any event is made.
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  const std::size_t m = keys.size();
+  Exact_key* const f = keys.data();
+  if (m < 4096) {
+    spread_exact_keys(f, f + m, 2);
+    return;
+  }
+  double lo = f->x, hi = lo;
+  for (std::size_t k = 0; k < m; ++k) {
+    lo = std::min(lo, f[k].x);
+    hi = std::max(hi, f[k].x);
+  }
+  const double width = hi - lo;
+  if (!(width > 0) || !std::isfinite(width)) {
+    std::sort(f, f + m, exact_key_less);
+    return;
+  }
+  const std::size_t buckets = std::min<std::size_t>(m / 4, std::size_t(1) << 17);
+  const double scale = double(buckets) / width;
+  auto bucket = [&](double x) {
+    const double t = (x - lo) * scale;
+    return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
+  };
+  std::vector<unsigned> next(buckets + 1, 0);
+  for (std::size_t k = 0; k < m; ++k) ++next[bucket(f[k].x) + 1];
+  for (std::size_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
+  std::unique_ptr<Exact_key[]> spread(new Exact_key[m]);
+  for (std::size_t k = 0; k < m; ++k) spread[next[bucket(f[k].x)]++] = f[k];
+  // next[b] is now where bucket b + 1 starts.
+  std::size_t from = 0;
+  for (std::size_t b = 0; b < buckets; ++b) {
+    const std::size_t to = next[b];
+    std::copy(&spread[from], &spread[from] + (to - from), f + from);
+    if (to - from > 64)
+      spread_exact_keys(f + from, f + to, 1);
+    else
+      sort_few_exact_keys(f + from, f + to);
+    from = to;
+  }
+}
 
 // Asks for a point's record ahead of its first read, where the point can tell it.
 template <class P>
@@ -195,11 +257,13 @@ template <class V>
 struct Gives_back_subcurves<V, std::enable_if_t<V::subcurve_records_given_back>> : std::true_type {};
 
 // Event records in blocks aligned to their size, so that a record finds its block by its address.
-// Records are handed out in order; a block goes back to the general allocator once every record
-// taken from it is retired and no more are taken from it. The sweep passes its events roughly in
-// the order they are made, so few blocks are held at a time. A big sweep makes most of its events at
-// once: past its first blocks they are cut from large regions with huge pages, since touching so
-// many records page by page for the first time cost about as much as making them.
+// Records are handed out in order; a block is done with once every record taken from it is retired
+// and no more are taken from it. The sweep passes its events roughly in the order they are made, so
+// few blocks are held at a time: the last few blocks done with are kept for the next records,
+// whose memory is then mapped and in cache already, and the others go back to the general
+// allocator. A sweep that makes many events at once takes its blocks past the first ones from large
+// regions with huge pages, since touching so many records page by page for the first time cost
+// about as much as making them.
 template <class Event>
 class Event_blocks {
 public:
@@ -222,6 +286,8 @@ public:
   void release() {
     while (first) free_block(first);
     open = nullptr;
+    for (void* b : spare) delete_block(b);
+    spare.clear();
     for (const Region& r : regions) unmap_large_region(r.base);
     regions.clear();
     blocks_started = 0;
@@ -264,7 +330,10 @@ private:
     (h->next ? h->next->prev : last) = h->prev;
     if (h == open) open = nullptr;
     held -= per_block;
-    delete_block(h);
+    if (spare.size() < most_spare)
+      spare.push_back(h);
+    else
+      delete_block(h);
   }
 
   // Regions are held by the sweep only while one of their blocks is, or more remain to be cut.
@@ -277,6 +346,11 @@ private:
   static constexpr std::size_t blocks_before_regions = 32;
 
   void* new_block() {
+    if (!spare.empty()) {
+      void* b = spare.back();
+      spare.pop_back();
+      return b;
+    }
 #ifndef RUVEX_POOLS_WATCHED
     if (++blocks_started > blocks_before_regions) {
       if (regions.empty() || regions.back().cut == blocks_per_region) {
@@ -310,6 +384,9 @@ private:
   std::size_t held = 0;
   std::vector<Region> regions;
   std::size_t blocks_started = 0;
+  // None under the address sanitizer, which must see a record of a block given up.
+  static constexpr std::size_t most_spare = pools_watched ? 0 : 4;
+  std::vector<void*> spare;  // blocks done with, kept for reuse
 };
 
 // The event queue: the events made from the sorted input ends, passed front to back, and a tree
@@ -381,6 +458,8 @@ public:
   // The event k places after the run's front (k >= 1), or null; pushed events are not counted.
   // Only for reading ahead.
   Event* run_ahead(std::size_t k) { return head + k < size ? at(head + k).event : nullptr; }
+  // Events of the run not passed yet.
+  std::size_t run_left() const { return size - head; }
 
 private:
   struct Entry {
@@ -499,28 +578,27 @@ public:
   // event holds the end point pushed first, every later equal end is merged into it, and the
   // curves are filed at their events in input order. The subcurves lie in the order of their left
   // ends, the order in which the sweep meets them, so that it reads its records nearly in
-  // sequence.
+  // sequence. The events and subcurves are made from the sorted ends in windows, as the sweep
+  // nears them (see make_window): the curves must stay in place until the sweep is done.
   template <class CurveIterator>
   void init_curves(CurveIterator first, CurveIterator last) {
     number_of_subcurves = static_cast<unsigned>(std::distance(first, last));
     allocate_subcurves();
+    drop_set_up();
     if (!event_queue.empty()) {
       unsigned i = 0;
       for (; first != last; ++first, ++i) init_curve(*first, i);
       return;
     }
     const unsigned n = number_of_subcurves;
-    std::vector<const X_monotone_curve_2*> input;
+    std::vector<const X_monotone_curve_2*>& input = set_up_input;
     input.reserve(n);
     for (; first != last; ++first) input.push_back(&*first);
-    // The end point of input curve j / 2: its left end for odd j.
-    auto end_of = [&](unsigned j) -> decltype(auto) {
-      return (j & 1) ? traits->min_vertex(*input[j >> 1]) : traits->max_vertex(*input[j >> 1]);
-    };
     // Points whose coordinates are doubles exactly (most input) sort on those alone, in keys of
     // 24 bytes; the order is the same.
     if (detail::Has_intervals<Point_2>::value) {
-      std::vector<detail::Exact_key> keys(2 * std::size_t(n));
+      std::vector<detail::Exact_key>& keys = exact_keys;
+      keys.resize(2 * std::size_t(n));
       bool exact = true;
       for (unsigned i = 0; exact && i < n; ++i) {
         exact = fill_exact_key(traits->max_vertex(*input[i]), keys[2 * std::size_t(i)], detail::Has_intervals<Point_2>()) &&
@@ -532,11 +610,13 @@ public:
         detail::sort_exact_keys(keys);
         for (std::size_t k = 0; k < keys.size(); ++k)
           keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
-        make_events(keys, input);
+        start_set_up(keys, true);
         return;
       }
+      std::vector<detail::Exact_key>().swap(keys);
     }
-    std::vector<detail::End_key> keys(2 * std::size_t(n));
+    std::vector<detail::End_key>& keys = end_keys;
+    keys.resize(2 * std::size_t(n));
     bool keyed = true;
     for (unsigned i = 0; i < n; ++i) {
       detail::End_key& r = keys[2 * std::size_t(i)];
@@ -546,87 +626,19 @@ public:
       r.index = 2 * i;
       l.index = 2 * i + 1;
     }
+    end_keys_keyed = keyed;
     // Equal points keep their push order: the right end of a curve before its left end.
-    auto compare = [&](const detail::End_key& a, const detail::End_key& b) {
-      if (keyed) {
-        int c = detail::compare_intervals(a.xlo, a.xhi, b.xlo, b.xhi);
-        if (c == 0) c = detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
-        if (c != 2) return c;
-      }
-      return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
-    };
     std::sort(keys.begin(), keys.end(), [&](const detail::End_key& a, const detail::End_key& b) {
-      const int c = compare(a, b);
+      const int c = compare_keys(a, b);
       return c < 0 || (c == 0 && a.index < b.index);
     });
-    for (std::size_t k = 0; k < keys.size(); ++k) keys[k].starts_run = k == 0 || compare(keys[k - 1], keys[k]) != 0;
-    make_events(keys, input);
+    for (std::size_t k = 0; k < keys.size(); ++k) keys[k].starts_run = k == 0 || compare_keys(keys[k - 1], keys[k]) != 0;
+    start_set_up(keys, keyed);
   }
 
-  // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
-  // one pass in key order makes the events and files the curves in the order of one push per end.
-  // A subcurve is made at the first of its ends met, the left one unless both are one point.
-  template <class Key>
-  void make_events(std::vector<Key>& keys, std::vector<const X_monotone_curve_2*>& input) {
-    const unsigned n = number_of_subcurves;
-    event_queue.start_run(std::is_same<Key, detail::Exact_key>::value);
-    const unsigned unmade = ~0u;
-    std::vector<unsigned> slot(n, unmade);  // where input curve i's subcurve lies
-    unsigned next_slot = 0;
-    Event* e = nullptr;
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-      // The ends taken in key order lie anywhere in memory: what the pass reads for a key (the
-      // curve's address and slot, the curve, the records of its ends) is asked for some keys
-      // before, each stage reading what an earlier one fetched.
-      if constexpr (std::is_reference<decltype(traits->min_vertex(*input[0]))>::value) {
-        constexpr std::size_t near = 4, mid = 8, far = 12;
-        if (k + far < keys.size()) {
-          const unsigned i = keys[k + far].index >> 1;
-          detail::prefetch_address(&input[i]);
-          detail::prefetch_address(&slot[i]);
-        }
-        if (k + mid < keys.size()) detail::prefetch_address(input[keys[k + mid].index >> 1]);
-        if (k + near < keys.size()) {
-          const unsigned j = keys[k + near].index;
-          const X_monotone_curve_2& cv = *input[j >> 1];
-          detail::prefetch_record(traits->max_vertex(cv), 0);
-          // A left end, the first of its curve's ends met: the subcurve made there copies both,
-          // and the curve.
-          if (j & 1) {
-            detail::prefetch_record(traits->min_vertex(cv), 0);
-            detail::prefetch_record(cv, 0);
-          }
-        }
-      }
-      const unsigned j = keys[k].index;
-      const unsigned i = j >> 1;
-      const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
-      if (keys[k].starts_run) {
-        e = new_event(p);
-        event_queue.append(e, detail::key_x(keys[k]));
-      } else {
-        visitor->merge_curve_end_features(e->point, p);
-      }
-      e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      if (slot[i] == unmade) {
-        slot[i] = next_slot++;
-        make_subcurve(slot[i])->init(*input[i], nullptr, nullptr);
-      }
-      Subcurve* sc = subcurve_at(slot[i]);
-      if (j & 1) {
-        sc->left_event = e;
-        sc->last_event = e;
-        insert_right_curve(e, sc, false);
-      } else {
-        sc->right_event = e;
-        e->add_left_curve(sc);
-      }
-    }
-    // The set-up's tables go before the sweep, so that they never add to its peak.
-    std::vector<Key>().swap(keys);
-    std::vector<unsigned>().swap(slot);
-    std::vector<const X_monotone_curve_2*>().swap(input);
-  }
+  // Sorted ends a window of the set-up makes into events, at the least (it ends with a run of
+  // equal points); for tests, which make it small.
+  void set_set_up_window(std::size_t keys) { set_up_window = std::max<std::size_t>(keys, 1); }
 
   template <class PointIterator>
   void init_points(PointIterator first, PointIterator last, unsigned char type) {
@@ -638,7 +650,10 @@ public:
   }
 
   void sweep_events() {
-    while (!event_queue.empty()) {
+    for (;;) {
+      // Some events ahead of the front are made, for reading ahead.
+      if (keys_made < keys_total && event_queue.run_left() < 3) make_window();
+      if (event_queue.empty()) break;
       const typename Event_queue::Position pos = event_queue.front();
       this->current_event = pos.object;
       handle_left_curves();
@@ -653,13 +668,16 @@ public:
   }
 
   virtual void complete_sweep() {
+    drop_set_up();
     free_subcurves();
     number_of_subcurves = 0;
     free_events();
   }
 
-  // (event, is new); an existing event only gains the type.
+  // (event, is new); an existing event only gains the type. The ends up to p are made first, so
+  // that an end at p is found.
   std::pair<Event*, bool> push_event(const Point_2& p, unsigned char type) {
+    if (keys_made < keys_total) make_through(p);
     typename Event_queue::Tree_position pos = nullptr;
     if (Event* old = event_queue.find(p, pos)) {
       old->set_flag(type);
@@ -746,6 +764,147 @@ protected:
       if (subcurve_blocks[b]) free_subcurve_block(b);
     subcurve_blocks.clear();
     subcurves_alive.clear();
+  }
+
+  // The end point of input curve j / 2 of the set-up: its left end for odd j.
+  decltype(auto) end_of(unsigned j) const {
+    return (j & 1) ? traits->min_vertex(*set_up_input[j >> 1]) : traits->max_vertex(*set_up_input[j >> 1]);
+  }
+  // Two ends of the set-up, by their keys where these tell.
+  int compare_keys(const detail::End_key& a, const detail::End_key& b) const {
+    if (end_keys_keyed) {
+      int c = detail::compare_intervals(a.xlo, a.xhi, b.xlo, b.xhi);
+      if (c == 0) c = detail::compare_intervals(a.ylo, a.yhi, b.ylo, b.yhi);
+      if (c != 2) return c;
+    }
+    return static_cast<int>(traits->compare_xy(end_of(a.index), end_of(b.index)));
+  }
+  // A point against an end of the set-up, by its intervals where these tell.
+  int compare_to_key(const Point_2& p, const detail::Exact_key& k) const {
+    const int c = detail::compare_point_to_key(p, k.x, k.x, k.y, k.y, detail::Has_intervals<Point_2>());
+    return c != 2 ? c : static_cast<int>(traits->compare_xy(p, end_of(k.index)));
+  }
+  int compare_to_key(const Point_2& p, const detail::End_key& k) const {
+    const int c = end_keys_keyed ? detail::compare_point_to_key(p, k.xlo, k.xhi, k.ylo, k.yhi, detail::Has_intervals<Point_2>()) : 2;
+    return c != 2 ? c : static_cast<int>(traits->compare_xy(p, end_of(k.index)));
+  }
+
+  template <class Key>
+  void start_set_up(std::vector<Key>& keys, bool with_x) {
+    event_queue.start_run(with_x);
+    set_up_slot.assign(number_of_subcurves, unmade_slot);
+    next_slot = 0;
+    keys_made = 0;
+    keys_total = keys.size();
+    make_window();
+  }
+  // The next window of sorted ends becomes events and subcurves.
+  void make_window() {
+    if (exact_keys.empty())
+      make_keys(end_keys, keys_made + set_up_window);
+    else
+      make_keys(exact_keys, keys_made + set_up_window);
+  }
+  // Every end at or below p is made: every point below the last end made is then in the queue, and
+  // no end that is not made yet lies at or below an event of the queue.
+  void make_through(const Point_2& p) {
+    if (exact_keys.empty())
+      make_keys_through(end_keys, p);
+    else
+      make_keys_through(exact_keys, p);
+  }
+  template <class Key>
+  void make_keys_through(std::vector<Key>& keys, const Point_2& p) {
+    std::size_t lo = keys_made, hi = keys.size();
+    if (compare_to_key(p, keys[lo]) < 0) return;
+    // The first end above p.
+    for (++lo; lo < hi;) {
+      const std::size_t k = lo + (hi - lo) / 2;
+      if (compare_to_key(p, keys[k]) < 0)
+        hi = k;
+      else
+        lo = k + 1;
+    }
+    make_keys(keys, lo);
+  }
+
+  // Equal ends are one run of the sorted keys, in input order (their indices break the ties), so
+  // one pass in key order makes the events and files the curves in the order of one push per end.
+  // A subcurve is made at the first of its ends met, the left one unless both are one point; its
+  // right event is set when its right end is made. The keys from the last made up to stop are
+  // made, and on to the end of the run there (a run is made whole, before its event is handled).
+  template <class Key>
+  void make_keys(std::vector<Key>& keys, std::size_t stop) {
+    const std::size_t total = keys.size();
+    const std::vector<const X_monotone_curve_2*>& input = set_up_input;
+    std::vector<unsigned>& slot = set_up_slot;
+    Event* e = nullptr;
+    std::size_t k = keys_made;
+    for (; k < total && (k < stop || !keys[k].starts_run); ++k) {
+      // The ends taken in key order lie anywhere in memory: what the pass reads for a key (the
+      // curve's address and slot, the curve, the records of its ends) is asked for some keys
+      // before, each stage reading what an earlier one fetched.
+      if constexpr (std::is_reference<decltype(traits->min_vertex(*input[0]))>::value) {
+        constexpr std::size_t near = 4, mid = 8, far = 12;
+        if (k + far < total) {
+          const unsigned i = keys[k + far].index >> 1;
+          detail::prefetch_address(&input[i]);
+          detail::prefetch_address(&slot[i]);
+        }
+        if (k + mid < total) detail::prefetch_address(input[keys[k + mid].index >> 1]);
+        if (k + near < total) {
+          const unsigned j = keys[k + near].index;
+          const X_monotone_curve_2& cv = *input[j >> 1];
+          detail::prefetch_record(traits->max_vertex(cv), 0);
+          // A left end, the first of its curve's ends met: the subcurve made there copies both,
+          // and the curve.
+          if (j & 1) {
+            detail::prefetch_record(traits->min_vertex(cv), 0);
+            detail::prefetch_record(cv, 0);
+          }
+        }
+      }
+      const unsigned j = keys[k].index;
+      const unsigned i = j >> 1;
+      const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
+      if (keys[k].starts_run) {
+        e = new_event(p);
+        event_queue.append(e, detail::key_x(keys[k]));
+      } else {
+        visitor->merge_curve_end_features(e->point, p);
+      }
+      e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
+      if (slot[i] == unmade_slot) {
+        slot[i] = next_slot++;
+        make_subcurve(slot[i])->init(*input[i], nullptr, nullptr);
+      }
+      Subcurve* sc = subcurve_at(slot[i]);
+      if (j & 1) {
+        sc->left_event = e;
+        sc->last_event = e;
+        insert_right_curve(e, sc, false);
+      } else {
+        sc->right_event = e;
+        e->add_left_curve(sc);
+      }
+    }
+    keys_made = k;
+    // The set-up's tables go once every end is made.
+    if (k == total) drop_set_up();
+  }
+  void drop_set_up() {
+    std::vector<detail::Exact_key>().swap(exact_keys);
+    std::vector<detail::End_key>().swap(end_keys);
+    std::vector<unsigned>().swap(set_up_slot);
+    std::vector<const X_monotone_curve_2*>().swap(set_up_input);
+    keys_made = keys_total = 0;
+  }
+
+  // Whether two subcurves end at one point. An end not made into an event yet leaves the right
+  // event null; it lies beyond every end that is made.
+  bool same_right_end(const Subcurve* a, const Subcurve* b) const {
+    if (a->right_event != b->right_event) return false;
+    return a->right_event || traits->compare_xy(traits->max_vertex(a->curve), traits->max_vertex(b->curve)) == EQUAL;
   }
 
   void init_curve(const X_monotone_curve_2& cv, unsigned i) {
@@ -843,6 +1002,17 @@ protected:
   Visitor* visitor;
   std::allocator<Subcurve> subcurve_alloc;
   detail::Event_blocks<Event> events;
+  // The set-up's sorted ends (one of the two kinds), the curves they name, where each curve's
+  // subcurve lies, and how far they are made into events.
+  static constexpr unsigned unmade_slot = ~0u;
+  std::vector<detail::Exact_key> exact_keys;
+  std::vector<detail::End_key> end_keys;
+  bool end_keys_keyed = false;
+  std::vector<const X_monotone_curve_2*> set_up_input;
+  std::vector<unsigned> set_up_slot;
+  unsigned next_slot = 0;
+  std::size_t keys_made = 0, keys_total = 0;
+  std::size_t set_up_window = 1024;
 };
 
 }  // namespace Ruvex

@@ -401,7 +401,7 @@ protected:
     // event is done, a curve that starts at it is one whose last event it is: that pointer, unlike
     // left_event, never names a record given up since.)
     if (c1->last_event == e && c2->last_event == e && object_cast<Intersection_point>(&intersection_objects[0])) i = 1;
-    if (c1->right_event == c2->right_event && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
+    if (this->same_right_end(c1, c2) && object_cast<Intersection_point>(&intersection_objects[n - 1])) --n;
     // What lies at or left of the event is behind the sweep line: a pair that meets here for the
     // first time (after a removal, or passing through the event) may have met there already.
     (void)after_removal;

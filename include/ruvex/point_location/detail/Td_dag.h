@@ -10,6 +10,7 @@
 
 #include <ruvex/kernel/Object.h>
 #include <ruvex/numbers/detail/Block_pool.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 
 namespace Ruvex {
 
@@ -70,6 +71,10 @@ public:
   explicit Td_dag(const X_trapezoid& t);
   // A new inner node for t with the two children.
   Td_dag(const X_trapezoid& t, const Td_dag& left, const Td_dag& right);
+  // The same without the depth rule, for a caller that links the node below one whose linking
+  // rewrites every depth field under it: the rule's writes here would all be overwritten.
+  struct Depth_later {};
+  Td_dag(const X_trapezoid& t, const Td_dag& left, const Td_dag& right, Depth_later);
   // Another handle to an existing node.
   explicit Td_dag(node* n) : Handle() {
     PTR = static_cast<Rep*>(n);
@@ -127,6 +132,7 @@ private:
   static void deepen(node* n, node* c);
   static void raise_from(node* m, std::uint64_t e = 0);
   static std::uint64_t heights(node* n);
+  static void gather(node* n);
   template <class Combine>
   std::uint64_t memoised(Combine combine) const;
   void release_iteratively();
@@ -174,6 +180,11 @@ template <class X>
 Td_dag<X>::Td_dag(const X& t, const Td_dag& left, const Td_dag& right) : Handle() {
   PTR = new node(t, left, right);
   raise_depth();
+}
+
+template <class X>
+Td_dag<X>::Td_dag(const X& t, const Td_dag& left, const Td_dag& right, Depth_later) : Handle() {
+  PTR = new node(t, left, right);
 }
 
 template <class X>
@@ -281,6 +292,7 @@ void Td_dag<X>::raise_from(node* m, std::uint64_t e) {
 // under a fresh stamp, which is returned; n->memo holds depth() of n.
 template <class X>
 std::uint64_t Td_dag<X>::heights(node* n) {
+  gather(n);
   const std::uint64_t e = ++epoch();
   std::vector<node*>& stack = frames<node*>();
   stack.clear();
@@ -306,6 +318,32 @@ std::uint64_t Td_dag<X>::heights(node* n) {
     stack.pop_back();
   }
   return e;
+}
+
+// Brings every node below n into cache ahead of the depth-first passes, which chase one pointer at a
+// time: breadth first, each node asked for when it is queued and read when its turn comes, so many
+// loads are in flight at once. A node reached along several paths is queued once per path and read
+// once (marked with a stamp of its own, which the passes after it never take for theirs).
+template <class X>
+void Td_dag<X>::gather(node* n) {
+  struct Queued {
+    node* n;
+  };
+  std::vector<Queued>& queue = frames<Queued>();
+  const std::uint64_t g = ++epoch();
+  queue.clear();
+  queue.push_back({n});
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    node* u = queue[i].n;
+    if (u->mark == g) continue;
+    u->mark = g;
+    for (node* c : {u->left_child.get_node(), u->right_child.get_node()}) {
+      if (!c) continue;
+      detail::prefetch_address(c);
+      detail::prefetch_address(reinterpret_cast<const char*>(c) + 64);
+      queue.push_back({c});
+    }
+  }
 }
 
 template <class X>

@@ -2,6 +2,7 @@
 #ifndef RUVEX_POINT_LOCATION_DETAIL_TRAPEZOIDAL_DECOMPOSITION_2_H
 #define RUVEX_POINT_LOCATION_DETAIL_TRAPEZOIDAL_DECOMPOSITION_2_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -246,7 +247,7 @@ public:
 
   // ---- insertion ----
   X_trapezoid insert(const X_curve& cv) {
-    if (auto_rebuild && needs_update()) rebuild();
+    if (auto_rebuild && _rebuild_due()) rebuild();
     const Traits& tr = *td_traits;
     const Point p1 = tr.min_vertex(cv);
     const Point p2 = tr.max_vertex(cv);
@@ -301,6 +302,11 @@ public:
         n.set_right_child(Search_structure(b->dag_node()));
         prev_top = b;
       }
+      // Search keys of what this step leaves, while its records are in cache: later searches
+      // then pass these nodes without reading the trapezoids' bodies.
+      fill_key(n.get_node());
+      fill_key(n.left_child().get_node());
+      fill_key(n.right_child().get_node());
     }
     if (!prev) return X_trapezoid();
     link_curve_at_vertex(prev, e2);
@@ -352,6 +358,10 @@ public:
     n.replace_data(P);
     n.set_left_child(ln);
     n.set_right_child(rn);
+    // the vertex and the part left of it stay as they are (the part right of it is what a new
+    // curve cuts next)
+    fill_key(n.get_node());
+    fill_key(ln.get_node());
     return n;
   }
 
@@ -469,7 +479,7 @@ public:
   // ---- edge split and merge ----
   // True when cv was in the map and is split.
   bool split_edge(const X_curve& cv, const X_curve& cv1, const X_curve& cv2) {
-    if (td_traits && auto_rebuild && needs_update()) rebuild();
+    if (td_traits && auto_rebuild && _rebuild_due()) rebuild();
     last_located = previous_located = nullptr;
     if (!td_traits) return false;
     const Traits& tr = *td_traits;
@@ -490,10 +500,16 @@ public:
     Curve_walk on = start_curve_walk(tl_node, cv, EQUAL);
     Curve_walk above = start_curve_walk(tl_node, cv, LARGER);
 
+    // The depth rule of the three new nodes waits for tp's retirement, which links Pn below tp's
+    // node and so rewrites every depth field under Pn: the sub-DAG under tp is walked once, not four
+    // times. Nothing in between reads a depth field.
+    typedef typename Search_structure::Depth_later Depth_later;
     const Point tp_left = tp->left(), tp_right = tp->right();
-    Search_structure Ln(X_trapezoid(&tp_left, &p, &lp, &lp), tp_node.left_child(), tp_node.right_child());
-    Search_structure Rn(X_trapezoid(&p, &tp_right, &rp, &rp), tp_node.left_child(), tp_node.right_child());
-    Search_structure Pn(X_trapezoid(&p, &p, &lp, &rp), Ln, Rn);
+    Search_structure Ln(X_trapezoid(&tp_left, &p, &lp, &lp), tp_node.left_child(), tp_node.right_child(),
+                        Depth_later());
+    Search_structure Rn(X_trapezoid(&p, &tp_right, &rp, &rp), tp_node.left_child(), tp_node.right_child(),
+                        Depth_later());
+    Search_structure Pn(X_trapezoid(&p, &p, &lp, &rp), Ln, Rn, Depth_later());
     X_trapezoid* L = &*Ln;
     X_trapezoid* R = &*Rn;
     X_trapezoid* P = &*Pn;
@@ -502,7 +518,13 @@ public:
     while (x && tr.compare_xy(x->right(), p) == SMALLER) x = x->rb();
     X_trapezoid* y = below.current();
     while (y && tr.compare_xy(y->right(), p) == SMALLER) y = y->rt();
-    if (!x || !y) return false;
+    if (!x || !y) {
+      // no retirement follows: the fields under tp get what the new nodes' rule leaves
+      Ln.raise_depth();
+      Rn.raise_depth();
+      Pn.raise_depth();
+      return false;
+    }
     const Search_structure x_node(x->dag_node()), y_node(y->dag_node());
 
     replace_vertex_curve(cv, lp, tl);
@@ -595,7 +617,7 @@ public:
 
   // True when both pieces were in the map and are merged.
   bool merge_edge(const X_curve& cv1, const X_curve& cv2, const X_curve& cv) {
-    if (td_traits && auto_rebuild && needs_update()) rebuild();
+    if (td_traits && auto_rebuild && _rebuild_due()) rebuild();
     last_located = previous_located = nullptr;
     if (!td_traits) return false;
     const Traits& tr = *td_traits;
@@ -737,7 +759,7 @@ public:
   // ---- removal ----
   // True when cv was in the map and is removed.
   bool remove(const X_curve& cv) {
-    if (auto_rebuild && needs_update()) rebuild();
+    if (auto_rebuild && _rebuild_due()) rebuild();
     last_located = previous_located = nullptr;
     const Traits& tr = *td_traits;
     const Point p = tr.min_vertex(cv), q = tr.max_vertex(cv);
@@ -916,6 +938,39 @@ public:
     const double n1 = static_cast<double>(n) + 1.0;
     if (depth_threshold * std::log(n1) < static_cast<double>(depth())) return true;
     return size_threshold * n1 < static_cast<double>(size());
+  }
+
+  // The policy as an update applies it, where a true answer rebuilds at once: a few walks down one
+  // path each come first, and a path with more nodes than the depth bound answers as the whole
+  // DAG's depth would, without a pass over the DAG (which grows with the map). Same draw, same
+  // answer; only the visited flags of the DAG that the rebuild drops are left otherwise.
+  bool _rebuild_due() {
+    const std::uint32_t n = number_of_curves;
+    const unsigned r = random.draw();
+    if (r > 0x7fffu / (static_cast<unsigned long long>(n) + 1)) return false;
+    const double n1 = static_cast<double>(n) + 1.0;
+    const double bound = depth_threshold * std::log(n1);
+    if (bound < static_cast<double>(_longest_walk_down())) return true;
+    if (bound < static_cast<double>(depth())) return true;
+    return size_threshold * n1 < static_cast<double>(size());
+  }
+
+  // The most nodes on any of four walks from the root (right children first, left first, and the
+  // two alternations; a node with one child goes there): a lower bound of depth().
+  std::uint64_t _longest_walk_down() const {
+    std::uint64_t longest = 0;
+    for (int way = 0; way < 4; ++way) {
+      std::uint64_t nodes = 0;
+      bool right = (way & 1) != 0;
+      for (const Dag_node* v = dag_root->get_node(); v; ++nodes) {
+        const Dag_node* l = v->left_child.get_node();
+        const Dag_node* r = v->right_child.get_node();
+        v = (right && r) || !l ? r : l;
+        if (way >= 2) right = !right;
+      }
+      longest = std::max(longest, nodes);
+    }
+    return longest;
   }
 
   template <class Vector>
