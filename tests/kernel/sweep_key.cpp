@@ -251,4 +251,59 @@ TEST(SweepKey, KeysApartAtTheEdgesOfTheirBoxes) {
   }
 }
 
+// Integer points of 32 bits against keys of 32 bits, where the products of differences need more
+// than 64 bits: segments between the corners of the 32-bit box and near them, points on their lines
+// (integer steps along the direction), one unit off them, at the extremes, and just beyond 32 bits.
+TEST(SweepKey, IntegerPointsAtTheEndsOfThirtyTwoBits) {
+  const Traits tr;
+  const long long lo = -2147483648LL, hi = 2147483647LL;
+  const std::vector<std::pair<long long, long long>> ends = {
+      {lo, lo}, {hi, hi}, {lo, hi}, {hi, lo}, {lo + 1, lo}, {hi, hi - 1}, {0, 0}, {1, -1}, {lo, 0}, {hi, 0}, {-3, hi}, {5, lo}};
+  auto gcd = [](long long a, long long b) {
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b) {
+      const long long t = a % b;
+      a = b;
+      b = t;
+    }
+    return a;
+  };
+  auto in32 = [&](long long v) { return lo <= v && v <= hi; };
+  std::size_t checked = 0;
+  for (const auto& a : ends)
+    for (const auto& b : ends) {
+      if (a.first >= b.first) continue;  // left to right, never vertical
+      const Point l(Gmpq(a.first), Gmpq(a.second)), r(Gmpq(b.first), Gmpq(b.second));
+      const Segment s(l, r);
+      const Traits::Sweep_key k = tr._sweep_key(s);
+      ASSERT_TRUE(k.usable());
+      const long long dx = b.first - a.first, dy = b.second - a.second, g = gcd(dx, dy);
+      std::vector<Point> pts;
+      for (long long t : {0LL, 1LL, 2LL, 3LL}) {
+        // Integer points on the line near either end, and one unit above and below them.
+        for (const auto& base : {a, b}) {
+          const long long sign = &base == &a ? 1 : -1;
+          const long long x = base.first + sign * t * (dx / g), y = base.second + sign * t * (dy / g);
+          for (long long off : {-1LL, 0LL, 1LL})
+            if (in32(x) && in32(y + off)) pts.push_back(Point(Gmpq(x), Gmpq(y + off)));
+        }
+      }
+      for (long long x : {lo, hi, 0LL, a.first, b.first})
+        for (long long y : {lo, hi, 0LL, a.second, b.second, hi + 1, lo - 1}) pts.push_back(Point(Gmpq(x), Gmpq(y)));
+      pts.push_back(Point(Gmpq(hi + 1), Gmpq(0)));
+      pts.push_back(Point(-0.0, 0.0));
+      pts.push_back(Point(0.5, 2147483647.0));
+      for (const Point& p : pts) {
+        SCOPED_TRACE(::testing::Message() << "segment " << l << " -> " << r << ", point " << p);
+        const Comparison_result want = reference_side(p, l, r);
+        ASSERT_EQ(tr._compare_y_at_x(p, k, s), want);
+        ASSERT_EQ(tr._compare_y_at_x(Traits::_sweep_point(p), k, s), want);
+        ASSERT_EQ(tr.compare_y_at_x(p, s), want);
+        ++checked;
+      }
+    }
+  EXPECT_GT(checked, 1000u);
+}
+
 }  // namespace

@@ -176,6 +176,57 @@ TEST(Multiset, SortedRunThenEdits) {
   }
 }
 
+// Searches for random keys, each followed by an insertion at the place where the search ended (when
+// it found no equal value) or before the found one, with erasures between: the tree stays a red-black
+// tree in sorted order, and the place's neighbours and the found position agree with walking the
+// tree, the ends included.
+TEST(Multiset, InsertAtTheSearchPlace) {
+  std::mt19937 rng(5);
+  for (int keys : {3, 40, 1000}) {
+    std::vector<int> values(3000);
+    for (int& v : values) v = int(rng() % keys);
+    Set s;
+    std::vector<Set::iterator> positions;
+    std::size_t placed = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (!positions.empty() && rng() % 4 == 0) {
+        const std::size_t k = rng() % positions.size();
+        s.erase(positions[k]);
+        positions.erase(positions.begin() + std::ptrdiff_t(k));
+      }
+      bool found = false;
+      Set::Place place;
+      const Set::iterator lower = s.find_lower(values[i], Int_cmp(), found, place);
+      bool plain_found = false;
+      ASSERT_EQ(lower, s.find_lower(values[i], plain_found));
+      ASSERT_EQ(found, plain_found);
+      Set::iterator z;
+      if (found) {
+        z = s.insert_before(lower, &values[i]);
+      } else {
+        z = s.insert_at(place, &values[i]);
+        ++placed;
+        ASSERT_EQ(lower, s.successor(z));
+        ASSERT_EQ(place.above ? place.above : s.end(), s.successor(z));
+        ASSERT_EQ(place.below ? place.below : s.begin_marker(), s.predecessor(z));
+        if (!place.below) ASSERT_EQ(z, s.begin());
+        if (!place.above) ASSERT_EQ(z, s.predecessor(s.end()));
+      }
+      positions.push_back(z);
+      if (i % 101 == 0 || i + 1 == values.size()) {
+        ASSERT_TRUE(is_red_black(s)) << keys << " " << i;
+        std::vector<int> got = contents(s);
+        ASSERT_TRUE(std::is_sorted(got.begin(), got.end()));
+        ASSERT_EQ(positions.size(), got.size());
+        ASSERT_EQ(s.size(), got.size());
+        ASSERT_EQ(got.front(), *s.begin()->object);
+        ASSERT_EQ(got.back(), *s.predecessor(s.end())->object);
+      }
+    }
+    EXPECT_GT(placed, 0u);
+  }
+}
+
 struct Dummy {};
 typedef Ruvex::Curves_pair<Dummy> Pair;
 typedef Ruvex::Open_hash<Pair, Ruvex::Curves_pair_hash_functor, Ruvex::Curves_pair_equal_functor> Pair_set;

@@ -259,7 +259,7 @@ public:
     if (!(l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT)) return k;
     const double v[4] = {l.x_interval().lo, l.y_interval().lo, r.x_interval().lo, r.y_interval().lo};
     for (double d : v)
-      if (!(std::trunc(d) == d && d >= -2147483648.0 && d <= 2147483647.0)) return k;
+      if (!_is_small_integer(d)) return k;
     k.lx = static_cast<std::int32_t>(v[0]);
     k.ly = static_cast<std::int32_t>(v[1]);
     k.rx = static_cast<std::int32_t>(v[2]);
@@ -287,21 +287,31 @@ public:
     const Point_2* point;
     double x, y;  // the lower ends of the kept intervals
     unsigned flags;
+    // Whether the coordinates are integers of 32 bits, then also held in ix, iy.
+    bool small;
+    std::int64_t ix, iy;
   };
   static Sweep_point _sweep_point(const Point_2& p) {
-    return Sweep_point{&p, p.x_interval().lo, p.y_interval().lo, p.filter_flags()};
+    Sweep_point s{&p, p.x_interval().lo, p.y_interval().lo, p.filter_flags(), false, 0, 0};
+    if ((s.flags & detail::FILTER_EXACT) && _is_small_integer(s.x) && _is_small_integer(s.y)) {
+      s.small = true;
+      s.ix = static_cast<std::int64_t>(s.x);
+      s.iy = static_cast<std::int64_t>(s.y);
+    }
+    return s;
   }
   RUVEX_FILTER_INLINE Comparison_result _compare_y_at_x(const Sweep_point& p, const Sweep_key& k,
                                                         const X_monotone_curve_2& cv) const {
-    using namespace detail;
-    const unsigned f = p.flags;
-    if (k.usable() && (f & FILTER_IN_RANGE)) {
-      // The kernel's orientation of (left end, right end, p), the key's ends being doubles exactly.
-      const bool exact = (f & FILTER_EXACT) != 0;
-      const int o = orientation_on_doubles(k.lx, k.ly, k.rx, k.ry, p.x, p.y, exact, exact && (f & FILTER_INTEGER));
-      if (o != 2) return o > 0 ? LARGER : (o < 0 ? SMALLER : EQUAL);
+#ifdef __SIZEOF_INT128__
+    // Integers of 32 bits all: the orientation of (left end, right end, p) in 128-bit integers,
+    // exactly (differences take 33 bits, their products 66).
+    if (p.small && k.usable()) {
+      const __int128 left = static_cast<__int128>(std::int64_t(k.rx) - k.lx) * (p.iy - k.ly);
+      const __int128 right = static_cast<__int128>(std::int64_t(k.ry) - k.ly) * (p.ix - k.lx);
+      return left > right ? LARGER : (left < right ? SMALLER : EQUAL);
     }
-    return _compare_y_at_x_by_points(*p.point, cv);
+#endif
+    return _compare_y_at_x_filtered(p, k, cv);
   }
 
   // Whether curves with keys a and b (each from _sweep_key of the curve or of a curve it was cut
@@ -428,12 +438,25 @@ public:
   }
 
 private:
-  // Out of line: the keyed comparison is inlined into the status line's searches.
+  // An integer of 32 bits (NaN fails the range test, so the conversion is defined).
+  static bool _is_small_integer(double d) {
+    return d >= -2147483648.0 && d <= 2147483647.0 && static_cast<double>(static_cast<std::int32_t>(d)) == d;
+  }
+  // The keyed comparison on doubles, for points that are no integers of 32 bits (or keys that are
+  // unusable): out of line, so that the integer case is inlined into the status line's searches.
 #if defined(__GNUC__)
   __attribute__((noinline))
 #endif
-  Comparison_result _compare_y_at_x_by_points(const Point_2& p, const X_monotone_curve_2& cv) const {
-    return compare_y_at_x(p, cv);
+  Comparison_result _compare_y_at_x_filtered(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    using namespace detail;
+    const unsigned f = p.flags;
+    if (k.usable() && (f & FILTER_IN_RANGE)) {
+      // The kernel's orientation of (left end, right end, p), the key's ends being doubles exactly.
+      const bool exact = (f & FILTER_EXACT) != 0;
+      const int o = orientation_on_doubles(k.lx, k.ly, k.rx, k.ry, p.x, p.y, exact, exact && (f & FILTER_INTEGER));
+      if (o != 2) return o > 0 ? LARGER : (o < 0 ? SMALLER : EQUAL);
+    }
+    return compare_y_at_x(*p.point, cv);
   }
   static bool boxes_apart(const X_monotone_curve_2& cv1, const X_monotone_curve_2& cv2) {
     if (cv1.right().x_interval().hi < cv2.left().x_interval().lo ||

@@ -132,7 +132,9 @@ protected:
 #endif
     } else {
       pos = status_line.find_lower(y_at_event, [](const At_event& at, const Subcurve* s) { return static_cast<int>(at(s)); },
-                                   found);
+                                   found, search_place);
+      // Where the search ended takes the first right curve, unless curves pass through the point.
+      if (!found) place_event = stamp;
     }
     status_line_insert_position = pos;
     e->left_curves.clear();
@@ -347,10 +349,18 @@ protected:
     Subcurve_iterator it = e->right_curves.begin();
     Subcurve* prev = *it;
     Status_compare::keep_key(traits, prev);
-    prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
-    visitor->status_line_inserted(prev);
-    if (prev->status_line_position != status_line.begin())
-      intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
+    if (place_event == event_number) {
+      // The status line is as the search left it: its last node takes the curve, and the curve's
+      // lower neighbour is known.
+      prev->status_line_position = status_line.insert_at(search_place, prev);
+      visitor->status_line_inserted(prev);
+      if (search_place.below) intersect_once(search_place.below->object, prev, false);
+    } else {
+      prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
+      visitor->status_line_inserted(prev);
+      if (prev->status_line_position != status_line.begin())
+        intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
+    }
     // Every pair that became adjacent here is intersected: two curves that merely pass through the
     // event may still meet again further right (the pair set keeps each pair to one intersection).
     for (++it; it != e->right_curves.end(); ++it) {
@@ -361,8 +371,8 @@ protected:
       intersect_once(prev, c, false);
       prev = c;
     }
-    const Status_line_iterator next = status_line.successor(prev->status_line_position);
-    if (next != status_line.end()) intersect_once(prev, next->object, false);
+    // Each right curve went in just below the insert position: that is the top one's upper neighbour.
+    if (status_line_insert_position != status_line.end()) intersect_once(prev, status_line_insert_position->object, false);
   }
 
   void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
@@ -545,6 +555,9 @@ protected:
   std::vector<Subcurve*> made_here;  // overlap subcurves made at the current event
   std::size_t overlap_list_entries = 0;
   std::size_t event_number = 0;  // of the event being handled, counted from 1
+  // Where the status-line search of event number place_event ended, when it found no curve.
+  typename Base::Status_line::Place search_place{};
+  std::size_t place_event = 0;
   Curves_pair_set curve_pairs;
   std::vector<Object> intersection_objects;
   X_monotone_curve_2 split_left;

@@ -81,14 +81,28 @@ public:
     return p == &nil ? &begin_sentinel : p;
   }
 
+  // Where a search that found no equal element ended: the node whose empty child (left or right) a
+  // new element takes, and the elements that are then its neighbours (null: none).
+  struct Place {
+    Node* parent;
+    bool left;
+    Node* below;
+    Node* above;
+  };
+
   // The first element not less than key (the leftmost of an equal run); found tells equality.
   template <class Key, class Cmp>
   iterator find_lower(const Key& key, const Cmp& cmp, bool& found) {
+    Place place;
+    return find_lower(key, cmp, found, place);
+  }
+  // Also where the search ended, when found is false.
+  template <class Key, class Cmp>
+  iterator find_lower(const Key& key, const Cmp& cmp, bool& found, Place& place) {
     found = false;
+    place = Place{nullptr, false, nullptr, nullptr};
     if (count == 0) return end();
     Node* n = root;
-    Node* last = nullptr;
-    int last_answer = 0;
     while (n != &nil) {
       const int r = cmp(key, n->object);
       if (r == 0) {
@@ -96,15 +110,35 @@ public:
         for (Node* p = predecessor(n); !is_sentinel(p) && cmp(key, p->object) == 0; p = predecessor(p)) n = p;
         return n;
       }
-      last = n;
-      last_answer = r;
-      n = r < 0 ? n->left : n->right;
+      place.parent = n;
+      place.left = r < 0;
+      if (r < 0) {
+        place.above = n;
+        n = n->left;
+      } else {
+        place.below = n;
+        n = n->right;
+      }
     }
-    return last_answer < 0 ? last : successor(last);
+    return place.above ? place.above : end();
   }
   template <class Key>
   iterator find_lower(const Key& key, bool& found) {
     return find_lower(key, comparator, found);
+  }
+
+  // No comparison and no walk: at a place that find_lower gave, with nothing inserted or erased
+  // since (the caller guarantees the order).
+  iterator insert_at(const Place& place, const T& value) {
+    if (count == 0) return insert_before(end(), value);
+    Node* z = new_node(value);
+    (place.left ? place.parent->left : place.parent->right) = z;
+    z->parent = place.parent;
+    if (!place.below) begin_sentinel.parent = z;
+    if (!place.above) end_sentinel.parent = z;
+    ++count;
+    insert_fixup(z);
+    return z;
   }
 
   // No comparison: the caller guarantees the order.
