@@ -17,9 +17,10 @@
 namespace Ruvex {
 
 namespace detail {
-// The curves filed at an event, in order. Most events file one or two, which stay in the row
-// itself; longer rows move to the heap. Iterators are addresses: an insertion or erasure
-// invalidates those at and after its position.
+// A short row of plain values, in order: the curves filed at an event (most file one or two) or
+// the indices filed under a subcurve. The first N stay in the row itself; longer rows move to the
+// heap. Iterators are addresses: an insertion or erasure invalidates those at and after its
+// position.
 template <class T, unsigned N = 2>
 class Curve_row {
   static_assert(std::is_trivially_copyable<T>::value, "a row holds plain values");

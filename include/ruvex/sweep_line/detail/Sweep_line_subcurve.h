@@ -203,66 +203,6 @@ private:
   const Subcurve_* self() const { return static_cast<const Subcurve_*>(this); }
 };
 
-namespace detail {
-// The indices filed under a subcurve, in filing order: a few in the record itself (most subcurves
-// collect no more before their edge is made), more on the heap.
-class Index_row {
-public:
-  Index_row() {}
-  Index_row(const Index_row& o) { append(o.begin(), o.end()); }
-  Index_row& operator=(const Index_row& o) {
-    if (this != &o) {
-      n = 0;
-      append(o.begin(), o.end());
-    }
-    return *this;
-  }
-  ~Index_row() {
-    if (on_heap()) delete[] cells.heap;
-  }
-
-  void push_back(unsigned i) {
-    if (n == cap) grow(2 * cap);
-    data()[n++] = i;
-  }
-  bool empty() const { return n == 0; }
-  std::size_t size() const { return n; }
-  const unsigned* begin() const { return data(); }
-  const unsigned* end() const { return data() + n; }
-  unsigned operator[](std::size_t k) const { return data()[k]; }
-  // Keeps the room it has.
-  void clear() { n = 0; }
-
-private:
-  static constexpr unsigned local_size = 4;
-  bool on_heap() const { return cap > local_size; }
-  unsigned* data() { return on_heap() ? cells.heap : cells.local; }
-  const unsigned* data() const { return on_heap() ? cells.heap : cells.local; }
-  void append(const unsigned* first, const unsigned* last) {
-    const std::size_t m = static_cast<std::size_t>(last - first);
-    if (n + m > cap) {
-      unsigned c = cap;
-      while (c < n + m) c *= 2;
-      grow(c);
-    }
-    std::copy(first, last, data() + n);
-    n += static_cast<unsigned>(m);
-  }
-  void grow(unsigned c) {
-    unsigned* d = new unsigned[c];
-    std::copy(data(), data() + n, d);
-    if (on_heap()) delete[] cells.heap;
-    cells.heap = d;
-    cap = c;
-  }
-  union Cells {
-    unsigned local[local_size];
-    unsigned* heap;
-  } cells;
-  unsigned n = 0, cap = local_size;
-};
-}  // namespace detail
-
 // The construction fields: the left end of the part not inserted yet, and the hole bookkeeping.
 template <class Traits_, class Halfedge_handle_, class Subcurve_>
 class Arr_construction_curve_base
@@ -277,7 +217,9 @@ public:
   unsigned index = 0;  // 0: none
   // Where the addition sweep files the piece among the pieces of existing edges (null: not filed).
   Multiset_node<Subcurve_*>* edge_line_position = nullptr;
-  detail::Index_row halfedge_indices;
+  // The indices filed under the subcurve, in filing order: most subcurves collect no more than
+  // four before their edge is made, and those stay in the record.
+  detail::Curve_row<unsigned, 4> halfedge_indices;
 
   void push_halfedge_index(unsigned i) { halfedge_indices.push_back(i); }
 };
