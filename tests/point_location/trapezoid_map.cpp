@@ -239,37 +239,6 @@ TEST(TrapezoidMap, DepthAndSizeCountPaths) {
   EXPECT_EQ(top.size(), std::numeric_limits<std::uint64_t>::max());
 }
 
-// The depth fields by the level-by-level rule, run literally along every path on a mirror of the fields.
-struct Depth_rule {
-  typedef Td::Dag_node Node;
-  std::map<const Node*, std::uint64_t> field;
-  static bool inner(const Node* n) { return n && !n->left_child.is_null() && !n->right_child.is_null(); }
-  static std::uint64_t height(const Node* n) {
-    if (!n) return 0;
-    const std::uint64_t l = height(n->left_child.get_node()), r = height(n->right_child.get_node());
-    return 1 + std::max(l, r);
-  }
-  void raise(const Node* n) {
-    while (inner(n)) {
-      const std::uint64_t d = height(n) + 1;
-      const Node* l = n->left_child.get_node();
-      const Node* r = n->right_child.get_node();
-      if (height(l) < d) {
-        field[l] = d;
-        raise(l);
-      }
-      if (height(r) >= d) break;
-      field[r] = d;
-      n = r;
-    }
-  }
-  void linked(const Node* n, const Node* c) {
-    if (!c) return;
-    if (height(c) < height(n) + 1) field[c] = height(n) + 1;
-    raise(c);
-  }
-};
-
 bool reaches(const Td::Dag_node* from, const Td::Dag_node* to) {
   if (!from) return false;
   if (from == to) return true;
@@ -284,7 +253,7 @@ TEST(TrapezoidMap, DepthFieldsFollowTheLevelRule) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     std::vector<Td::Search_structure> pool;
-    Depth_rule rule;
+    Literal_depth_rule<Td::Dag_node> rule;
     for (int step = 0; step < 60; ++step) {
       const unsigned op = pool.size() < 3 ? 0 : rng() % 4;
       if (op == 0) {

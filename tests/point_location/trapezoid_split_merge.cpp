@@ -77,40 +77,6 @@ TEST(TrapezoidSplitMerge, WrongCurvesChangeNothing) {
   EXPECT_EQ(no_traits.size_of_curves(), 0u);
 }
 
-// The level-by-level depth rule, run literally along every path (heights memoised: the structure
-// does not change while the rule runs).
-struct Literal_depth_rule {
-  typedef Td::Dag_node Node;
-  std::map<const Node*, std::uint64_t> field;
-  std::map<const Node*, std::uint64_t> heights;
-  static bool inner(const Node* n) { return n && !n->left_child.is_null() && !n->right_child.is_null(); }
-  std::uint64_t height(const Node* n) {
-    if (!n) return 0;
-    const auto it = heights.find(n);
-    if (it != heights.end()) return it->second;
-    const std::uint64_t l = height(n->left_child.get_node()), r = height(n->right_child.get_node());
-    return heights[n] = 1 + std::max(l, r);
-  }
-  void raise(const Node* n) {
-    while (inner(n)) {
-      const std::uint64_t d = height(n) + 1;
-      const Node* l = n->left_child.get_node();
-      const Node* r = n->right_child.get_node();
-      if (height(l) < d) {
-        field[l] = d;
-        raise(l);
-      }
-      if (height(r) >= d) break;
-      field[r] = d;
-      n = r;
-    }
-  }
-  void linked(const Node* n, const Node* c) {
-    if (height(c) < height(n) + 1) field[c] = height(n) + 1;
-    raise(c);
-  }
-};
-
 void reachable(const Td::Dag_node* n, std::set<const Td::Dag_node*>& out) {
   if (!n || !out.insert(n).second) return;
   reachable(n->left_child.get_node(), out);
@@ -136,7 +102,7 @@ TEST(TrapezoidSplitMerge, SplitLeavesTheDepthFieldsOfTheLevelRule) {
       if (mid == s.l || mid == s.r) continue;
       std::set<const Td::Dag_node*> before;
       reachable(m.td.root().get_node(), before);
-      Literal_depth_rule rule;
+      Literal_depth_rule<Td::Dag_node> rule(true);  // the DAG stays as it is while the rule runs
       for (const Td::Dag_node* n : before) rule.field[n] = n->depth;
       Td::Locate_type k;
       const Td::Dag_node* piece = m.td.locate(mid, k).dag_node();

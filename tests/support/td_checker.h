@@ -572,6 +572,49 @@ inline ::testing::AssertionResult check_locate(Td& td, const std::vector<Seg>& s
   return ::testing::AssertionSuccess();
 }
 
+// The level-by-level depth rule, run literally along every path on a mirror of the depth fields.
+// Heights may be memoised only while the structure does not change between the rule's steps.
+template <class Node>
+struct Literal_depth_rule {
+  explicit Literal_depth_rule(bool memoise_heights = false) : memoise(memoise_heights) {}
+  std::map<const Node*, std::uint64_t> field;
+  static bool inner(const Node* n) { return n && !n->left_child.is_null() && !n->right_child.is_null(); }
+  std::uint64_t height(const Node* n) {
+    if (!n) return 0;
+    if (memoise) {
+      const auto it = heights.find(n);
+      if (it != heights.end()) return it->second;
+    }
+    const std::uint64_t l = height(n->left_child.get_node()), r = height(n->right_child.get_node());
+    const std::uint64_t h = 1 + std::max(l, r);
+    if (memoise) heights[n] = h;
+    return h;
+  }
+  void raise(const Node* n) {
+    while (inner(n)) {
+      const std::uint64_t d = height(n) + 1;
+      const Node* l = n->left_child.get_node();
+      const Node* r = n->right_child.get_node();
+      if (height(l) < d) {
+        field[l] = d;
+        raise(l);
+      }
+      if (height(r) >= d) break;
+      field[r] = d;
+      n = r;
+    }
+  }
+  void linked(const Node* n, const Node* c) {
+    if (!c) return;
+    if (height(c) < height(n) + 1) field[c] = height(n) + 1;
+    raise(c);
+  }
+
+private:
+  bool memoise;
+  std::map<const Node*, std::uint64_t> heights;
+};
+
 }  // namespace td_test
 
 #endif

@@ -132,10 +132,7 @@ public:
   void along(const Curve& c, Visit&& visit, Done&& done) {
     Bbox_2 cb;
     if (!live || !curve_bbox(c, cb)) return;
-    if (++stamp == 0) {
-      std::fill(marks.begin(), marks.end(), 0u);
-      stamp = 1;
-    }
+    _new_stamp();
     const std::size_t c0 = _col(cb.xmin()), c1 = _col(cb.xmax());
     for (std::size_t k = c0; k <= c1; ++k) {
       const double lo = std::max(cb.xmin(), _lo(k)), hi = std::min(cb.xmax(), _hi(k));
@@ -149,32 +146,14 @@ public:
   // False, having visited nothing, when the grid is dead or pb spans two columns.
   template <class Visit>
   bool column_above(const Bbox_2& pb, double ytop, Visit&& visit) {
-    if (!live) return false;
-    const std::size_t k = _col(pb.xmin());
-    if (_col(pb.xmax()) != k) return false;
-    if (++stamp == 0) {
-      std::fill(marks.begin(), marks.end(), 0u);
-      stamp = 1;
-    }
-    const std::size_t r0 = _row(pb.ymin()), r1 = _row(ytop);
-    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
-    return true;
+    return _column_rows(pb, pb.ymin(), ytop, visit);
   }
 
   // The same from ybottom's row up to pb's: every edge whose curve passes below the point at its x,
   // above ybottom, is among them.
   template <class Visit>
   bool column_below(const Bbox_2& pb, double ybottom, Visit&& visit) {
-    if (!live) return false;
-    const std::size_t k = _col(pb.xmin());
-    if (_col(pb.xmax()) != k) return false;
-    if (++stamp == 0) {
-      std::fill(marks.begin(), marks.end(), 0u);
-      stamp = 1;
-    }
-    const std::size_t r0 = _row(ybottom), r1 = _row(pb.ymax());
-    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
-    return true;
+    return _column_rows(pb, ybottom, pb.ymax(), visit);
   }
 
   // Calls visit(h) once for each edge in the cells of the column of the box b, row by row from b's
@@ -186,10 +165,7 @@ public:
     if (!live) return false;
     const std::size_t k = _col(b.xmin());
     if (_col(b.xmax()) != k) return false;
-    if (++stamp == 0) {
-      std::fill(marks.begin(), marks.end(), 0u);
-      stamp = 1;
-    }
+    _new_stamp();
     const std::size_t r0 = _row(b.ymin()), r1 = _row(ytop);
     for (std::size_t r = r0; r <= r1; ++r) {
       _visit_cell(_cell(r, k), visit);
@@ -342,6 +318,26 @@ private:
         return false;
       }
     }
+    return true;
+  }
+
+  // A fresh mark for one visit: an edge filed in several cells is visited once.
+  void _new_stamp() {
+    if (++stamp == 0) {
+      std::fill(marks.begin(), marks.end(), 0u);
+      stamp = 1;
+    }
+  }
+  // The cells of pb's column from ylo's row up to yhi's; false when the grid is dead or pb spans two
+  // columns.
+  template <class Visit>
+  bool _column_rows(const Bbox_2& pb, double ylo, double yhi, Visit& visit) {
+    if (!live) return false;
+    const std::size_t k = _col(pb.xmin());
+    if (_col(pb.xmax()) != k) return false;
+    _new_stamp();
+    const std::size_t r0 = _row(ylo), r1 = _row(yhi);
+    for (std::size_t r = r0; r <= r1 && r0 <= r1; ++r) _visit_cell(_cell(r, k), visit);
     return true;
   }
 
