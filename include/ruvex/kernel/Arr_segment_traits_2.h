@@ -443,11 +443,9 @@ private:
     return d >= -2147483648.0 && d <= 2147483647.0 && static_cast<double>(static_cast<std::int32_t>(d)) == d;
   }
   // The keyed comparison on doubles, for points that are no integers of 32 bits (or keys that are
-  // unusable): out of line, so that the integer case is inlined into the status line's searches.
-#if defined(__GNUC__)
-  __attribute__((noinline))
-#endif
-  Comparison_result _compare_y_at_x_filtered(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+  // unusable): inlined too, since crossing points (most events of dense input) take it at every
+  // comparison.
+  RUVEX_FILTER_INLINE Comparison_result _compare_y_at_x_filtered(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
     using namespace detail;
     const unsigned f = p.flags;
     if (k.usable() && (f & FILTER_IN_RANGE)) {
