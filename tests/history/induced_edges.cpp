@@ -84,27 +84,18 @@ std::string history_mismatch(Arr& arr) {
   return err.str();
 }
 
-struct Build_case {
-  const char* name;
-  int grid;
-  int curves;
-  bool points;
-};
-
 TEST(HistoryRecords, InducedEdgesAndOriginsMatchTheGeometry) {
-  const Build_case cases[] = {
+  const Ruvex::test::Degenerate_case cases[] = {
       {"tiny grid, many overlaps", 3, 30, false},
       {"small grid with single points", 4, 40, true},
       {"wider grid", 8, 60, true},
       {"many curves on few points", 2, 50, true},
   };
-  for (const Build_case& bc : cases) {
+  for (const Ruvex::test::Degenerate_case& bc : cases) {
     for (unsigned seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(std::string(bc.name) + ", seed " + std::to_string(seed));
       std::mt19937 rng(seed);
-      Ruvex::test::Degenerate_mix mix;
-      mix.grid = bc.grid;
-      mix.allow_points = bc.points;
+      const Ruvex::test::Degenerate_mix mix = bc.mix();
       const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, bc.curves, mix);
       // Three ways to the same arrangement: one sweep, one zone walk per curve, and a sweep that
       // adds the second half to the first.

@@ -92,27 +92,18 @@ bool mergeable_pair(Arr& arr, Hh& e1, Hh& e2) {
   return false;
 }
 
-struct Mix_case {
-  const char* name;
-  int grid;
-  int curves;
-  bool points;
-};
-
 TEST(HistoryRangeInsertion, AgreesWithTheDecoratedCurvesPath) {
-  const Mix_case cases[] = {
+  const Ruvex::test::Degenerate_case cases[] = {
       {"tiny grid, overlaps and repeats", 3, 30, false},
       {"small grid with single points", 4, 40, true},
       {"wider grid", 10, 60, true},
       {"many curves on few points", 2, 50, true},
   };
-  for (const Mix_case& mc : cases) {
+  for (const Ruvex::test::Degenerate_case& mc : cases) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
       SCOPED_TRACE(std::string(mc.name) + ", seed " + std::to_string(seed));
       std::mt19937 rng(seed * 7919u);
-      Ruvex::test::Degenerate_mix mix;
-      mix.grid = mc.grid;
-      mix.allow_points = mc.points;
+      const Ruvex::test::Degenerate_mix mix = mc.mix();
       const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, mc.curves, mix);
       const std::vector<Segment> more = Ruvex::test::degenerate_segments(rng, mc.curves / 3, mix);
       const auto half = curves.begin() + std::ptrdiff_t(curves.size() / 2);

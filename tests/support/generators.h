@@ -59,6 +59,20 @@ struct Degenerate_mix {
   bool allow_rational = true;     // collinear pieces with half-integer ends
 };
 
+// A named row of a table of generated inputs: the grid, how many curves, whether single points come.
+struct Degenerate_case {
+  const char* name;
+  int grid;
+  int curves;
+  bool points;
+  Degenerate_mix mix() const {
+    Degenerate_mix m;
+    m.grid = grid;
+    m.allow_points = points;
+    return m;
+  }
+};
+
 // n segments on a small grid: shared endpoints, verticals, horizontals, collinear
 // overlaps, duplicates and (when allowed) single points, in random proportions.
 inline std::vector<Gen_segment> degenerate_segments(std::mt19937& rng, int n,
