@@ -6,6 +6,7 @@
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/numbers/enum.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 
 #include <cassert>
@@ -20,20 +21,13 @@
 namespace Ruvex {
 
 namespace detail {
-// Asks for what destroying a point or curve writes (its shared records' counts), where the type can
-// tell; nothing otherwise.
-template <class G>
-inline auto prefetch_shared(const G& g, int) -> decltype(void(g.prefetch())) {
-  g.prefetch();
-}
-template <class G>
-inline void prefetch_shared(const G&, long) {}
-// A curve that can tell what it shares, and its ends.
+// Asks for what destroying a curve writes (its shared records' counts) and its ends, where the curve
+// can tell; nothing otherwise.
 template <class Traits, class Curve>
 inline auto prefetch_curve_shared(const Traits& tr, const Curve& c, int) -> decltype(void(c.prefetch())) {
   c.prefetch();
-  prefetch_shared(tr.min_vertex(c), 0);
-  prefetch_shared(tr.max_vertex(c), 0);
+  prefetch_record(tr.min_vertex(c), 0);
+  prefetch_record(tr.max_vertex(c), 0);
 }
 template <class Traits, class Curve>
 inline void prefetch_curve_shared(const Traits&, const Curve&, long) {}
@@ -609,9 +603,8 @@ public:
   Face* new_face() { return append(face_list, new Face(FaceData())); }
   // The record waits in the loose ring until a face's add_hole takes it.
   Hole_record* new_hole_record() {
-    Hole_record* r = new Hole_record();
+    Hole_record* r = new_hole_record_for(nullptr);
     park_hole_record(r);
-    ++hole_count;
     return r;
   }
   // For a face's add_hole to take at once: the record skips the loose ring. Its box is not known yet,
@@ -692,7 +685,7 @@ private:
   // The vertices lie in the order they were made, their points' records in the input's: each point
   // is asked for some vertices ahead of the one freed.
   void _destroy_vertices() {
-    vertex_list.destroy([](Vertex* v) { if (v->has_point()) detail::prefetch_shared(v->point(), 0); }, 8);
+    vertex_list.destroy([](Vertex* v) { if (v->has_point()) detail::prefetch_record(v->point(), 0); }, 8);
   }
 
   template <class List, class T>

@@ -218,14 +218,6 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys) {
   }
 }
 
-// Asks for a point's record ahead of its first read, where the point can tell it.
-template <class P>
-inline auto prefetch_record(const P& p, int) -> decltype(void(p.prefetch())) {
-  p.prefetch();
-}
-template <class P>
-inline void prefetch_record(const P&, long) {}
-
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
 inline int compare_intervals(double alo, double ahi, double blo, double bhi) {
   if (ahi < blo) return -1;

@@ -69,7 +69,7 @@ public:
     for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(boxed[k].h->curve_ptr());
     for (std::size_t k = 0; k < m; ++k) {
       if (k + 2 * ahead < m) prefetch_address(boxed[k + 2 * ahead].h->curve_ptr());
-      if (k + ahead < m) prefetch_curve_box(boxed[k + ahead].h->curve());
+      if (k + ahead < m) prefetch_curve_box(boxed[k + ahead].h->curve(), 0);
       Halfedge* h = boxed[k].h;
       Bbox_2 cb;
       if (!curve_bbox(h->curve(), cb)) {

@@ -4,6 +4,7 @@
 
 #include <ruvex/kernel/Bbox_2.h>
 #include <ruvex/kernel/detail/Family_traits.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 
 #include <algorithm>
 #include <cassert>
@@ -285,21 +286,13 @@ bool curve_bbox(const Curve& c, Bbox_2& b) {
 
 // Asks for the records that c's box is read from (its ends' points), for a pass over many curves
 // that would otherwise wait on each in turn; nothing for curves without such ends.
-template <class Curve, class = void>
-struct Has_prefetchable_ends : std::false_type {};
 template <class Curve>
-struct Has_prefetchable_ends<Curve, decltype(std::declval<const Curve&>().source().prefetch(),
-                                             std::declval<const Curve&>().target().prefetch(), void())>
-    : std::true_type {};
-template <class Curve>
-void prefetch_curve_box(const Curve& c) {
-  if constexpr (Has_prefetchable_ends<Curve>::value) {
-    c.source().prefetch();
-    c.target().prefetch();
-  } else {
-    (void)c;
-  }
+auto prefetch_curve_box(const Curve& c, int) -> decltype(void(c.source()), void(c.target())) {
+  prefetch_record(c.source(), 0);
+  prefetch_record(c.target(), 0);
 }
+template <class Curve>
+void prefetch_curve_box(const Curve&, long) {}
 
 template <class Curve>
 bool x_range_bbox(const Curve& c, double lo, double hi, Bbox_2& b) {

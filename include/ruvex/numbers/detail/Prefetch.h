@@ -25,6 +25,15 @@ inline void prefetch_for_write(const void* p) {
 #endif
 }
 
+// Asks for what x's record holds (or what destroying x writes), where x's type tells it with a
+// prefetch member; nothing otherwise. Called with 0 as its second argument.
+template <class T>
+inline auto prefetch_record(const T& x, int) -> decltype(void(x.prefetch())) {
+  x.prefetch();
+}
+template <class T>
+inline void prefetch_record(const T&, long) {}
+
 }  // namespace detail
 }  // namespace Ruvex
 
