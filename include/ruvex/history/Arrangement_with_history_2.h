@@ -9,6 +9,7 @@
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace Ruvex {
+
+class Arr_segment_traits_2;
 
 namespace detail {
 // The handles of a curve record's set in one word: the handle itself (most curves induce one
@@ -62,6 +65,12 @@ public:
   // Only after a push_back that left two handles or more.
   void set_filed_from(std::uint32_t f) { array()->filed = f; }
 
+  // The first handle of an empty set that keeps it in place; false, changing nothing, otherwise.
+  bool put_first(H h) {
+    if (word.ptr() != nullptr || !fits_in_place(h)) return false;
+    word = h;
+    return true;
+  }
   void push_back(H h) {
     if (!in_array()) {
       if (word.ptr() == nullptr && fits_in_place(h)) {
@@ -206,6 +215,8 @@ public:
     // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
     // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
+      // Most records get their one halfedge here: an empty set neither files nor holds a twin.
+      if (halfedges.put_first(h)) return;
       if (!_filing() && (halfedges.empty() || _before(halfedges.back(), h))) {
         if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
         return;
@@ -403,16 +414,31 @@ public:
     void after_global_change() override {
       if (depth > 0 && --depth == 0) flush();
     }
-    void before_clear() override { touched.clear(); }  // the records are gone already
+    void before_clear() override {  // the records are gone already
+      touched.clear();
+      pending.clear();
+    }
     void before_assign(const Base_arrangement_2&) override { flush(); }
     void before_detach() override { flush(); }
 
     // Sorts in the halfedges that a global change filed: one sort per record rather than a search
-    // per (curve, edge) pair.
+    // per (curve, edge) pair. Edges kept back are given to their records first.
     void flush() const {
+      _give_pending();
       std::vector<typename Curve_halfedges::_Filed> scratch;
       for (Curve_halfedges* rec : touched) rec->_settle(scratch);
       touched.clear();
+    }
+
+    // While on, new edges only wait in a list until the next flush, which gives them to their records
+    // in the same order, each record asked for some edges ahead: the records lie in input order, the
+    // edges come in sweep order. Every change to an edge flushes first; it is on only through a sweep,
+    // which reads no record.
+    void _keep_back(bool on, std::size_t expected = 0) {
+      if (!on) flush();
+      keeping = on;
+      // A few more than the curves: crossings split some into more edges.
+      if (on) pending.reserve(pending.size() + expected + expected / 16 + 16);
     }
 
   private:
@@ -420,12 +446,34 @@ public:
     // in (the usual case: a sweep makes a curve's edges one after another); only records that start
     // filing wait for the flush.
     void _add(Halfedge_handle e) {
+      if (keeping) {
+        pending.push_back(e.ptr());
+        return;
+      }
+      _give(e, depth > 0);
+    }
+    void _give(Halfedge_handle e, bool in_change) const {
       for (Base_curve_2* c : e->curve().data()) {
         Curve_halfedges* rec = _record_of(c);
         const bool was_filing = rec->_filing();
         rec->_insert(e);
-        if (depth > 0 && !was_filing && rec->_filing()) touched.push_back(rec);
+        if (in_change && !was_filing && rec->_filing()) touched.push_back(rec);
       }
+    }
+    void _give_pending() const {
+      constexpr std::size_t ahead = 8;
+      const std::size_t n = pending.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) {
+          const typename X_monotone_curve_2::Data& d = pending[i + ahead]->curve().data();
+          if (!d.empty()) detail::prefetch_for_write(_record_of(d.front()));
+        }
+        // The usual edge (one curve, whose record holds nothing yet) without a call.
+        const Halfedge_handle e(pending[i]);
+        const typename X_monotone_curve_2::Data& d = e->curve().data();
+        if (d.size() != 1 || !_record_of(d.front())->halfedges.put_first(e)) _give(e, true);
+      }
+      pending.clear();
     }
     void _remove(Halfedge_handle e) {
       flush();
@@ -433,7 +481,9 @@ public:
     }
 
     mutable std::vector<Curve_halfedges*> touched;
+    mutable std::vector<Halfedge*> pending;  // new edges kept back, in the order they came
     int depth = 0;
+    bool keeping = false;
   };
 
   Arrangement_with_history_2() : Base_arrangement_2() { observer.attach(*this); }
@@ -496,6 +546,9 @@ public:
     typedef detail::Range_insertion<Base_arrangement_2> Insertion;
     typedef typename Base_traits_2::X_monotone_curve_2 Base_x_monotone_curve_2;
     Base_arrangement_2& base = *this;
+    // Other observers could read the records at any notification: then each edge goes in at once.
+    const bool keep_back = this->get_observers().size() == 1;
+    Kept_back kept(observer);
     detail::Global_change_scope<Base_arrangement_2> scope(base);
     typename Insertion::Curves pieces;
     typename Insertion::Points points;
@@ -508,6 +561,14 @@ public:
       Curve_halfedges* rec = _new_curve_record(*first).ptr();
       typename X_monotone_curve_2::Data one;
       one.push_back(static_cast<Base_curve_2*>(rec));
+      if constexpr (std::is_same<Base_traits_2, Arr_segment_traits_2>::value) {
+        // A segment is its own one x-monotone part, or a point: no Object made and read back.
+        if (rec->curve().is_degenerate())
+          points.push_back(rec->curve().source());
+        else
+          pieces.emplace_back(rec->curve(), std::move(one));
+        continue;
+      }
       parts.clear();
       traits.make_x_monotone(rec->curve(), std::back_inserter(parts));
       for (const Object& o : parts) {
@@ -519,6 +580,7 @@ public:
           points.push_back(*static_cast<const Point_2*>(b->object_ptr()));
       }
     }
+    if (keep_back) kept.start(pieces.size());
     Insertion::insert(base, pieces, points);
   }
 
@@ -593,6 +655,25 @@ public:
   }
 
 private:
+  // Keeps new edges back from the records through a sweep, and gives them at the end, also on a throw.
+  class Kept_back {
+  public:
+    explicit Kept_back(Curve_halfedges_observer& o) : obs(o) {}
+    Kept_back(const Kept_back&) = delete;
+    Kept_back& operator=(const Kept_back&) = delete;
+    ~Kept_back() {
+      if (on) obs._keep_back(false);
+    }
+    void start(std::size_t expected) {
+      obs._keep_back(true, expected);
+      on = true;
+    }
+
+  private:
+    Curve_halfedges_observer& obs;
+    bool on = false;
+  };
+
   Curve_handle _append_record(Curve_halfedges* rec) {
     curves.push_back(rec);
     return Curve_handle(rec);
