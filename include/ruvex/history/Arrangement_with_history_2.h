@@ -9,7 +9,6 @@
 #include <ruvex/arrangement/detail/Arr_accessor.h>
 #include <ruvex/arrangement/detail/In_place_list.h>
 #include <ruvex/kernel/Arr_consolidated_curve_data_traits_2.h>
-#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
 #include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
@@ -414,31 +413,16 @@ public:
     void after_global_change() override {
       if (depth > 0 && --depth == 0) flush();
     }
-    void before_clear() override {  // the records are gone already
-      touched.clear();
-      pending.clear();
-    }
+    void before_clear() override { touched.clear(); }  // the records are gone already
     void before_assign(const Base_arrangement_2&) override { flush(); }
     void before_detach() override { flush(); }
 
     // Sorts in the halfedges that a global change filed: one sort per record rather than a search
-    // per (curve, edge) pair. Edges kept back are given to their records first.
+    // per (curve, edge) pair.
     void flush() const {
-      _give_pending();
       std::vector<typename Curve_halfedges::_Filed> scratch;
       for (Curve_halfedges* rec : touched) rec->_settle(scratch);
       touched.clear();
-    }
-
-    // While on, new edges only wait in a list until the next flush, which gives them to their records
-    // in the same order, each record asked for some edges ahead: the records lie in input order, the
-    // edges come in sweep order. Every change to an edge flushes first; it is on only through a sweep,
-    // which reads no record.
-    void _keep_back(bool on, std::size_t expected = 0) {
-      if (!on) flush();
-      keeping = on;
-      // A few more than the curves: crossings split some into more edges.
-      if (on) pending.reserve(pending.size() + expected + expected / 16 + 16);
     }
 
   private:
@@ -446,34 +430,22 @@ public:
     // in (the usual case: a sweep makes a curve's edges one after another); only records that start
     // filing wait for the flush.
     void _add(Halfedge_handle e) {
-      if (keeping) {
-        pending.push_back(e.ptr());
-        return;
-      }
-      _give(e, depth > 0);
+      const typename X_monotone_curve_2::Data& d = e->curve().data();
+      // The usual edge: one curve, whose record holds nothing yet, so its first halfedge goes in place.
+      if (d.size() == 1 && _record_of(d.front())->halfedges.put_first(e)) return;
+      _add_to_each(e, d);
     }
-    void _give(Halfedge_handle e, bool in_change) const {
-      for (Base_curve_2* c : e->curve().data()) {
+    // Out of line, so that the usual edge above saves no registers.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void _add_to_each(Halfedge_handle e, const typename X_monotone_curve_2::Data& d) {
+      for (Base_curve_2* c : d) {
         Curve_halfedges* rec = _record_of(c);
         const bool was_filing = rec->_filing();
         rec->_insert(e);
-        if (in_change && !was_filing && rec->_filing()) touched.push_back(rec);
+        if (depth > 0 && !was_filing && rec->_filing()) touched.push_back(rec);
       }
-    }
-    void _give_pending() const {
-      constexpr std::size_t ahead = 8;
-      const std::size_t n = pending.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        if (i + ahead < n) {
-          const typename X_monotone_curve_2::Data& d = pending[i + ahead]->curve().data();
-          if (!d.empty()) detail::prefetch_for_write(_record_of(d.front()));
-        }
-        // The usual edge (one curve, whose record holds nothing yet) without a call.
-        const Halfedge_handle e(pending[i]);
-        const typename X_monotone_curve_2::Data& d = e->curve().data();
-        if (d.size() != 1 || !_record_of(d.front())->halfedges.put_first(e)) _give(e, true);
-      }
-      pending.clear();
     }
     void _remove(Halfedge_handle e) {
       flush();
@@ -481,9 +453,7 @@ public:
     }
 
     mutable std::vector<Curve_halfedges*> touched;
-    mutable std::vector<Halfedge*> pending;  // new edges kept back, in the order they came
     int depth = 0;
-    bool keeping = false;
   };
 
   Arrangement_with_history_2() : Base_arrangement_2() { observer.attach(*this); }
@@ -546,9 +516,6 @@ public:
     typedef detail::Range_insertion<Base_arrangement_2> Insertion;
     typedef typename Base_traits_2::X_monotone_curve_2 Base_x_monotone_curve_2;
     Base_arrangement_2& base = *this;
-    // Other observers could read the records at any notification: then each edge goes in at once.
-    const bool keep_back = this->get_observers().size() == 1;
-    Kept_back kept(observer);
     detail::Global_change_scope<Base_arrangement_2> scope(base);
     typename Insertion::Curves pieces;
     typename Insertion::Points points;
@@ -580,7 +547,6 @@ public:
           points.push_back(*static_cast<const Point_2*>(b->object_ptr()));
       }
     }
-    if (keep_back) kept.start(pieces.size());
     Insertion::insert(base, pieces, points);
   }
 
@@ -655,25 +621,6 @@ public:
   }
 
 private:
-  // Keeps new edges back from the records through a sweep, and gives them at the end, also on a throw.
-  class Kept_back {
-  public:
-    explicit Kept_back(Curve_halfedges_observer& o) : obs(o) {}
-    Kept_back(const Kept_back&) = delete;
-    Kept_back& operator=(const Kept_back&) = delete;
-    ~Kept_back() {
-      if (on) obs._keep_back(false);
-    }
-    void start(std::size_t expected) {
-      obs._keep_back(true, expected);
-      on = true;
-    }
-
-  private:
-    Curve_halfedges_observer& obs;
-    bool on = false;
-  };
-
   Curve_handle _append_record(Curve_halfedges* rec) {
     curves.push_back(rec);
     return Curve_handle(rec);
