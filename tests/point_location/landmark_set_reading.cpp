@@ -39,7 +39,9 @@ std::vector<const Arr::Vertex*> landmark_list(Generator& gen) {
   for (std::size_t i = 0; i < tree->size(); ++i) {
     const Vch* v = Ruvex::object_cast<Vch>(&tree->record(i).object);
     out.push_back(v ? v->ptr() : nullptr);
-    if (v) EXPECT_EQ(tree->record(i).point, (*v)->point());
+    if (v) {
+      EXPECT_EQ(tree->record(i).point, (*v)->point());
+    }
   }
   return out;
 }
@@ -143,8 +145,9 @@ TEST(LandmarkSetReading, DeferredSetsMatchTheListAtTheMarkAndLocateAsTheNaiveSca
         ASSERT_EQ(feature<Arr>(quiet_locate(pl, p)), feature<Arr>(naive.locate(p)))
             << "seed " << seed << " step " << k << " p " << p;
       }
-      if (gen.number_of_landmarks() > 0)
+      if (gen.number_of_landmarks() > 0) {
         ASSERT_EQ(landmark_list(gen), at_mark) << "seed " << seed << " step " << k;
+      }
       EXPECT_EQ(std::size_t(gen.number_of_landmarks()), at_mark.size()) << "seed " << seed << " step " << k;
     }
   }

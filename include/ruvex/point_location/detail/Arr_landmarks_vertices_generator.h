@@ -148,6 +148,8 @@ private:
       }
     }
     created_since.clear();
+    // The same count unless vertices came or went without a notification (a file read in).
+    landmark_count = static_cast<int>(landmarks.size());
     records_taken += static_cast<long>(landmarks.size());
     nearest_neighbor.clear();
     nearest_neighbor.init(std::move(landmarks));
