@@ -30,7 +30,7 @@
 
 namespace Ruvex {
 
-class Arr_segment_traits_2;
+class Arr_segment_traits_2;  // its curves skip the cutting in the range insertion
 
 namespace detail {
 // The handles of a curve record's set in one word: the handle itself (most curves induce one
@@ -510,7 +510,7 @@ public:
 
   // One record per curve, then all of them in one aggregated insertion. Each record's curve is cut by
   // the base family and its pieces are built in place with the record's one-element list: no
-  // decorated curve copied in between, nor a second Object per piece.
+  // decorated curve copied in between, nor a second Object per piece (a segment needs no cutting).
   template <class InputIterator>
   void _insert_curves(InputIterator first, InputIterator last) {
     typedef detail::Range_insertion<Base_arrangement_2> Insertion;
