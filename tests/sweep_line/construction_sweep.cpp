@@ -204,6 +204,60 @@ TEST(ConstructionSweep, LoneEdgesAmongBoxesAgainstIncremental) {
   }
 }
 
+// Segment traits whose make_x_monotone is a derived class's own: their range insertion cuts the
+// curves through Objects.
+struct Segment_traits_cut_through_objects : Seg_traits {
+  template <class OutputIterator>
+  OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
+    return Seg_traits::make_x_monotone(cv, out);
+  }
+};
+static_assert(Ruvex::detail::Direct_x_monotone_parts<Seg_traits>::value, "");
+static_assert(Ruvex::detail::Direct_x_monotone_parts<Ruvex::Arr_traits_basic_adaptor_2<Seg_traits>>::value, "");
+static_assert(!Ruvex::detail::Direct_x_monotone_parts<Segment_traits_cut_through_objects>::value, "");
+static_assert(!Ruvex::detail::Direct_x_monotone_parts<Seg_arr::Traits_2>::value, "");
+
+// The parts handed straight to the lists are those the Objects carry: the same curves (sharing the
+// input's points, in order and direction) and the same single points; and the plain arrangements
+// built from either agree with curve-by-curve insertion.
+TEST(ConstructionSweep, DirectPartsMatchThePartsThroughObjects) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + round % 3;
+    std::vector<Segment> in = Ruvex::test::degenerate_segments(rng, 10 + round, mix);
+    in.push_back(S(2, 2, 2, 2));
+    in.push_back(S(1, 0, 1, 3));
+    in.push_back(S(3, 1, 0, 1));
+    std::vector<Segment> direct, through;
+    std::vector<Point> direct_points, through_points;
+    Ruvex::make_x_monotone(in.begin(), in.end(), direct, direct_points, Ruvex::Arr_traits_basic_adaptor_2<Seg_traits>());
+    Ruvex::make_x_monotone(in.begin(), in.end(), through, through_points, Segment_traits_cut_through_objects());
+    ASSERT_EQ(through.size(), direct.size());
+    ASSERT_EQ(through_points.size(), direct_points.size());
+    EXPECT_EQ(in.size(), direct.size() + direct_points.size());
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+      EXPECT_TRUE(direct[i].source().identical(through[i].source()));
+      EXPECT_TRUE(direct[i].target().identical(through[i].target()));
+      EXPECT_EQ(through[i].is_directed_right(), direct[i].is_directed_right());
+      EXPECT_EQ(through[i].is_vertical(), direct[i].is_vertical());
+      EXPECT_FALSE(direct[i].is_degenerate());
+    }
+    for (std::size_t i = 0; i < direct_points.size(); ++i) EXPECT_TRUE(direct_points[i].identical(through_points[i]));
+
+    Ruvex::Arrangement_2<Seg_traits> plain, plain_inc;
+    Ruvex::Arrangement_2<Segment_traits_cut_through_objects> cut;
+    Ruvex::insert_curves(plain, in.begin(), in.end());
+    Ruvex::insert_curves(cut, in.begin(), in.end());
+    for (const Segment& s : in) Ruvex::insert_curve(plain_inc, s);
+    expect_valid(plain);
+    EXPECT_EQ(plain.number_of_isolated_vertices(), cut.number_of_isolated_vertices());
+    EXPECT_EQ(faces_text(cut), faces_text(plain));
+    EXPECT_EQ(faces_text(plain_inc), faces_text(plain));
+  }
+}
+
 TEST(ConstructionSweep, PolylinesAgainstIncremental) {
   std::mt19937 rng(11);
   for (int round = 0; round < 20; ++round) {

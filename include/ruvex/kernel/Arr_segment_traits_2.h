@@ -354,6 +354,16 @@ public:
     make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
+  // The parts make_x_monotone gives, handed to the two lists without an Object each (a range
+  // insertion cuts every input curve so). The family whose make_x_monotone this matches:
+  typedef Arr_segment_traits_2 X_monotone_parts_family;
+  template <class CurveList, class PointList>
+  static void _x_monotone_parts(const Curve_2& cv, CurveList& curves, PointList& points) {
+    if (cv.is_degenerate())
+      points.push_back(cv.source());
+    else
+      curves.push_back(cv);
+  }
 
   // p lies in the interior of cv; both halves keep cv's line and direction.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
