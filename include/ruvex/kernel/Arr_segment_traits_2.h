@@ -357,12 +357,14 @@ public:
   // The parts make_x_monotone gives, handed to the two lists without an Object each (a range
   // insertion cuts every input curve so). The family whose make_x_monotone this matches:
   typedef Arr_segment_traits_2 X_monotone_parts_family;
+  // A segment is its own one part, unless it is a single point.
+  static bool _is_own_x_monotone_part(const Curve_2& cv) { return !cv.is_degenerate(); }
   template <class CurveList, class PointList>
   static void _x_monotone_parts(const Curve_2& cv, CurveList& curves, PointList& points) {
-    if (cv.is_degenerate())
-      points.push_back(cv.source());
-    else
+    if (_is_own_x_monotone_part(cv))
       curves.push_back(cv);
+    else
+      points.push_back(cv.source());
   }
 
   // p lies in the interior of cv; both halves keep cv's line and direction.
