@@ -183,7 +183,8 @@ protected:
     if (sc->halfedge_indices.empty()) return;
     unfiled.push_back(Filing{right_to_left.ptr(), static_cast<unsigned>(index_pool.size()),
                              static_cast<unsigned>(sc->halfedge_indices.size())});
-    index_pool.insert(index_pool.end(), sc->halfedge_indices.begin(), sc->halfedge_indices.end());
+    // Mostly one index: pushed one by one, without the range insertion's set-up.
+    for (unsigned i : sc->halfedge_indices) index_pool.push_back(i);
     sc->halfedge_indices.clear();
   }
   // In filing order, so a halfedge filed twice keeps its last range.
