@@ -354,6 +354,18 @@ public:
     make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
   }
+  // The parts make_x_monotone gives, handed to the two lists without an Object each (a range
+  // insertion cuts every input curve so). The family whose make_x_monotone this matches:
+  typedef Arr_segment_traits_2 X_monotone_parts_family;
+  // A segment is its own one part, unless it is a single point.
+  static bool _is_own_x_monotone_part(const Curve_2& cv) { return !cv.is_degenerate(); }
+  template <class CurveList, class PointList>
+  static void _x_monotone_parts(const Curve_2& cv, CurveList& curves, PointList& points) {
+    if (_is_own_x_monotone_part(cv))
+      curves.push_back(cv);
+    else
+      points.push_back(cv.source());
+  }
 
   // p lies in the interior of cv; both halves keep cv's line and direction.
   void split(const X_monotone_curve_2& cv, const Point_2& p, X_monotone_curve_2& c1,
