@@ -172,26 +172,28 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
   for (std::size_t b = 0; b < buckets; ++b) spread_exact_keys(f + start[b], f + start[b + 1], levels - 1);
 }
 
-// Sorts the keys by (x, y, index). Many keys are spread by x into buckets of a few keys each, out
-// of place: each key is written once to its bucket's next cell, with no chain of dependent reads
-// (swapping keys into buckets in place waits on a miss at nearly every key, once the keys outgrow
-// the cache). Each bucket is then sorted on its way back, in cache; a crowded one is spread again.
-// The copy lives only while the keys are sorted, before any event is made.
-inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+// Marks the first key of each run of equal points in [f, l), sorted; prev is the key before f, if
+// any.
+inline void mark_exact_runs(Exact_key* f, Exact_key* l, const Exact_key* prev) {
+  for (Exact_key* k = f; k != l; prev = k++) k->starts_run = !prev || prev->x != k->x || prev->y != k->y;
+}
+
+// Sorts the keys by (x, y, index), their x lying in [lo, hi], and marks the first of each run of
+// equal points. Many keys are spread by x into buckets of a few keys each, out of place: each key
+// is written once to its bucket's next cell, with no chain of dependent reads (swapping keys into
+// buckets in place waits on a miss at nearly every key, once the keys outgrow the cache). Each
+// bucket is then sorted and marked on its way back, in cache; a crowded one is spread again. The
+// copy lives only while the keys are sorted, before any event is made.
+inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) {
   const std::size_t m = keys.size();
   Exact_key* const f = keys.data();
-  if (m < 4096) {
-    spread_exact_keys(f, f + m, 2);
-    return;
-  }
-  double lo = f->x, hi = lo;
-  for (std::size_t k = 0; k < m; ++k) {
-    lo = std::min(lo, f[k].x);
-    hi = std::max(hi, f[k].x);
-  }
   const double width = hi - lo;
-  if (!(width > 0) || !std::isfinite(width)) {
-    std::sort(f, f + m, exact_key_less);
+  if (m < 4096 || !(width > 0) || !std::isfinite(width)) {
+    if (m < 4096)
+      spread_exact_keys(f, f + m, 2);
+    else
+      std::sort(f, f + m, exact_key_less);
+    mark_exact_runs(f, f + m, nullptr);
     return;
   }
   const std::size_t buckets = std::min<std::size_t>(m / 4, std::size_t(1) << 17);
@@ -214,8 +216,18 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys) {
       spread_exact_keys(f + from, f + to, 1);
     else
       sort_few_exact_keys(f + from, f + to);
+    mark_exact_runs(f + from, f + to, from ? f + from - 1 : nullptr);
     from = to;
   }
+}
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  if (keys.empty()) return;
+  double lo = keys[0].x, hi = lo;
+  for (const Exact_key& k : keys) {
+    lo = std::min(lo, k.x);
+    hi = std::max(hi, k.x);
+  }
+  sort_exact_keys(keys, lo, hi);
 }
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
@@ -601,17 +613,21 @@ public:
       std::vector<detail::Exact_key>& keys = exact_keys;
       keys.resize(2 * std::size_t(n));
       bool exact = true;
+      // The range of x, for the sort, taken as the keys are made (a pass over them saved).
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
       for (unsigned i = 0; exact && i < n; ++i) {
         const X_monotone_curve_2& cv = set_up_curve(i);
-        exact = fill_exact_key(traits->max_vertex(cv), keys[2 * std::size_t(i)], detail::Has_intervals<Point_2>()) &&
-                fill_exact_key(traits->min_vertex(cv), keys[2 * std::size_t(i) + 1], detail::Has_intervals<Point_2>());
-        keys[2 * std::size_t(i)].index = 2 * i;
-        keys[2 * std::size_t(i) + 1].index = 2 * i + 1;
+        detail::Exact_key& r = keys[2 * std::size_t(i)];
+        detail::Exact_key& l = keys[2 * std::size_t(i) + 1];
+        exact = fill_exact_key(traits->max_vertex(cv), r, detail::Has_intervals<Point_2>()) &&
+                fill_exact_key(traits->min_vertex(cv), l, detail::Has_intervals<Point_2>());
+        r.index = 2 * i;
+        l.index = 2 * i + 1;
+        lo = std::min(lo, l.x);
+        hi = std::max(hi, r.x);
       }
       if (exact) {
-        detail::sort_exact_keys(keys);
-        for (std::size_t k = 0; k < keys.size(); ++k)
-          keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
+        detail::sort_exact_keys(keys, lo, hi);
         start_set_up(keys, true);
         return;
       }
