@@ -916,11 +916,18 @@ protected:
         visitor->merge_curve_end_features(e->point, p);
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      if (slot[i] == unmade_slot) {
-        slot[i] = next_slot++;
-        make_subcurve(slot[i])->init(cv, nullptr, nullptr);
+      // The first end of a curve met makes its subcurve: its left end, or its right end where both
+      // are one point (the two are then neighbours in their run, the right end first). The keys
+      // tell which, so only the other end reads where the subcurve lies.
+      const bool first_met = (j & 1) ? !(k > 0 && keys[k - 1].index + 1 == j) : k + 1 < total && keys[k + 1].index == j + 1;
+      Subcurve* sc;
+      if (first_met) {
+        slot[i] = next_slot;
+        sc = make_subcurve(next_slot++);
+        sc->init(cv, nullptr, nullptr);
+      } else {
+        sc = subcurve_at(slot[i]);
       }
-      Subcurve* sc = subcurve_at(slot[i]);
       if (j & 1) {
         sc->left_event = e;
         sc->last_event = e;
