@@ -867,12 +867,14 @@ protected:
     const X_monotone_curve_2* base;
     const X_monotone_curve_2& operator[](unsigned i) const { return base[i]; }
     const void* entry(unsigned i) const { return base + i; }
+    static constexpr std::size_t entry_size = sizeof(X_monotone_curve_2);
   };
   struct Curve_table {
     static constexpr bool direct = false;
     const X_monotone_curve_2* const* table;
     const X_monotone_curve_2& operator[](unsigned i) const { return *table[i]; }
     const void* entry(unsigned i) const { return table + i; }
+    static constexpr std::size_t entry_size = sizeof(const X_monotone_curve_2*);
   };
   template <class Key, class Curves>
   void make_keys(std::vector<Key>& keys, std::size_t stop, const Curves input) {
@@ -888,7 +890,9 @@ protected:
         constexpr std::size_t far = Curves::direct ? 16 : 12, mid = 8, near = Curves::direct ? 8 : 4;
         if (k + far < total) {
           const unsigned i = keys[k + far].index >> 1;
+          // Both ends of the entry: a curve of the array may straddle two cache lines.
           detail::prefetch_address(input.entry(i));
+          detail::prefetch_address(static_cast<const char*>(input.entry(i)) + input.entry_size - 1);
           detail::prefetch_address(&slot[i]);
         }
         if constexpr (!Curves::direct)
