@@ -9,6 +9,7 @@
 #include <ruvex/sweep_line/Arr_construction.h>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <functional>
 #include <list>
@@ -575,6 +576,41 @@ TEST(ConstructionSweep, WindowedSetUpMatchesPushedEnds) {
       EXPECT_EQ(inc.number_of_edges(), bulk.number_of_edges());
       EXPECT_EQ(inc.number_of_faces(), bulk.number_of_faces());
       EXPECT_EQ(inc.number_of_isolated_vertices(), bulk.number_of_isolated_vertices());
+    }
+  }
+}
+
+// The set-up finds the curves of one array by their numbers and any others through a table of
+// their addresses: curves given in a vector, in a deque (in chunks, so not one array) and in a list
+// make the same records, in the same order, with windows of any size. Degenerate input: shared
+// ends, verticals, overlaps, single points, crossings at other curves' ends, rational ends.
+template <class Container>
+std::string swept_listing(const std::vector<Segment>& curves, std::size_t window) {
+  const Container in(curves.begin(), curves.end());
+  Plain_arr arr;
+  Watching_visitor v(&arr);
+  v.at_event = [] {};
+  Watched_sweep sweep(arr.get_traits(), &v);
+  if (window) sweep.set_set_up_window(window);
+  sweep.sweep(in.begin(), in.end());
+  expect_valid(arr);
+  return listing(arr);
+}
+
+TEST(ConstructionSweep, CurvesInOneArraySetUpAsCurvesFoundByAddress) {
+  std::mt19937 rng(6151);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + 2 * (round % 5);
+    mix.allow_rational = round % 2 == 1;
+    // Past a deque's first chunk from the second round on.
+    const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, round == 0 ? 12 : 40 + 30 * round, mix);
+    for (const std::size_t window : {1, 3, 64, 0}) {
+      SCOPED_TRACE(window);
+      const std::string in_array = swept_listing<std::vector<Segment>>(curves, window);
+      EXPECT_EQ(swept_listing<std::list<Segment>>(curves, window), in_array);
+      EXPECT_EQ(swept_listing<std::deque<Segment>>(curves, window), in_array);
     }
   }
 }

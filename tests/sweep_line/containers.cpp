@@ -456,4 +456,38 @@ TEST(ExactKeySort, AgreesWithPlainSort) {
     }
 }
 
+// The sort marks the first key of each run of equal points as it puts the buckets back, also where
+// a run spans buckets or crowds one; the range of x may be given wider than the keys' own.
+TEST(ExactKeySort, MarksTheFirstOfEachRun) {
+  using Ruvex::detail::Exact_key;
+  std::mt19937 rng(17);
+  for (int kind = 0; kind < 4; ++kind)
+    for (std::size_t m : {10, 4095, 4096, 5000, 40000}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << m);
+      std::vector<Exact_key> keys(m);
+      for (std::size_t i = 0; i < m; ++i) {
+        const int r = std::uniform_int_distribution<int>(0, kind == 0 ? 20 : int(std::min<std::size_t>(2000, m / 4)))(rng);
+        double x = double(r), y = double(r % 3);
+        if (kind == 2) x = (i % 5 == 0) ? -0.0 : 0.0, y = double(r % 2);  // one x, signed zeros
+        if (kind == 3) y = (i % 2) ? 0.0 : -0.0;
+        keys[i] = Exact_key{x, y, unsigned(i), i % 3 == 0};
+      }
+      std::vector<Exact_key> expect = keys;
+      std::sort(expect.begin(), expect.end(), Ruvex::detail::exact_key_less);
+      if (kind == 1)
+        Ruvex::detail::sort_exact_keys(keys, -10.0, 5000.0);
+      else
+        Ruvex::detail::sort_exact_keys(keys);
+      ASSERT_EQ(expect.size(), keys.size());
+      std::size_t runs = 0;
+      for (std::size_t i = 0; i < m; ++i) {
+        EXPECT_EQ(expect[i].index, keys[i].index) << i;
+        const bool first = i == 0 || expect[i - 1].x != expect[i].x || expect[i - 1].y != expect[i].y;
+        EXPECT_EQ(first, keys[i].starts_run) << i;
+        runs += first;
+      }
+      EXPECT_LT(runs, m);  // equal points do come
+    }
+}
+
 }  // namespace
