@@ -396,7 +396,7 @@ protected:
   // tell without reading the subcurves.
   void intersect_neighbours(Status_line_iterator below, Status_line_iterator above, bool after_removal) {
     if (Status_compare::apart_nodes(traits, *below, *above)) return;
-    intersect_once(below->object, above->object, after_removal);
+    intersect_pair(below->object, above->object, after_removal);
   }
 
   void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
@@ -405,6 +405,10 @@ protected:
     // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
     // Most neighbours on sparse input lie apart, which their keys tell without reading a point.
     if (Status_compare::apart(traits, c1, c2)) return;
+    intersect_pair(c1, c2, after_removal);
+  }
+  // A pair whose keys could not tell it apart.
+  void intersect_pair(Subcurve* c1, Subcurve* c2, bool after_removal) {
     const Pair key = c1->number < c2->number ? Pair(c1->number, c2->number) : Pair(c2->number, c1->number);
     if (curve_pairs.contains(key)) return;
     intersection_objects.clear();
