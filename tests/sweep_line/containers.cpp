@@ -275,12 +275,16 @@ TEST(Multiset, NeighboursAgreeWithTreeWalks) {
     }
     const std::vector<const Set::Node*> order = tree_order(s);
     ASSERT_EQ(positions.size(), order.size());
+    // Walks that stop at a broken thread (null) or after more steps than there are nodes.
     std::vector<const Set::Node*> forward, backward;
-    for (Set::iterator p = s.begin(); p != s.end(); p = s.successor(p)) {
+    for (Set::iterator p = s.begin(); p && p != s.end() && forward.size() <= order.size(); p = s.successor(p)) {
+      ASSERT_NE(nullptr, s.predecessor(p));
       ASSERT_EQ(p, s.successor(s.predecessor(p)));
       forward.push_back(p);
     }
-    for (Set::iterator p = s.predecessor(s.end()); p != s.begin_marker(); p = s.predecessor(p)) backward.push_back(p);
+    for (Set::iterator p = s.predecessor(s.end()); p && p != s.begin_marker() && backward.size() <= order.size();
+         p = s.predecessor(p))
+      backward.push_back(p);
     ASSERT_EQ(order, forward) << i;
     ASSERT_EQ(std::vector<const Set::Node*>(order.rbegin(), order.rend()), backward) << i;
     ASSERT_EQ(s.begin_marker(), s.predecessor(s.begin()));
