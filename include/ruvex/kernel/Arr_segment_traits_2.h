@@ -308,7 +308,12 @@ public:
     if (p.small && k.usable()) {
       const __int128 left = static_cast<__int128>(std::int64_t(k.rx) - k.lx) * (p.iy - k.ly);
       const __int128 right = static_cast<__int128>(std::int64_t(k.ry) - k.ly) * (p.ix - k.lx);
-      return left > right ? LARGER : (left < right ? SMALLER : EQUAL);
+      // The sign of the difference (which fits) by arithmetic: the side a status-line search takes
+      // is unpredictable.
+      const __int128 d = left - right;
+      const std::int64_t hi = static_cast<std::int64_t>(d >> 64);
+      const std::uint64_t lo = static_cast<std::uint64_t>(d);
+      return static_cast<Comparison_result>(static_cast<int>(hi >> 63) | static_cast<int>((static_cast<std::uint64_t>(hi) | lo) != 0));
     }
 #endif
     return _compare_y_at_x_filtered(p, k, cv);
