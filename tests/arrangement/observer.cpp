@@ -147,3 +147,84 @@ TEST(Observer, AssignNotificationsAreNeverSent) {
     EXPECT_NE("after_assign", n);
   }
 }
+
+namespace {
+// The notice a notification belongs to, or 0 for those that are always sent.
+unsigned notice_of(const std::string& name) {
+  using namespace Ruvex::detail;
+  if (name == "before_create_vertex" || name == "after_create_vertex") return notice_create_vertex;
+  if (name == "before_create_edge") return notice_before_create_edge;
+  if (name == "before_add_hole" || name == "after_add_hole") return notice_add_hole;
+  if (name == "before_add_isolated_vertex" || name == "after_add_isolated_vertex") return notice_add_isolated_vertex;
+  return 0;
+}
+
+// The log without the entries each tag's observer declared ignored.
+Log without_ignored(const Log& log, const std::vector<unsigned>& ignored) {
+  Log r;
+  for (const std::string& s : log) {
+    const std::size_t colon = s.find(':');
+    const unsigned mask = ignored[static_cast<std::size_t>(s[0] - 'A')];
+    const std::string name = s.substr(colon + 1, s.find(' ') - colon - 1);
+    if (!(notice_of(name) & mask)) r.push_back(s);
+  }
+  return r;
+}
+
+// Observers A..D with the given ignored notices come and go while edges, faces, holes and
+// isolated vertices are made; returns the shared log and the arrangement's edit stamp.
+std::pair<Log, std::size_t> run_script(const std::vector<unsigned>& ignored) {
+  Log log;
+  Arr arr;
+  Rec a(Rec::Ignoring{ignored[0]}, "A", &log), b(Rec::Ignoring{ignored[1]}, "B", &log),
+      c(Rec::Ignoring{ignored[2]}, "C", &log), d(Rec::Ignoring{ignored[3]}, "D", &log);
+  Ruvex::insert_curve(arr, S(-10, -10, -5, -10));  // nobody listens yet
+  a.attach(arr);
+  Ruvex::insert_point(arr, P(10, 10));
+  Ruvex::insert_curve(arr, S(0, 0, 4, 0));
+  b.attach(arr);
+  Ruvex::insert_curve(arr, S(4, 0, 4, 4));
+  Ruvex::insert_curve(arr, S(0, 0, 4, 4));  // closes a face
+  Ruvex::insert_point(arr, P(3, 1));        // inside it
+  Ruvex::insert_curve(arr, S(1, -3, 1, 6));  // crosses two edges
+  c.attach(arr);
+  Ruvex::insert_curve(arr, S(20, 20, 30, 30));
+  Ruvex::insert_curve(arr, S(3, 1, 10, 10));  // joins two isolated vertices
+  a.detach();
+  Ruvex::insert_curve(arr, S(2, -5, 2, 5));
+  Ruvex::insert_point(arr, P(25, 0));
+  b.detach();
+  Ruvex::insert_curve(arr, S(40, 0, 50, 0));  // c alone
+  c.detach();
+  Ruvex::insert_curve(arr, S(40, 5, 50, 5));  // nobody
+  d.attach(arr);
+  a.attach(arr);
+  Ruvex::insert_curve(arr, S(40, 10, 50, 10));
+  Ruvex::insert_point(arr, P(45, 20));
+  Ruvex::insert_curve(arr, S(45, -20, 45, 20));
+  EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
+  return {log, arr.edit_stamp()};
+}
+}  // namespace
+
+// An observer that declares notifications ignored spares the arrangement their loops when no
+// attached observer wants them; everyone else hears exactly what it heard before, in the same order.
+TEST(Observer, IgnoredNoticesChangeNothingThatAnyObserverWantsToHear) {
+  using namespace Ruvex::detail;
+  const std::vector<unsigned> none(4, 0u);
+  const auto reference = run_script(none);
+  ASSERT_GT(reference.first.size(), 100u);
+  const std::vector<std::vector<unsigned>> cases = {
+      {notice_create_vertex | notice_add_hole, notice_before_create_edge | notice_add_isolated_vertex, notice_all, 0u},
+      {notice_all, notice_all, notice_all, notice_all},
+      {0u, notice_all, notice_create_vertex, notice_add_hole},
+      {notice_add_isolated_vertex, notice_create_vertex | notice_before_create_edge, 0u, notice_all},
+  };
+  for (const auto& ignored : cases) {
+    SCOPED_TRACE(::testing::PrintToString(ignored));
+    const auto got = run_script(ignored);
+    EXPECT_EQ(without_ignored(reference.first, ignored), without_ignored(got.first, ignored));
+    // The stamp counts notified changes whether or not anyone hears them.
+    EXPECT_EQ(reference.second, got.second);
+  }
+}

@@ -27,6 +27,13 @@ public:
   // A tag prefixed to each entry ("A:before_clear"), so that logs of several observers can share one vector.
   explicit Recording_observer(std::string tag = "", std::vector<std::string>* shared = nullptr)
       : tag(std::move(tag)), out(shared ? shared : &own) {}
+  // One that declares the given detail::Observer_notice bits ignored, although it still logs them
+  // when they come (because another observer wants them).
+  struct Ignoring {
+    unsigned notices;
+  };
+  Recording_observer(Ignoring ignoring, std::string tag, std::vector<std::string>* shared)
+      : Base(ignoring.notices), tag(std::move(tag)), out(shared ? shared : &own) {}
   // Registered silently, as the constructor with an arrangement does.
   Recording_observer(Arrangement& arr, std::string tag = "", std::vector<std::string>* shared = nullptr)
       : Base(arr), tag(std::move(tag)), out(shared ? shared : &own), known(&arr) {}

@@ -6,6 +6,19 @@
 
 namespace Ruvex {
 
+namespace detail {
+// Notifications an observer may declare it leaves at their empty default bodies: when no observer
+// attached to an arrangement wants one, the arrangement skips its loop. These are the ones every
+// new edge or vertex sends.
+enum Observer_notice : unsigned {
+  notice_create_vertex = 1u << 0,  // before_ and after_create_vertex
+  notice_before_create_edge = 1u << 1,
+  notice_add_hole = 1u << 2,  // before_ and after_add_hole
+  notice_add_isolated_vertex = 1u << 3,  // before_ and after_add_isolated_vertex
+  notice_all = (1u << 4) - 1
+};
+}  // namespace detail
+
 // Default bodies do nothing; an observer overrides the notifications it cares about.
 template <class Arrangement_>
 class Arr_observer {
@@ -18,9 +31,9 @@ public:
   typedef typename Arrangement_2::Face_handle Face_handle;
   typedef typename Arrangement_2::Ccb_halfedge_circulator Ccb_halfedge_circulator;
 
-  Arr_observer() : p_arr(nullptr) {}
+  Arr_observer() : p_arr(nullptr), ignored(0) {}
   // Registers silently at the end of arr's observers.
-  explicit Arr_observer(Arrangement_2& arr) : p_arr(&arr) { detail::Arr_accessor<Arrangement_2>(arr)._register_observer(this); }
+  explicit Arr_observer(Arrangement_2& arr) : p_arr(&arr), ignored(0) { detail::Arr_accessor<Arrangement_2>(arr)._register_observer(this); }
   Arr_observer(const Arr_observer&) = delete;
   Arr_observer& operator=(const Arr_observer&) = delete;
   // Unregisters silently.
@@ -29,6 +42,9 @@ public:
   }
 
   Arrangement_2* arrangement() const { return p_arr; }
+  // The detail::Observer_notice bits this observer never overrides; fixed for its lifetime, so an
+  // arrangement only reads them when the observer comes and goes.
+  unsigned _ignored_notices() const { return ignored; }
 
   // Ignored when already attached, to this or any arrangement.
   void attach(Arrangement_2& arr) {
@@ -93,11 +109,17 @@ public:
   virtual void before_remove_hole(Face_handle, Ccb_halfedge_circulator) {}
   virtual void after_remove_hole(Face_handle) {}
 
+protected:
+  // For observers that leave the given notifications at their defaults (they may still be called).
+  explicit Arr_observer(unsigned ignored_notices) : p_arr(nullptr), ignored(ignored_notices & detail::notice_all) {}
+
+public:
   // Used by the arrangement's destructor between the detach notifications.
   void _clear_arrangement() { p_arr = nullptr; }
 
 private:
   Arrangement_2* p_arr;
+  const unsigned ignored;
 };
 
 }  // namespace Ruvex

@@ -174,11 +174,16 @@ private:
 
   // ---- Observers. ----
 
-  void _register_observer(Observer* o) { observers.push_back(o); }
+  void _register_observer(Observer* o) {
+    observers.push_back(o);
+    wanted_notices |= ~o->_ignored_notices() & detail::notice_all;
+  }
   bool _unregister_observer(Observer* o) {
     for (auto it = observers.begin(); it != observers.end(); ++it)
       if (*it == o) {
         observers.erase(it);
+        wanted_notices = 0;
+        for (Observer* p : observers) wanted_notices |= ~p->_ignored_notices() & detail::notice_all;
         return true;
       }
     return false;
@@ -986,10 +991,14 @@ private:
   void _notify_after_clear(Face_handle f) { _after([&](Observer* o) { o->after_clear(f); }); }
   void _notify_before_global_change() { _before([&](Observer* o) { o->before_global_change(); }); }
   void _notify_after_global_change() { _after([&](Observer* o) { o->after_global_change(); }); }
-  void _notify_before_create_vertex(const Point_2& p) { _before([&](Observer* o) { o->before_create_vertex(p); }); }
-  void _notify_after_create_vertex(Vertex_handle v) { _after([&](Observer* o) { o->after_create_vertex(v); }); }
+  void _notify_before_create_vertex(const Point_2& p) {
+    _before(detail::notice_create_vertex, [&](Observer* o) { o->before_create_vertex(p); });
+  }
+  void _notify_after_create_vertex(Vertex_handle v) {
+    _after(detail::notice_create_vertex, [&](Observer* o) { o->after_create_vertex(v); });
+  }
   void _notify_before_create_edge(const X_monotone_curve_2& c, Vertex_handle v1, Vertex_handle v2) {
-    _before([&](Observer* o) { o->before_create_edge(c, v1, v2); });
+    _before(detail::notice_before_create_edge, [&](Observer* o) { o->before_create_edge(c, v1, v2); });
   }
   void _notify_after_create_edge(Halfedge_handle e) { _after([&](Observer* o) { o->after_create_edge(e); }); }
   void _notify_before_modify_vertex(Vertex_handle v, const Point_2& p) {
@@ -1020,14 +1029,16 @@ private:
     _after([&](Observer* o) { o->after_split_hole(f, h1, h2); });
   }
   void _notify_before_add_hole(Face_handle f, Halfedge_handle e) {
-    _before([&](Observer* o) { o->before_add_hole(f, e); });
+    _before(detail::notice_add_hole, [&](Observer* o) { o->before_add_hole(f, e); });
   }
-  void _notify_after_add_hole(Ccb_halfedge_circulator h) { _after([&](Observer* o) { o->after_add_hole(h); }); }
+  void _notify_after_add_hole(Ccb_halfedge_circulator h) {
+    _after(detail::notice_add_hole, [&](Observer* o) { o->after_add_hole(h); });
+  }
   void _notify_before_add_isolated_vertex(Face_handle f, Vertex_handle v) {
-    _before([&](Observer* o) { o->before_add_isolated_vertex(f, v); });
+    _before(detail::notice_add_isolated_vertex, [&](Observer* o) { o->before_add_isolated_vertex(f, v); });
   }
   void _notify_after_add_isolated_vertex(Vertex_handle v) {
-    _after([&](Observer* o) { o->after_add_isolated_vertex(v); });
+    _after(detail::notice_add_isolated_vertex, [&](Observer* o) { o->after_add_isolated_vertex(v); });
   }
   void _notify_before_merge_edge(Halfedge_handle e1, Halfedge_handle e2, const X_monotone_curve_2& c) {
     _before([&](Observer* o) { o->before_merge_edge(e1, e2, c); });
@@ -1073,6 +1084,17 @@ private:
   void _after(Call call) {
     ++edits;
     for (auto it = observers.rbegin(); it != observers.rend(); ++it) call(*it);
+  }
+  // The same, skipped when every attached observer leaves the notice at its default.
+  template <class Call>
+  void _before(unsigned notice, Call call) {
+    if (wanted_notices & notice) _before(call);
+    else ++edits;
+  }
+  template <class Call>
+  void _after(unsigned notice, Call call) {
+    if (wanted_notices & notice) _after(call);
+    else ++edits;
   }
 
   // Preconditions that cost constant time are checked in every build: a broken one would corrupt
@@ -1237,6 +1259,7 @@ private:
   Dcel dcel;
   Face* u_face;
   Observers_list observers;
+  unsigned wanted_notices = 0;  // detail::Observer_notice bits some attached observer overrides
   std::size_t edits = 0;
   Traits_adaptor_2* traits;
   bool own_traits;

@@ -392,6 +392,9 @@ public:
   public:
     typedef Arr_observer<Base_arrangement_2> Observer_base;
 
+    // Every new edge and vertex sends these; this observer has nothing to do for them.
+    Curve_halfedges_observer() : Observer_base(detail::notice_all) {}
+
     void after_create_edge(Halfedge_handle e) override { _add(e); }
     void before_modify_edge(Halfedge_handle e, const X_monotone_curve_2&) override { _remove(e); }
     void after_modify_edge(Halfedge_handle e) override { _add(e); }
