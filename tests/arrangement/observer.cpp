@@ -1,11 +1,14 @@
 // The observer protocol: delivery order, attach and detach rules, clear and destruction.
 #include <gtest/gtest.h>
 #include <ruvex/arrangement/detail/Arr_accessor.h>
+#include <ruvex/point_location/Arr_naive_point_location.h>
 #include <support/arrangement_validity.h>
 #include <support/recording_observer.h>
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <support/seg_helpers.h>
@@ -172,36 +175,65 @@ Log without_ignored(const Log& log, const std::vector<unsigned>& ignored) {
 }
 
 // Observers A..D with the given ignored notices come and go while edges, faces, holes and
-// isolated vertices are made; returns the shared log and the arrangement's edit stamp.
-std::pair<Log, std::size_t> run_script(const std::vector<unsigned>& ignored) {
+// isolated vertices are made; returns the shared log and the arrangement's edit stamp. With a
+// witness, an observer that wants everything is attached throughout, so nothing may be skipped.
+std::pair<Log, std::size_t> run_script(const std::vector<unsigned>& ignored, bool witness = false) {
   Log log;
   Arr arr;
+  Rec w;
+  if (witness) w.attach(arr);
+  w.reset();
   Rec a(Rec::Ignoring{ignored[0]}, "A", &log), b(Rec::Ignoring{ignored[1]}, "B", &log),
       c(Rec::Ignoring{ignored[2]}, "C", &log), d(Rec::Ignoring{ignored[3]}, "D", &log);
-  Ruvex::insert_curve(arr, S(-10, -10, -5, -10));  // nobody listens yet
+  // A locator that attaches no observer of its own, which would want every notification.
+  const Ruvex::Arr_naive_point_location<Arr> pl(arr);
+  auto insert = [&](const auto& x) {
+    if constexpr (std::is_same<std::decay_t<decltype(x)>, Point>::value) Ruvex::insert_point(arr, x, pl);
+    else Ruvex::insert_curve(arr, x, pl);
+  };
+  // The primitives that make an edge or vertex with no zone walk (whose grid listens to everything).
+  long y = 100;
+  auto loose = [&]() {
+    y += 10;
+    const Hh e = arr.insert_in_face_interior(S(0, y, 5, y), arr.unbounded_face());
+    arr.insert_from_left_vertex(S(5, y, 9, y + 1), e->direction() ? e->target() : e->source());
+    arr.insert_in_face_interior(P(20, y), arr.unbounded_face());
+  };
+  insert(S(-10, -10, -5, -10));  // nobody listens yet
+  loose();
   a.attach(arr);
-  Ruvex::insert_point(arr, P(10, 10));
-  Ruvex::insert_curve(arr, S(0, 0, 4, 0));
+  insert(P(10, 10));
+  loose();
+  insert(S(0, 0, 4, 0));
   b.attach(arr);
-  Ruvex::insert_curve(arr, S(4, 0, 4, 4));
-  Ruvex::insert_curve(arr, S(0, 0, 4, 4));  // closes a face
-  Ruvex::insert_point(arr, P(3, 1));        // inside it
-  Ruvex::insert_curve(arr, S(1, -3, 1, 6));  // crosses two edges
+  loose();
+  insert(S(4, 0, 4, 4));
+  insert(S(0, 0, 4, 4));  // closes a face
+  insert(P(3, 1));        // inside it
+  insert(S(1, -3, 1, 6));  // crosses two edges
   c.attach(arr);
-  Ruvex::insert_curve(arr, S(20, 20, 30, 30));
-  Ruvex::insert_curve(arr, S(3, 1, 10, 10));  // joins two isolated vertices
+  loose();
+  insert(S(20, 20, 30, 30));
+  insert(S(3, 1, 10, 10));  // joins two isolated vertices
   a.detach();
-  Ruvex::insert_curve(arr, S(2, -5, 2, 5));
-  Ruvex::insert_point(arr, P(25, 0));
+  loose();
+  insert(S(2, -5, 2, 5));
+  insert(P(25, 0));
   b.detach();
-  Ruvex::insert_curve(arr, S(40, 0, 50, 0));  // c alone
+  loose();
+  insert(S(40, 0, 50, 0));  // c alone
   c.detach();
-  Ruvex::insert_curve(arr, S(40, 5, 50, 5));  // nobody
+  loose();
+  insert(S(40, 5, 50, 5));  // nobody
   d.attach(arr);
   a.attach(arr);
-  Ruvex::insert_curve(arr, S(40, 10, 50, 10));
-  Ruvex::insert_point(arr, P(45, 20));
-  Ruvex::insert_curve(arr, S(45, -20, 45, 20));
+  loose();
+  insert(S(40, 10, 50, 10));
+  insert(P(45, 20));
+  insert(S(45, -20, 45, 20));
+  EXPECT_EQ(witness ? 3u : 2u, arr.get_observers().size());
+  // Each notification, heard or not, moves the stamp by one; the witness hears them all.
+  if (witness) EXPECT_EQ(arr.edit_stamp(), w.log().size());
   EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
   return {log, arr.edit_stamp()};
 }
@@ -212,14 +244,16 @@ std::pair<Log, std::size_t> run_script(const std::vector<unsigned>& ignored) {
 TEST(Observer, IgnoredNoticesChangeNothingThatAnyObserverWantsToHear) {
   using namespace Ruvex::detail;
   const std::vector<unsigned> none(4, 0u);
-  const auto reference = run_script(none);
+  const auto reference = run_script(none, true);
   ASSERT_GT(reference.first.size(), 100u);
-  const std::vector<std::vector<unsigned>> cases = {
+  std::vector<std::vector<unsigned>> cases = {
       {notice_create_vertex | notice_add_hole, notice_before_create_edge | notice_add_isolated_vertex, notice_all, 0u},
       {notice_all, notice_all, notice_all, notice_all},
       {0u, notice_all, notice_create_vertex, notice_add_hole},
       {notice_add_isolated_vertex, notice_create_vertex | notice_before_create_edge, 0u, notice_all},
   };
+  // A alone, and later with D, ignores each subset: a notification sent under the wrong notice shows.
+  for (unsigned m = 0; m <= notice_all; ++m) cases.push_back({m, notice_all & ~m, notice_all, m ^ notice_create_vertex});
   for (const auto& ignored : cases) {
     SCOPED_TRACE(::testing::PrintToString(ignored));
     const auto got = run_script(ignored);
