@@ -60,6 +60,16 @@ private:
   float v[4] = {0, 0, 0, 0};
 };
 
+// Asks for the records that c's box is read from (its ends' points), for a pass over many curves
+// that would otherwise wait on each in turn; nothing for curves without such ends.
+template <class Curve>
+auto prefetch_curve_box(const Curve& c, int) -> decltype(void(c.source()), void(c.target())) {
+  prefetch_record(c.source(), 0);
+  prefetch_record(c.target(), 0);
+}
+template <class Curve>
+void prefetch_curve_box(const Curve&, long) {}
+
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
 // A hole's box is kept in its record, so that a face with many holes is not walked edge by edge on
 // every insertion. When asked, the cycle's length is added to *length.
@@ -78,9 +88,23 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
       if (length) *length += rec->box_edges;
       return true;
     }
-    std::size_t n = 1;
-    b = h0->curve().bbox();
-    for (const Halfedge* h = h0->next(); h != h0; h = h->next(), ++n) b += h->curve().bbox();
+    // The cycle is listed first; its curves, and then their points, are asked for some curves ahead of
+    // reading each box: they lie where they were made, far from each other.
+    static thread_local std::vector<const Curve*> curves;
+    curves.clear();
+    const Halfedge* h = h0;
+    do {
+      curves.push_back(&h->curve());
+      h = h->next();
+    } while (h != h0);
+    const std::size_t n = curves.size(), ahead = 8;
+    for (std::size_t k = 0; k < n && k < 2 * ahead; ++k) prefetch_address(curves[k]);
+    b = curves[0]->bbox();
+    for (std::size_t k = 1; k < n; ++k) {
+      if (k + 2 * ahead < n) prefetch_address(curves[k + 2 * ahead]);
+      if (k + ahead < n) prefetch_curve_box(*curves[k + ahead], 0);
+      b += curves[k]->bbox();
+    }
     if (length) *length += n;
     if (rec) {
       rec->box = b;
@@ -283,16 +307,6 @@ bool curve_bbox(const Curve& c, Bbox_2& b) {
     return false;
   }
 }
-
-// Asks for the records that c's box is read from (its ends' points), for a pass over many curves
-// that would otherwise wait on each in turn; nothing for curves without such ends.
-template <class Curve>
-auto prefetch_curve_box(const Curve& c, int) -> decltype(void(c.source()), void(c.target())) {
-  prefetch_record(c.source(), 0);
-  prefetch_record(c.target(), 0);
-}
-template <class Curve>
-void prefetch_curve_box(const Curve&, long) {}
 
 template <class Curve>
 bool x_range_bbox(const Curve& c, double lo, double hi, Bbox_2& b) {
