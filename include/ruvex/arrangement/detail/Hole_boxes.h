@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
@@ -49,13 +50,24 @@ private:
     if (!(d <= big)) return d > big ? big : -inf;  // beyond the floats (or not a number: anything)
     if (d < -big) return -inf;
     const float f = static_cast<float>(d);
-    return double(f) > d ? std::nextafter(f, -inf) : f;
+    return double(f) > d ? step(f, false) : f;
   }
   static float up(double d) {
     if (!(d >= -big)) return d < -big ? -big : inf;
     if (d > big) return inf;
     const float f = static_cast<float>(d);
-    return double(f) < d ? std::nextafter(f, inf) : f;
+    return double(f) < d ? step(f, true) : f;
+  }
+  // The float next to f (finite, from a rounding of a double within the floats) upward or downward: as
+  // nextafter toward infinity, on the bits, which a library call made cost more than the rest of a box.
+  static float step(float f, bool upward) {
+    if (f == 0) return upward ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    // The magnitude grows away from zero: upward for a positive f, downward for a negative one.
+    bits = (f > 0) == upward ? bits + 1 : bits - 1;
+    std::memcpy(&f, &bits, sizeof bits);
+    return f;
   }
   float v[4] = {0, 0, 0, 0};
 };
