@@ -110,6 +110,7 @@ public:
 
     // Read in place: the record stays valid for this walk, which changes nothing.
     const auto* landmark = generator->nearest_landmark_record(p);
+    if (!landmark) return _fallback(p);  // the vertices went behind the generator's back
     const Object& lm = landmark->object;
     const Point_2& s = landmark->point;
     Found res;

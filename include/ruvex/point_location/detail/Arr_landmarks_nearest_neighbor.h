@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace Ruvex {
 
@@ -29,6 +30,16 @@ public:
       return;
     }
     tree.reset(first == last ? new Tree() : new Tree(first, last));
+    tree_made = true;
+  }
+
+  // The same with the records moved in, not copied.
+  void init(std::vector<Landmark_point>&& records) {
+    if (tree || tree_made) {
+      std::cerr << "ERROR: init - tree exists" << std::endl;
+      return;
+    }
+    tree.reset(records.empty() ? new Tree() : new Tree(std::move(records)));
     tree_made = true;
   }
 

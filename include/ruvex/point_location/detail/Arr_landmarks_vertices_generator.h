@@ -5,6 +5,7 @@
 #include <ruvex/arrangement/Arr_observer.h>
 #include <ruvex/point_location/detail/Arr_landmarks_nearest_neighbor.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,38 +31,52 @@ public:
   ~Arr_landmarks_vertices_generator() override { nearest_neighbor.clear(); }
 
   // The nearest landmark's point; obj receives the landmark (empty without landmarks).
-  Point_2 nearest_landmark(const Point_2& p, Object& obj) { return nearest_neighbor.query_nearest(p, obj); }
+  Point_2 nearest_landmark(const Point_2& p, Object& obj) {
+    _take_pending();
+    return nearest_neighbor.query_nearest(p, obj);
+  }
   // The same landmark's record, read in place (null without landmarks); valid until the set changes.
-  const Landmark_point* nearest_landmark_record(const Point_2& p) { return nearest_neighbor.nearest_record(p); }
+  const Landmark_point* nearest_landmark_record(const Point_2& p) {
+    _take_pending();
+    return nearest_neighbor.nearest_record(p);
+  }
 
+  // Marks the set as the vertices that the arrangement holds now, in vertex-list order; they are
+  // read at the set's first use (a query, or a vertex creation, which the set must leave out).
+  // One-by-one insertion replaces the set after every piece, so a set that nobody asks for
+  // costs no pass over the vertices, as its tree costs no build.
   void rebuild() {
-    std::vector<Landmark_point> landmarks;
-    if (Observed_arrangement_2* arr = this->arrangement()) {
-      landmarks.reserve(arr->number_of_vertices());
-      for (auto v = arr->vertices_begin(); v != arr->vertices_end(); ++v)
-        landmarks.push_back(Landmark_point(v->point(), make_object(Vertex_const_handle(v))));
-    }
     nearest_neighbor.clear();
-    nearest_neighbor.init(landmarks.begin(), landmarks.end());
-    landmark_count = static_cast<int>(landmarks.size());
+    Observed_arrangement_2* arr = this->arrangement();
+    landmark_count = arr ? static_cast<int>(arr->number_of_vertices()) : 0;
+    pending = true;
+    created_since.clear();
     changes_since_rebuild = 0;
     ++rebuilds;
   }
 
   void clear_landmarks() {
     nearest_neighbor.clear();
+    pending = false;
+    created_since.clear();
     landmark_count = 0;
     changes_since_rebuild = 0;
   }
 
   bool is_suspended() const { return suspended; }
   // True when the set holds at least one landmark.
-  bool has_landmarks() const { return nearest_neighbor.size() > 0; }
+  bool has_landmarks() const { return pending ? landmark_count > 0 : nearest_neighbor.size() > 0; }
   int number_of_landmarks() const { return landmark_count; }
   int get_changes_since_rebuild() const { return changes_since_rebuild; }
   // How many landmark sets were taken so far (the constructor's first one included).
   long number_of_rebuilds() const { return rebuilds; }
-  const Nearest_neighbor& get_nearest_neighbor() const { return nearest_neighbor; }
+  // How many landmark records were made so far, over all sets.
+  long number_of_records_taken() const { return records_taken; }
+  // The structure with the current set read in.
+  const Nearest_neighbor& get_nearest_neighbor() {
+    _take_pending();
+    return nearest_neighbor;
+  }
 
   void after_assign() override {
     clear_landmarks();
@@ -86,7 +101,8 @@ public:
   }
   void after_attach() override { rebuild(); }
   void before_detach() override { clear_landmarks(); }
-  void after_create_vertex(Vertex_handle) override {
+  void after_create_vertex(Vertex_handle v) override {
+    if (pending) _note_created(v);
     if (!suspended) _on_local_change();
   }
   void after_remove_vertex() override {
@@ -108,11 +124,47 @@ protected:
   }
 
 private:
+  typedef typename Observed_arrangement_2::Vertex Vertex;
+
+  // A vertex made after the set was marked is no landmark. The local-change rule takes a new
+  // set after about sqrt(n) of them; beyond that (creations inside a global change), the set
+  // is read at once rather than the list left to grow.
+  void _note_created(Vertex_handle v) {
+    created_since.push_back(&*v);
+    if (created_since.size() > 64 + std::size_t(landmark_count)) _take_pending();
+  }
+
+  void _take_pending() {
+    if (!pending) return;
+    pending = false;
+    std::vector<Landmark_point> landmarks;
+    if (Observed_arrangement_2* arr = this->arrangement()) {
+      std::sort(created_since.begin(), created_since.end());
+      landmarks.reserve(arr->number_of_vertices());
+      for (auto v = arr->vertices_begin(); v != arr->vertices_end(); ++v) {
+        if (!created_since.empty() && std::binary_search(created_since.begin(), created_since.end(), &*v))
+          continue;
+        landmarks.push_back(Landmark_point(v->point(), make_object(Vertex_const_handle(v))));
+      }
+    }
+    created_since.clear();
+    // The same count unless vertices came or went without a notification (a file read in).
+    landmark_count = static_cast<int>(landmarks.size());
+    records_taken += static_cast<long>(landmarks.size());
+    nearest_neighbor.clear();
+    nearest_neighbor.init(std::move(landmarks));
+  }
+
   Nearest_neighbor nearest_neighbor;
   bool suspended = false;
   int changes_since_rebuild = 0;
   int landmark_count = 0;
   long rebuilds = 0;
+  long records_taken = 0;
+  // The set is marked but not yet read in.
+  bool pending = false;
+  // Vertices made since the set was marked, which it leaves out.
+  std::vector<const Vertex*> created_since;
 };
 
 }  // namespace Ruvex

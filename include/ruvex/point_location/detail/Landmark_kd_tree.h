@@ -18,6 +18,7 @@ public:
   Landmark_kd_tree() {}
   template <class Input_iterator>
   Landmark_kd_tree(Input_iterator first, Input_iterator last) : point_array(first, last) {}
+  explicit Landmark_kd_tree(std::vector<Record>&& records) : point_array(std::move(records)) {}
   Landmark_kd_tree(const Landmark_kd_tree&) = delete;
   Landmark_kd_tree& operator=(const Landmark_kd_tree&) = delete;
 
@@ -55,6 +56,8 @@ public:
   const Kd_node* root() const { return root_node; }
   const Kd_box* bounding_box() const { return bbox.get(); }
   const Record& point_at(std::size_t position) const { return *pointer_array[position]; }
+  // The i-th record in the order it was given.
+  const Record& record(std::size_t i) const { return point_array[i]; }
   // x and y of the record at a position of the pointer array (built tree only).
   const double* coordinates_at(std::size_t position) const { return coords.data() + 2 * position; }
   const Kd_node_pool& node_pool() const { return pool; }
