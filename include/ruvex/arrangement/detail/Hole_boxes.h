@@ -100,22 +100,26 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
       if (length) *length += rec->box_edges;
       return true;
     }
-    // The cycle is listed first; its curves, and then their points, are asked for some curves ahead of
-    // reading each box: they lie where they were made, far from each other.
-    static thread_local std::vector<const Curve*> curves;
-    curves.clear();
-    const Halfedge* h = h0;
-    do {
-      curves.push_back(&h->curve());
-      h = h->next();
-    } while (h != h0);
-    const std::size_t n = curves.size(), ahead = 8;
-    for (std::size_t k = 0; k < n && k < 2 * ahead; ++k) prefetch_address(curves[k]);
-    b = curves[0]->bbox();
-    for (std::size_t k = 1; k < n; ++k) {
-      if (k + 2 * ahead < n) prefetch_address(curves[k + 2 * ahead]);
-      if (k + ahead < n) prefetch_curve_box(*curves[k + ahead], 0);
-      b += curves[k]->bbox();
+    // A short cycle is read as it goes. A longer one is listed first; its curves, and then their
+    // points, are asked for some curves ahead of reading each box: they lie where they were made, far
+    // from each other.
+    const std::size_t ahead = 8;
+    std::size_t n = 1;
+    b = h0->curve().bbox();
+    const Halfedge* h = h0->next();
+    for (; h != h0 && n < ahead; h = h->next(), ++n) b += h->curve().bbox();
+    if (h != h0) {
+      static thread_local std::vector<const Curve*> curves;
+      curves.clear();
+      for (; h != h0; h = h->next()) curves.push_back(&h->curve());
+      const std::size_t m = curves.size();
+      for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(curves[k]);
+      for (std::size_t k = 0; k < m; ++k) {
+        if (k + 2 * ahead < m) prefetch_address(curves[k + 2 * ahead]);
+        if (k + ahead < m) prefetch_curve_box(*curves[k + ahead], 0);
+        b += curves[k]->bbox();
+      }
+      n += m;
     }
     if (length) *length += n;
     if (rec) {
