@@ -1,6 +1,7 @@
 // Range insertion into an arrangement with history against the general path (decorated curves cut by
 // the data traits): the same edges, the same curves on each edge and the same edges for each curve,
-// after the sweep and after later insertions, removals, splits and merges on both.
+// after the sweep and after later insertions, removals, splits and merges on both; and the halfedge
+// that each record keeps for an edge against the ones the arrangement gave its observers.
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 #include <support/history_helpers.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -155,6 +157,108 @@ TEST(HistoryRangeInsertion, AgreesWithTheDecoratedCurvesPath) {
       }
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(fast));
       ASSERT_EQ(history_text(general), history_text(fast)) << "after merges and a split";
+    }
+  }
+}
+
+// Keeps, for every edge, the halfedge last given in an after-notification; an edge that changes or
+// goes loses its entry first.
+class Given_halfedges : public Ruvex::Arr_observer<Arr::Base_arrangement_2> {
+public:
+  explicit Given_halfedges(Arr& arr) { attach(arr); }
+  std::set<const Arr::Halfedge*> given;
+
+  void after_create_edge(Hh e) override { give(e); }
+  void after_modify_edge(Hh e) override { give(e); }
+  void after_split_edge(Hh e1, Hh e2) override {
+    give(e1);
+    give(e2);
+  }
+  void after_merge_edge(Hh e) override { give(e); }
+  void before_modify_edge(Hh e, const Arr::X_monotone_curve_2&) override { drop(e); }
+  void before_split_edge(Hh e, Arr::Vertex_handle, const Arr::X_monotone_curve_2&,
+                         const Arr::X_monotone_curve_2&) override {
+    drop(e);
+  }
+  void before_merge_edge(Hh e1, Hh e2, const Arr::X_monotone_curve_2&) override {
+    drop(e1);
+    drop(e2);
+  }
+  void before_remove_edge(Hh e) override { drop(e); }
+
+private:
+  void give(Hh e) {
+    drop(e);
+    given.insert(e.ptr());
+  }
+  void drop(Hh e) {
+    given.erase(e.ptr());
+    given.erase(e->twin());
+  }
+};
+
+// Each record's set against the halfedges given for the edges whose lists name it, in address order;
+// empty when all agree.
+std::string kept_halfedge_mismatch(Arr& arr, const Given_halfedges& obs) {
+  std::map<const Segment*, std::vector<Hh>> expected;
+  std::size_t edges = 0;
+  for (const Arr::Halfedge* h : obs.given) {
+    ++edges;
+    for (const Segment* c : h->curve().data()) expected[c].push_back(Hh(const_cast<Arr::Halfedge*>(h)));
+  }
+  std::ostringstream err;
+  if (edges != arr.number_of_edges()) err << edges << " edges given, " << arr.number_of_edges() << " in the arrangement; ";
+  std::size_t i = 0;
+  for (auto c = arr.curves_begin(); c != arr.curves_end(); ++c, ++i) {
+    std::vector<Hh>& want = expected[c.ptr()];
+    std::sort(want.begin(), want.end(), [](Hh a, Hh b) { return std::less<const Arr::Halfedge*>()(a.ptr(), b.ptr()); });
+    if (want != std::vector<Hh>(c->induced_edges_begin(), c->induced_edges_end()))
+      err << "curve " << i << " keeps " << c->number_of_induced_edges() << " halfedges, " << want.size()
+          << " were given for its edges; ";
+  }
+  return err.str();
+}
+
+TEST(HistoryRangeInsertion, RecordsKeepTheHalfedgesGivenForTheirEdges) {
+  const Ruvex::test::Degenerate_case cases[] = {
+      {"tiny grid, overlaps and repeats", 3, 30, false},
+      {"small grid with single points", 4, 40, true},
+      {"wider grid", 10, 60, true},
+      {"isolated segments", 400, 40, false},
+  };
+  for (const Ruvex::test::Degenerate_case& mc : cases) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
+      SCOPED_TRACE(std::string(mc.name) + ", seed " + std::to_string(seed));
+      std::mt19937 rng(seed * 104729u);
+      const Ruvex::test::Degenerate_mix mix = mc.mix();
+      const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, mc.curves, mix);
+      const std::vector<Segment> more = Ruvex::test::degenerate_segments(rng, mc.curves / 3, mix);
+      const auto half = curves.begin() + std::ptrdiff_t(curves.size() / 2);
+      Arr arr;
+      Given_halfedges obs(arr);
+      arr.insert(curves.begin(), half);
+      ASSERT_EQ("", kept_halfedge_mismatch(arr, obs)) << "after the construction sweep";
+      arr.insert(half, curves.end());
+      ASSERT_EQ("", kept_halfedge_mismatch(arr, obs)) << "after the addition sweep";
+      for (const Segment& s : more) insert_curve(arr, s);
+      ASSERT_EQ("", kept_halfedge_mismatch(arr, obs)) << "after insertions one by one";
+      for (std::size_t k = arr.number_of_curves(); k-- > 0;) {
+        if (k % 3 != 0) continue;
+        Ch c = arr.curves_begin();
+        std::advance(c, std::ptrdiff_t(k));
+        arr._remove_curve(c);
+      }
+      ASSERT_EQ("", kept_halfedge_mismatch(arr, obs)) << "after removals";
+      Hh e1, e2;
+      for (int round = 0; round < 3 && mergeable_pair(arr, e1, e2); ++round) arr.merge_edge(e1, e2);
+      if (arr.number_of_edges() > 0) {
+        const Hh f = arr.halfedges_begin();
+        const Point& a = f->source()->point();
+        const Point& b = f->target()->point();
+        arr.split_edge(f, Point((a.x() + b.x()) / Ruvex::Gmpq(2), (a.y() + b.y()) / Ruvex::Gmpq(2)));
+      }
+      ASSERT_EQ("", kept_halfedge_mismatch(arr, obs)) << "after merges and a split";
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <ruvex/sweep_line/Arr_construction.h>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <functional>
 #include <list>
 #include <random>
@@ -201,6 +203,117 @@ TEST(ConstructionSweep, LoneEdgesAmongBoxesAgainstIncremental) {
     EXPECT_EQ(arr.number_of_holes(), plain.number_of_holes());
     EXPECT_EQ(faces_text(plain_inc), faces_text(plain));
     EXPECT_EQ(faces_text(arr), faces_text(plain));
+  }
+}
+
+// Segment traits whose make_x_monotone is a derived class's own: their range insertion cuts the
+// curves through Objects.
+struct Segment_traits_cut_through_objects : Seg_traits {
+  template <class OutputIterator>
+  OutputIterator make_x_monotone(const Curve_2& cv, OutputIterator out) const {
+    return Seg_traits::make_x_monotone(cv, out);
+  }
+};
+static_assert(Ruvex::detail::Direct_x_monotone_parts<Seg_traits>::value, "");
+static_assert(Ruvex::detail::Direct_x_monotone_parts<Ruvex::Arr_traits_basic_adaptor_2<Seg_traits>>::value, "");
+static_assert(!Ruvex::detail::Direct_x_monotone_parts<Segment_traits_cut_through_objects>::value, "");
+static_assert(!Ruvex::detail::Direct_x_monotone_parts<Seg_arr::Traits_2>::value, "");
+
+// The parts handed straight to the lists are those the Objects carry: the same curves (sharing the
+// input's points, in order and direction) and the same single points; and the plain arrangements
+// built from either agree with curve-by-curve insertion.
+TEST(ConstructionSweep, DirectPartsMatchThePartsThroughObjects) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + round % 3;
+    std::vector<Segment> in = Ruvex::test::degenerate_segments(rng, 10 + round, mix);
+    in.push_back(S(2, 2, 2, 2));
+    in.push_back(S(1, 0, 1, 3));
+    in.push_back(S(3, 1, 0, 1));
+    std::vector<Segment> direct, through;
+    std::vector<Point> direct_points, through_points;
+    Ruvex::make_x_monotone(in.begin(), in.end(), direct, direct_points, Ruvex::Arr_traits_basic_adaptor_2<Seg_traits>());
+    Ruvex::make_x_monotone(in.begin(), in.end(), through, through_points, Segment_traits_cut_through_objects());
+    ASSERT_EQ(through.size(), direct.size());
+    ASSERT_EQ(through_points.size(), direct_points.size());
+    EXPECT_EQ(in.size(), direct.size() + direct_points.size());
+    for (std::size_t i = 0; i < direct.size(); ++i) {
+      EXPECT_TRUE(direct[i].source().identical(through[i].source()));
+      EXPECT_TRUE(direct[i].target().identical(through[i].target()));
+      EXPECT_EQ(through[i].is_directed_right(), direct[i].is_directed_right());
+      EXPECT_EQ(through[i].is_vertical(), direct[i].is_vertical());
+      EXPECT_FALSE(direct[i].is_degenerate());
+    }
+    for (std::size_t i = 0; i < direct_points.size(); ++i) EXPECT_TRUE(direct_points[i].identical(through_points[i]));
+
+    Ruvex::Arrangement_2<Seg_traits> plain, plain_inc;
+    Ruvex::Arrangement_2<Segment_traits_cut_through_objects> cut;
+    Ruvex::insert_curves(plain, in.begin(), in.end());
+    Ruvex::insert_curves(cut, in.begin(), in.end());
+    for (const Segment& s : in) Ruvex::insert_curve(plain_inc, s);
+    expect_valid(plain);
+    EXPECT_EQ(plain.number_of_isolated_vertices(), cut.number_of_isolated_vertices());
+    EXPECT_EQ(faces_text(cut), faces_text(plain));
+    EXPECT_EQ(faces_text(plain_inc), faces_text(plain));
+  }
+}
+
+static_assert(Ruvex::detail::Sweep_in_place<Ruvex::Arrangement_2<Seg_traits>, std::vector<Segment>::const_iterator>::value, "");
+static_assert(Ruvex::detail::Sweep_in_place<Ruvex::Arrangement_2<Seg_traits>, std::list<Segment>::iterator>::value, "");
+static_assert(!Ruvex::detail::Sweep_in_place<Ruvex::Arrangement_2<Seg_traits>, std::move_iterator<std::vector<Segment>::iterator>>::value, "");
+static_assert(!Ruvex::detail::Sweep_in_place<Ruvex::Arrangement_2<Seg_traits>, std::istream_iterator<Segment>>::value, "");
+static_assert(!Ruvex::detail::Sweep_in_place<Ruvex::Arrangement_2<Segment_traits_cut_through_objects>, std::vector<Segment>::const_iterator>::value, "");
+
+// A range of segments swept where it lies (no copy of the input) gives what the sweep over copies
+// gives (a range without stable references), and curve-by-curve insertion: on mixes with single
+// points, shared ends, vertical and overlapping segments, into an empty arrangement and into one
+// that has edges already (the addition sweep then takes copies).
+TEST(ConstructionSweep, SweepInPlaceMatchesTheSweepOverCopies) {
+  std::mt19937 rng(31);
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + round % 4;
+    std::vector<Segment> in = Ruvex::test::degenerate_segments(rng, 8 + round, mix);
+    in.push_back(S(1, 1, 1, 1));
+    in.push_back(S(0, 2, 0, 5));
+    in.push_back(in.front());
+    const std::vector<Segment> before = {S(-3, -3, 9, 9), S(4, 4, 4, 4)};
+    for (int filled = 0; filled < 2; ++filled) {
+      SCOPED_TRACE(filled);
+      typedef Ruvex::Arrangement_2<Seg_traits> Plain;
+      Plain in_place, copied, inc;
+      if (filled) {
+        Ruvex::insert_curves(in_place, before.begin(), before.end());
+        Ruvex::insert_curves(copied, before.begin(), before.end());
+        for (const Segment& s : before) Ruvex::insert_curve(inc, s);
+      }
+      const std::list<Segment> listed(in.begin(), in.end());
+      std::vector<Segment> moved = in;
+      Ruvex::insert_curves(in_place, listed.begin(), listed.end());
+      Ruvex::insert_curves(copied, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+      for (const Segment& s : in) Ruvex::insert_curve(inc, s);
+      expect_valid(in_place);
+      EXPECT_EQ(copied.number_of_vertices(), in_place.number_of_vertices());
+      EXPECT_EQ(copied.number_of_edges(), in_place.number_of_edges());
+      EXPECT_EQ(copied.number_of_isolated_vertices(), in_place.number_of_isolated_vertices());
+      EXPECT_EQ(faces_text(copied), faces_text(in_place));
+      EXPECT_EQ(faces_text(inc), faces_text(in_place));
+      const long components = static_cast<long>(in_place.number_of_holes() + in_place.number_of_isolated_vertices());
+      EXPECT_EQ(1 + components, static_cast<long>(in_place.number_of_vertices()) -
+                                    static_cast<long>(in_place.number_of_edges()) +
+                                    static_cast<long>(in_place.number_of_faces()));
+      // The input is read, never changed.
+      ASSERT_EQ(in.size(), listed.size());
+      auto l = listed.begin();
+      for (const Segment& s : in) {
+        EXPECT_TRUE(l->source().identical(s.source()));
+        EXPECT_TRUE(l->target().identical(s.target()));
+        ++l;
+      }
+    }
   }
 }
 
@@ -463,6 +576,41 @@ TEST(ConstructionSweep, WindowedSetUpMatchesPushedEnds) {
       EXPECT_EQ(inc.number_of_edges(), bulk.number_of_edges());
       EXPECT_EQ(inc.number_of_faces(), bulk.number_of_faces());
       EXPECT_EQ(inc.number_of_isolated_vertices(), bulk.number_of_isolated_vertices());
+    }
+  }
+}
+
+// The set-up finds the curves of one array by their numbers and any others through a table of
+// their addresses: curves given in a vector, in a deque (in chunks, so not one array) and in a list
+// make the same records, in the same order, with windows of any size. Degenerate input: shared
+// ends, verticals, overlaps, single points, crossings at other curves' ends, rational ends.
+template <class Container>
+std::string swept_listing(const std::vector<Segment>& curves, std::size_t window) {
+  const Container in(curves.begin(), curves.end());
+  Plain_arr arr;
+  Watching_visitor v(&arr);
+  v.at_event = [] {};
+  Watched_sweep sweep(arr.get_traits(), &v);
+  if (window) sweep.set_set_up_window(window);
+  sweep.sweep(in.begin(), in.end());
+  expect_valid(arr);
+  return listing(arr);
+}
+
+TEST(ConstructionSweep, CurvesInOneArraySetUpAsCurvesFoundByAddress) {
+  std::mt19937 rng(6151);
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 3 + 2 * (round % 5);
+    mix.allow_rational = round % 2 == 1;
+    // Past a deque's first chunk from the second round on.
+    const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, round == 0 ? 12 : 40 + 30 * round, mix);
+    for (const std::size_t window : {1, 3, 64, 0}) {
+      SCOPED_TRACE(window);
+      const std::string in_array = swept_listing<std::vector<Segment>>(curves, window);
+      EXPECT_EQ(swept_listing<std::list<Segment>>(curves, window), in_array);
+      EXPECT_EQ(swept_listing<std::deque<Segment>>(curves, window), in_array);
     }
   }
 }

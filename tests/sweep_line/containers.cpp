@@ -227,6 +227,116 @@ TEST(Multiset, InsertAtTheSearchPlace) {
   }
 }
 
+// In-order walk of the tree links from the root (the order the threads must give).
+void walk(const Set::Node* n, const Set::Node* nil, std::vector<const Set::Node*>& out) {
+  if (n == nil) return;
+  walk(n->left, nil, out);
+  out.push_back(n);
+  walk(n->right, nil, out);
+}
+std::vector<const Set::Node*> tree_order(Set& s) {
+  std::vector<const Set::Node*> out;
+  if (s.empty()) return out;
+  const Set::Node* nil = s.begin()->left;
+  const Set::Node* root = s.begin();
+  while (root->parent != nil) root = root->parent;
+  walk(root, nil, out);
+  return out;
+}
+
+// The threads that successor and predecessor follow against walks of the tree links, after every
+// kind of edit: insertion before the first, the last and inner positions, at a search place, at equal
+// values, erasure of the ends and of inner nodes (with two children too), down to empty and up again.
+TEST(Multiset, NeighboursAgreeWithTreeWalks) {
+  std::mt19937 rng(11);
+  std::vector<int> values(6000);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const unsigned r = rng() % 20;
+    values[i] = r == 0 ? -1 - int(i) : (r == 1 ? 100000 + int(i) : int(rng() % 300));  // new ends now and then
+  }
+  Set s;
+  std::vector<Set::iterator> positions;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const bool shrink = i > 3000;
+    if (!positions.empty() && rng() % (shrink ? 2 : 4) == 0) {
+      const unsigned how = rng() % 3;
+      std::size_t k = rng() % positions.size();
+      if (how == 0) k = std::size_t(std::find(positions.begin(), positions.end(), s.begin()) - positions.begin());
+      if (how == 1)
+        k = std::size_t(std::find(positions.begin(), positions.end(), s.predecessor(s.end())) - positions.begin());
+      s.erase(positions[k]);
+      positions.erase(positions.begin() + std::ptrdiff_t(k));
+    }
+    if (!shrink || rng() % 3 == 0) {
+      bool found = false;
+      Set::Place place;
+      const Set::iterator lower = s.find_lower(values[i], Int_cmp(), found, place);
+      positions.push_back(found || rng() % 2 ? s.insert_before(lower, &values[i]) : s.insert_at(place, &values[i]));
+    }
+    const std::vector<const Set::Node*> order = tree_order(s);
+    ASSERT_EQ(positions.size(), order.size());
+    // Walks that stop at a broken thread (null) or after more steps than there are nodes.
+    std::vector<const Set::Node*> forward, backward;
+    for (Set::iterator p = s.begin(); p && p != s.end() && forward.size() <= order.size(); p = s.successor(p)) {
+      ASSERT_NE(nullptr, s.predecessor(p));
+      ASSERT_EQ(p, s.successor(s.predecessor(p)));
+      forward.push_back(p);
+    }
+    for (Set::iterator p = s.predecessor(s.end()); p && p != s.begin_marker() && backward.size() <= order.size();
+         p = s.predecessor(p))
+      backward.push_back(p);
+    ASSERT_EQ(order, forward) << i;
+    ASSERT_EQ(std::vector<const Set::Node*>(order.rbegin(), order.rend()), backward) << i;
+    ASSERT_EQ(s.begin_marker(), s.predecessor(s.begin()));
+    ASSERT_EQ(s.end(), s.successor(s.predecessor(s.end())));
+    ASSERT_EQ(s.end(), s.successor(s.end()));
+    ASSERT_EQ(s.begin_marker(), s.predecessor(s.begin_marker()));
+    if (i % 50 == 0) ASSERT_TRUE(is_red_black(s)) << i;
+  }
+  while (!positions.empty()) {
+    s.erase(positions.back());
+    positions.pop_back();
+  }
+  EXPECT_EQ(s.end(), s.begin());
+  EXPECT_EQ(s.begin_marker(), s.predecessor(s.end()));
+}
+
+// A record with a sweep key: its nodes keep a copy taken at insertion, and a comparator that takes
+// nodes reads that copy (the search does not read the records).
+struct Keyed_record {
+  struct Key {
+    int y;
+  } sweep_key;
+};
+typedef Ruvex::Multiset_node<Keyed_record*> Keyed_node;
+struct Kept_cmp {
+  int operator()(int key, const Keyed_node& n) const { return key < n.kept.key.y ? -1 : (key > n.kept.key.y ? 1 : 0); }
+  int operator()(int key, const Keyed_record* r) const { return key < r->sweep_key.y ? -1 : (key > r->sweep_key.y ? 1 : 0); }
+};
+static_assert(std::is_empty<Ruvex::detail::Node_key<const int*>::type>::value, "values without keys keep nothing");
+
+TEST(Multiset, NodesKeepTheKeyOfTheirRecord) {
+  std::vector<Keyed_record> records(50);
+  Ruvex::Multiset<Keyed_record*, Kept_cmp> s;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].sweep_key.y = int(2 * i);
+    s.insert_before(s.end(), &records[i]);
+  }
+  for (Keyed_record& r : records) r.sweep_key.y = -r.sweep_key.y;  // the copies stay as they were
+  for (int key = -1; key <= 100; ++key) {
+    bool found = false;
+    const Keyed_node* p = s.find_lower(key, Kept_cmp(), found);
+    const std::size_t want = key < 0 ? 0 : std::size_t(key + 1) / 2;
+    ASSERT_EQ(key >= 0 && key % 2 == 0 && key < 100, found) << key;
+    if (want < records.size()) {
+      ASSERT_EQ(&records[want], p->object) << key;
+      ASSERT_EQ(int(2 * want), p->kept.key.y);
+    } else {
+      ASSERT_EQ(s.end(), p) << key;
+    }
+  }
+}
+
 struct Dummy {};
 typedef Ruvex::Curves_pair<Dummy> Pair;
 typedef Ruvex::Open_hash<Pair, Ruvex::Curves_pair_hash_functor, Ruvex::Curves_pair_equal_functor> Pair_set;
@@ -453,6 +563,40 @@ TEST(ExactKeySort, AgreesWithPlainSort) {
       Ruvex::detail::sort_exact_keys(keys);
       ASSERT_EQ(expect.size(), keys.size());
       for (std::size_t i = 0; i < m; ++i) EXPECT_EQ(expect[i].index, keys[i].index) << i;
+    }
+}
+
+// The sort marks the first key of each run of equal points as it puts the buckets back, also where
+// a run spans buckets or crowds one; the range of x may be given wider than the keys' own.
+TEST(ExactKeySort, MarksTheFirstOfEachRun) {
+  using Ruvex::detail::Exact_key;
+  std::mt19937 rng(17);
+  for (int kind = 0; kind < 4; ++kind)
+    for (std::size_t m : {10, 4095, 4096, 5000, 40000}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " size " << m);
+      std::vector<Exact_key> keys(m);
+      for (std::size_t i = 0; i < m; ++i) {
+        const int r = std::uniform_int_distribution<int>(0, kind == 0 ? 20 : int(std::min<std::size_t>(2000, m / 4)))(rng);
+        double x = double(r), y = double(r % 3);
+        if (kind == 2) x = (i % 5 == 0) ? -0.0 : 0.0, y = double(r % 2);  // one x, signed zeros
+        if (kind == 3) y = (i % 2) ? 0.0 : -0.0;
+        keys[i] = Exact_key{x, y, unsigned(i), i % 3 == 0};
+      }
+      std::vector<Exact_key> expect = keys;
+      std::sort(expect.begin(), expect.end(), Ruvex::detail::exact_key_less);
+      if (kind == 1)
+        Ruvex::detail::sort_exact_keys(keys, -10.0, 5000.0);
+      else
+        Ruvex::detail::sort_exact_keys(keys);
+      ASSERT_EQ(expect.size(), keys.size());
+      std::size_t runs = 0;
+      for (std::size_t i = 0; i < m; ++i) {
+        EXPECT_EQ(expect[i].index, keys[i].index) << i;
+        const bool first = i == 0 || expect[i - 1].x != expect[i].x || expect[i - 1].y != expect[i].y;
+        EXPECT_EQ(first, keys[i].starts_run) << i;
+        runs += first;
+      }
+      EXPECT_LT(runs, m);  // equal points do come
     }
 }
 

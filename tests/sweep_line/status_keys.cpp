@@ -9,6 +9,7 @@
 #include <support/arrangement_validity.h>
 #include <support/generators.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -99,6 +100,41 @@ TEST(StatusKeys, SearchesReadingThePointOnceBuildWhatPointSweepsBuild) {
   const std::vector<Input> inputs = ::inputs();
   static_assert(detail::Reads_point_once<Arr_segment_traits_2, Arr_segment_traits_2::Point_2>::value, "");
   static_assert(!detail::Reads_point_once<Counting_traits, Arr_segment_traits_2::Point_2>::value, "");
+  for (std::size_t n = 0; n < inputs.size(); ++n) {
+    SCOPED_TRACE(::testing::Message() << "input " << n);
+    ASSERT_NO_FATAL_FAILURE(expect_builds_as_keyless<Arr_segment_traits_2>(inputs[n]));
+  }
+}
+
+// Many curves on the status line at once, as on large sparse inputs, with the degenerate cases among
+// them: short pieces snapped to a grid (shared ends, verticals, overlaps, equal x, touching), under
+// long curves through grid points (crossings at other curves' ends), on coarse and fine grids.
+Input long_status_line(std::mt19937& rng, int grid, int pieces, int long_curves) {
+  Input out;
+  auto coord = [&](int v) { return std::max(0, std::min(grid, v)); };
+  for (int i = 0; i < pieces; ++i) {
+    const int x = int(rng() % unsigned(grid + 1)), y = int(rng() % unsigned(grid + 1));
+    const int dx = int(rng() % 4), dy = int(rng() % 7) - 3;
+    out.push_back(test::Gen_segment(Arr_segment_2::Point_2(x, y), Arr_segment_2::Point_2(coord(x + dx), coord(y + dy))));
+  }
+  for (int i = 0; i < long_curves; ++i) {
+    const int y0 = int(rng() % unsigned(grid + 1)), y1 = int(rng() % unsigned(grid + 1));
+    out.push_back(test::Gen_segment(Arr_segment_2::Point_2(0, y0), Arr_segment_2::Point_2(grid, y1)));
+  }
+  return out;
+}
+
+TEST(StatusKeys, LongStatusLinesBuildWhatPointSweepsBuild) {
+  std::mt19937 rng(17);
+  struct Row {
+    int grid, pieces, long_curves;
+  };
+  std::vector<Input> inputs;
+  for (const Row& r : {Row{8, 150, 6}, Row{30, 300, 20}, Row{120, 400, 40}, Row{1000, 500, 60}})
+    for (int k = 0; k < 2; ++k) inputs.push_back(long_status_line(rng, r.grid, r.pieces, r.long_curves));
+  test::Degenerate_mix mix;
+  mix.grid = 16;
+  inputs.push_back(test::degenerate_segments(rng, 250, mix));
   for (std::size_t n = 0; n < inputs.size(); ++n) {
     SCOPED_TRACE(::testing::Message() << "input " << n);
     ASSERT_NO_FATAL_FAILURE(expect_builds_as_keyless<Arr_segment_traits_2>(inputs[n]));

@@ -1112,8 +1112,9 @@ private:
   Halfedge* _new_edge_pair(const X_monotone_curve_2& cv) {
     X_monotone_curve_2* copy = new X_monotone_curve_2(cv);
     Halfedge* h = dcel.new_edge();
-    h->set_curve(copy);
-    h->twin()->set_curve(copy);
+    // A fresh pair lies on no cycle: no hole box hears of the curve.
+    h->_set_fresh_curve(copy);
+    h->twin()->_set_fresh_curve(copy);
     return h;
   }
 

@@ -341,6 +341,12 @@ public:
     H::set_curve(c);
     _widen_hole_box(false);
   }
+  // For a halfedge on no cycle yet (a new edge's): no hole box to widen.
+  template <class Curve>
+  void _set_fresh_curve(Curve* c) {
+    assert(!hole());
+    H::set_curve(c);
+  }
   // Called when the curve changes in place.
   void forget_hole_box() const { _widen_hole_box(false); }
 

@@ -30,6 +30,8 @@
 
 namespace Ruvex {
 
+class Arr_segment_traits_2;  // its curves skip the cutting in the range insertion
+
 namespace detail {
 // The handles of a curve record's set in one word: the handle itself (most curves induce one
 // edge), or, with the low bit set, the address of an array from the small-block pool with its
@@ -62,6 +64,12 @@ public:
   // Only after a push_back that left two handles or more.
   void set_filed_from(std::uint32_t f) { array()->filed = f; }
 
+  // The first handle of an empty set that keeps it in place; false, changing nothing, otherwise.
+  bool put_first(H h) {
+    if (word.ptr() != nullptr || !fits_in_place(h)) return false;
+    word = h;
+    return true;
+  }
   void push_back(H h) {
     if (!in_array()) {
       if (word.ptr() == nullptr && fits_in_place(h)) {
@@ -206,6 +214,8 @@ public:
     // One halfedge per edge, whatever path fills the set, so removal never meets a freed twin; the
     // first halfedge given for an edge stays.
     void _insert(Halfedge_handle h) {
+      // Most records get their one halfedge here: an empty set neither files nor holds a twin.
+      if (halfedges.put_first(h)) return;
       if (!_filing() && (halfedges.empty() || _before(halfedges.back(), h))) {
         if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
         return;
@@ -420,7 +430,17 @@ public:
     // in (the usual case: a sweep makes a curve's edges one after another); only records that start
     // filing wait for the flush.
     void _add(Halfedge_handle e) {
-      for (Base_curve_2* c : e->curve().data()) {
+      const typename X_monotone_curve_2::Data& d = e->curve().data();
+      // The usual edge: one curve, whose record holds nothing yet, so its first halfedge goes in place.
+      if (d.size() == 1 && _record_of(d.front())->halfedges.put_first(e)) return;
+      _add_to_each(e, d);
+    }
+    // Out of line, so that the usual edge above saves no registers.
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    void _add_to_each(Halfedge_handle e, const typename X_monotone_curve_2::Data& d) {
+      for (Base_curve_2* c : d) {
         Curve_halfedges* rec = _record_of(c);
         const bool was_filing = rec->_filing();
         rec->_insert(e);
@@ -490,7 +510,7 @@ public:
 
   // One record per curve, then all of them in one aggregated insertion. Each record's curve is cut by
   // the base family and its pieces are built in place with the record's one-element list: no
-  // decorated curve copied in between, nor a second Object per piece.
+  // decorated curve copied in between, nor a second Object per piece (a segment needs no cutting).
   template <class InputIterator>
   void _insert_curves(InputIterator first, InputIterator last) {
     typedef detail::Range_insertion<Base_arrangement_2> Insertion;
@@ -508,6 +528,14 @@ public:
       Curve_halfedges* rec = _new_curve_record(*first).ptr();
       typename X_monotone_curve_2::Data one;
       one.push_back(static_cast<Base_curve_2*>(rec));
+      if constexpr (std::is_same<Base_traits_2, Arr_segment_traits_2>::value) {
+        // A segment is its own one x-monotone part, or a point: no Object made and read back.
+        if (rec->curve().is_degenerate())
+          points.push_back(rec->curve().source());
+        else
+          pieces.emplace_back(rec->curve(), std::move(one));
+        continue;
+      }
       parts.clear();
       traits.make_x_monotone(rec->curve(), std::back_inserter(parts));
       for (const Object& o : parts) {

@@ -58,6 +58,7 @@ public:
     std::copy(b, e, items());
     count = n;
   }
+  void copy_from(const Unique_list_store& o) { assign(o.begin(), o.begin() + o.size()); }
   void clear() {
     release();
     count = 0;
@@ -155,6 +156,13 @@ public:
     release();
     set_array(h);
   }
+  // A copy of the usual one-element list is the word itself: no call, nothing to free.
+  void copy_from(const Unique_list_store& o) {
+    if (((bits(word) | bits(o.word)) & 1u) == 0)
+      word = o.word;
+    else
+      copy_arrays(o);
+  }
   void clear() {
     release();
     word = nullptr;
@@ -182,6 +190,13 @@ private:
   static void deallocate(Header* h) { Small_pool::deallocate(h, sizeof(Header) + h->cap * sizeof(D)); }
   void release() {
     if (in_array()) deallocate(array());
+  }
+  // Out of line, so that every copy of a curve keeps only the test above.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void copy_arrays(const Unique_list_store& o) {
+    assign(o.begin(), o.begin() + o.size());
   }
 
   D word = nullptr;
@@ -301,7 +316,7 @@ private:
   // Up to this many elements a linear look-up is cheaper than an index.
   static const std::size_t small_size = 32;
 
-  void assign_from(const _Unique_list& l) { items.assign(l.begin(), l.end()); }
+  void assign_from(const _Unique_list& l) { items.copy_from(l.items); }
 
   std::vector<D> sorted_unique() const {
     std::vector<D> v(begin(), end());
@@ -325,6 +340,7 @@ public:
   _Curve_data_ex() : Curve_(), m_data() {}
   _Curve_data_ex(const Curve_& cv) : Curve_(cv), m_data() {}
   _Curve_data_ex(const Curve_& cv, const Data_& d) : Curve_(cv), m_data(d) {}
+  _Curve_data_ex(const Curve_& cv, Data_&& d) : Curve_(cv), m_data(std::move(d)) {}
   _Curve_data_ex(const _Curve_data_ex& cv) : Curve_(cv), m_data(cv.m_data) {}
 
   _Curve_data_ex(_Curve_data_ex&& cv) noexcept(std::is_nothrow_move_constructible<Curve_>::value &&

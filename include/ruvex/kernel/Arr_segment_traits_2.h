@@ -308,7 +308,12 @@ public:
     if (p.small && k.usable()) {
       const __int128 left = static_cast<__int128>(std::int64_t(k.rx) - k.lx) * (p.iy - k.ly);
       const __int128 right = static_cast<__int128>(std::int64_t(k.ry) - k.ly) * (p.ix - k.lx);
-      return left > right ? LARGER : (left < right ? SMALLER : EQUAL);
+      // The sign of the difference (which fits) by arithmetic: the side a status-line search takes
+      // is unpredictable.
+      const __int128 d = left - right;
+      const std::int64_t hi = static_cast<std::int64_t>(d >> 64);
+      const std::uint64_t lo = static_cast<std::uint64_t>(d);
+      return static_cast<Comparison_result>(static_cast<int>(hi >> 63) | static_cast<int>((static_cast<std::uint64_t>(hi) | lo) != 0));
     }
 #endif
     return _compare_y_at_x_filtered(p, k, cv);
@@ -353,6 +358,18 @@ public:
   Object& make_x_monotone(const Curve_2& cv, Object& out) const {
     make_x_monotone(cv, detail::Object_overwriter(out));
     return out;
+  }
+  // The parts make_x_monotone gives, handed to the two lists without an Object each (a range
+  // insertion cuts every input curve so). The family whose make_x_monotone this matches:
+  typedef Arr_segment_traits_2 X_monotone_parts_family;
+  // A segment is its own one part, unless it is a single point.
+  static bool _is_own_x_monotone_part(const Curve_2& cv) { return !cv.is_degenerate(); }
+  template <class CurveList, class PointList>
+  static void _x_monotone_parts(const Curve_2& cv, CurveList& curves, PointList& points) {
+    if (_is_own_x_monotone_part(cv))
+      curves.push_back(cv);
+    else
+      points.push_back(cv.source());
   }
 
   // p lies in the interior of cv; both halves keep cv's line and direction.

@@ -136,11 +136,18 @@ public:
   void add_subcurve(const X_monotone_curve_2& cv, Subcurve* sc) {
     Event* L = sc->last_event;
     Event* P = this->sweep->current_event;
-    const int j = L->compute_halfedge_jump_count(sc);
     Halfedge_handle r = L->halfedge;
     const Halfedge_handle p = P->halfedge;
-    if (r != Halfedge_handle())
-      for (int k = 0; k < j; ++k) r = r->next()->twin();
+    if (r == Halfedge_handle() && L->right_curves.size() == 1 && !L->has_left_curves()) {
+      // sc alone leaves L, which has no edge yet (most edges of sparse input start so): there is
+      // nothing to walk around L, only sc's mark to set, as the jump count would.
+      if (L->right_curves_inserted.size() < 1) L->right_curves_inserted.resize(1);
+      L->right_curves_inserted.set(0);
+    } else {
+      const int j = L->compute_halfedge_jump_count(sc);
+      if (r != Halfedge_handle())
+        for (int k = 0; k < j; ++k) r = r->next()->twin();
+    }
     Halfedge_handle he;
     if (r == Halfedge_handle()) {
       if (p == Halfedge_handle())
@@ -176,7 +183,8 @@ protected:
     if (sc->halfedge_indices.empty()) return;
     unfiled.push_back(Filing{right_to_left.ptr(), static_cast<unsigned>(index_pool.size()),
                              static_cast<unsigned>(sc->halfedge_indices.size())});
-    index_pool.insert(index_pool.end(), sc->halfedge_indices.begin(), sc->halfedge_indices.end());
+    // Mostly one index: pushed one by one, without the range insertion's set-up.
+    for (unsigned i : sc->halfedge_indices) index_pool.push_back(i);
     sc->halfedge_indices.clear();
   }
   // In filing order, so a halfedge filed twice keeps its last range.

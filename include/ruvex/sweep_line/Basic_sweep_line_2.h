@@ -172,26 +172,28 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
   for (std::size_t b = 0; b < buckets; ++b) spread_exact_keys(f + start[b], f + start[b + 1], levels - 1);
 }
 
-// Sorts the keys by (x, y, index). Many keys are spread by x into buckets of a few keys each, out
-// of place: each key is written once to its bucket's next cell, with no chain of dependent reads
-// (swapping keys into buckets in place waits on a miss at nearly every key, once the keys outgrow
-// the cache). Each bucket is then sorted on its way back, in cache; a crowded one is spread again.
-// The copy lives only while the keys are sorted, before any event is made.
-inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+// Marks the first key of each run of equal points in [f, l), sorted; prev is the key before f, if
+// any.
+inline void mark_exact_runs(Exact_key* f, Exact_key* l, const Exact_key* prev) {
+  for (Exact_key* k = f; k != l; prev = k++) k->starts_run = !prev || prev->x != k->x || prev->y != k->y;
+}
+
+// Sorts the keys by (x, y, index), their x lying in [lo, hi], and marks the first of each run of
+// equal points. Many keys are spread by x into buckets of a few keys each, out of place: each key
+// is written once to its bucket's next cell, with no chain of dependent reads (swapping keys into
+// buckets in place waits on a miss at nearly every key, once the keys outgrow the cache). Each
+// bucket is then sorted and marked on its way back, in cache; a crowded one is spread again. The
+// copy lives only while the keys are sorted, before any event is made.
+inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) {
   const std::size_t m = keys.size();
   Exact_key* const f = keys.data();
-  if (m < 4096) {
-    spread_exact_keys(f, f + m, 2);
-    return;
-  }
-  double lo = f->x, hi = lo;
-  for (std::size_t k = 0; k < m; ++k) {
-    lo = std::min(lo, f[k].x);
-    hi = std::max(hi, f[k].x);
-  }
   const double width = hi - lo;
-  if (!(width > 0) || !std::isfinite(width)) {
-    std::sort(f, f + m, exact_key_less);
+  if (m < 4096 || !(width > 0) || !std::isfinite(width)) {
+    if (m < 4096)
+      spread_exact_keys(f, f + m, 2);
+    else
+      std::sort(f, f + m, exact_key_less);
+    mark_exact_runs(f, f + m, nullptr);
     return;
   }
   const std::size_t buckets = std::min<std::size_t>(m / 4, std::size_t(1) << 17);
@@ -214,8 +216,18 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys) {
       spread_exact_keys(f + from, f + to, 1);
     else
       sort_few_exact_keys(f + from, f + to);
+    mark_exact_runs(f + from, f + to, from ? f + from - 1 : nullptr);
     from = to;
   }
+}
+inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+  if (keys.empty()) return;
+  double lo = keys[0].x, hi = lo;
+  for (const Exact_key& k : keys) {
+    lo = std::min(lo, k.x);
+    hi = std::max(hi, k.x);
+  }
+  sort_exact_keys(keys, lo, hi);
 }
 
 // -1, 0 or 1 where the intervals decide, 2 where only the numbers can.
@@ -583,25 +595,39 @@ public:
       return;
     }
     const unsigned n = number_of_subcurves;
-    std::vector<const X_monotone_curve_2*>& input = set_up_input;
-    input.reserve(n);
-    for (; first != last; ++first) input.push_back(&*first);
+    // Curves that lie in one array (most input) are found from their number: the set-up keeps no
+    // table of their addresses, and making an end reads one record fewer.
+    set_up_base = n ? &*first : nullptr;
+    {
+      unsigned i = 0;
+      for (CurveIterator it = first; set_up_base && it != last; ++it, ++i)
+        if (&*it != set_up_base + i) set_up_base = nullptr;
+    }
+    if (!set_up_base) {
+      set_up_input.reserve(n);
+      for (; first != last; ++first) set_up_input.push_back(&*first);
+    }
     // Points whose coordinates are doubles exactly (most input) sort on those alone, in keys of
     // 24 bytes; the order is the same.
     if (detail::Has_intervals<Point_2>::value) {
       std::vector<detail::Exact_key>& keys = exact_keys;
       keys.resize(2 * std::size_t(n));
       bool exact = true;
+      // The range of x, for the sort, taken as the keys are made (a pass over them saved).
+      double lo = HUGE_VAL, hi = -HUGE_VAL;
       for (unsigned i = 0; exact && i < n; ++i) {
-        exact = fill_exact_key(traits->max_vertex(*input[i]), keys[2 * std::size_t(i)], detail::Has_intervals<Point_2>()) &&
-                fill_exact_key(traits->min_vertex(*input[i]), keys[2 * std::size_t(i) + 1], detail::Has_intervals<Point_2>());
-        keys[2 * std::size_t(i)].index = 2 * i;
-        keys[2 * std::size_t(i) + 1].index = 2 * i + 1;
+        const X_monotone_curve_2& cv = set_up_curve(i);
+        detail::Exact_key& r = keys[2 * std::size_t(i)];
+        detail::Exact_key& l = keys[2 * std::size_t(i) + 1];
+        exact = fill_exact_key(traits->max_vertex(cv), r, detail::Has_intervals<Point_2>()) &&
+                fill_exact_key(traits->min_vertex(cv), l, detail::Has_intervals<Point_2>());
+        r.index = 2 * i;
+        l.index = 2 * i + 1;
+        lo = std::min(lo, l.x);
+        hi = std::max(hi, r.x);
       }
       if (exact) {
-        detail::sort_exact_keys(keys);
-        for (std::size_t k = 0; k < keys.size(); ++k)
-          keys[k].starts_run = k == 0 || keys[k - 1].x != keys[k].x || keys[k - 1].y != keys[k].y;
+        detail::sort_exact_keys(keys, lo, hi);
         start_set_up(keys, true);
         return;
       }
@@ -613,8 +639,9 @@ public:
     for (unsigned i = 0; i < n; ++i) {
       detail::End_key& r = keys[2 * std::size_t(i)];
       detail::End_key& l = keys[2 * std::size_t(i) + 1];
-      keyed = fill_key(traits->max_vertex(*input[i]), r, detail::Has_intervals<Point_2>()) && keyed;
-      keyed = fill_key(traits->min_vertex(*input[i]), l, detail::Has_intervals<Point_2>()) && keyed;
+      const X_monotone_curve_2& cv = set_up_curve(i);
+      keyed = fill_key(traits->max_vertex(cv), r, detail::Has_intervals<Point_2>()) && keyed;
+      keyed = fill_key(traits->min_vertex(cv), l, detail::Has_intervals<Point_2>()) && keyed;
       r.index = 2 * i;
       l.index = 2 * i + 1;
     }
@@ -687,8 +714,8 @@ public:
   // What a released event owns goes now; its record goes too once the sweep has passed the event,
   // where the visitor allows it, and otherwise stays until the sweep completes.
   void deallocate_event(Event* e) override {
-    Subcurve_container().swap(e->left_curves);
-    Subcurve_container().swap(e->right_curves);
+    e->left_curves.reset();
+    e->right_curves.reset();
     detail::release_event_extras(*e, 0);
     if (detail::Gives_back_events<Visitor>::value && e->passed == 1) {
       e->passed = 2;
@@ -760,8 +787,10 @@ protected:
 
   // The end point of input curve j / 2 of the set-up: its left end for odd j.
   decltype(auto) end_of(unsigned j) const {
-    return (j & 1) ? traits->min_vertex(*set_up_input[j >> 1]) : traits->max_vertex(*set_up_input[j >> 1]);
+    return (j & 1) ? traits->min_vertex(set_up_curve(j >> 1)) : traits->max_vertex(set_up_curve(j >> 1));
   }
+  // Input curve i of the set-up.
+  const X_monotone_curve_2& set_up_curve(unsigned i) const { return set_up_base ? set_up_base[i] : *set_up_input[i]; }
   // Two ends of the set-up, by their keys where these tell.
   int compare_keys(const detail::End_key& a, const detail::End_key& b) const {
     if (end_keys_keyed) {
@@ -827,26 +856,50 @@ protected:
   // made, and on to the end of the run there (a run is made whole, before its event is handled).
   template <class Key>
   void make_keys(std::vector<Key>& keys, std::size_t stop) {
+    if (set_up_base)
+      make_keys(keys, stop, Curve_array{set_up_base});
+    else
+      make_keys(keys, stop, Curve_table{set_up_input.data()});
+  }
+  // The set-up's curves by number: in one array, or through a table of their addresses.
+  struct Curve_array {
+    static constexpr bool direct = true;
+    const X_monotone_curve_2* base;
+    const X_monotone_curve_2& operator[](unsigned i) const { return base[i]; }
+    const void* entry(unsigned i) const { return base + i; }
+    static constexpr std::size_t entry_size = sizeof(X_monotone_curve_2);
+  };
+  struct Curve_table {
+    static constexpr bool direct = false;
+    const X_monotone_curve_2* const* table;
+    const X_monotone_curve_2& operator[](unsigned i) const { return *table[i]; }
+    const void* entry(unsigned i) const { return table + i; }
+    static constexpr std::size_t entry_size = sizeof(const X_monotone_curve_2*);
+  };
+  template <class Key, class Curves>
+  void make_keys(std::vector<Key>& keys, std::size_t stop, const Curves input) {
     const std::size_t total = keys.size();
-    const std::vector<const X_monotone_curve_2*>& input = set_up_input;
     std::vector<unsigned>& slot = set_up_slot;
     Event* e = nullptr;
     std::size_t k = keys_made;
     for (; k < total && (k < stop || !keys[k].starts_run); ++k) {
       // The ends taken in key order lie anywhere in memory: what the pass reads for a key (the
-      // curve's address and slot, the curve, the records of its ends) is asked for some keys
+      // curve, or its address, and its slot; the records of its ends) is asked for some keys
       // before, each stage reading what an earlier one fetched.
-      if constexpr (std::is_reference<decltype(traits->min_vertex(*input[0]))>::value) {
-        constexpr std::size_t near = 4, mid = 8, far = 12;
+      if constexpr (std::is_reference<decltype(traits->min_vertex(input[0]))>::value) {
+        constexpr std::size_t far = Curves::direct ? 16 : 12, mid = 8, near = Curves::direct ? 8 : 4;
         if (k + far < total) {
           const unsigned i = keys[k + far].index >> 1;
-          detail::prefetch_address(&input[i]);
+          // Both ends of the entry: a curve of the array may straddle two cache lines.
+          detail::prefetch_address(input.entry(i));
+          detail::prefetch_address(static_cast<const char*>(input.entry(i)) + input.entry_size - 1);
           detail::prefetch_address(&slot[i]);
         }
-        if (k + mid < total) detail::prefetch_address(input[keys[k + mid].index >> 1]);
+        if constexpr (!Curves::direct)
+          if (k + mid < total) detail::prefetch_address(&input[keys[k + mid].index >> 1]);
         if (k + near < total) {
           const unsigned j = keys[k + near].index;
-          const X_monotone_curve_2& cv = *input[j >> 1];
+          const X_monotone_curve_2& cv = input[j >> 1];
           detail::prefetch_record(traits->max_vertex(cv), 0);
           // A left end, the first of its curve's ends met: the subcurve made there copies both,
           // and the curve.
@@ -858,7 +911,8 @@ protected:
       }
       const unsigned j = keys[k].index;
       const unsigned i = j >> 1;
-      const Point_2& p = (j & 1) ? traits->min_vertex(*input[i]) : traits->max_vertex(*input[i]);
+      const X_monotone_curve_2& cv = input[i];
+      const Point_2& p = (j & 1) ? traits->min_vertex(cv) : traits->max_vertex(cv);
       if (keys[k].starts_run) {
         e = new_event(p);
         event_queue.append(e, detail::key_x(keys[k]));
@@ -866,11 +920,18 @@ protected:
         visitor->merge_curve_end_features(e->point, p);
       }
       e->set_flag((j & 1) ? EVENT_LEFT_END : EVENT_RIGHT_END);
-      if (slot[i] == unmade_slot) {
-        slot[i] = next_slot++;
-        make_subcurve(slot[i])->init(*input[i], nullptr, nullptr);
+      // The first end of a curve met makes its subcurve: its left end, or its right end where both
+      // are one point (the two are then neighbours in their run, the right end first). The keys
+      // tell which, so only the other end reads where the subcurve lies.
+      const bool first_met = (j & 1) ? !(k > 0 && keys[k - 1].index + 1 == j) : k + 1 < total && keys[k + 1].index == j + 1;
+      Subcurve* sc;
+      if (first_met) {
+        slot[i] = next_slot;
+        sc = make_subcurve(next_slot++);
+        sc->init(cv, nullptr, nullptr);
+      } else {
+        sc = subcurve_at(slot[i]);
       }
-      Subcurve* sc = subcurve_at(slot[i]);
       if (j & 1) {
         sc->left_event = e;
         sc->last_event = e;
@@ -889,6 +950,7 @@ protected:
     std::vector<detail::End_key>().swap(end_keys);
     std::vector<unsigned>().swap(set_up_slot);
     std::vector<const X_monotone_curve_2*>().swap(set_up_input);
+    set_up_base = nullptr;
     keys_made = keys_total = 0;
   }
 
@@ -1000,7 +1062,8 @@ protected:
   std::vector<detail::Exact_key> exact_keys;
   std::vector<detail::End_key> end_keys;
   bool end_keys_keyed = false;
-  std::vector<const X_monotone_curve_2*> set_up_input;
+  std::vector<const X_monotone_curve_2*> set_up_input;  // empty when the curves lie in one array
+  const X_monotone_curve_2* set_up_base = nullptr;
   std::vector<unsigned> set_up_slot;
   unsigned next_slot = 0;
   std::size_t keys_made = 0, keys_total = 0;

@@ -100,6 +100,7 @@ protected:
   typedef detail::Status_line_compare<Traits, Subcurve> Status_compare;
   // The current event's point against the subcurves on the status line.
   typedef typename Status_compare::template At_point<Point_2> At_event;
+  typedef typename Base::Status_line::Node Status_node;
 
   void split_at(Subcurve* sc, const Event* e) { traits->split(sc->curve, e->point, split_left, split_right); }
 
@@ -123,7 +124,7 @@ protected:
       found = true;
       pos = known->status_line_position;
       for (Status_line_iterator q = status_line.predecessor(pos);
-           q != status_line.begin_marker() && y_at_event(q->object) == EQUAL;
+           q != status_line.begin_marker() && y_at_event.on_node(*q) == EQUAL;
            q = status_line.predecessor(q))
         pos = q;
 #ifndef NDEBUG
@@ -131,7 +132,7 @@ protected:
       assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
 #endif
     } else {
-      pos = status_line.find_lower(y_at_event, [](const At_event& at, const Subcurve* s) { return static_cast<int>(at(s)); },
+      pos = status_line.find_lower(y_at_event, [](const At_event& at, const Status_node& n) { return static_cast<int>(at.on_node(n)); },
                                    found, search_place);
       // Where the search ended takes the first right curve, unless curves pass through the point.
       if (!found) place_event = stamp;
@@ -143,7 +144,7 @@ protected:
       // From pos up to the known curve every subcurve has been seen to pass through the point.
       const Subcurve* unseen_after = known;
       for (Status_line_iterator p = pos;
-           p != status_line.end() && (unseen_after || y_at_event(p->object) == EQUAL);
+           p != status_line.end() && (unseen_after || y_at_event.on_node(*p) == EQUAL);
            p = status_line.successor(p)) {
         if (p->object == unseen_after) unseen_after = nullptr;
         e->left_curves.push_back(p->object);
@@ -188,16 +189,31 @@ protected:
     shed_absorbed_data();
   }
 
-  // The points of the next events lie anywhere in memory (in the input's order, not the sweep's), as
-  // do the right ends of the curves that start there: they are asked for while this event is handled.
+  // The records of the next events and of the curves that start there were made a window of the
+  // set-up ago, and their points lie anywhere in memory (in the input's order, not the sweep's): each
+  // is asked for one event before it is read, so that no read here waits for memory. Three events
+  // ahead the event's record, two ahead its point and its right curves' records, one ahead their
+  // right ends.
   void prefetch_ahead() {
-    for (std::size_t k = 1; k <= 2; ++k) {
-      const Event* e = this->event_queue.run_ahead(k);
-      if (!e) return;
-      detail::prefetch_record(e->point, 0);
-      if (k == 1)
-        for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
+    if (const Event* e = this->event_queue.run_ahead(3)) {
+      detail::prefetch_address(e);
+      detail::prefetch_address(reinterpret_cast<const char*>(e) + sizeof(Event) - 1);
     }
+    if (const Event* e = this->event_queue.run_ahead(2)) {
+      detail::prefetch_record(e->point, 0);
+      for (const Subcurve* r : e->left_curves) prefetch_subcurve(r);
+      for (const Subcurve* r : e->right_curves) prefetch_subcurve(r);
+    }
+    if (const Event* e = this->event_queue.run_ahead(1))
+      for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
+  }
+
+  // The parts of a subcurve's record that handling an event reads: the curve and links at its head,
+  // the marks and the key at its tail.
+  static void prefetch_subcurve(const Subcurve* r) {
+    const char* const b = reinterpret_cast<const char*>(r);
+    for (std::size_t k = 0; k < sizeof(Subcurve); k += 64) detail::prefetch_address(b + k);
+    detail::prefetch_address(b + sizeof(Subcurve) - 1);
   }
 
   // A filed left curve of the current event that ends there and stands for itself (so it is on the
@@ -288,7 +304,7 @@ protected:
     const Status_line_iterator pos = sc->status_line_position;
     status_line_insert_position = status_line.successor(pos);
     if (for_good && pos != status_line.begin() && status_line_insert_position != status_line.end())
-      intersect_once(status_line.predecessor(pos)->object, status_line_insert_position->object, true);
+      intersect_neighbours(status_line.predecessor(pos), status_line_insert_position, true);
     visitor->status_line_erased(sc);
     status_line.erase(pos);
   }
@@ -354,12 +370,12 @@ protected:
       // lower neighbour is known.
       prev->status_line_position = status_line.insert_at(search_place, prev);
       visitor->status_line_inserted(prev);
-      if (search_place.below) intersect_once(search_place.below->object, prev, false);
+      if (search_place.below) intersect_neighbours(search_place.below, prev->status_line_position, false);
     } else {
       prev->status_line_position = status_line.insert_before(status_line_insert_position, prev);
       visitor->status_line_inserted(prev);
       if (prev->status_line_position != status_line.begin())
-        intersect_once(status_line.predecessor(prev->status_line_position)->object, prev, false);
+        intersect_neighbours(status_line.predecessor(prev->status_line_position), prev->status_line_position, false);
     }
     // Every pair that became adjacent here is intersected: two curves that merely pass through the
     // event may still meet again further right (the pair set keeps each pair to one intersection).
@@ -372,7 +388,15 @@ protected:
       prev = c;
     }
     // Each right curve went in just below the insert position: that is the top one's upper neighbour.
-    if (status_line_insert_position != status_line.end()) intersect_once(prev, status_line_insert_position->object, false);
+    if (status_line_insert_position != status_line.end())
+      intersect_neighbours(prev->status_line_position, status_line_insert_position, false);
+  }
+
+  // Neighbours on the status line: most lie apart on sparse input, which the keys their nodes keep
+  // tell without reading the subcurves.
+  void intersect_neighbours(Status_line_iterator below, Status_line_iterator above, bool after_removal) {
+    if (Status_compare::apart_nodes(traits, *below, *above)) return;
+    intersect_pair(below->object, above->object, after_removal);
   }
 
   void intersect_once(Subcurve* c1, Subcurve* c2, bool after_removal) {
@@ -381,6 +405,10 @@ protected:
     // Pairs that never meet, nearly all of them on sparse input, so cost no storage.
     // Most neighbours on sparse input lie apart, which their keys tell without reading a point.
     if (Status_compare::apart(traits, c1, c2)) return;
+    intersect_pair(c1, c2, after_removal);
+  }
+  // A pair whose keys could not tell it apart.
+  void intersect_pair(Subcurve* c1, Subcurve* c2, bool after_removal) {
     const Pair key = c1->number < c2->number ? Pair(c1->number, c2->number) : Pair(c2->number, c1->number);
     if (curve_pairs.contains(key)) return;
     intersection_objects.clear();

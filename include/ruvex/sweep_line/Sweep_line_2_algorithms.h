@@ -7,6 +7,7 @@
 #include <ruvex/sweep_line/Arr_construction.h>
 
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <type_traits>
 #include <vector>
@@ -23,7 +24,11 @@ struct Range_insertion {
   // Vectors, not lists: the curves wait here through the sweep's set-up, where its memory peaks.
   typedef std::vector<typename Traits::X_monotone_curve_2> Curves;
   typedef std::vector<typename Traits::Point_2> Points;
+  // The caller's own x-monotone curves, which stay in place, unchanged, through the insertion.
+  typedef std::vector<const typename Traits::X_monotone_curve_2*> Curve_pointers;
   static void insert(Arrangement& arr, Curves& curves, Points& points);
+  // An empty arrangement's sweep reads the curves where they lie; an addition takes copies.
+  static void insert(Arrangement& arr, const Curve_pointers& curves, Points& points);
 };
 
 template <class Arrangement>
@@ -37,17 +42,68 @@ void Range_insertion<Arrangement>::insert(Arrangement& arr, Curves& curves, Poin
   }
 }
 
+template <class Arrangement>
+void Range_insertion<Arrangement>::insert(Arrangement& arr, const Curve_pointers& curves, Points& points) {
+  if (arr.is_empty()) {
+    Arr_construction<Arrangement> construction(arr);
+    construction.insert_x_monotone(curves, points);
+  } else {
+    Curves copies;
+    copies.reserve(curves.size());
+    for (const auto* c : curves) copies.push_back(*c);
+    insert(arr, copies, points);
+  }
+}
+
+// Whether the curves of [first, last) can be swept where they lie: the family tells which curves are
+// their own one x-monotone part, and the range gives stable references to such curves.
+template <class Arrangement, class InputIterator>
+struct Sweep_in_place {
+  typedef typename Arrangement::Traits_adaptor_2 Traits;
+  typedef std::iterator_traits<InputIterator> It;
+  static constexpr bool value = [] {
+    if constexpr (Direct_x_monotone_parts<Traits>::value) {
+      return std::is_base_of<std::forward_iterator_tag, typename It::iterator_category>::value &&
+             std::is_lvalue_reference<typename It::reference>::value &&
+             std::is_same<std::remove_cv_t<std::remove_reference_t<typename It::reference>>,
+                          typename Traits::X_monotone_curve_2>::value;
+    } else {
+      return false;
+    }
+  }();
+};
+
 // The range insertion below, with room made at once for the expected number of x-monotone curves
 // (0 when unknown): growing by doubling frees big buffers before the sweep's peak, and the C library
 // then keeps the later ones on its heap.
 template <class Arrangement, class InputIterator>
 void insert_curves_expecting(Arrangement& arr, InputIterator first, InputIterator last, std::size_t expected) {
   Global_change_scope<Arrangement> scope(arr);
-  typename Range_insertion<Arrangement>::Curves curves;
-  typename Range_insertion<Arrangement>::Points points;
-  curves.reserve(expected);
-  make_x_monotone(first, last, curves, points, *arr.get_traits());
-  Range_insertion<Arrangement>::insert(arr, curves, points);
+  typedef Range_insertion<Arrangement> Insertion;
+  typename Insertion::Points points;
+  if constexpr (Sweep_in_place<Arrangement, InputIterator>::value) {
+    // No copy of the input waits through the sweep, nor are its points' counts touched for one.
+    typedef typename Arrangement::Traits_adaptor_2::X_monotone_parts_family Family;
+    typename Insertion::Curve_pointers curves;
+    std::deque<typename Insertion::Traits::X_monotone_curve_2> pieces;  // parts that are no input curve
+    curves.reserve(expected);
+    for (; first != last; ++first) {
+      const auto& cv = *first;
+      if (Family::_is_own_x_monotone_part(cv)) {
+        curves.push_back(&cv);
+      } else {
+        const std::size_t made = pieces.size();
+        Family::_x_monotone_parts(cv, pieces, points);
+        for (std::size_t k = made; k < pieces.size(); ++k) curves.push_back(&pieces[k]);
+      }
+    }
+    Insertion::insert(arr, curves, points);
+  } else {
+    typename Insertion::Curves curves;
+    curves.reserve(expected);
+    make_x_monotone(first, last, curves, points, *arr.get_traits());
+    Insertion::insert(arr, curves, points);
+  }
 }
 
 }  // namespace detail

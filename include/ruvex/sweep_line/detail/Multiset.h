@@ -1,4 +1,4 @@
-// Multiset: a red-black tree of pointers with stable positions, comparison-free insertion before a position and lower-bound lookup.
+// Multiset: a red-black tree of pointers with stable positions, comparison-free insertion before a position, lower-bound lookup and constant-time neighbours.
 #ifndef RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
 #define RUVEX_SWEEP_LINE_DETAIL_MULTISET_H
 
@@ -8,18 +8,45 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace Ruvex {
 
+namespace detail {
+// What a node keeps of its value besides the value: where the value points to a record with a
+// sweep key, a copy of that key, so that a search compares against the node without reading the
+// record (the key must not change while the value is in the tree). Nothing otherwise.
+template <class T, class = void>
+struct Node_key {
+  struct type {
+    type() {}
+    explicit type(const T&) {}
+  };
+};
+template <class S>
+struct Node_key<S*, std::void_t<decltype(std::declval<S&>().sweep_key)>> {
+  struct type {
+    type() {}
+    explicit type(S* s) : key(s->sweep_key) {}
+    decltype(std::declval<S&>().sweep_key) key;
+  };
+};
+}  // namespace detail
+
 // Positions are node pointers; erasing relinks nodes and never moves a value, so they stay valid.
+// Besides the tree links the nodes are threaded in order (prev, next), the sentinels at the ends:
+// the sweep steps to neighbours all the time.
 template <class T>
 struct Multiset_node {
   T object;
   unsigned char color;  // 0 red, 1 black, 2 begin sentinel, 3 end sentinel
+  typename detail::Node_key<T>::type kept;
   Multiset_node* parent;
   Multiset_node* right;
   Multiset_node* left;
+  Multiset_node* prev;
+  Multiset_node* next;
 };
 
 // Comparator: compare(key, value) answers -1 (key smaller), 0 or 1.
@@ -28,12 +55,16 @@ class Multiset {
 public:
   typedef Multiset_node<T> Node;
   typedef Node* iterator;
+  typedef typename detail::Node_key<T>::type Kept;
 
   explicit Multiset(const Compare& c = Compare()) : comparator(c) {
     nil.color = 1;
     nil.parent = nil.left = nil.right = &nil;
-    begin_sentinel = {T(), 2, nullptr, nullptr, nullptr};
-    end_sentinel = {T(), 3, nullptr, nullptr, nullptr};
+    begin_sentinel = {T(), 2, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
+    end_sentinel = {T(), 3, {}, nullptr, nullptr, nullptr, nullptr, nullptr};
+    begin_sentinel.prev = &begin_sentinel;
+    end_sentinel.next = &end_sentinel;
+    link(&begin_sentinel, &end_sentinel);
     root = &nil;
   }
   Multiset(const Multiset&) = delete;
@@ -42,44 +73,15 @@ public:
 
   bool empty() const { return count == 0; }
   unsigned size() const { return count; }
-  iterator begin() { return count ? begin_sentinel.parent : &end_sentinel; }
+  iterator begin() { return begin_sentinel.next; }
   iterator end() { return &end_sentinel; }
   iterator begin_marker() { return &begin_sentinel; }
   bool is_sentinel(iterator n) const { return n == &begin_sentinel || n == &end_sentinel; }
   const Compare& comp() const { return comparator; }
 
-  iterator successor(iterator n) {
-    if (n == &begin_sentinel) return begin();
-    if (n == &end_sentinel) return n;
-    if (n == end_sentinel.parent) return &end_sentinel;
-    if (n->right != &nil) {
-      n = n->right;
-      while (n->left != &nil) n = n->left;
-      return n;
-    }
-    Node* p = n->parent;
-    while (p != &nil && n == p->right) {
-      n = p;
-      p = p->parent;
-    }
-    return p == &nil ? &end_sentinel : p;
-  }
-  iterator predecessor(iterator n) {
-    if (n == &end_sentinel) return count ? end_sentinel.parent : &begin_sentinel;
-    if (n == &begin_sentinel) return n;
-    if (n == begin_sentinel.parent) return &begin_sentinel;
-    if (n->left != &nil) {
-      n = n->left;
-      while (n->right != &nil) n = n->right;
-      return n;
-    }
-    Node* p = n->parent;
-    while (p != &nil && n == p->left) {
-      n = p;
-      p = p->parent;
-    }
-    return p == &nil ? &begin_sentinel : p;
-  }
+  // The sentinels are their own outer neighbours.
+  iterator successor(iterator n) { return n->next; }
+  iterator predecessor(iterator n) { return n->prev; }
 
   // Where a search that found no equal element ended: the node whose empty child (left or right) a
   // new element takes, and the elements that are then its neighbours (null: none).
@@ -90,7 +92,8 @@ public:
     Node* above;
   };
 
-  // The first element not less than key (the leftmost of an equal run); found tells equality.
+  // The first element not less than key (the leftmost of an equal run); found tells equality. A
+  // comparator that takes a node (key, node) may read what the node keeps besides the value.
   template <class Key, class Cmp>
   iterator find_lower(const Key& key, const Cmp& cmp, bool& found) {
     Place place;
@@ -103,24 +106,24 @@ public:
     place = Place{nullptr, false, nullptr, nullptr};
     if (count == 0) return end();
     Node* n = root;
+    Node *parent = nullptr, *below = nullptr, *above = nullptr;
+    bool left = false;
+    // Which way the search turns is a coin toss on a status line: selects, not jumps.
     while (n != &nil) {
-      const int r = cmp(key, n->object);
+      const int r = compare_at(cmp, key, n);
       if (r == 0) {
         found = true;
-        for (Node* p = predecessor(n); !is_sentinel(p) && cmp(key, p->object) == 0; p = predecessor(p)) n = p;
+        for (Node* p = predecessor(n); !is_sentinel(p) && compare_at(cmp, key, p) == 0; p = predecessor(p)) n = p;
         return n;
       }
-      place.parent = n;
-      place.left = r < 0;
-      if (r < 0) {
-        place.above = n;
-        n = n->left;
-      } else {
-        place.below = n;
-        n = n->right;
-      }
+      left = r < 0;
+      parent = n;
+      above = left ? n : above;
+      below = left ? below : n;
+      n = left ? n->left : n->right;
     }
-    return place.above ? place.above : end();
+    place = Place{parent, left, below, above};
+    return above ? above : end();
   }
   template <class Key>
   iterator find_lower(const Key& key, bool& found) {
@@ -134,8 +137,8 @@ public:
     Node* z = new_node(value);
     (place.left ? place.parent->left : place.parent->right) = z;
     z->parent = place.parent;
-    if (!place.below) begin_sentinel.parent = z;
-    if (!place.above) end_sentinel.parent = z;
+    link(place.below ? place.below : &begin_sentinel, z);
+    link(z, place.above ? place.above : &end_sentinel);
     ++count;
     insert_fixup(z);
     return z;
@@ -144,14 +147,14 @@ public:
   // No comparison: the caller guarantees the order.
   iterator insert_before(iterator pos, const T& value) {
     Node* z = new_node(value);
+    Node* const before = pos->prev;
+    link(before, z);
+    link(z, pos);
     if (count == 0) {
       root = z;
-      begin_sentinel.parent = end_sentinel.parent = z;
     } else if (pos == &end_sentinel) {
-      Node* m = end_sentinel.parent;
-      m->right = z;
-      z->parent = m;
-      end_sentinel.parent = z;
+      before->right = z;
+      z->parent = before;
     } else {
       if (pos->left == &nil) {
         pos->left = z;
@@ -162,7 +165,6 @@ public:
         y->right = z;
         z->parent = y;
       }
-      if (pos == begin_sentinel.parent) begin_sentinel.parent = z;
     }
     ++count;
     insert_fixup(z);
@@ -170,8 +172,7 @@ public:
   }
 
   void erase(iterator z) {
-    if (z == begin_sentinel.parent) begin_sentinel.parent = count > 1 ? successor(z) : nullptr;
-    if (z == end_sentinel.parent) end_sentinel.parent = count > 1 ? predecessor(z) : nullptr;
+    link(z->prev, z->next);
     Node* y = z;
     unsigned char y_color = y->color;
     Node* x;
@@ -212,10 +213,22 @@ public:
     release_blocks();
     root = &nil;
     count = 0;
-    begin_sentinel.parent = end_sentinel.parent = nullptr;
+    link(&begin_sentinel, &end_sentinel);
   }
 
 private:
+  static void link(Node* a, Node* b) {
+    a->next = b;
+    b->prev = a;
+  }
+  template <class Key, class Cmp>
+  static int compare_at(const Cmp& cmp, const Key& key, const Node* n) {
+    if constexpr (std::is_invocable<const Cmp&, const Key&, const Node&>::value)
+      return cmp(key, *n);
+    else
+      return cmp(key, n->object);
+  }
+
   // The values of a tree's nodes are destroyed post-order; the storage goes with the blocks.
   void release(Node* n) {
     if (n == &nil) return;
@@ -228,7 +241,7 @@ private:
   Node* new_node(const T& value) {
     Node* z = static_cast<Node*>(free_nodes.pop());
     if (!z) z = node_blocks.take();
-    ::new (static_cast<void*>(z)) Node{value, 0, &nil, &nil, &nil};
+    ::new (static_cast<void*>(z)) Node{value, 0, Kept(value), &nil, &nil, &nil, nullptr, nullptr};
     return z;
   }
   void free_node(Node* z) {
@@ -376,8 +389,8 @@ private:
   Node* root;
   unsigned count = 0;
   Compare comparator;
-  Node begin_sentinel;  // parent: the minimum
-  Node end_sentinel;    // parent: the maximum
+  Node begin_sentinel;  // next: the minimum (or end_sentinel)
+  Node end_sentinel;    // prev: the maximum (or begin_sentinel)
   detail::Block_arena<Node, Alloc, 64, 4096> node_blocks;
   detail::Free_slots<> free_nodes;
 };

@@ -57,10 +57,11 @@ public:
     return *this;
   }
   ~Curve_row() { release(); }
+  // The cells hold plain values or the heap address, which stays valid wherever it is kept.
   void swap(Curve_row& o) {
-    Curve_row t(std::move(o));
-    o = std::move(*this);
-    *this = std::move(t);
+    std::swap(cells, o.cells);
+    std::swap(n, o.n);
+    std::swap(cap, o.cap);
   }
 
   iterator begin() { return data(); }
@@ -79,6 +80,8 @@ public:
   const T& back() const { return data()[n - 1]; }
 
   void clear() { n = 0; }
+  // Empties the row and gives back its heap storage, if any.
+  void reset() { release(); }
   void push_back(const T& x) {
     if (n == cap) grow();
     data()[n++] = x;

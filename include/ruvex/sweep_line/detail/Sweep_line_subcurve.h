@@ -45,11 +45,20 @@ struct Status_line_compare {
   struct At_point {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
     Comparison_result operator()(const Subcurve* s) const { return t->compare_y_at_x(*p, s->curve); }
+    // The subcurve of a status-line node.
+    template <class Node>
+    Comparison_result on_node(const Node& n) const {
+      return (*this)(n.object);
+    }
     const Traits* t;
     const Point* p;
   };
   static void keep_key(const Traits*, Subcurve*) {}
   static bool apart(const Traits*, const Subcurve*, const Subcurve*) { return false; }
+  template <class Node>
+  static bool apart_nodes(const Traits*, const Node&, const Node&) {
+    return false;
+  }
 };
 // The key is made when the subcurve enters the status line, before it is ever compared there; it
 // stays valid for the pieces that splits and overlaps make of the curve later.
@@ -65,6 +74,11 @@ struct Status_line_compare<Traits, Subcurve,
   struct At_point {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
     Comparison_result operator()(const Subcurve* s) const { return at(t, *p, s); }
+    // The subcurve of a status-line node, by the key the node keeps (no read of the subcurve's).
+    template <class Node>
+    Comparison_result on_node(const Node& n) const {
+      return t->_compare_y_at_x(*p, n.kept.key, n.object->curve);
+    }
     const Traits* t;
     const Point* p;
   };
@@ -73,6 +87,10 @@ struct Status_line_compare<Traits, Subcurve,
   struct At_point<Point, true> {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(t_->_sweep_point(p_)) {}
     Comparison_result operator()(const Subcurve* s) const { return t->_compare_y_at_x(p, s->sweep_key, s->curve); }
+    template <class Node>
+    Comparison_result on_node(const Node& n) const {
+      return t->_compare_y_at_x(p, n.kept.key, n.object->curve);
+    }
     const Traits* t;
     decltype(std::declval<const Traits&>()._sweep_point(std::declval<const Point&>())) p;
   };
@@ -83,6 +101,11 @@ struct Status_line_compare<Traits, Subcurve,
   // the keys cannot tell).
   static bool apart(const Traits* t, const Subcurve* a, const Subcurve* b) {
     return t->_sweep_keys_apart(a->sweep_key, b->sweep_key);
+  }
+  // The same for the subcurves of two status-line nodes, by the keys the nodes keep.
+  template <class Node>
+  static bool apart_nodes(const Traits* t, const Node& a, const Node& b) {
+    return t->_sweep_keys_apart(a.kept.key, b.kept.key);
   }
 };
 }  // namespace detail
