@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -140,5 +143,41 @@ TEST(Dcel, CreateDestroyCyclesLeaveNothingBehind) {
     arr.insert_in_face_interior(S(10, 10, 11, 11), arr.unbounded_face());
     if (round % 2) arr.clear();
     EXPECT_ARR_VALID(arr);
+  }
+}
+
+// A record's float box encloses the doubles it was given by the nearest floats outward: the floats
+// next to a rounding that fell inside, as nextafter gives them, at zero, near the smallest and the
+// largest floats, on exact floats, and on random doubles of every size.
+TEST(Dcel, FloatBoxRoundsOutwardToTheNearestFloats) {
+  const float fmax = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+  auto lower = [&](double d) -> float {
+    if (!(d <= fmax)) return d > fmax ? fmax : -inf;
+    if (d < -fmax) return -inf;
+    const float f = static_cast<float>(d);
+    return double(f) > d ? std::nextafter(f, -inf) : f;
+  };
+  auto upper = [&](double d) -> float {
+    if (!(d >= -fmax)) return d < -fmax ? -fmax : inf;
+    if (d > fmax) return inf;
+    const float f = static_cast<float>(d);
+    return double(f) < d ? std::nextafter(f, inf) : f;
+  };
+  const double tiny = std::numeric_limits<float>::denorm_min();
+  std::vector<double> ds = {0.0, -0.0, 1e-300, -1e-300, tiny, -tiny, tiny / 3, -tiny / 3, 1.5 * tiny,
+                            std::numeric_limits<float>::min() * 0.999, 1.0, -1.0, 1.0 + 1e-12, -1.0 - 1e-12,
+                            0.1, -0.1, 16777217.0, -16777217.0, double(fmax), -double(fmax),
+                            double(fmax) * (1 + 1e-12), 1e300, -1e300};
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    const double m = double(std::int64_t(rng())) / 9.3e18;
+    ds.push_back(std::ldexp(m, int(rng() % 300) - 170));
+  }
+  for (double d : ds) {
+    const Ruvex::Bbox_2 b = Ruvex::detail::Float_box(Ruvex::Bbox_2(d, d, d, d)).bbox();
+    EXPECT_EQ(double(lower(d)), b.xmin()) << d;
+    EXPECT_EQ(double(upper(d)), b.xmax()) << d;
+    EXPECT_LE(b.xmin(), d);
+    EXPECT_GE(b.xmax(), d);
   }
 }

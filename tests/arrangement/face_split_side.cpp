@@ -4,6 +4,7 @@
 #include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>
 
+#include <cmath>
 #include <cstddef>
 #include <set>
 #include <string>
@@ -107,4 +108,35 @@ TEST(FaceSplitSide, AntennaAtTheLeftmostVertexStaysOutside) {
   Hh bottom = halfedge_between(arr, P(0, 2), P(8, 1));
   ASSERT_TRUE(bottom != Hh());
   EXPECT_FALSE(bottom->face()->is_unbounded());  // the polygon runs counter-clockwise here
+}
+
+// The same rule on polygons of four to thirteen corners, every chord: the two paths take every pair of
+// lengths, odd and even, that a walk from both of their ends can meet in.
+TEST(FaceSplitSide, ShorterPathRuleOnPolygonsOfManySizes) {
+  for (std::size_t n = 4; n <= 13; ++n) {
+    std::vector<Point> shape;
+    const double pi = std::acos(-1.0);
+    for (std::size_t k = 0; k < n; ++k)
+      shape.push_back(P(std::lround(1000 * std::cos(2 * pi * double(k) / double(n))),
+                        std::lround(1000 * std::sin(2 * pi * double(k) / double(n)))));
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t a = (j + n - i) % n, b = (i + n - j) % n;
+        if (a < 2 || b < 2) continue;
+        Polygon poly(shape);
+        Hh prev1 = poly.into(i), prev2 = poly.into(j);
+        Hh r = poly.arr.insert_at_vertices(Segment(shape[i], shape[j]), prev1, prev2);
+        ASSERT_EQ(3u, poly.arr.number_of_faces());
+        EXPECT_ARR_VALID(poly.arr);
+        Fh nf = poly.arr.faces_end();
+        --nf;
+        const std::size_t path = b < a ? b : a;
+        std::set<std::string> expected;
+        for (std::size_t k = 0; k <= path; ++k)
+          expected.insert(Ruvex::testing::canonical_detail::str(shape[b < a ? (j + k) % n : (i + k) % n]));
+        EXPECT_EQ(expected, cycle_points(nf->outer_ccb())) << n << " corners, chord " << i << "-" << j;
+        EXPECT_EQ(shape[i], r->source()->point());
+      }
+    }
+  }
 }

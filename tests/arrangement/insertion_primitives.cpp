@@ -216,3 +216,75 @@ TEST(InsertionPrimitives, MissingPredecessorIsRefused) {
   EXPECT_EQ(3u, arr.number_of_vertices());
   EXPECT_ARR_VALID(arr);
 }
+
+namespace {
+
+// A zig-zag chain of k segments from (x0, y0) to the right (2k halfedges around it), with a triangle
+// closed at its left end when asked (3 more on its outer cycle, so odd cycles come up too).
+void add_chain(Arr& arr, Fh f, long x0, long y0, long k, bool triangle) {
+  arr.insert_in_face_interior(S(x0, y0, x0 + 1, y0 + 1), f);
+  for (long i = 1; i < k; ++i)
+    arr.insert_from_left_vertex(S(x0 + i, y0 + i % 2, x0 + i + 1, y0 + (i + 1) % 2), vertex_at(arr, P(x0 + i, y0 + i % 2)));
+  if (!triangle) return;
+  arr.insert_from_right_vertex(S(x0 - 2, y0 - 1, x0, y0), vertex_at(arr, P(x0, y0)));
+  arr.insert_from_right_vertex(S(x0 - 2, y0 + 1, x0, y0), vertex_at(arr, P(x0, y0)));
+  arr.insert_at_vertices(S(x0 - 2, y0 - 1, x0 - 2, y0 + 1), vertex_at(arr, P(x0 - 2, y0 - 1)),
+                         vertex_at(arr, P(x0 - 2, y0 + 1)));
+}
+
+std::size_t cycle_length(Hh h0) {
+  std::size_t n = 0;
+  Hh h = h0;
+  do {
+    ++n;
+    h = h->next();
+  } while (h != h0);
+  return n;
+}
+
+}  // namespace
+
+// Joining two holes relabels one of them and joining a hole to the outer boundary relabels the hole:
+// every halfedge of the joined cycle, odd or even, short or long, on either side, and with the face's
+// hole index in use or not, ends up with the same record (or face), which the checker reads.
+TEST(InsertionPrimitives, JoinedCyclesAreRelabelledWhole) {
+  for (long ka : {1, 2, 3, 6})
+    for (long kb : {1, 2, 3, 5})
+      for (int shapes = 0; shapes < 4; ++shapes)
+        for (bool indexed : {false, true}) {
+          const bool tri_a = (shapes & 1) != 0, tri_b = (shapes & 2) != 0;
+          SCOPED_TRACE(testing::Message() << ka << " " << kb << " " << tri_a << tri_b << " indexed " << indexed);
+          Arr arr;
+          Fh u = arr.unbounded_face();
+          if (indexed)
+            for (long i = 0; i < 40; ++i) arr.insert_in_face_interior(S(3 * i, 100, 3 * i + 1, 101), u);
+          // Two holes of the unbounded face, one below the other, joined at their right ends.
+          add_chain(arr, u, 0, 0, ka, tri_a);
+          add_chain(arr, u, 0, -10, kb, tri_b);
+          if (indexed) ASSERT_TRUE(u->hole_index() != nullptr);
+          const std::size_t holes = u->number_of_holes();
+          const std::size_t la = cycle_length(halfedge_between(arr, P(0, 0), P(1, 1)));
+          const std::size_t lb = cycle_length(halfedge_between(arr, P(0, -10), P(1, -9)));
+          Hh h = arr.insert_at_vertices(S(ka, ka % 2, kb, -10 + kb % 2), vertex_at(arr, P(ka, ka % 2)),
+                                        vertex_at(arr, P(kb, -10 + kb % 2)));
+          ASSERT_ARR_VALID(arr);
+          EXPECT_EQ(indexed, u->has_hole_index());
+          EXPECT_EQ(holes - 1, u->number_of_holes());
+          EXPECT_EQ(la + lb + 2, cycle_length(h));
+          // The same cycle closed into a bounded face's outer boundary: the hole inside a square
+          // joins the square's boundary.
+          Arr sq;
+          Hh b = sq.insert_in_face_interior(S(-10, -10, 30, -10), sq.unbounded_face());
+          Hh r = sq.insert_from_left_vertex(S(30, -10, 30, 20), b);
+          Hh t = sq.insert_from_right_vertex(S(-10, 20, 30, 20), r);
+          sq.insert_at_vertices(S(-10, -10, -10, 20), vertex_at(sq, P(-10, -10)), vertex_at(sq, P(-10, 20)));
+          (void)t;
+          Fh inner = halfedge_between(sq, P(-10, -10), P(30, -10))->face();
+          if (inner->is_unbounded()) inner = halfedge_between(sq, P(30, -10), P(-10, -10))->face();
+          add_chain(sq, inner, 0, 0, ka, tri_a);
+          ASSERT_EQ(1u, inner->number_of_holes());
+          sq.insert_at_vertices(S(ka, ka % 2, 30, 20), vertex_at(sq, P(ka, ka % 2)), vertex_at(sq, P(30, 20)));
+          ASSERT_ARR_VALID(sq);
+          EXPECT_EQ(0u, inner->number_of_holes());
+        }
+}

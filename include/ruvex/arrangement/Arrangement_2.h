@@ -716,7 +716,7 @@ private:
         // r2's halfedges bring its kept box at once, not a curve's box each.
         const bool boxed = r1->box_known && r2->box_known;
         if (boxed) r1->box_known = false;
-        for (Halfedge* h = hb->next(); h != ha; h = h->next()) h->set_hole(r1);
+        _along_from_both_ends(hb->next(), prev2, [r1](Halfedge* h) { h->set_hole(r1); });
         if (boxed) {
           const Bbox_2 b = r2->box.bbox();
           r1->box_known = true;
@@ -730,7 +730,7 @@ private:
         f->replace_hole(r1, r2);
         ha->set_hole(r2);
         hb->set_hole(r2);
-        for (Halfedge* h = ha->next(); h != hb; h = h->next()) h->set_hole(r2);
+        _along_from_both_ends(ha->next(), prev1, [r2](Halfedge* h) { h->set_hole(r2); });
         dcel.delete_hole_record(r1);
       }
       _notify_after_merge_hole(f, ha);
@@ -742,7 +742,7 @@ private:
       Halfedge* stop = r1 ? hb : ha;
       _notify_before_remove_hole(f, first);
       f->erase_hole(r);
-      for (Halfedge* h = first; h != stop; h = h->next()) h->set_face(f);
+      if (first != stop) _along_from_both_ends(first, stop->prev(), [f](Halfedge* h) { h->set_face(f); });
       dcel.delete_hole_record(r);
       _notify_after_remove_hole(f);
     }
@@ -771,9 +771,22 @@ private:
   // Whether the cycle of a new halfedge target(prev1) -> target(prev2) then next(prev2) .. prev1 runs
   // counter-clockwise: decided by the two curves at its xy-smallest vertex.
   bool _is_inside_new_face(Halfedge* prev1, Halfedge* prev2, const X_monotone_curve_2& cv) const {
+    // The path was just walked, but its vertices and their points lie far apart: they are listed and
+    // asked for some vertices ahead of reading each point.
+    static thread_local std::vector<const Vertex*> ends;
+    ends.clear();
+    for (Halfedge* s = prev2->next();; s = s->next()) {
+      ends.push_back(s->target());
+      if (s == prev1) break;
+    }
+    const std::size_t ahead = 8;
+    for (std::size_t k = 0; k < ends.size() && k < 2 * ahead; ++k) detail::prefetch_address(ends[k]);
+    std::size_t i = 0;
     Vertex* m = prev2->target();
     bool taken = true;
-    for (Halfedge* s = prev2->next();; s = s->next()) {
+    for (Halfedge* s = prev2->next();; s = s->next(), ++i) {
+      if (i + 2 * ahead < ends.size()) detail::prefetch_address(ends[i + 2 * ahead]);
+      if (i + ahead < ends.size()) detail::prefetch_record(ends[i + ahead]->point(), 0);
       if (s->direction()) {
         taken = false;  // a left-to-right halfedge cannot reach a new minimum
       } else if (taken || s->target() == m ||
@@ -1216,9 +1229,35 @@ private:
   }
 
   // Whether b < a, with a the halfedges from next(prev1) to prev2 inclusive and b those from next(prev2) to
-  // prev1 (0 for a walk that returns first, or when prev1 = prev2). Both paths are stepped at once, so the
-  // cost is that of the shorter one, not of the whole cycle.
+  // prev1 (0 for a walk that returns first, or when prev1 = prev2). Each path is walked from both of its
+  // ends at once, so the cost is half the shorter one in steps, and its four chains of halfedges, far
+  // apart in memory, are fetched side by side.
   static bool _second_path_shorter(Halfedge* prev1, Halfedge* prev2) {
+    if (prev1 == prev2) return false;
+    Halfedge* const a_start = prev1->next();
+    Halfedge* const b_start = prev2->next();
+    // After k steps each: a path of length 2k + 1 has met its two walks, one of 2k + 2 has them adjacent.
+    Halfedge* af = a_start;
+    Halfedge* ab = prev2;
+    Halfedge* bf = b_start;
+    Halfedge* bb = prev1;
+    for (;;) {
+      if (af == ab) return false;  // a = 2k + 1 <= b
+      if (bf == bb) return true;   // b = 2k + 1 < a
+      Halfedge* const an = af->next();
+      Halfedge* const bn = bf->next();
+      if (an == ab) return false;  // a = 2k + 2 <= b
+      if (bn == bb) return true;   // b = 2k + 2 < a
+      if (an == a_start || bn == b_start) return _second_path_shorter_by_steps(prev1, prev2);  // not one cycle
+      af = an;
+      bf = bn;
+      ab = ab->prev();
+      bb = bb->prev();
+    }
+  }
+
+  // The same by stepping the two paths forward together, which also answers for ends on two cycles.
+  static bool _second_path_shorter_by_steps(Halfedge* prev1, Halfedge* prev2) {
     if (prev1 == prev2) return false;
     Halfedge* const a_start = prev1->next();
     Halfedge* const b_start = prev2->next();
@@ -1231,6 +1270,21 @@ private:
       b = b->next();
       if (a == a_start) return false;  // a = 0
       if (b == b_start) return _path_length(prev1, prev2) > 0;  // b = 0
+    }
+  }
+
+  // Calls fn on each halfedge from first to last (inclusive, along next), taking them from both ends at
+  // once: a cycle far from the cache is fetched by two chains side by side instead of one. fn's effects
+  // must not depend on the order.
+  template <class Fn>
+  static void _along_from_both_ends(Halfedge* first, Halfedge* last, Fn&& fn) {
+    for (;;) {
+      fn(first);
+      if (first == last) return;
+      fn(last);
+      first = first->next();
+      if (first == last) return;
+      last = last->prev();
     }
   }
 

@@ -102,7 +102,7 @@ public:
       std::vector<std::uint32_t> at(run_start.begin(), run_start.end() - 1);
       const std::size_t counted_entries = entries;
       for (std::size_t id = 0; id < boxed.size(); ++id)
-        _cells_of(boxed[id].h, boxed[id].box, [&](std::size_t cell) { run_ids[at[cell]++] = std::uint32_t(id); });
+        _cells_again(boxed[id], [&](std::size_t cell) { run_ids[at[cell]++] = std::uint32_t(id); });
       entries = counted_entries;
     }
     later_ends.assign(ncells, Ends{none, none});
@@ -294,25 +294,58 @@ private:
     }
     _add(h, b);
   }
-  // An edge and its curve's box (in floats, rounded outward: filing by a wider box only adds cells).
+  // An edge and its curve's box (in floats, rounded outward: filing by a wider box only adds cells),
+  // and the cells it was counted in when they are the box's whole rectangle, so that listing it in
+  // them does not find them again.
   struct Boxed {
     Halfedge* h;
     Float_box box;
+    std::uint16_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+    bool by_parts = true;
   };
+  // _cells_of for a listed edge, keeping its rectangle of cells when it is filed whole.
+  template <class File>
+  void _cells_first(Boxed& e, const Bbox_2& b, File&& file) {
+    const std::size_t c0 = _col(b.xmin()), c1 = _col(b.xmax());
+    const std::size_t r0 = _row(b.ymin()), r1 = _row(b.ymax());
+    const std::size_t w = c1 - c0 + 1, t = r1 - r0 + 1;
+    e.by_parts = w > 1 && w * t > 2 * (w + t);
+    if (e.by_parts) {
+      _cells_of(e.h, b, file);
+      return;
+    }
+    e.c0 = std::uint16_t(c0);
+    e.c1 = std::uint16_t(c1);
+    e.r0 = std::uint16_t(r0);
+    e.r1 = std::uint16_t(r1);
+    for (std::size_t k = c0; k <= c1; ++k)
+      for (std::size_t r = r0; r <= r1; ++r) file(_cell(r, k));
+    entries += w * t;
+  }
+  // The same cells again, in the same order, after _cells_first on the same grid.
+  template <class File>
+  void _cells_again(const Boxed& e, File&& file) {
+    if (e.by_parts) {
+      _cells_of(e.h, e.box, file);
+      return;
+    }
+    for (std::size_t k = e.c0; k <= e.c1; ++k)
+      for (std::size_t r = e.r0; r <= e.r1; ++r) file(_cell(r, k));
+  }
   // Shapes the grid over b and counts the edges filed in each cell (in run_start[cell + 1]); beyond
   // counts the edges that leave b. False (dropped) when the cells would be too full.
-  bool _file_all(const std::vector<Boxed>& boxed, const Bbox_2& b) {
+  bool _file_all(std::vector<Boxed>& boxed, const Bbox_2& b) {
     const std::size_t n = boxed.size();
     _drop();
     _shape(b, n);
     box = b;
     edges.reserve(n + n / 4);
     run_start.assign(std::size_t(cols) * rows + 1, 0u);
-    for (const Boxed& e : boxed) {
+    for (Boxed& e : boxed) {
       const Bbox_2 cb = e.box;
       if (!encloses(b, cb)) ++beyond;
       edges.push_back(e.h);
-      _cells_of(e.h, cb, [&](std::size_t cell) { ++run_start[cell + 1]; });
+      _cells_first(e, cb, [&](std::size_t cell) { ++run_start[cell + 1]; });
       if (entries > entry_limit_per_edge * edges.size() + entry_limit_floor) {
         _drop();
         return false;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <unordered_map>
@@ -49,16 +50,37 @@ private:
     if (!(d <= big)) return d > big ? big : -inf;  // beyond the floats (or not a number: anything)
     if (d < -big) return -inf;
     const float f = static_cast<float>(d);
-    return double(f) > d ? std::nextafter(f, -inf) : f;
+    return double(f) > d ? step(f, false) : f;
   }
   static float up(double d) {
     if (!(d >= -big)) return d < -big ? -big : inf;
     if (d > big) return inf;
     const float f = static_cast<float>(d);
-    return double(f) < d ? std::nextafter(f, inf) : f;
+    return double(f) < d ? step(f, true) : f;
+  }
+  // The float next to f (finite, from a rounding of a double within the floats) upward or downward: as
+  // nextafter toward infinity, on the bits, which a library call made cost more than the rest of a box.
+  static float step(float f, bool upward) {
+    if (f == 0) return upward ? std::numeric_limits<float>::denorm_min() : -std::numeric_limits<float>::denorm_min();
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    // The magnitude grows away from zero: upward for a positive f, downward for a negative one.
+    bits = (f > 0) == upward ? bits + 1 : bits - 1;
+    std::memcpy(&f, &bits, sizeof bits);
+    return f;
   }
   float v[4] = {0, 0, 0, 0};
 };
+
+// Asks for the records that c's box is read from (its ends' points), for a pass over many curves
+// that would otherwise wait on each in turn; nothing for curves without such ends.
+template <class Curve>
+auto prefetch_curve_box(const Curve& c, int) -> decltype(void(c.source()), void(c.target())) {
+  prefetch_record(c.source(), 0);
+  prefetch_record(c.target(), 0);
+}
+template <class Curve>
+void prefetch_curve_box(const Curve&, long) {}
 
 // The box of the curves around the cycle through h0, in doubles; false when the curves give none.
 // A hole's box is kept in its record, so that a face with many holes is not walked edge by edge on
@@ -78,9 +100,27 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
       if (length) *length += rec->box_edges;
       return true;
     }
+    // A short cycle is read as it goes. A longer one is listed first; its curves, and then their
+    // points, are asked for some curves ahead of reading each box: they lie where they were made, far
+    // from each other.
+    const std::size_t ahead = 8;
     std::size_t n = 1;
     b = h0->curve().bbox();
-    for (const Halfedge* h = h0->next(); h != h0; h = h->next(), ++n) b += h->curve().bbox();
+    const Halfedge* h = h0->next();
+    for (; h != h0 && n < ahead; h = h->next(), ++n) b += h->curve().bbox();
+    if (h != h0) {
+      static thread_local std::vector<const Curve*> curves;
+      curves.clear();
+      for (; h != h0; h = h->next()) curves.push_back(&h->curve());
+      const std::size_t m = curves.size();
+      for (std::size_t k = 0; k < m && k < 2 * ahead; ++k) prefetch_address(curves[k]);
+      for (std::size_t k = 0; k < m; ++k) {
+        if (k + 2 * ahead < m) prefetch_address(curves[k + 2 * ahead]);
+        if (k + ahead < m) prefetch_curve_box(*curves[k + ahead], 0);
+        b += curves[k]->bbox();
+      }
+      n += m;
+    }
     if (length) *length += n;
     if (rec) {
       rec->box = b;
@@ -283,16 +323,6 @@ bool curve_bbox(const Curve& c, Bbox_2& b) {
     return false;
   }
 }
-
-// Asks for the records that c's box is read from (its ends' points), for a pass over many curves
-// that would otherwise wait on each in turn; nothing for curves without such ends.
-template <class Curve>
-auto prefetch_curve_box(const Curve& c, int) -> decltype(void(c.source()), void(c.target())) {
-  prefetch_record(c.source(), 0);
-  prefetch_record(c.target(), 0);
-}
-template <class Curve>
-void prefetch_curve_box(const Curve&, long) {}
 
 template <class Curve>
 bool x_range_bbox(const Curve& c, double lo, double hi, Bbox_2& b) {
