@@ -49,40 +49,43 @@ std::set<std::string> cycle_points(Hh start) {
   return out;
 }
 
+// Splits the polygon by each of its chords in turn: the new face must be the side of the shorter path,
+// the first path's side on a tie, and the new edge must run from corner i to corner j.
+void expect_every_chord_splits_off_the_shorter_side(const std::vector<Point>& shape) {
+  const std::size_t n = shape.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::size_t a = (j + n - i) % n, b = (i + n - j) % n;  // sides from corner i to j and back
+      if (a < 2 || b < 2) continue;                                // adjacent corners: no chord
+      Polygon poly(shape);
+      ASSERT_EQ(2u, poly.arr.number_of_faces());
+      Hh prev1 = poly.into(i), prev2 = poly.into(j);
+      Fh old_face = prev1->face();
+      Hh r = poly.arr.insert_at_vertices(Segment(shape[i], shape[j]), prev1, prev2);
+      ASSERT_EQ(3u, poly.arr.number_of_faces());
+      EXPECT_ARR_VALID(poly.arr);
+      // The new face is the last face record; its boundary is the chord plus the chosen path.
+      Fh nf = poly.arr.faces_end();
+      --nf;
+      ASSERT_NE(old_face, nf);
+      const std::size_t path = b < a ? b : a;
+      std::set<std::string> expected;
+      for (std::size_t k = 0; k <= path; ++k)
+        expected.insert(Ruvex::testing::canonical_detail::str(shape[b < a ? (j + k) % n : (i + k) % n]));
+      EXPECT_EQ(expected, cycle_points(nf->outer_ccb())) << n << " corners, chord " << i << "-" << j;
+      EXPECT_EQ(shape[i], r->source()->point());
+      EXPECT_EQ(shape[j], r->target()->point());
+    }
+  }
+}
+
 }  // namespace
 
 TEST(FaceSplitSide, ShorterPathSideBecomesTheNewFaceTiesGoToTheFirstPath) {
   const std::vector<std::vector<Point>> shapes = {
       {P(0, 0), P(4, 0), P(6, 3), P(4, 6), P(0, 6), P(-2, 3)},             // six corners: ties across
       {P(0, 0), P(4, 0), P(7, 2), P(7, 5), P(4, 7), P(0, 6), P(-2, 3)}};   // seven corners: never a tie
-  for (const std::vector<Point>& shape : shapes) {
-    const std::size_t n = shape.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t a = (j + n - i) % n, b = (i + n - j) % n;  // sides from corner i to j and back
-        if (a < 2 || b < 2) continue;                                // adjacent corners: no chord
-        Polygon poly(shape);
-        ASSERT_EQ(2u, poly.arr.number_of_faces());
-        Hh prev1 = poly.into(i), prev2 = poly.into(j);
-        Fh old_face = prev1->face();
-        Hh r = poly.arr.insert_at_vertices(Segment(shape[i], shape[j]), prev1, prev2);
-        ASSERT_EQ(3u, poly.arr.number_of_faces());
-        EXPECT_ARR_VALID(poly.arr);
-        // The new face is the last face record; its boundary is the chord plus the chosen path.
-        Fh nf = poly.arr.faces_end();
-        --nf;
-        ASSERT_NE(old_face, nf);
-        const std::size_t path = b < a ? b : a;
-        std::set<std::string> expected;
-        for (std::size_t k = 0; k <= path; ++k)
-          expected.insert(Ruvex::testing::canonical_detail::str(shape[b < a ? (j + k) % n : (i + k) % n]));
-        EXPECT_EQ(expected, cycle_points(nf->outer_ccb())) << n << " corners, chord " << i << "-" << j;
-        // The result runs from corner i to corner j.
-        EXPECT_EQ(shape[i], r->source()->point());
-        EXPECT_EQ(shape[j], r->target()->point());
-      }
-    }
-  }
+  for (const std::vector<Point>& shape : shapes) expect_every_chord_splits_off_the_shorter_side(shape);
 }
 
 // A cycle whose leftmost vertex carries an antenna is passed there twice; the
@@ -119,24 +122,6 @@ TEST(FaceSplitSide, ShorterPathRuleOnPolygonsOfManySizes) {
     for (std::size_t k = 0; k < n; ++k)
       shape.push_back(P(std::lround(1000 * std::cos(2 * pi * double(k) / double(n))),
                         std::lround(1000 * std::sin(2 * pi * double(k) / double(n)))));
-    for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t a = (j + n - i) % n, b = (i + n - j) % n;
-        if (a < 2 || b < 2) continue;
-        Polygon poly(shape);
-        Hh prev1 = poly.into(i), prev2 = poly.into(j);
-        Hh r = poly.arr.insert_at_vertices(Segment(shape[i], shape[j]), prev1, prev2);
-        ASSERT_EQ(3u, poly.arr.number_of_faces());
-        EXPECT_ARR_VALID(poly.arr);
-        Fh nf = poly.arr.faces_end();
-        --nf;
-        const std::size_t path = b < a ? b : a;
-        std::set<std::string> expected;
-        for (std::size_t k = 0; k <= path; ++k)
-          expected.insert(Ruvex::testing::canonical_detail::str(shape[b < a ? (j + k) % n : (i + k) % n]));
-        EXPECT_EQ(expected, cycle_points(nf->outer_ccb())) << n << " corners, chord " << i << "-" << j;
-        EXPECT_EQ(shape[i], r->source()->point());
-      }
-    }
+    expect_every_chord_splits_off_the_shorter_side(shape);
   }
 }
