@@ -939,7 +939,8 @@ private:
     // A hole inside the new face has its box inside the face's; those are tested, in the list's order.
     std::vector<Hole_record*> near;
     index->query([&](const Bbox_2& b) { return do_overlap(b, nb); }, [&](Hole_record* r) { near.push_back(r); });
-    std::sort(near.begin(), near.end(), [](const Hole_record* a, const Hole_record* b) { return a->seq < b->seq; });
+    std::sort(near.begin(), near.end(),
+              [index](const Hole_record* a, const Hole_record* b) { return index->seq_of(a) < index->seq_of(b); });
     for (Hole_record* r : near) {
       Halfedge* rep = static_cast<Halfedge*>(*r->position);
       if (rep != h->twin() && inside(rep)) _move_hole(of, nf, r->position);

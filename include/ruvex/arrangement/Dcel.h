@@ -154,13 +154,15 @@ public:
   // or a curve (forgotten when the curves give no box), so it never misses a part of the cycle (after
   // a removal it may be larger). Floats rounded outward: a filter needs no more.
   detail::Float_box box;
-  unsigned box_edges = 0;  // about the cycle's length: counted when taken, then one per joining halfedge
-  // The place in the face's hole index, when the face has one, and the number that orders the face's
-  // list there.
-  std::uint32_t index_slot = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t seq = 0;
-  bool box_known = false;
-  bool index_pending = false;
+  // About the cycle's length: counted when taken, then one per joining halfedge. Flags and counts
+  // share words so that the record takes seven of them.
+  std::uint32_t box_edges : 31;
+  std::uint32_t box_known : 1;
+  // The place in the face's hole index, when the face has one (the index keeps the number that
+  // orders the face's list there).
+  std::uint32_t index_slot : 31;
+  std::uint32_t index_pending : 1;
+  Arr_hole_record() : box_edges(0), box_known(0), index_slot(detail::hole_no_slot), index_pending(0) {}
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
