@@ -324,6 +324,15 @@ public:
     set_flag(res == SMALLER);
     twin()->set_flag(res != SMALLER);
   }
+  // For the first halfedge of a fresh pair: its target u, its twin's w, and both directions, where res
+  // compares the twin's source (u) with its target (w); as set_target on both and set_direction(res)
+  // on the twin, in one write each.
+  void _set_fresh_ends(Vertex* u, Vertex* w, Comparison_result res) {
+    Arr_halfedge* t = twin();
+    assert(!is_second() && this->target_tag == 0 && t->target_tag == second_bit);
+    this->target_tag = reinterpret_cast<std::uintptr_t>(u) | (res != SMALLER ? 1u : 0u);
+    t->target_tag = reinterpret_cast<std::uintptr_t>(w) | second_bit | (res == SMALLER ? 1u : 0u);
+  }
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
   // For a record whose box is not known yet (a fresh one): nothing to widen, so nothing is read.
   void _set_fresh_hole(Hole_record* r) {

@@ -150,7 +150,7 @@ public:
   typedef typename Face::Halfedge Halfedge;
   typedef typename Halfedge::Hole_record Hole_record;
   static const std::size_t min_holes = 32;
-  static const std::uint32_t no_slot = hole_no_slot;
+  static constexpr std::uint32_t no_slot = hole_no_slot;
 
   // The index of f's holes; false (and nothing kept) when a hole gives no box.
   bool build(Face* f) {
