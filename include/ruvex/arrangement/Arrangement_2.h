@@ -619,7 +619,7 @@ private:
       dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
       throw;
     }
-    f->add_hole(rec, h2);
+    f->_add_fresh_hole(rec, h2);
     _notify_after_add_hole(h2);
     return h2;
   }
@@ -653,7 +653,7 @@ private:
       throw;
     }
     ++edits;
-    f->add_hole(rec, h2);
+    f->_add_fresh_hole(rec, h2);
     ++edits;
     return h2;
   }
