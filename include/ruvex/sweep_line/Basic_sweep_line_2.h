@@ -462,6 +462,18 @@ public:
   // The event k places after the run's front (k >= 1), or null; pushed events are not counted.
   // Only for reading ahead.
   Event* run_ahead(std::size_t k) { return head + k < size ? at(head + k).event : nullptr; }
+  // The events 1, 2 and 3 places after the run's front (null past the run's end), read at once.
+  void run_ahead(Event* (&out)[3]) {
+    const std::size_t k = head + 1;
+    if (k + 2 < size && (k + 2) % chunk_size >= 2) {
+      const Entry* const c = &at(k);
+      out[0] = c[0].event;
+      out[1] = c[1].event;
+      out[2] = c[2].event;
+      return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) out[i] = run_ahead(i + 1);
+  }
   // Events of the run not passed yet.
   std::size_t run_left() const { return size - head; }
 

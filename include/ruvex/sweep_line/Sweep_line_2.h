@@ -195,16 +195,18 @@ protected:
   // ahead the event's record, two ahead its point and its right curves' records, one ahead their
   // right ends.
   void prefetch_ahead() {
-    if (const Event* e = this->event_queue.run_ahead(3)) {
+    Event* ahead[3];
+    this->event_queue.run_ahead(ahead);
+    if (const Event* e = ahead[2]) {
       detail::prefetch_address(e);
       detail::prefetch_address(reinterpret_cast<const char*>(e) + sizeof(Event) - 1);
     }
-    if (const Event* e = this->event_queue.run_ahead(2)) {
+    if (const Event* e = ahead[1]) {
       detail::prefetch_record(e->point, 0);
       for (const Subcurve* r : e->left_curves) prefetch_subcurve(r);
       for (const Subcurve* r : e->right_curves) prefetch_subcurve(r);
     }
-    if (const Event* e = this->event_queue.run_ahead(1))
+    if (const Event* e = ahead[0])
       for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
   }
 
