@@ -276,10 +276,10 @@ public:
   Event_blocks& operator=(const Event_blocks&) = delete;
   ~Event_blocks() { release(); }
 
-  // Raw storage for one record.
+  // Raw storage for one record; a new block is started out of line.
   void* take() {
-    if (!open || open->taken == per_block) start_block();
-    return cells(open) + open->taken++;
+    if (open && open->taken < per_block) return cells(open) + open->taken++;
+    return take_from_new_block();
   }
   // The record is done with; its block goes with the last of its records.
   void retire(Event* e) {
@@ -311,6 +311,10 @@ private:
   static_assert(per_block >= 8, "event records too large for their blocks");
 
   static Event* cells(Header* h) { return reinterpret_cast<Event*>(reinterpret_cast<char*>(h) + offset); }
+  [[gnu::noinline]] void* take_from_new_block() {
+    start_block();
+    return cells(open) + open->taken++;
+  }
   static Header* header_of(Event* e) {
     return reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(e) & ~std::uintptr_t(block_bytes - 1));
   }

@@ -112,7 +112,8 @@ private:
   void append(It f, It l) {
     for (; f != l; ++f) push_back(*f);
   }
-  void grow() {
+  // Out of line: rows rarely outgrow their cells, and a short push_back inlines where it is called.
+  [[gnu::noinline]] void grow() {
     const unsigned c = 2 * cap;
     T* d = new T[c];
     std::copy(data(), data() + n, d);
