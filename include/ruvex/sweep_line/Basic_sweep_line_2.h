@@ -175,7 +175,9 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
 // Marks the first key of each run of equal points in [f, l), sorted; prev is the key before f, if
 // any.
 inline void mark_exact_runs(Exact_key* f, Exact_key* l, const Exact_key* prev) {
-  for (Exact_key* k = f; k != l; prev = k++) k->starts_run = !prev || prev->x != k->x || prev->y != k->y;
+  if (f == l) return;
+  f->starts_run = !prev || prev->x != f->x || prev->y != f->y;
+  for (Exact_key* k = f + 1; k != l; ++k) k->starts_run = (k[-1].x != k->x) | (k[-1].y != k->y);
 }
 
 // Where the sort spreads the keys: chunks of 2^exact_scratch_shift cells, chunk c holding the
@@ -209,7 +211,12 @@ inline void sort_exact_keys(Exact_key* f, std::size_t m, double lo, double hi, E
   std::size_t from = 0;
   for (std::size_t b = 0; b < buckets; ++b) {
     const std::size_t to = next[b];
-    for (std::size_t k = from; k < to; ++k) f[k] = spread[k];
+    for (std::size_t k = from; k < to;) {
+      // The part of the bucket in one chunk.
+      const std::size_t part = std::min(to - k, exact_scratch_chunk - (k & (exact_scratch_chunk - 1)));
+      std::copy(&spread[k], &spread[k] + part, f + k);
+      k += part;
+    }
     if (to - from > 64)
       spread_exact_keys(f + from, f + to, 1);
     else
