@@ -526,6 +526,64 @@ TEST(ConstructionSweep, BulkSetUpMatchesPushedEndsOnCrowdedGrids) {
   }
 }
 
+// Enough ends that the bulk set-up spreads them into buckets (through scratch that it lays in the
+// subcurves' blocks): separate curves over a wide range, verticals, fans from one point with a curve
+// ending there, points on curves, equal x at many places, crowds of curves on a small grid (shared
+// ends, overlaps, crossings at ends) and duplicates at both ends of the range; then all ends on a
+// few x, and a far outlier that leaves the other ends crowded in a few buckets. The records are
+// those of a sweep whose ends are all pushed.
+TEST(ConstructionSweep, BucketedSetUpMatchesPushedEnds) {
+  std::mt19937 rng(8191);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Segment> curves;
+    std::vector<Point> points;
+    const long range = round == 1 ? 40 : 1000000;
+    std::uniform_int_distribution<long> at(-range, range), len(0, 40);
+    for (int i = 0; i < 2200; ++i) {
+      const long x = at(rng), y = round == 1 ? at(rng) * 1000 : at(rng);
+      switch (i % 5) {
+        case 0:
+          curves.push_back(S(x, y, x + 1 + len(rng), y + len(rng) - 20));
+          break;
+        case 1:
+          curves.push_back(S(x, y, x, y + 1 + len(rng)));
+          break;
+        case 2:
+          curves.push_back(S(x, y, x + 10, y + 3));
+          curves.push_back(S(x, y, x + 10, y - 3));
+          curves.push_back(S(x - 5, y, x, y));
+          break;
+        case 3:
+          points.push_back(P(x, y));
+          curves.push_back(S(x - 3, y - 3, x + 3, y + 3));
+          break;
+        default:
+          curves.push_back(S(x, y + 50, x + len(rng), y + 60));
+          curves.push_back(S(x, y - 60, x + 1, y - 50));
+      }
+    }
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 8;
+    mix.allow_rational = false;
+    for (const Segment& s : Ruvex::test::degenerate_segments(rng, 150, mix))
+      if (s.is_degenerate())
+        points.push_back(s.source());
+      else
+        curves.push_back(s);
+    for (int k = 0; k < 20; ++k) {
+      curves.push_back(S(-range - 1, k, -range, k + 1));
+      curves.push_back(S(range, k, range + 1, k));
+    }
+    if (round == 2) curves.push_back(S(1000000000000L, 0, 1000000000001L, 1));
+    std::shuffle(curves.begin(), curves.end(), rng);
+    ASSERT_GE(curves.size(), 4096u / 2);
+
+    Plain_arr bulk;
+    expect_bulk_set_up_as_pushed(curves, points, bulk);
+  }
+}
+
 // The set-up makes the sorted ends into events a window at a time; with windows of a few ends, the
 // sweep crosses many of them: crossings and overlap ends fall exactly on ends not made yet, long
 // curves end many windows ahead (some of them at one point, some meeting there), isolated points

@@ -175,29 +175,30 @@ inline void spread_exact_keys(Exact_key* f, Exact_key* l, int levels) {
 // Marks the first key of each run of equal points in [f, l), sorted; prev is the key before f, if
 // any.
 inline void mark_exact_runs(Exact_key* f, Exact_key* l, const Exact_key* prev) {
-  for (Exact_key* k = f; k != l; prev = k++) k->starts_run = !prev || prev->x != k->x || prev->y != k->y;
+  if (f == l) return;
+  f->starts_run = !prev || prev->x != f->x || prev->y != f->y;
+  for (Exact_key* k = f + 1; k != l; ++k) k->starts_run = (k[-1].x != k->x) | (k[-1].y != k->y);
 }
 
-// Sorts the keys by (x, y, index), their x lying in [lo, hi], and marks the first of each run of
-// equal points. Many keys are spread by x into buckets of a few keys each, out of place: each key
-// is written once to its bucket's next cell, with no chain of dependent reads (swapping keys into
-// buckets in place waits on a miss at nearly every key, once the keys outgrow the cache). Each
-// bucket is then sorted and marked on its way back, in cache; a crowded one is spread again. The
-// copy lives only while the keys are sorted, before any event is made.
-inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) {
-  const std::size_t m = keys.size();
-  Exact_key* const f = keys.data();
-  const double width = hi - lo;
-  if (m < 4096 || !(width > 0) || !std::isfinite(width)) {
-    if (m < 4096)
-      spread_exact_keys(f, f + m, 2);
-    else
-      std::sort(f, f + m, exact_key_less);
-    mark_exact_runs(f, f + m, nullptr);
-    return;
-  }
+// Where the sort spreads the keys: chunks of 2^exact_scratch_shift cells, chunk c holding the
+// cells from c * 2^exact_scratch_shift on; enough of them for every key.
+constexpr unsigned exact_scratch_shift = 9;
+constexpr std::size_t exact_scratch_chunk = std::size_t(1) << exact_scratch_shift;
+struct Exact_key_scratch {
+  Exact_key* const* chunks;
+  Exact_key& operator[](std::size_t k) const { return chunks[k >> exact_scratch_shift][k & (exact_scratch_chunk - 1)]; }
+};
+
+// Sorts the m keys at f by (x, y, index), their x lying in [lo, hi], and marks the first of each run
+// of equal points. Many keys are spread by x into buckets of a few keys each, out of place (into
+// scratch, which needs a cell for each key): each key is written once to its bucket's next cell,
+// with no chain of dependent reads (swapping keys into buckets in place waits on a miss at nearly
+// every key, once the keys outgrow the cache). Each bucket is then sorted and marked on its way
+// back, in cache; a crowded one is spread again. Few keys, or a range of x that does not tell them
+// apart, are sorted in place.
+inline void sort_exact_keys(Exact_key* f, std::size_t m, double lo, double hi, Exact_key_scratch spread) {
   const std::size_t buckets = std::min<std::size_t>(m / 4, std::size_t(1) << 17);
-  const double scale = double(buckets) / width;
+  const double scale = double(buckets) / (hi - lo);
   auto bucket = [&](double x) {
     const double t = (x - lo) * scale;
     return t < double(buckets) ? static_cast<std::size_t>(t) : buckets - 1;
@@ -205,13 +206,17 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) 
   std::vector<unsigned> next(buckets + 1, 0);
   for (std::size_t k = 0; k < m; ++k) ++next[bucket(f[k].x) + 1];
   for (std::size_t b = 0; b < buckets; ++b) next[b + 1] += next[b];
-  std::unique_ptr<Exact_key[]> spread(new Exact_key[m]);
-  for (std::size_t k = 0; k < m; ++k) spread[next[bucket(f[k].x)]++] = f[k];
+  for (std::size_t k = 0; k < m; ++k) ::new (static_cast<void*>(&spread[next[bucket(f[k].x)]++])) Exact_key(f[k]);
   // next[b] is now where bucket b + 1 starts.
   std::size_t from = 0;
   for (std::size_t b = 0; b < buckets; ++b) {
     const std::size_t to = next[b];
-    std::copy(&spread[from], &spread[from] + (to - from), f + from);
+    for (std::size_t k = from; k < to;) {
+      // The part of the bucket in one chunk.
+      const std::size_t part = std::min(to - k, exact_scratch_chunk - (k & (exact_scratch_chunk - 1)));
+      std::copy(&spread[k], &spread[k] + part, f + k);
+      k += part;
+    }
     if (to - from > 64)
       spread_exact_keys(f + from, f + to, 1);
     else
@@ -219,6 +224,29 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) 
     mark_exact_runs(f + from, f + to, from ? f + from - 1 : nullptr);
     from = to;
   }
+}
+// Whether the m keys, x in [lo, hi], are spread into buckets (and need scratch).
+inline bool exact_keys_spread(std::size_t m, double lo, double hi) {
+  const double width = hi - lo;
+  return m >= 4096 && width > 0 && std::isfinite(width);
+}
+inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) {
+  const std::size_t m = keys.size();
+  Exact_key* const f = keys.data();
+  if (!exact_keys_spread(m, lo, hi)) {
+    if (m < 4096)
+      spread_exact_keys(f, f + m, 2);
+    else
+      std::sort(f, f + m, exact_key_less);
+    mark_exact_runs(f, f + m, nullptr);
+    return;
+  }
+  // The scratch in one piece; the copy lives only while the keys are sorted.
+  const std::size_t chunks = (m + exact_scratch_chunk - 1) / exact_scratch_chunk;
+  const std::unique_ptr<Exact_key[]> cells(new Exact_key[chunks * exact_scratch_chunk]);
+  std::vector<Exact_key*> table(chunks);
+  for (std::size_t c = 0; c < chunks; ++c) table[c] = cells.get() + c * exact_scratch_chunk;
+  sort_exact_keys(f, m, lo, hi, Exact_key_scratch{table.data()});
 }
 inline void sort_exact_keys(std::vector<Exact_key>& keys) {
   if (keys.empty()) return;
@@ -643,7 +671,18 @@ public:
         hi = std::max(hi, r.x);
       }
       if (exact) {
-        detail::sort_exact_keys(keys, lo, hi);
+        if (detail::exact_keys_spread(keys.size(), lo, hi) && subcurve_blocks_hold_exact_scratch()) {
+          // The scratch lies in the subcurves' blocks, which are not written yet: their pages, taken
+          // by the sort, are those the subcurves then take, where scratch of its own would be pages
+          // taken for the sort alone.
+          const std::size_t per_block = exact_chunks_per_block();
+          std::vector<detail::Exact_key*> table(subcurve_blocks.size() * per_block);
+          for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = reinterpret_cast<detail::Exact_key*>(subcurve_blocks[c / per_block]) + c % per_block * detail::exact_scratch_chunk;
+          detail::sort_exact_keys(keys.data(), keys.size(), lo, hi, detail::Exact_key_scratch{table.data()});
+        } else {
+          detail::sort_exact_keys(keys, lo, hi);
+        }
         start_set_up(keys, true);
         return;
       }
@@ -763,6 +802,15 @@ protected:
     subcurves_made = 0;
   }
   Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
+  // Chunks of the set-up sort's scratch that a block of subcurves holds; the blocks hold a cell for
+  // each of the 2 n keys where that is at least 2 subcurves_per_block / exact_scratch_chunk.
+  static constexpr std::size_t exact_chunks_per_block() {
+    return subcurves_per_block * sizeof(Subcurve) / (detail::exact_scratch_chunk * sizeof(detail::Exact_key));
+  }
+  bool subcurve_blocks_hold_exact_scratch() const {
+    return alignof(Subcurve) >= alignof(detail::Exact_key) &&
+           subcurve_blocks.size() * exact_chunks_per_block() * detail::exact_scratch_chunk >= 2 * std::size_t(number_of_subcurves);
+  }
   Subcurve* make_subcurve(std::size_t s) {
     Subcurve* sc = ::new (static_cast<void*>(subcurve_at(s))) Subcurve(template_subcurve);
     sc->number = s;
