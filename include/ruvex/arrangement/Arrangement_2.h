@@ -596,10 +596,30 @@ private:
   // The new edge forms a new hole of f by itself.
   Halfedge_handle _insert_in_face_interior(const X_monotone_curve_2& cv, Face_handle fh, Vertex_handle u1h,
                                            Vertex_handle u2h, Comparison_result res) {
-    Face* f = fh.ptr();
-    Vertex* u1 = u1h.ptr();
-    Vertex* u2 = u2h.ptr();
-    _notify_before_create_edge(cv, u1, u2);
+    return _insert_hole_edge<false>(cv, fh.ptr(), u1h.ptr(), u2h.ptr(), res);
+  }
+
+  // The notices of a new isolated edge other than after_create_edge.
+  static constexpr unsigned _quiet_isolated_notices =
+      detail::notice_create_vertex | detail::notice_before_create_edge | detail::notice_add_hole;
+  // As the two vertices' creation and _insert_in_face_interior, when no attached observer wants any
+  // notice but after_create_edge: the others are counted as sent, at the same points (on a new isolated
+  // edge, sparse input's usual case, those checks and calls cost a fifth of the work).
+  Halfedge* _insert_isolated_quietly(const X_monotone_curve_2& cv, Face* f) {
+    ++edits;
+    Vertex* u1 = dcel.new_vertex(traits->min_vertex(cv));
+    edits += 2;
+    Vertex* u2 = dcel.new_vertex(traits->max_vertex(cv));
+    ++edits;
+    return _insert_hole_edge<true>(cv, f, u1, u2, SMALLER);
+  }
+  // A quiet insertion counts the notices it does not send.
+  template <bool Quiet>
+  Halfedge* _insert_hole_edge(const X_monotone_curve_2& cv, Face* f, Vertex* u1, Vertex* u2, Comparison_result res) {
+    if constexpr (Quiet)
+      ++edits;
+    else
+      _notify_before_create_edge(cv, u1, u2);
     Halfedge* h1 = _new_edge_pair(cv);
     Halfedge* h2 = h1->twin();
     // Straight into f's list below, so the record skips the loose ring; being fresh, it has no box
@@ -614,47 +634,19 @@ private:
     u2->set_halfedge(h2);
     try {
       _notify_after_create_edge(h2);
-      _notify_before_add_hole(f, h2);
+      if constexpr (Quiet)
+        ++edits;
+      else
+        _notify_before_add_hole(f, h2);
     } catch (...) {
       dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
       throw;
     }
     f->_add_fresh_hole(rec, h2);
-    _notify_after_add_hole(h2);
-    return h2;
-  }
-
-  // The notices of a new isolated edge other than after_create_edge.
-  static constexpr unsigned _quiet_isolated_notices =
-      detail::notice_create_vertex | detail::notice_before_create_edge | detail::notice_add_hole;
-  // As the two vertices' creation and _insert_in_face_interior, when no attached observer wants any
-  // notice but after_create_edge: the others are counted as sent, at the same points (on a new isolated
-  // edge, sparse input's usual case, those checks and calls cost a fifth of the work).
-  Halfedge* _insert_isolated_quietly(const X_monotone_curve_2& cv, Face* f) {
-    ++edits;
-    Vertex* u1 = dcel.new_vertex(traits->min_vertex(cv));
-    edits += 2;
-    Vertex* u2 = dcel.new_vertex(traits->max_vertex(cv));
-    edits += 2;
-    Halfedge* h1 = _new_edge_pair(cv);
-    Halfedge* h2 = h1->twin();
-    Hole_record* rec = dcel.new_hole_record_for(f);
-    h1->_set_fresh_ends(u1, u2, SMALLER);
-    h1->set_next(h2);
-    h2->set_next(h1);
-    h1->_set_fresh_hole(rec);
-    h2->_set_fresh_hole(rec);
-    u1->set_halfedge(h1);
-    u2->set_halfedge(h2);
-    try {
-      _notify_after_create_edge(h2);
-    } catch (...) {
-      dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
-      throw;
-    }
-    ++edits;
-    f->_add_fresh_hole(rec, h2);
-    ++edits;
+    if constexpr (Quiet)
+      ++edits;
+    else
+      _notify_after_add_hole(h2);
     return h2;
   }
 
