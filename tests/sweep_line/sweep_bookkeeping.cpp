@@ -1,13 +1,19 @@
-// The sweep's bookkeeping: the block array against a plain model, the pair set against std::set, and faces closing late around more components than one block holds.
+// The sweep's bookkeeping: the block array and the pair set against plain models, faces closing late around more components than one block holds, and curves of one array swept as they lie.
 #include <support/sweep_helpers.h>
 
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/sweep_line/detail/Chunked_array.h>
 #include <ruvex/sweep_line/detail/Open_hash.h>
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
+#include <list>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -187,6 +193,72 @@ void expect_components_in_their_frames() {
 TEST(SweepBookkeeping, LateFramesTakeInThousandsOfComponents) {
   expect_components_in_their_frames<Ruvex::Arrangement_2<Seg_traits>>();
   expect_components_in_their_frames<Seg_arr>();
+}
+
+// A plain arrangement up to record addresses: vertices with degrees, edges by their ends, and each
+// face's hole and isolated-vertex counts.
+template <class Arr>
+std::string plain_shape(const Arr& arr) {
+  std::vector<std::string> out;
+  auto str = [](const Point& p) {
+    std::ostringstream o;
+    o << p;
+    return o.str();
+  };
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
+    out.push_back("v " + str(v->point()) + " " + std::to_string(v->is_isolated() ? -1 : long(v->degree())));
+  for (auto e = arr.edges_begin(); e != arr.edges_end(); ++e) {
+    std::string a = str(e->source()->point()), b = str(e->target()->point());
+    out.push_back("e " + std::min(a, b) + " " + std::max(a, b));
+  }
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    std::size_t holes = 0, iso = 0;
+    for (auto h = f->holes_begin(); h != f->holes_end(); ++h) ++holes;
+    for (auto v = f->isolated_vertices_begin(); v != f->isolated_vertices_end(); ++v) ++iso;
+    out.push_back("f " + std::to_string(f->is_unbounded()) + " " + std::to_string(holes) + " " + std::to_string(iso));
+  }
+  std::sort(out.begin(), out.end());
+  std::string text;
+  for (const std::string& l : out) text += l + "\n";
+  return text;
+}
+
+// Curves of one array that are all their own parts are swept as they lie; any other range, or an
+// array holding a single point anywhere, goes through the table of addresses or through copies.
+// Every way gives one arrangement, into an empty arrangement and into one with an edge already.
+TEST(SweepBookkeeping, CurvesOfOneArrayAsTheRangeThroughAddressesOrCopies) {
+  typedef Ruvex::Arrangement_2<Seg_traits> Plain;
+  std::mt19937 rng(5);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    Ruvex::test::Degenerate_mix mix;
+    mix.grid = 6;
+    mix.allow_points = round % 4 == 3;
+    std::vector<Segment> in = Ruvex::test::degenerate_segments(rng, 3 + round, mix);
+    if (round % 8 == 1) in.push_back(S(2, 2, 2, 2));  // a single point last: the array's pass starts over
+    if (round % 8 == 5) in.insert(in.begin(), S(1, 3, 1, 3));
+    for (bool start_with_edge : {false, true}) {
+      auto fresh = [&](Plain& a) {
+        if (start_with_edge) Ruvex::insert_curve(a, S(-1, -1, 7, 8));
+      };
+      Plain by_array, by_list, by_deque, by_copies, by_one;
+      fresh(by_array), fresh(by_list), fresh(by_deque), fresh(by_copies), fresh(by_one);
+      Ruvex::insert_curves(by_array, in.begin(), in.end());
+      const std::list<Segment> list(in.begin(), in.end());
+      Ruvex::insert_curves(by_list, list.begin(), list.end());
+      const std::deque<Segment> deque(in.begin(), in.end());
+      Ruvex::insert_curves(by_deque, deque.begin(), deque.end());
+      std::vector<Segment> moved(in);
+      Ruvex::insert_curves(by_copies, std::make_move_iterator(moved.begin()), std::make_move_iterator(moved.end()));
+      for (const Segment& c : in) Ruvex::insert_curve(by_one, c);
+      expect_valid(by_array);
+      const std::string want = plain_shape(by_one);
+      EXPECT_EQ(want, plain_shape(by_array));
+      EXPECT_EQ(want, plain_shape(by_list));
+      EXPECT_EQ(want, plain_shape(by_deque));
+      EXPECT_EQ(want, plain_shape(by_copies));
+    }
+  }
 }
 
 }  // namespace

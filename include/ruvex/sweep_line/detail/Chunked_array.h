@@ -3,7 +3,6 @@
 #define RUVEX_SWEEP_LINE_DETAIL_CHUNKED_ARRAY_H
 
 #include <cstddef>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -24,6 +23,7 @@ public:
   Chunked_array() = default;
   Chunked_array(const Chunked_array&) = delete;
   Chunked_array& operator=(const Chunked_array&) = delete;
+  ~Chunked_array() { clear(); }
 
   // One past the highest index written.
   std::size_t size() const { return n; }
@@ -32,32 +32,38 @@ public:
   T get(std::size_t i) const {
     const std::size_t b = i >> Block_bits;
     if (i >= n || !blocks[b]) return T();
-    return blocks[b][i & (block_size - 1)];
+    return blocks[b][i & mask];
   }
   // i < size(), in a block written before (as after push_back).
-  const T& operator[](std::size_t i) const { return blocks[i >> Block_bits][i & (block_size - 1)]; }
+  const T& operator[](std::size_t i) const { return blocks[i >> Block_bits][i & mask]; }
 
   void set(std::size_t i, const T& v) {
-    slot(i) = v;
+    const std::size_t b = i >> Block_bits;
+    T* block = b < blocks.size() ? blocks[b] : nullptr;
+    if (!block) block = take(b);
+    block[i & mask] = v;
     if (i >= n) n = i + 1;
   }
   void push_back(const T& v) { set(n, v); }
 
   // Gives every block back.
   void clear() {
+    for (T* b : blocks) delete[] b;
     blocks.clear();
     n = 0;
   }
 
 private:
-  T& slot(std::size_t i) {
-    const std::size_t b = i >> Block_bits;
-    if (b >= blocks.size()) blocks.resize(b + 1);
-    if (!blocks[b]) blocks[b].reset(new T[block_size]());
-    return blocks[b][i & (block_size - 1)];
+  static constexpr std::size_t mask = block_size - 1;
+
+  // Out of line: the store above stays small enough to be inlined.
+  [[gnu::noinline]] T* take(std::size_t b) {
+    if (b >= blocks.size()) blocks.resize(b + 1, nullptr);
+    blocks[b] = new T[block_size]();
+    return blocks[b];
   }
 
-  std::vector<std::unique_ptr<T[]>> blocks;
+  std::vector<T*> blocks;  // null: never written
   std::size_t n = 0;
 };
 
