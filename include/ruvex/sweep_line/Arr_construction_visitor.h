@@ -189,12 +189,13 @@ protected:
     sc->halfedge_indices.clear();
   }
   // In filing order, so a halfedge filed twice keeps its last range.
+  // The filings stay where they are (a face may close between any two of them): only the mark
+  // of those hashed moves on.
   void hash_unfiled() {
-    for (std::size_t k = 0; k < unfiled.size(); ++k) {
-      const Filing& f = unfiled[k];
+    for (; hashed < unfiled.size(); ++hashed) {
+      const Filing& f = unfiled[hashed];
       index_map.access(Halfedge_handle(f.right_to_left)) = Index_range(f.first, f.count);
     }
-    unfiled.clear();
   }
 
   void set_table_halfedge(unsigned index, Halfedge_handle h) { halfedge_table.set(index, h); }
@@ -253,7 +254,7 @@ protected:
     fr.next = 0;
     if (fr.cur->direction()) return;
     if (const Index_range* r = index_map.find(Halfedge_handle(fr.cur)))
-      for (unsigned k = r->first; k < r->first + r->second; ++k) fr.indices.push_back(index_pool[k]);
+      index_pool.append_to(fr.indices, r->first, r->second);
   }
 
   Arrangement* arrangement;
@@ -270,7 +271,8 @@ protected:
     Halfedge* right_to_left;
     unsigned first, count;
   };
-  detail::Chunked_array<Filing> unfiled;  // not in index_map yet
+  detail::Chunked_array<Filing> unfiled;  // from hashed on, not in index_map yet
+  std::size_t hashed = 0;
   detail::Chunked_array<unsigned, 14> index_pool;
 };
 

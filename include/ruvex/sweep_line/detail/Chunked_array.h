@@ -2,6 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_DETAIL_CHUNKED_ARRAY_H
 #define RUVEX_SWEEP_LINE_DETAIL_CHUNKED_ARRAY_H
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <vector>
@@ -36,6 +37,17 @@ public:
   }
   // i < size(), in a block written before (as after push_back).
   const T& operator[](std::size_t i) const { return blocks[i >> Block_bits][i & mask]; }
+  // Appends the count entries from first on, written before, to out: a block's run at a time.
+  template <class Vector>
+  void append_to(Vector& out, std::size_t first, std::size_t count) const {
+    while (count > 0) {
+      const T* p = &(*this)[first];
+      const std::size_t run = std::min(count, block_size - (first & mask));
+      out.insert(out.end(), p, p + run);
+      first += run;
+      count -= run;
+    }
+  }
 
   void set(std::size_t i, const T& v) {
     const std::size_t b = i >> Block_bits;
