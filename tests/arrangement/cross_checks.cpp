@@ -1,12 +1,15 @@
-// Cross-checks of the arrangement core: insertion order independence, mixed edit scripts, and walk locate
-// against a brute-force classification of the query point.
+// Cross-checks of the arrangement core: insertion order independence, mixed edit scripts, walk locate
+// against a brute-force classification of the query point, and quiet isolated edges against notified ones.
 #include <ruvex/point_location/Arr_walk_along_line_point_location.h>
+#include <ruvex/sweep_line/Sweep_line_2_algorithms.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_canonical.h>
 #include <support/arrangement_validity.h>
 
 #include <algorithm>
+#include <deque>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -331,5 +334,87 @@ TEST(CrossChecks, WalkLocateAgreesWithBruteForceClassification) {
         EXPECT_EQ(b.faces.front(), fh.ptr()) << "round " << round << " query " << q;
       }
     }
+  }
+}
+
+namespace {
+
+// Every record in list order, naming the records it points at by their places in their lists, and the
+// edit stamp: equal only for arrangements that made the same records in the same order.
+std::vector<std::string> records(const Arr& arr) {
+  using Ruvex::testing::canonical_detail::str;
+  std::map<const void*, std::size_t> at;
+  std::size_t k = 0;
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v) at[v.ptr()] = k++;
+  k = 0;
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h) at[h.ptr()] = k++;
+  k = 0;
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) at[f.ptr()] = k++;
+  auto id = [&](const void* p) { return p ? str(at.at(p)) : std::string("-"); };
+  std::vector<std::string> out{"stamp " + str(arr.edit_stamp())};
+  for (auto v = arr.vertices_begin(); v != arr.vertices_end(); ++v)
+    out.push_back("v " + str(v->point()) + (v->is_isolated() ? " iso in f" + id(v->face()) : " h" + id(v->halfedge())));
+  for (auto h = arr.halfedges_begin(); h != arr.halfedges_end(); ++h)
+    out.push_back("h v" + id(h->target()) + " dir " + str(h->direction()) + " next h" + id(h->next()) + " prev h" +
+                  id(h->prev()) + " twin h" + id(h->twin()) + (h->is_on_hole() ? " hole of f" : " outer of f") +
+                  id(h->face()) + " curve " + str(h->curve().source()) + " " +
+                  str(h->curve().target()) + " from " + str(h->curve().data().size()));
+  for (auto f = arr.faces_begin(); f != arr.faces_end(); ++f) {
+    std::string s = "f outer h" + id(f->outer_ccb()) + " holes";
+    for (auto it = f->holes_begin(); it != f->holes_end(); ++it) s += " h" + id(*it);
+    s += " iso";
+    for (auto it = f->isolated_vertices_begin(); it != f->isolated_vertices_end(); ++it) s += " v" + id(*it);
+    out.push_back(s);
+  }
+  return out;
+}
+
+// An observer that wants every notification, or none of those it may be spared.
+struct Listener : Arr::Observer {
+  explicit Listener(bool hears_all) : Arr::Observer(hears_all ? 0u : Ruvex::detail::notice_all) {}
+};
+
+}  // namespace
+
+// A new isolated edge made without the notifications nobody wants, against the same edge made with
+// every notification sent: the same records, linked the same way, in the same order, and the same edit
+// stamp; by the sweep over degenerate input, one by one, and directly, with and without observers.
+TEST(CrossChecks, QuietIsolatedEdgesMakeTheSameRecordsAsNotifiedOnes) {
+  std::mt19937 rng(2027);
+  std::deque<Segment> inputs;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    // Small grids give shared ends, overlaps, verticals and crossings at end points; large ones give
+    // mostly isolated segments.
+    const long g = round % 2 ? 6 : 400;
+    std::vector<Traits::Curve_2> swept, one_by_one;
+    for (const Seg4& s : degenerate_input(rng, 10 + round % 15, g)) {
+      inputs.emplace_back(P(s.x1, s.y1), P(s.x2, s.y2));
+      swept.emplace_back(inputs.back(), &inputs.back());
+    }
+    for (const Seg4& s : degenerate_input(rng, 6, g)) {
+      inputs.emplace_back(P(s.x1, s.y1), P(s.x2, s.y2));
+      one_by_one.emplace_back(inputs.back(), &inputs.back());
+    }
+    std::vector<std::vector<std::string>> got;
+    // 0: no observer (quiet); 1: one that hears everything (notified); 2: one that hears none of the
+    // spared notifications (quiet with an observer attached).
+    for (int kind = 0; kind < 3; ++kind) {
+      Arr arr;
+      Listener l(kind == 1);
+      if (kind > 0) l.attach(arr);
+      Ruvex::insert_curves(arr, swept.begin(), swept.end());
+      for (const Traits::Curve_2& c : one_by_one) Ruvex::insert_curve(arr, c);
+      // Directly, far from the rest: vertical, rising, falling, and given right to left.
+      const long y = 10 * g + 3 * round;
+      for (const Seg4& s : {Seg4{-5, y, -5, y + 4}, Seg4{0, y, 3, y + 2}, Seg4{4, y + 2, 7, y}, Seg4{12, y + 1, 9, y}}) {
+        inputs.emplace_back(P(s.x1, s.y1), P(s.x2, s.y2));
+        arr.insert_in_face_interior(Traits::X_monotone_curve_2(inputs.back()), arr.unbounded_face());
+      }
+      ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(arr)) << "kind " << kind;
+      got.push_back(records(arr));
+    }
+    EXPECT_EQ(got[1], got[0]);
+    EXPECT_EQ(got[1], got[2]);
   }
 }

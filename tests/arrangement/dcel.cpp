@@ -1,13 +1,15 @@
-// DCEL records and lists: counts, pair adjacency, tagged words, degrees, create/destroy cycles.
+// DCEL records and lists: counts, pair adjacency, tagged words, degrees, create/destroy cycles, hole records.
 #include <ruvex/arrangement/Dcel.h>
 
 #include <gtest/gtest.h>
 #include <support/arrangement_validity.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <support/seg_helpers.h>
@@ -179,5 +181,87 @@ TEST(Dcel, FloatBoxRoundsOutwardToTheNearestFloats) {
     EXPECT_EQ(double(upper(d)), b.xmax()) << d;
     EXPECT_LE(b.xmin(), d);
     EXPECT_GE(b.xmax(), d);
+  }
+}
+
+// A hole record costs seven words: its flags and counts share them with the index slot.
+TEST(Dcel, HoleRecordTakesSevenWords) {
+  EXPECT_LE(sizeof(D::Hole_record), 7 * sizeof(void*));
+  D::Hole_record r;
+  EXPECT_FALSE(r.box_known);
+  EXPECT_FALSE(r.index_pending);
+  EXPECT_EQ(0u, r.box_edges);
+  EXPECT_EQ(D::Face::Hole_index::no_slot, r.index_slot);
+  // The fields packed together keep their values apart.
+  r.box_edges = 0x7ffffffeu;
+  r.box_known = true;
+  r.index_slot = 5;
+  r.index_pending = true;
+  EXPECT_EQ(0x7ffffffeu, r.box_edges);
+  EXPECT_TRUE(r.box_known);
+  EXPECT_EQ(5u, r.index_slot);
+  EXPECT_TRUE(r.index_pending);
+  r.box_known = false;
+  r.index_pending = false;
+  EXPECT_EQ(0x7ffffffeu, r.box_edges);
+  EXPECT_EQ(5u, r.index_slot);
+}
+
+// A face with a hole index hands the holes inside a new face over in its list's order, for holes the
+// index holds packed (in an order of their own) as well as holes waiting to be packed, and after some
+// left. Each hole is a short segment from (x, y) to (x + 1, y); the list's order is recorded before
+// the square closes.
+TEST(Dcel, IndexedFaceHandsHolesOverInItsListOrder) {
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    Arr arr;
+    Fh u = arr.unbounded_face();
+    std::mt19937 rng(31 + variant);
+    std::vector<std::pair<long, long>> spots;
+    for (long x = 0; x < 20; ++x)
+      for (long y = 0; y < 12; ++y) spots.push_back({4 * x, 4 * y});
+    std::shuffle(spots.begin(), spots.end(), rng);
+    std::size_t k = 0;
+    for (; k < 120; ++k) arr.insert_in_face_interior(S(spots[k].first, spots[k].second, spots[k].first + 1, spots[k].second), u);
+    ASSERT_TRUE(u->hole_index() != nullptr);
+    // Added after the index was packed: these wait in it.
+    for (; k < 150; ++k) arr.insert_in_face_interior(S(spots[k].first, spots[k].second, spots[k].first + 1, spots[k].second), u);
+    if (variant > 0) {
+      // Some of both kinds leave.
+      for (std::size_t j = variant; j < 150; j += 7)
+        arr.remove_edge(halfedge_between(arr, P(spots[j].first, spots[j].second), P(spots[j].first + 1, spots[j].second)));
+    }
+    if (variant == 2) {
+      ASSERT_TRUE(u->hole_index() != nullptr);  // repacked or not, as it decides
+    }
+    ASSERT_TRUE(u->has_hole_index());
+    std::vector<std::pair<long, long>> order;
+    for (auto it = u->holes_begin(); it != u->holes_end(); ++it) {
+      Hh h = *it;
+      const Point& a = h->source()->point();
+      const Point& b = h->target()->point();
+      const Point& lo = Traits().compare_xy(a, b) == Ruvex::SMALLER ? a : b;
+      order.push_back({long(Ruvex::to_double(lo.x())), long(Ruvex::to_double(lo.y()))});
+    }
+    // A square around x in (10, 50), y in (6, 30).
+    Hh e = arr.insert_in_face_interior(S(10, 6, 50, 6), u);
+    Hh r = arr.insert_from_left_vertex(S(50, 6, 50, 30), e);
+    arr.insert_from_right_vertex(S(10, 30, 50, 30), r);
+    arr.insert_at_vertices(S(10, 6, 10, 30), vertex_at(arr, P(10, 6)), vertex_at(arr, P(10, 30)));
+    ASSERT_ARR_VALID(arr);
+    Fh inner = halfedge_between(arr, P(10, 6), P(50, 6))->face();
+    if (inner->is_unbounded()) inner = halfedge_between(arr, P(50, 6), P(10, 6))->face();
+    std::vector<std::pair<long, long>> expected, got;
+    for (const auto& s : order)
+      if (s.first > 10 && s.first + 1 < 50 && s.second > 6 && s.second < 30) expected.push_back(s);
+    for (auto it = inner->holes_begin(); it != inner->holes_end(); ++it) {
+      Hh h = *it;
+      const Point& a = h->source()->point();
+      const Point& b = h->target()->point();
+      const Point& lo = Traits().compare_xy(a, b) == Ruvex::SMALLER ? a : b;
+      got.push_back({long(Ruvex::to_double(lo.x())), long(Ruvex::to_double(lo.y()))});
+    }
+    ASSERT_GT(expected.size(), 20u);
+    EXPECT_EQ(expected, got);
   }
 }

@@ -199,6 +199,7 @@ public:
   }
 
   Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Face_handle f) {
+    if (!(wanted_notices & _quiet_isolated_notices)) return _insert_isolated_quietly(cv, f.ptr());
     Vertex* u1 = _create_vertex_ptr(traits->min_vertex(cv));
     Vertex* u2 = _create_vertex_ptr(traits->max_vertex(cv));
     return _insert_in_face_interior(cv, f.ptr(), u1, u2, SMALLER);
@@ -604,15 +605,13 @@ private:
     // Straight into f's list below, so the record skips the loose ring; being fresh, it has no box
     // to widen.
     Hole_record* rec = dcel.new_hole_record_for(f);
-    h1->set_target(u1);
-    h2->set_target(u2);
+    h1->_set_fresh_ends(u1, u2, res);
     h1->set_next(h2);
     h2->set_next(h1);
     h1->_set_fresh_hole(rec);
     h2->_set_fresh_hole(rec);
     u1->set_halfedge(h1);
     u2->set_halfedge(h2);
-    h2->set_direction(res);
     try {
       _notify_after_create_edge(h2);
       _notify_before_add_hole(f, h2);
@@ -620,8 +619,42 @@ private:
       dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
       throw;
     }
-    f->add_hole(rec, h2);
+    f->_add_fresh_hole(rec, h2);
     _notify_after_add_hole(h2);
+    return h2;
+  }
+
+  // The notices of a new isolated edge other than after_create_edge.
+  static constexpr unsigned _quiet_isolated_notices =
+      detail::notice_create_vertex | detail::notice_before_create_edge | detail::notice_add_hole;
+  // As the two vertices' creation and _insert_in_face_interior, when no attached observer wants any
+  // notice but after_create_edge: the others are counted as sent, at the same points (on a new isolated
+  // edge, sparse input's usual case, those checks and calls cost a fifth of the work).
+  Halfedge* _insert_isolated_quietly(const X_monotone_curve_2& cv, Face* f) {
+    ++edits;
+    Vertex* u1 = dcel.new_vertex(traits->min_vertex(cv));
+    edits += 2;
+    Vertex* u2 = dcel.new_vertex(traits->max_vertex(cv));
+    edits += 2;
+    Halfedge* h1 = _new_edge_pair(cv);
+    Halfedge* h2 = h1->twin();
+    Hole_record* rec = dcel.new_hole_record_for(f);
+    h1->_set_fresh_ends(u1, u2, SMALLER);
+    h1->set_next(h2);
+    h2->set_next(h1);
+    h1->_set_fresh_hole(rec);
+    h2->_set_fresh_hole(rec);
+    u1->set_halfedge(h1);
+    u2->set_halfedge(h2);
+    try {
+      _notify_after_create_edge(h2);
+    } catch (...) {
+      dcel.park_hole_record(rec);  // an observer failed: the record stays the DCEL's
+      throw;
+    }
+    ++edits;
+    f->_add_fresh_hole(rec, h2);
+    ++edits;
     return h2;
   }
 
@@ -634,8 +667,7 @@ private:
     _notify_before_create_edge(cv, u, v);
     Halfedge* h1 = _new_edge_pair(cv);
     Halfedge* h2 = h1->twin();
-    h1->set_target(u);
-    h2->set_target(v);
+    h1->_set_fresh_ends(u, v, res);
     h1->set_face_word(prev->face_word());
     h2->set_face_word(prev->face_word());
     v->set_halfedge(h2);
@@ -643,7 +675,6 @@ private:
     h2->set_next(h1);
     h1->set_next(old_next);
     prev->set_next(h2);
-    h2->set_direction(res);
     _notify_after_create_edge(h2);
     return h2;
   }
@@ -662,15 +693,13 @@ private:
     _notify_before_create_edge(cv, u1, u2);
     Halfedge* ha = _new_edge_pair(cv);
     Halfedge* hb = ha->twin();
-    ha->set_target(u1);
-    hb->set_target(u2);
+    ha->_set_fresh_ends(u1, u2, res);
     Halfedge* n1 = prev1->next();
     Halfedge* n2 = prev2->next();
     ha->set_next(n1);
     hb->set_next(n2);
     prev1->set_next(hb);
     prev2->set_next(ha);
-    hb->set_direction(res);
 
     if (r1 == r2) {
       _notify_before_split_face(f, ha);
@@ -939,7 +968,8 @@ private:
     // A hole inside the new face has its box inside the face's; those are tested, in the list's order.
     std::vector<Hole_record*> near;
     index->query([&](const Bbox_2& b) { return do_overlap(b, nb); }, [&](Hole_record* r) { near.push_back(r); });
-    std::sort(near.begin(), near.end(), [](const Hole_record* a, const Hole_record* b) { return a->seq < b->seq; });
+    std::sort(near.begin(), near.end(),
+              [index](const Hole_record* a, const Hole_record* b) { return index->seq_of(a) < index->seq_of(b); });
     for (Hole_record* r : near) {
       Halfedge* rep = static_cast<Halfedge*>(*r->position);
       if (rep != h->twin() && inside(rep)) _move_hole(of, nf, r->position);

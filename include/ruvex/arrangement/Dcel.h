@@ -154,13 +154,15 @@ public:
   // or a curve (forgotten when the curves give no box), so it never misses a part of the cycle (after
   // a removal it may be larger). Floats rounded outward: a filter needs no more.
   detail::Float_box box;
-  unsigned box_edges = 0;  // about the cycle's length: counted when taken, then one per joining halfedge
-  // The place in the face's hole index, when the face has one, and the number that orders the face's
-  // list there.
-  std::uint32_t index_slot = std::numeric_limits<std::uint32_t>::max();
-  std::uint32_t seq = 0;
-  bool box_known = false;
-  bool index_pending = false;
+  // About the cycle's length: counted when taken, then one per joining halfedge. Flags and counts
+  // share words so that the record takes seven of them.
+  std::uint32_t box_edges : 31;
+  std::uint32_t box_known : 1;
+  // The place in the face's hole index, when the face has one (the index keeps the number that
+  // orders the face's list there).
+  std::uint32_t index_slot : 31;
+  std::uint32_t index_pending : 1;
+  Arr_hole_record() : box_edges(0), box_known(0), index_slot(detail::hole_no_slot), index_pending(0) {}
 };
 template <class V, class H, class F>
 class Arr_isolated_vertex_record : public In_place_list_base<Arr_isolated_vertex_record<V, H, F>> {
@@ -322,6 +324,15 @@ public:
     set_flag(res == SMALLER);
     twin()->set_flag(res != SMALLER);
   }
+  // For the first halfedge of a fresh pair: its target u, its twin's w, and both directions, where res
+  // compares the twin's source (u) with its target (w); as set_target on both and set_direction(res)
+  // on the twin, in one write each.
+  void _set_fresh_ends(Vertex* u, Vertex* w, Comparison_result res) {
+    Arr_halfedge* t = twin();
+    assert(!is_second() && this->target_tag == 0 && t->target_tag == second_bit);
+    this->target_tag = reinterpret_cast<std::uintptr_t>(u) | (res != SMALLER ? 1u : 0u);
+    t->target_tag = reinterpret_cast<std::uintptr_t>(w) | second_bit | (res == SMALLER ? 1u : 0u);
+  }
   void set_face(Face* f) { this->face_tag = reinterpret_cast<std::uintptr_t>(f); }
   // For a record whose box is not known yet (a fresh one): nothing to widen, so nothing is read.
   void _set_fresh_hole(Hole_record* r) {
@@ -401,6 +412,18 @@ public:
     }
     r->position = Hole_position(h);
     _link_last(r);
+    if (index) index->add(r);
+    return r->position;
+  }
+  // The same for a record in no list yet (from the DCEL's new_hole_record_for).
+  Hole_position _add_fresh_hole(Hole_record* r, Halfedge* h) {
+    assert(!r->prev_link && !r->next_link);
+    r->position = Hole_position(h);
+    Hole_record* last = static_cast<Hole_record*>(this->holes_last);
+    r->prev_link = last;
+    if (last) last->next_link = r; else this->holes_first = r;
+    this->holes_last = r;
+    ++this->holes_count;
     if (index) index->add(r);
     return r->position;
   }

@@ -136,6 +136,9 @@ bool ccb_bbox(const Halfedge* h0, Bbox_2& b, std::size_t* length = nullptr) {
   }
 }
 
+// What a hole record's index slot holds while the hole is in no face's index (the slot has 31 bits).
+constexpr std::uint32_t hole_no_slot = 0x7fffffffu;
+
 // A face's holes by their boxes, for faces with many holes: a tree over the boxes packed when it is
 // built, kept valid as holes come and go (new ones wait in a short list, gone ones leave an empty
 // slot) and as holes grow (the boxes on the way up are widened). Rebuilt from the face's list when the
@@ -147,7 +150,7 @@ public:
   typedef typename Face::Halfedge Halfedge;
   typedef typename Halfedge::Hole_record Hole_record;
   static const std::size_t min_holes = 32;
-  static const std::uint32_t no_slot = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t no_slot = hole_no_slot;
 
   // The index of f's holes; false (and nothing kept) when a hole gives no box.
   bool build(Face* f) {
@@ -163,7 +166,7 @@ public:
       Entry e;
       if (!ccb_bbox(h, e.box)) return false;
       e.rec = r;
-      r->seq = next_seq++;
+      e.seq = next_seq++;
       entries.push_back(e);
     }
     _pack();
@@ -175,22 +178,27 @@ public:
     return pending.size() > 32 + 2 * std::size_t(std::sqrt(double(n))) || dead > 32 + n / 2;
   }
   std::size_t size() const { return entries.size() - dead + pending.size(); }
+  // The number that orders r (in this index) along the face's list.
+  std::uint32_t seq_of(const Hole_record* r) const {
+    assert(r->index_slot != no_slot);
+    return r->index_pending ? pending[r->index_slot].seq : entries[r->index_slot].seq;
+  }
 
   // r was appended to the face's list.
   void add(Hole_record* r) {
-    _number(r);
     r->index_slot = std::uint32_t(pending.size());
     r->index_pending = true;
-    pending.push_back(r);
+    pending.push_back(Waiting{r, 0});
+    _number(r);
   }
   // r was appended again (a new representative): it keeps its place here.
   void renumber(Hole_record* r) { _number(r); }
   void erase(Hole_record* r) {
     if (r->index_slot == no_slot) return;
     if (r->index_pending) {
-      Hole_record* last = pending.back();
+      const Waiting last = pending.back();
       pending[r->index_slot] = last;
-      last->index_slot = r->index_slot;
+      last.rec->index_slot = r->index_slot;
       pending.pop_back();
     } else {
       entries[r->index_slot].rec = nullptr;
@@ -215,7 +223,7 @@ public:
   template <class Keep, class Visit>
   void query(Keep&& keep, Visit&& visit) const {
     for (std::size_t k = 0; k < pending.size(); ++k) {
-      Hole_record* r = pending[k];
+      Hole_record* r = pending[k].rec;
       Bbox_2 b;
       if (!ccb_bbox(static_cast<const Halfedge*>(*r->position), b) || keep(b)) visit(r);
     }
@@ -233,15 +241,23 @@ private:
   // r is last in the face's list now; when the numbers run out, the whole list is numbered afresh.
   void _number(Hole_record* r) {
     if (next_seq != std::numeric_limits<std::uint32_t>::max()) {
-      r->seq = next_seq++;
+      _seq(r) = next_seq++;
       return;
     }
     next_seq = 0;
-    for (auto it = owner->holes_begin(); it != owner->holes_end(); ++it) it.record()->seq = next_seq++;
+    for (auto it = owner->holes_begin(); it != owner->holes_end(); ++it) _seq(it.record()) = next_seq++;
+  }
+  std::uint32_t& _seq(const Hole_record* r) {
+    return r->index_pending ? pending[r->index_slot].seq : entries[r->index_slot].seq;
   }
   struct Entry {
     Bbox_2 box;
     Hole_record* rec;
+    std::uint32_t seq;
+  };
+  struct Waiting {
+    Hole_record* rec;
+    std::uint32_t seq;
   };
 
   template <class Keep, class Visit>
@@ -298,7 +314,7 @@ private:
 
   std::vector<Entry> entries;
   std::vector<std::vector<Bbox_2>> levels;
-  std::vector<Hole_record*> pending;
+  std::vector<Waiting> pending;
   std::size_t dead = 0;
   std::uint32_t next_seq = 0;
   Face* owner = nullptr;
