@@ -1,4 +1,4 @@
-// The sweep's containers: Multiset and an event's curve row against plain sequences, the curve-pair set's growth rule, the handle map's defaults.
+// The sweep's containers: Multiset and an event's curve row against plain sequences, the event run's reading ahead, the curve-pair set's growth rule, the handle map's defaults.
 #include <ruvex/arrangement/Arrangement_2.h>
 #include <ruvex/kernel/Arr_segment_traits_2.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
@@ -475,6 +475,39 @@ TEST(FlagRow, AgainstPlainFlags) {
     f.release();
     EXPECT_EQ(0u, f.size());
     EXPECT_EQ(0u, f.count());
+  }
+}
+
+// The events read ahead of the run's front, three at once, against one at a time and against the
+// order they were appended in: at every front across the run's chunks and up to its end.
+TEST(EventRunQueue, ReadsAheadAcrossChunks) {
+  struct Ev {
+    int point;
+  };
+  struct Ev_cmp {
+    int operator()(int p, const Ev* e) const { return p < e->point ? -1 : (p > e->point ? 1 : 0); }
+  };
+  for (const int n : {0, 1, 2, 3, 4, 4095, 4096, 4097, 4098, 4099, 9000}) {
+    std::vector<Ev> evs(static_cast<std::size_t>(n));
+    Ruvex::detail::Event_run_queue<Ev, int, Ev_cmp> q{Ev_cmp()};
+    q.start_run(true);
+    for (int i = 0; i < n; ++i) {
+      evs[static_cast<std::size_t>(i)].point = i;
+      q.append(&evs[static_cast<std::size_t>(i)], double(i));
+    }
+    for (int front = 0; front < n; ++front) {
+      Ev* ahead[3];
+      q.run_ahead(ahead);
+      for (int k = 1; k <= 3; ++k) {
+        Ev* const want = front + k < n ? &evs[static_cast<std::size_t>(front + k)] : nullptr;
+        ASSERT_EQ(want, ahead[k - 1]) << n << " " << front << " " << k;
+        ASSERT_EQ(want, q.run_ahead(static_cast<std::size_t>(k))) << n << " " << front << " " << k;
+      }
+      const auto pos = q.front();
+      ASSERT_EQ(&evs[static_cast<std::size_t>(front)], pos.object);
+      q.erase(pos);
+    }
+    EXPECT_TRUE(q.empty());
   }
 }
 

@@ -217,7 +217,10 @@ public:
       // Most records get their one halfedge here: an empty set neither files nor holds a twin.
       if (halfedges.put_first(h)) return;
       if (!_filing() && (halfedges.empty() || _before(halfedges.back(), h))) {
-        if (!_holds_sorted(Halfedge_handle(h->twin()))) halfedges.push_back(h);
+        // The twin lies next to h, so it is seldom below the last halfedge held: then only that one can be it.
+        const Halfedge_handle t(h->twin());
+        const bool held = halfedges.empty() ? false : _before(t, halfedges.back()) ? _holds_sorted(t) : t == halfedges.back();
+        if (!held) halfedges.push_back(h);
         return;
       }
       _file(h);

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -468,8 +469,11 @@ private:
     Derived& operator++() { return self(); }
     Derived& operator++(int) { return self(); }
     Derived& operator=(const Object& o) {
-      if (const Base_x_monotone_curve_2* x = object_cast<Base_x_monotone_curve_2>(&o))
-        *out = make_object(X_monotone_curve_2(*x, self().list()));
+      // The bodies are final classes: the exact type decides, without a dynamic cast for each result
+      // (most are crossing points).
+      const Ref_counted_virtual* b = o.body();
+      if (b && b->type() == typeid(Base_x_monotone_curve_2))
+        *out = make_object(X_monotone_curve_2(*static_cast<const Base_x_monotone_curve_2*>(b->object_ptr()), self().list()));
       else
         *out = o;
       ++out;

@@ -322,7 +322,7 @@ public:
   // Whether curves with keys a and b (each from _sweep_key of the curve or of a curve it was cut
   // from) surely do not meet: the boxes of the keys' segments, which hold the curves, are disjoint.
   // False where a key is unusable.
-  static bool _sweep_keys_apart(const Sweep_key& a, const Sweep_key& b) {
+  RUVEX_FILTER_INLINE static bool _sweep_keys_apart(const Sweep_key& a, const Sweep_key& b) {
     if (!a.usable() || !b.usable()) return false;
     if (a.rx < b.lx || b.rx < a.lx) return true;
     return std::max(a.ly, a.ry) < std::min(b.ly, b.ry) || std::max(b.ly, b.ry) < std::min(a.ly, a.ry);

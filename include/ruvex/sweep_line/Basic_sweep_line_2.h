@@ -276,10 +276,10 @@ public:
   Event_blocks& operator=(const Event_blocks&) = delete;
   ~Event_blocks() { release(); }
 
-  // Raw storage for one record.
+  // Raw storage for one record; a new block is started out of line.
   void* take() {
-    if (!open || open->taken == per_block) start_block();
-    return cells(open) + open->taken++;
+    if (open && open->taken < per_block) return cells(open) + open->taken++;
+    return take_from_new_block();
   }
   // The record is done with; its block goes with the last of its records.
   void retire(Event* e) {
@@ -311,6 +311,10 @@ private:
   static_assert(per_block >= 8, "event records too large for their blocks");
 
   static Event* cells(Header* h) { return reinterpret_cast<Event*>(reinterpret_cast<char*>(h) + offset); }
+  [[gnu::noinline]] void* take_from_new_block() {
+    start_block();
+    return cells(open) + open->taken++;
+  }
   static Header* header_of(Event* e) {
     return reinterpret_cast<Header*>(reinterpret_cast<std::uintptr_t>(e) & ~std::uintptr_t(block_bytes - 1));
   }
@@ -462,6 +466,18 @@ public:
   // The event k places after the run's front (k >= 1), or null; pushed events are not counted.
   // Only for reading ahead.
   Event* run_ahead(std::size_t k) { return head + k < size ? at(head + k).event : nullptr; }
+  // The events 1, 2 and 3 places after the run's front (null past the run's end), read at once.
+  void run_ahead(Event* (&out)[3]) {
+    const std::size_t k = head + 1;
+    if (k + 2 < size && (k + 2) % chunk_size >= 2) {
+      const Entry* const c = &at(k);
+      out[0] = c[0].event;
+      out[1] = c[1].event;
+      out[2] = c[2].event;
+      return;
+    }
+    for (std::size_t i = 0; i < 3; ++i) out[i] = run_ahead(i + 1);
+  }
   // Events of the run not passed yet.
   std::size_t run_left() const { return size - head; }
 

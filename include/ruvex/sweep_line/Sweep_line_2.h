@@ -157,7 +157,7 @@ protected:
       }
       release_overlap_origins();
     }
-    drop_stale_right_curves(stamp);
+    if (e->has_right_curves()) drop_stale_right_curves(stamp);
     for (Subcurve* sc : e->left_curves)
       if (sc->right_event != e) {
         if (!had_left) visitor->update_event(e, sc);
@@ -165,7 +165,7 @@ protected:
         insert_right_curve(e, sc, false);
         sc->right_mark = stamp;
       }
-    merge_overlapping_right_curves();
+    if (e->right_curves.size() > 1) merge_overlapping_right_curves();
     // Counts the right curves whose edges are still to come.
     e->ref_count = static_cast<unsigned>(e->right_curves.size());
     visitor->before_handle_event(e);
@@ -186,7 +186,7 @@ protected:
       }
       remove_from_status_line(sc, for_good);
     }
-    shed_absorbed_data();
+    if (!made_here.empty()) shed_absorbed_data();
   }
 
   // The records of the next events and of the curves that start there were made a window of the
@@ -195,16 +195,18 @@ protected:
   // ahead the event's record, two ahead its point and its right curves' records, one ahead their
   // right ends.
   void prefetch_ahead() {
-    if (const Event* e = this->event_queue.run_ahead(3)) {
+    Event* ahead[3];
+    this->event_queue.run_ahead(ahead);
+    if (const Event* e = ahead[2]) {
       detail::prefetch_address(e);
       detail::prefetch_address(reinterpret_cast<const char*>(e) + sizeof(Event) - 1);
     }
-    if (const Event* e = this->event_queue.run_ahead(2)) {
+    if (const Event* e = ahead[1]) {
       detail::prefetch_record(e->point, 0);
       for (const Subcurve* r : e->left_curves) prefetch_subcurve(r);
       for (const Subcurve* r : e->right_curves) prefetch_subcurve(r);
     }
-    if (const Event* e = this->event_queue.run_ahead(1))
+    if (const Event* e = ahead[0])
       for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
   }
 

@@ -112,7 +112,8 @@ private:
   void append(It f, It l) {
     for (; f != l; ++f) push_back(*f);
   }
-  void grow() {
+  // Out of line: rows rarely outgrow their cells, and a short push_back inlines where it is called.
+  [[gnu::noinline]] void grow() {
     const unsigned c = 2 * cap;
     T* d = new T[c];
     std::copy(data(), data() + n, d);
@@ -253,19 +254,14 @@ public:
   ~Flag_row() { delete[] many; }
 
   std::size_t size() const { return n; }
-  // Grows only; new flags are clear.
+  // Grows only; new flags are clear. Up to 64 flags live in the word: nothing to allocate.
   void resize(std::size_t m) {
     if (m <= n) return;
-    if (m > 64 && words(m) > (n > 64 ? words(n) : 0)) {
-      std::uint64_t* w = new std::uint64_t[words(m)]();
-      if (many)
-        std::copy(many, many + words(n), w);
-      else
-        w[0] = word;
-      delete[] many;
-      many = w;
+    if (m <= 64) {
+      n = m;
+      return;
     }
-    n = m;
+    grow(m);
   }
   bool operator[](std::size_t k) const { return ((many ? many[k >> 6] : word) >> (k & 63)) & 1; }
   void set(std::size_t k) { (many ? many[k >> 6] : word) |= std::uint64_t(1) << (k & 63); }
@@ -284,6 +280,18 @@ public:
 
 private:
   static std::size_t words(std::size_t m) { return (m + 63) / 64; }
+  void grow(std::size_t m) {
+    if (words(m) > (n > 64 ? words(n) : 0)) {
+      std::uint64_t* w = new std::uint64_t[words(m)]();
+      if (many)
+        std::copy(many, many + words(n), w);
+      else
+        w[0] = word;
+      delete[] many;
+      many = w;
+    }
+    n = m;
+  }
   std::uint64_t word = 0;
   std::uint64_t* many = nullptr;  // set once the row is longer than 64
   std::size_t n = 0;
