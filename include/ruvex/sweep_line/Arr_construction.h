@@ -119,6 +119,11 @@ public:
     typedef detail::Pointee_iterator<typename Traits::X_monotone_curve_2> It;
     sweep.sweep(It(curves.data()), It(curves.data() + curves.size()), points.begin(), points.end());
   }
+  // The n curves of one array, which stays in place, unchanged, until the sweep is done.
+  void insert_x_monotone(const typename Traits::X_monotone_curve_2* curves, std::size_t n,
+                         std::vector<typename Traits::Point_2>& points) {
+    sweep.sweep(curves, curves + n, points.begin(), points.end());
+  }
 
 private:
   Arrangement* arrangement;

@@ -6,6 +6,7 @@
 #include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
+#include <ruvex/sweep_line/detail/Chunked_array.h>
 #include <ruvex/sweep_line/detail/Handle_hash_map.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
 
@@ -61,7 +62,7 @@ public:
   // records of subcurves that have ended.
   static constexpr bool subcurve_records_given_back = true;
 
-  explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), arrangement_access(arr), halfedge_table(1) {}
+  explicit Arr_construction_visitor(Arrangement* arr) : arrangement(arr), arrangement_access(arr) {}
   virtual ~Arr_construction_visitor() {}
 
   virtual Halfedge_handle insert_in_face_interior(const X_monotone_curve_2& cv, Subcurve* sc) {
@@ -188,20 +189,17 @@ protected:
     sc->halfedge_indices.clear();
   }
   // In filing order, so a halfedge filed twice keeps its last range.
+  // The filings stay where they are (a face may close between any two of them): only the mark
+  // of those hashed moves on.
   void hash_unfiled() {
-    for (const Filing& f : unfiled) index_map.access(Halfedge_handle(f.right_to_left)) = Index_range(f.first, f.count);
-    unfiled.clear();
+    for (; hashed < unfiled.size(); ++hashed) {
+      const Filing& f = unfiled[hashed];
+      index_map.access(Halfedge_handle(f.right_to_left)) = Index_range(f.first, f.count);
+    }
   }
 
-  void set_table_halfedge(unsigned index, Halfedge_handle h) {
-    if (halfedge_table.empty() || index >= halfedge_table.size()) halfedge_table.resize(2 * index);
-    halfedge_table[index] = h;
-  }
-
-  void set_table_vertex(unsigned index, Vertex_handle v) {
-    if (index >= vertex_table.size()) vertex_table.resize(2 * index);
-    vertex_table[index] = v;
-  }
+  void set_table_halfedge(unsigned index, Halfedge_handle h) { halfedge_table.set(index, h); }
+  void set_table_vertex(unsigned index, Vertex_handle v) { vertex_table.set(index, v); }
 
   // Moves into the new face of h every component and isolated vertex recorded below its boundary,
   // and what is recorded below the moved components in turn. The walk keeps its own stack (chains
@@ -226,15 +224,16 @@ protected:
       Frame& fr = stack.back();
       if (fr.next < fr.indices.size()) {
         const unsigned i = fr.indices[fr.next++];
-        if (i < vertex_table.size() && vertex_table[i] != Vertex_handle()) {
-          auto* v = vertex_table[i].ptr();
+        if (const Vertex_handle vh = vertex_table.get(i); vh != Vertex_handle()) {
+          auto* v = vh.ptr();
           if (v->is_isolated() && v->isolated_record()->face != F)
             arrangement_access._move_isolated_vertex(Face_handle(v->isolated_record()->face), Face_handle(F),
                                                v->isolated_record()->position);
           continue;
         }
-        if (i >= halfedge_table.size() || halfedge_table[i] == Halfedge_handle()) continue;
-        Halfedge* t = halfedge_table[i]->twin();
+        const Halfedge_handle hh = halfedge_table.get(i);
+        if (hh == Halfedge_handle()) continue;
+        Halfedge* t = hh->twin();
         if (t->face() == F || !t->is_on_hole()) continue;
         arrangement_access._move_hole(t->face(), F, t->hole()->position);
         open(t);  // fr may dangle now
@@ -255,14 +254,16 @@ protected:
     fr.next = 0;
     if (fr.cur->direction()) return;
     if (const Index_range* r = index_map.find(Halfedge_handle(fr.cur)))
-      fr.indices.assign(index_pool.begin() + r->first, index_pool.begin() + r->first + r->second);
+      index_pool.append_to(fr.indices, r->first, r->second);
   }
 
   Arrangement* arrangement;
   detail::Arr_accessor<Arrangement> arrangement_access;  // to the same arrangement
   unsigned subcurve_counter = 0;
-  std::vector<Halfedge_handle> halfedge_table;
-  std::vector<Vertex_handle> vertex_table;  // isolated vertices by their indices
+  // Written once per index as the sweep goes, read only where a face closes: blocks that never
+  // move, so sparse input, which closes none, pays for neither doubling nor copying.
+  detail::Chunked_array<Halfedge_handle> halfedge_table;
+  detail::Chunked_array<Vertex_handle> vertex_table;  // isolated vertices by their indices
   // (first, count) in index_pool: the indices filed under a halfedge, in filing order.
   typedef std::pair<unsigned, unsigned> Index_range;
   Handle_hash_map<Halfedge_handle, Index_range> index_map;
@@ -270,8 +271,9 @@ protected:
     Halfedge* right_to_left;
     unsigned first, count;
   };
-  std::vector<Filing> unfiled;  // not in index_map yet
-  std::vector<unsigned> index_pool;
+  detail::Chunked_array<Filing> unfiled;  // from hashed on, not in index_map yet
+  std::size_t hashed = 0;
+  detail::Chunked_array<unsigned, 14> index_pool;
 };
 
 }  // namespace Ruvex

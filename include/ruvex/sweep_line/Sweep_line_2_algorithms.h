@@ -29,6 +29,8 @@ struct Range_insertion {
   static void insert(Arrangement& arr, Curves& curves, Points& points);
   // An empty arrangement's sweep reads the curves where they lie; an addition takes copies.
   static void insert(Arrangement& arr, const Curve_pointers& curves, Points& points);
+  // So too for the n curves of one array.
+  static void insert(Arrangement& arr, const typename Traits::X_monotone_curve_2* curves, std::size_t n, Points& points);
 };
 
 template <class Arrangement>
@@ -51,6 +53,18 @@ void Range_insertion<Arrangement>::insert(Arrangement& arr, const Curve_pointers
     Curves copies;
     copies.reserve(curves.size());
     for (const auto* c : curves) copies.push_back(*c);
+    insert(arr, copies, points);
+  }
+}
+
+template <class Arrangement>
+void Range_insertion<Arrangement>::insert(Arrangement& arr, const typename Traits::X_monotone_curve_2* curves,
+                                          std::size_t n, Points& points) {
+  if (arr.is_empty()) {
+    Arr_construction<Arrangement> construction(arr);
+    construction.insert_x_monotone(curves, n, points);
+  } else {
+    Curves copies(curves, curves + n);
     insert(arr, copies, points);
   }
 }
@@ -84,8 +98,25 @@ void insert_curves_expecting(Arrangement& arr, InputIterator first, InputIterato
   if constexpr (Sweep_in_place<Arrangement, InputIterator>::value) {
     // No copy of the input waits through the sweep, nor are its points' counts touched for one.
     typedef typename Arrangement::Traits_adaptor_2::X_monotone_parts_family Family;
+    typedef typename Insertion::Traits::X_monotone_curve_2 X_monotone_curve_2;
+    if constexpr (std::is_base_of<std::random_access_iterator_tag,
+                                  typename std::iterator_traits<InputIterator>::iterator_category>::value) {
+      // Curves of one array that are all their own parts (most input) go as they lie: no table of
+      // their addresses is written. Else the pass below starts over.
+      const std::size_t n = static_cast<std::size_t>(last - first);
+      const X_monotone_curve_2* base = n ? &*first : nullptr;
+      std::size_t i = 0;
+      for (; i < n; ++i) {
+        const X_monotone_curve_2& cv = first[static_cast<std::ptrdiff_t>(i)];
+        if (&cv != base + i || !Family::_is_own_x_monotone_part(cv)) break;
+      }
+      if (i == n) {
+        Insertion::insert(arr, base, n, points);
+        return;
+      }
+    }
     typename Insertion::Curve_pointers curves;
-    std::deque<typename Insertion::Traits::X_monotone_curve_2> pieces;  // parts that are no input curve
+    std::deque<X_monotone_curve_2> pieces;  // parts that are no input curve
     curves.reserve(expected);
     for (; first != last; ++first) {
       const auto& cv = *first;

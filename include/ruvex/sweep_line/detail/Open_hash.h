@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -57,9 +59,14 @@ struct Curves_pair_equal_functor {
 
 // Keys live in one flat table probed linearly, at most three quarters full, with a bit per slot
 // telling whether it is taken; the number of buckets is the figure of the growth rule only
-// (resize never drops a key, also resize(0)).
+// (resize never drops a key, also resize(0)). The table is made at the first insertion and grows
+// with the keys, not with the bucket figure: the sweep's set, sized by its curves, keeps only the
+// pairs that meet, a handful on sparse input. Slots are written only when taken.
 template <class Key, class Hash, class Equal>
 class Open_hash {
+  static_assert(std::is_trivially_copyable<Key>::value && std::is_trivially_destructible<Key>::value,
+                "slots are left unwritten until taken");
+
 public:
   typedef const Key* iterator;  // valid until the next insertion
 
@@ -71,7 +78,7 @@ public:
 
   bool contains(const Key& key) const {
     if (count == 0) return false;
-    const std::size_t mask = table.size() - 1;
+    const std::size_t mask = capacity - 1;
     for (std::size_t i = slot_of(key); taken(i); i = (i + 1) & mask)
       if (equal(table[i], key)) return true;
     return false;
@@ -79,11 +86,12 @@ public:
 
   std::pair<iterator, bool> insert(const Key& key) {
     if (n_buckets == 0) resize(2);  // a set sized for no keys still takes one
-    if (4 * (std::size_t(count) + 1) > 3 * table.size()) rehash(2 * table.size());
-    const std::size_t mask = table.size() - 1;
+    if (capacity == 0) rehash(first_capacity);
+    if (4 * (std::size_t(count) + 1) > 3 * capacity) rehash(2 * capacity);
+    const std::size_t mask = capacity - 1;
     for (std::size_t i = slot_of(key);; i = (i + 1) & mask) {
       if (!taken(i)) {
-        table[i] = key;
+        ::new (static_cast<void*>(&table[i])) Key(key);
         used[i >> 6] |= std::uint64_t(1) << (i & 63);
         ++count;
         return std::make_pair(&table[i], true);
@@ -92,13 +100,8 @@ public:
     }
   }
 
-  // A table for about m / 4 keys to begin with: the sweep sizes the set by twice its curves.
-  void resize(unsigned m) {
-    n_buckets = m;
-    std::size_t want = 64;
-    while (want < std::size_t(m) / 4 || 3 * want < 4 * (std::size_t(count) + 1)) want *= 2;
-    if (want > table.size()) rehash(want);
-  }
+  // Sets the figure only: the table grows with the keys as they come.
+  void resize(unsigned m) { n_buckets = m; }
 
   void clear() {
     std::fill(used.begin(), used.end(), std::uint64_t(0));
@@ -112,26 +115,36 @@ private:
     const std::uint64_t h = std::uint64_t(hash(key)) * 0x9E3779B97F4A7C15ull;
     return static_cast<std::size_t>(h >> (64 - bits));
   }
+  // size: a power of two, at least 64.
   void rehash(std::size_t size) {
-    std::vector<Key> old_table(size);
-    std::vector<std::uint64_t> old_used((size + 63) / 64, 0);
+    Table old_table(static_cast<Key*>(::operator new(size * sizeof(Key))));
+    std::vector<std::uint64_t> old_used(size / 64, 0);
     old_table.swap(table);
     old_used.swap(used);
+    const std::size_t old_capacity = capacity;
+    capacity = size;
     bits = 0;
     while ((std::size_t(1) << bits) < size) ++bits;
     const std::size_t mask = size - 1;
-    for (std::size_t j = 0; j < old_table.size(); ++j)
+    for (std::size_t j = 0; j < old_capacity; ++j)
       if ((old_used[j >> 6] >> (j & 63)) & 1) {
         std::size_t i = slot_of(old_table[j]);
         while (taken(i)) i = (i + 1) & mask;
-        table[i] = old_table[j];
+        ::new (static_cast<void*>(&table[i])) Key(old_table[j]);
         used[i >> 6] |= std::uint64_t(1) << (i & 63);
       }
   }
 
+  struct Release {
+    void operator()(Key* p) const { ::operator delete(static_cast<void*>(p)); }
+  };
+  typedef std::unique_ptr<Key[], Release> Table;
+  static constexpr std::size_t first_capacity = 64;
+
   unsigned n_buckets = 0;
   unsigned count = 0;
-  std::vector<Key> table;
+  Table table;
+  std::size_t capacity = 0;  // slots of table: 0 or a power of two
   std::vector<std::uint64_t> used;
   unsigned bits = 0;
   Hash hash;
