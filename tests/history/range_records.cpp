@@ -219,6 +219,25 @@ std::string kept_halfedge_mismatch(Arr& arr, const Given_halfedges& obs) {
   return err.str();
 }
 
+// The free range insertion on an arrangement with history makes a record per curve, as insert does
+// (it once made edges that no curve induced, and the history observer failed on them).
+TEST(HistoryRangeInsertion, FreeRangeInsertionRecordsEachCurve) {
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed * 7919u);
+    const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, 60, Ruvex::test::Degenerate_mix());
+    const auto half = curves.begin() + std::ptrdiff_t(curves.size() / 2);
+    Arr by_member, by_free;
+    by_member.insert(curves.begin(), half);
+    by_member.insert(half, curves.end());
+    Ruvex::insert_curves(by_free, curves.begin(), half);  // the construction sweep
+    Ruvex::insert_curves(by_free, half, curves.end());    // the addition sweep
+    EXPECT_EQ(curves.size(), by_free.number_of_curves());
+    EXPECT_EQ(history_text(by_member), history_text(by_free));
+    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(by_free));
+  }
+}
+
 TEST(HistoryRangeInsertion, RecordsKeepTheHalfedgesGivenForTheirEdges) {
   const Ruvex::test::Degenerate_case cases[] = {
       {"tiny grid, overlaps and repeats", 3, 30, false},

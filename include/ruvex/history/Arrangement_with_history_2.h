@@ -694,6 +694,14 @@ typename Arrangement_with_history_2<Traits, Dcel>::Curve_handle insert_curve(
     Arrangement_with_history_2<Traits, Dcel>& arr, typename Traits::Curve_2&& cv) {
   return arr._insert_curve(std::move(cv));
 }
+// A range of input curves into an arrangement with history takes a record per curve, as insert does;
+// the sweep's own entry would make edges that no curve induced.
+template <class Traits, class Dcel, class InputIterator,
+          class = std::enable_if_t<std::is_same<typename std::iterator_traits<InputIterator>::value_type,
+                                                typename Traits::Curve_2>::value>>
+void insert_curves(Arrangement_with_history_2<Traits, Dcel>& arr, InputIterator first, InputIterator last) {
+  arr.insert(first, last);
+}
 
 }  // namespace Ruvex
 
