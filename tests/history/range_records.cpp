@@ -112,15 +112,22 @@ TEST(HistoryRangeInsertion, AgreesWithTheDecoratedCurvesPath) {
       const std::vector<Segment> first(curves.begin(), half), second(half, curves.end());
 
       // Into an empty arrangement (the construction sweep) and into a filled one (the addition sweep).
-      Arr fast, general;
+      // The free range insertion makes a record per curve as insert does (it once made edges that
+      // no curve induced, and the history observer failed on them).
+      Arr fast, general, by_free;
       fast.insert(first.begin(), first.end());
       insert_by_decorated_curves(general, first);
+      Ruvex::insert_curves(by_free, first.begin(), first.end());
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(fast));
       ASSERT_EQ(history_text(general), history_text(fast)) << "after the construction sweep";
+      ASSERT_EQ(history_text(general), history_text(by_free)) << "after the free construction sweep";
       fast.insert(second.begin(), second.end());
       insert_by_decorated_curves(general, second);
+      Ruvex::insert_curves(by_free, second.begin(), second.end());
       ASSERT_EQ("", Ruvex::testing::arrangement_validity_error(fast));
       ASSERT_EQ(history_text(general), history_text(fast)) << "after the addition sweep";
+      ASSERT_EQ(history_text(general), history_text(by_free)) << "after the free addition sweep";
+      EXPECT_EQ(curves.size(), by_free.number_of_curves());
 
       // Later edits, the same on both: curves one by one, removals, a split and merges.
       for (const Segment& s : more) {
@@ -217,25 +224,6 @@ std::string kept_halfedge_mismatch(Arr& arr, const Given_halfedges& obs) {
           << " were given for its edges; ";
   }
   return err.str();
-}
-
-// The free range insertion on an arrangement with history makes a record per curve, as insert does
-// (it once made edges that no curve induced, and the history observer failed on them).
-TEST(HistoryRangeInsertion, FreeRangeInsertionRecordsEachCurve) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed * 7919u);
-    const std::vector<Segment> curves = Ruvex::test::degenerate_segments(rng, 60, Ruvex::test::Degenerate_mix());
-    const auto half = curves.begin() + std::ptrdiff_t(curves.size() / 2);
-    Arr by_member, by_free;
-    by_member.insert(curves.begin(), half);
-    by_member.insert(half, curves.end());
-    Ruvex::insert_curves(by_free, curves.begin(), half);  // the construction sweep
-    Ruvex::insert_curves(by_free, half, curves.end());    // the addition sweep
-    EXPECT_EQ(curves.size(), by_free.number_of_curves());
-    EXPECT_EQ(history_text(by_member), history_text(by_free));
-    EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(by_free));
-  }
 }
 
 TEST(HistoryRangeInsertion, RecordsKeepTheHalfedgesGivenForTheirEdges) {

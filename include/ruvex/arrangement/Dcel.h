@@ -410,20 +410,12 @@ public:
       r->prev_link->next_link = r->next_link;
       r->next_link->prev_link = r->prev_link;
     }
+    return _add_fresh_hole(r, h);
+  }
+  // The same for a record in no list or ring (from the DCEL's new_hole_record_for, or just left).
+  Hole_position _add_fresh_hole(Hole_record* r, Halfedge* h) {
     r->position = Hole_position(h);
     _link_last(r);
-    if (index) index->add(r);
-    return r->position;
-  }
-  // The same for a record in no list yet (from the DCEL's new_hole_record_for).
-  Hole_position _add_fresh_hole(Hole_record* r, Halfedge* h) {
-    assert(!r->prev_link && !r->next_link);
-    r->position = Hole_position(h);
-    Hole_record* last = static_cast<Hole_record*>(this->holes_last);
-    r->prev_link = last;
-    if (last) last->next_link = r; else this->holes_first = r;
-    this->holes_last = r;
-    ++this->holes_count;
     if (index) index->add(r);
     return r->position;
   }

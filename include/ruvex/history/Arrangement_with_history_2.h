@@ -30,8 +30,6 @@
 
 namespace Ruvex {
 
-class Arr_segment_traits_2;  // its curves skip the cutting in the range insertion
-
 namespace detail {
 // The handles of a curve record's set in one word: the handle itself (most curves induce one
 // edge), or, with the low bit set, the address of an array from the small-block pool with its
@@ -442,10 +440,7 @@ public:
       _add_to_each(e, d);
     }
     // Out of line, so that the usual edge above saves no registers.
-#if defined(__GNUC__)
-    __attribute__((noinline))
-#endif
-    void _add_to_each(Halfedge_handle e, const typename X_monotone_curve_2::Data& d) {
+    [[gnu::noinline]] void _add_to_each(Halfedge_handle e, const typename X_monotone_curve_2::Data& d) {
       for (Base_curve_2* c : d) {
         Curve_halfedges* rec = _record_of(c);
         const bool was_filing = rec->_filing();
@@ -530,16 +525,21 @@ public:
       pieces.reserve(static_cast<std::size_t>(std::distance(first, last)));
     const Base_traits_2& traits = _base_traits();
     std::vector<Object> parts;
+    // A family's parts of one curve, each decorated with that curve's list.
+    struct Decorated_parts {
+      typename Insertion::Curves& pieces;
+      const typename X_monotone_curve_2::Data& data;
+      void push_back(const Base_x_monotone_curve_2& c) { pieces.emplace_back(c, data); }
+    };
     for (; first != last; ++first) {
       Curve_halfedges* rec = _new_curve_record(*first).ptr();
       typename X_monotone_curve_2::Data one;
       one.push_back(static_cast<Base_curve_2*>(rec));
-      if constexpr (std::is_same<Base_traits_2, Arr_segment_traits_2>::value) {
-        // A segment is its own one x-monotone part, or a point: no Object made and read back.
-        if (rec->curve().is_degenerate())
-          points.push_back(rec->curve().source());
-        else
-          pieces.emplace_back(rec->curve(), std::move(one));
+      if constexpr (detail::Direct_x_monotone_parts<Base_traits_2>::value) {
+        // The family hands its parts over as they are (a segment is its own one part, or a point):
+        // no Object made and read back.
+        Decorated_parts out{pieces, one};
+        Base_traits_2::X_monotone_parts_family::_x_monotone_parts(rec->curve(), out, points);
         continue;
       }
       parts.clear();

@@ -193,10 +193,7 @@ private:
     if (in_array()) deallocate(array());
   }
   // Out of line, so that every copy of a curve keeps only the test above.
-#if defined(__GNUC__)
-  __attribute__((noinline))
-#endif
-  void copy_arrays(const Unique_list_store& o) {
+  [[gnu::noinline]] void copy_arrays(const Unique_list_store& o) {
     assign(o.begin(), o.begin() + o.size());
   }
 

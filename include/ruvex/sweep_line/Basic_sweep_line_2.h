@@ -642,7 +642,9 @@ public:
     // Curves that lie in one array (most input) are found from their number: the set-up keeps no
     // table of their addresses, and making an end reads one record fewer.
     set_up_base = n ? &*first : nullptr;
-    {
+    // A range of pointers into an array lies in it by definition; any other range is checked.
+    if constexpr (!std::is_same<CurveIterator, const X_monotone_curve_2*>::value &&
+                  !std::is_same<CurveIterator, X_monotone_curve_2*>::value) {
       unsigned i = 0;
       for (CurveIterator it = first; set_up_base && it != last; ++it, ++i)
         if (&*it != set_up_base + i) set_up_base = nullptr;

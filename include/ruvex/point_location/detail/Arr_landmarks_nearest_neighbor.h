@@ -25,12 +25,7 @@ public:
 
   template <class Input_iterator>
   void init(Input_iterator first, Input_iterator last) {
-    if (tree || tree_made) {
-      std::cerr << "ERROR: init - tree exists" << std::endl;
-      return;
-    }
-    tree.reset(first == last ? new Tree() : new Tree(first, last));
-    tree_made = true;
+    init(std::vector<Landmark_point>(first, last));
   }
 
   // The same with the records moved in, not copied.
