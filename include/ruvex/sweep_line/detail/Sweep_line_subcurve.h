@@ -87,7 +87,11 @@ struct Status_line_compare<Traits, Subcurve,
   struct At_point<Point, true> {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(t_->_sweep_point(p_)) {}
     Comparison_result operator()(const Subcurve* s) const { return t->_compare_y_at_x(p, s->sweep_key, s->curve); }
+    // Inlined into the searches, which make one call per node otherwise.
     template <class Node>
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
     Comparison_result on_node(const Node& n) const {
       return t->_compare_y_at_x(p, n.kept.key, n.object->curve);
     }
