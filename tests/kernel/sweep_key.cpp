@@ -307,3 +307,71 @@ TEST(SweepKey, IntegerPointsAtTheEndsOfThirtyTwoBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the keyed comparison reads a point as when it is read from its kept doubles one by one: both
+// coordinates exact doubles that are integers of 32 bits.
+bool read_as_small(const Point& p) {
+  auto small = [](double d) { return d >= -2147483648.0 && d <= 2147483647.0 && std::trunc(d) == d; };
+  return (p.filter_flags() & detail::FILTER_EXACT) && small(p.x_interval().lo) && small(p.y_interval().lo);
+}
+
+// Segments among the points of a small grid (shared ends, vertical and horizontal ones, collinear
+// overlaps) near 0 and near the far end of 32 bits, and their crossings, many of which are ends of
+// other segments: the keyed comparison, read once or not, of a curve and of its pieces, against the
+// exact side for every point of the grid, the crossings and points just off the grid.
+TEST(SweepKey, GridSegmentsAndTheirCrossings) {
+  const Traits tr;
+  for (const long long shift : {0LL, 2147483647LL - 2}) {
+    std::vector<Point> pts;
+    for (int x = -2; x <= 2; ++x)
+      for (int y = -2; y <= 2; ++y) pts.push_back(Point(Gmpq(x + shift), Gmpq(y + shift)));
+    std::vector<Segment> segs;
+    for (std::size_t i = 0; i < pts.size(); i += 2)
+      for (std::size_t j = i + 1; j < pts.size(); j += 3) segs.push_back(Segment(pts[i], pts[j]));
+    const std::size_t grid = pts.size();
+    for (std::size_t i = 0; i < segs.size(); ++i)
+      for (std::size_t j = i + 1; j < segs.size(); j += 2) {
+        std::vector<Object> x;
+        tr.intersect(segs[i], segs[j], std::back_inserter(x));
+        for (const Object& o : x)
+          if (const Traits::Intersection_point_2* ip = object_cast<Traits::Intersection_point_2>(&o)) pts.push_back(ip->first);
+      }
+    ASSERT_GT(pts.size(), grid + 50);
+    // Beyond 32 bits, and half a unit off the grid.
+    pts.push_back(Point(Gmpq(2147483648LL), Gmpq(shift)));
+    pts.push_back(Point(Gmpq(shift), Gmpq(-2147483649LL)));
+    pts.push_back(Point(Gmpq(1) / Gmpq(2) + Gmpq(shift), Gmpq(shift)));
+    // Segments from crossings to grid points too: their ends are no input points.
+    for (std::size_t i = grid; i < pts.size(); i += 9) segs.push_back(Segment(pts[i], pts[i % grid]));
+    for (const Point& p : pts) ASSERT_EQ(Traits::_sweep_point(p).small, read_as_small(p)) << p;
+    for (const Segment& s : segs) {
+      if (s.is_degenerate()) continue;
+      const Traits::Sweep_key k = tr._sweep_key(s);
+      ASSERT_EQ(k.usable(), read_as_small(s.left()) && read_as_small(s.right()) && !s.is_vertical()) << s;
+      Segment lp, rp;
+      tr.split(s, K::construct_midpoint(s.left(), s.right()), lp, rp);
+      for (const Point& p : pts) {
+        SCOPED_TRACE(::testing::Message() << "segment " << s << ", point " << p);
+        if (s.is_vertical()) {
+          if (K::compare_x(p, s.left()) != EQUAL) continue;
+          const Comparison_result want = tr.compare_y_at_x(p, s);
+          ASSERT_EQ(tr._compare_y_at_x(p, k, s), want);
+          ASSERT_EQ(tr._compare_y_at_x(Traits::_sweep_point(p), k, s), want);
+          if (Traits::_sweep_point(p).small) ASSERT_EQ(tr._compare_y_at_x_small(Traits::_sweep_point(p), k, s), want);
+          continue;
+        }
+        const Comparison_result want = reference_side(p, s.left(), s.right());
+        const Traits::Sweep_point sp = Traits::_sweep_point(p);
+        ASSERT_EQ(tr._compare_y_at_x(p, k, s), want);
+        ASSERT_EQ(tr._compare_y_at_x(sp, k, lp), want);
+        ASSERT_EQ(tr._compare_y_at_x(sp, k, rp), want);
+        // The form that the status-line search of a small point inlines.
+        if (sp.small) ASSERT_EQ(tr._compare_y_at_x_small(sp, k, rp), want);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -256,10 +256,16 @@ public:
     Sweep_key k;
     if (cv.is_vertical() || cv.is_degenerate()) return k;
     const Point_2 &l = cv.left(), &r = cv.right();
-    if (!(l.filter_flags() & r.filter_flags() & detail::FILTER_EXACT)) return k;
+    const unsigned f = l.filter_flags() & r.filter_flags();
+    if (!(f & detail::FILTER_EXACT)) return k;
     const double v[4] = {l.x_interval().lo, l.y_interval().lo, r.x_interval().lo, r.y_interval().lo};
-    for (double d : v)
-      if (!_is_small_integer(d)) return k;
+    // Integers already (input points mostly are): only their range is left to test.
+    if (f & detail::FILTER_INTEGER) {
+      if (!(_in_int32_range(v[0]) & _in_int32_range(v[1]) & _in_int32_range(v[2]) & _in_int32_range(v[3]))) return k;
+    } else {
+      for (double d : v)
+        if (!_is_small_integer(d)) return k;
+    }
     k.lx = static_cast<std::int32_t>(v[0]);
     k.ly = static_cast<std::int32_t>(v[1]);
     k.rx = static_cast<std::int32_t>(v[2]);
@@ -291,9 +297,11 @@ public:
     bool small;
     std::int64_t ix, iy;
   };
-  static Sweep_point _sweep_point(const Point_2& p) {
+  RUVEX_FILTER_INLINE static Sweep_point _sweep_point(const Point_2& p) {
     Sweep_point s{&p, p.x_interval().lo, p.y_interval().lo, p.filter_flags(), false, 0, 0};
-    if ((s.flags & detail::FILTER_EXACT) && _is_small_integer(s.x) && _is_small_integer(s.y)) {
+    const bool small = (s.flags & detail::FILTER_INTEGER) ? (_in_int32_range(s.x) & _in_int32_range(s.y))
+                                                          : (s.flags & detail::FILTER_EXACT) && _is_small_integer(s.x) && _is_small_integer(s.y);
+    if (small) {
       s.small = true;
       s.ix = static_cast<std::int64_t>(s.x);
       s.iy = static_cast<std::int64_t>(s.y);
@@ -303,20 +311,18 @@ public:
   RUVEX_FILTER_INLINE Comparison_result _compare_y_at_x(const Sweep_point& p, const Sweep_key& k,
                                                         const X_monotone_curve_2& cv) const {
 #ifdef __SIZEOF_INT128__
-    // Integers of 32 bits all: the orientation of (left end, right end, p) in 128-bit integers,
-    // exactly (differences take 33 bits, their products 66).
-    if (p.small && k.usable()) {
-      const __int128 left = static_cast<__int128>(std::int64_t(k.rx) - k.lx) * (p.iy - k.ly);
-      const __int128 right = static_cast<__int128>(std::int64_t(k.ry) - k.ly) * (p.ix - k.lx);
-      // The sign of the difference (which fits) by arithmetic: the side a status-line search takes
-      // is unpredictable.
-      const __int128 d = left - right;
-      const std::int64_t hi = static_cast<std::int64_t>(d >> 64);
-      const std::uint64_t lo = static_cast<std::uint64_t>(d);
-      return static_cast<Comparison_result>(static_cast<int>(hi >> 63) | static_cast<int>((static_cast<std::uint64_t>(hi) | lo) != 0));
-    }
+    if (p.small && k.usable()) return _side_of_small(p, k);
 #endif
     return _compare_y_at_x_filtered(p, k, cv);
+  }
+  // The same for a point whose coordinates are integers of 32 bits (p.small): that case inline, the
+  // rest one call, so that the status-line search of such a point inlines its comparisons.
+  RUVEX_FILTER_INLINE Comparison_result _compare_y_at_x_small(const Sweep_point& p, const Sweep_key& k,
+                                                              const X_monotone_curve_2& cv) const {
+#ifdef __SIZEOF_INT128__
+    if (k.usable()) return _side_of_small(p, k);
+#endif
+    return _compare_y_at_x_rest(p, k, cv);
   }
 
   // Whether curves with keys a and b (each from _sweep_key of the curve or of a curve it was cut
@@ -457,7 +463,34 @@ public:
 private:
   // An integer of 32 bits (NaN fails the range test, so the conversion is defined).
   static bool _is_small_integer(double d) {
-    return d >= -2147483648.0 && d <= 2147483647.0 && static_cast<double>(static_cast<std::int32_t>(d)) == d;
+    return _in_int32_range(d) && static_cast<double>(static_cast<std::int32_t>(d)) == d;
+  }
+  static bool _in_int32_range(double d) { return d >= -2147483648.0 && d <= 2147483647.0; }
+#ifdef __SIZEOF_INT128__
+  // Integers of 32 bits all (p.small, k usable): the orientation of (left end, right end, p).
+  RUVEX_FILTER_INLINE static Comparison_result _side_of_small(const Sweep_point& p, const Sweep_key& k) {
+    // Over the key's x-range and above or below both its ends (most curves of a status-line search
+    // on sparse input): the side needs no products.
+    const std::int64_t ly = k.ly, ry = k.ry;
+    const int side = static_cast<int>((p.iy > ly) & (p.iy > ry)) - static_cast<int>((p.iy < ly) & (p.iy < ry));
+    if (side != 0 && k.lx <= p.ix && p.ix <= k.rx) return static_cast<Comparison_result>(side);
+    // In 128-bit integers, exactly (differences take 33 bits, their products 66).
+    const __int128 left = static_cast<__int128>(std::int64_t(k.rx) - k.lx) * (p.iy - k.ly);
+    const __int128 right = static_cast<__int128>(std::int64_t(k.ry) - k.ly) * (p.ix - k.lx);
+    // The sign of the difference (which fits) by arithmetic: the side a status-line search takes
+    // is unpredictable.
+    const __int128 d = left - right;
+    const std::int64_t hi = static_cast<std::int64_t>(d >> 64);
+    const std::uint64_t lo = static_cast<std::uint64_t>(d);
+    return static_cast<Comparison_result>(static_cast<int>(hi >> 63) | static_cast<int>((static_cast<std::uint64_t>(hi) | lo) != 0));
+  }
+#endif
+  // The keyed comparison of _compare_y_at_x_small beyond its integer case, out of line.
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  Comparison_result _compare_y_at_x_rest(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+    return _compare_y_at_x_filtered(p, k, cv);
   }
   // The keyed comparison on doubles, for points that are no integers of 32 bits (or keys that are
   // unusable): inlined too, since crossing points (most events of dense input) take it at every

@@ -132,8 +132,11 @@ protected:
       assert(pos == status_line.find_lower(e, also) && also && "the status line is out of order at the event");
 #endif
     } else {
-      pos = status_line.find_lower(y_at_event, [](const At_event& at, const Status_node& n) { return static_cast<int>(at.on_node(n)); },
-                                   found, search_place);
+      pos = y_at_event.small()
+                ? status_line.find_lower(y_at_event, [](const At_event& at, const Status_node& n) { return static_cast<int>(at.small_on_node(n)); },
+                                         found, search_place)
+                : status_line.find_lower(y_at_event, [](const At_event& at, const Status_node& n) { return static_cast<int>(at.full_on_node(n)); },
+                                         found, search_place);
       // Where the search ended takes the first right curve, unless curves pass through the point.
       if (!found) place_event = stamp;
     }

@@ -34,6 +34,27 @@ struct Reads_point_once<Traits, Point,
                             std::declval<const typename Traits::Sweep_key&>(),
                             std::declval<const typename Traits::X_monotone_curve_2&>()))>> : std::true_type {};
 
+// Whether the traits compare a point read once by a faster form when the point allows
+// (_compare_y_at_x_small, for points whose read form tells small), and whether this one does.
+template <class Traits, class Read_point, class = void>
+struct Small_case : std::false_type {
+  static bool of(const Read_point&) { return false; }
+};
+template <class Traits, class Read_point>
+struct Small_case<Traits, Read_point,
+                  std::void_t<decltype(std::declval<const Read_point&>().small),
+                              decltype(std::declval<const Traits&>()._compare_y_at_x_small(
+                                  std::declval<const Read_point&>(), std::declval<const typename Traits::Sweep_key&>(),
+                                  std::declval<const typename Traits::X_monotone_curve_2&>()))>> : std::true_type {
+  static bool of(const Read_point& p) { return p.small; }
+};
+
+#if defined(__GNUC__)
+#define RUVEX_SWEEP_INLINE inline __attribute__((always_inline))
+#else
+#define RUVEX_SWEEP_INLINE inline
+#endif
+
 template <class Traits, class Subcurve, class = void>
 struct Status_line_compare {
   template <class Point>
@@ -49,6 +70,16 @@ struct Status_line_compare {
     template <class Node>
     Comparison_result on_node(const Node& n) const {
       return (*this)(n.object);
+    }
+    // One form of comparison only.
+    bool small() const { return false; }
+    template <class Node>
+    Comparison_result small_on_node(const Node& n) const {
+      return on_node(n);
+    }
+    template <class Node>
+    Comparison_result full_on_node(const Node& n) const {
+      return on_node(n);
     }
     const Traits* t;
     const Point* p;
@@ -79,20 +110,51 @@ struct Status_line_compare<Traits, Subcurve,
     Comparison_result on_node(const Node& n) const {
       return t->_compare_y_at_x(*p, n.kept.key, n.object->curve);
     }
+    bool small() const { return false; }
+    template <class Node>
+    Comparison_result small_on_node(const Node& n) const {
+      return on_node(n);
+    }
+    template <class Node>
+    Comparison_result full_on_node(const Node& n) const {
+      return on_node(n);
+    }
     const Traits* t;
     const Point* p;
   };
   // What the comparisons read of the point is read once, not at every subcurve.
   template <class Point>
   struct At_point<Point, true> {
+    typedef decltype(std::declval<const Traits&>()._sweep_point(std::declval<const Point&>())) Read_point;
     At_point(const Traits* t_, const Point& p_) : t(t_), p(t_->_sweep_point(p_)) {}
     Comparison_result operator()(const Subcurve* s) const { return t->_compare_y_at_x(p, s->sweep_key, s->curve); }
+    // Whether the traits have a case of points they compare inline (small_on_node), this point being one.
+    bool small() const { return Small_case<Traits, Read_point>::of(p); }
+    // The subcurve of a status-line node, by the key the node keeps (no read of the subcurve's).
     template <class Node>
-    Comparison_result on_node(const Node& n) const {
+    RUVEX_SWEEP_INLINE Comparison_result on_node(const Node& n) const {
+      if constexpr (Small_case<Traits, Read_point>::value)
+        if (small()) return small_on_node(n);
+      return full_on_node(n);
+    }
+    // Both forms of on_node, for a search that knows which one its point takes: inlined for a small
+    // point, one call per node otherwise.
+    template <class Node>
+    RUVEX_SWEEP_INLINE Comparison_result small_on_node(const Node& n) const {
+      if constexpr (Small_case<Traits, Read_point>::value)
+        return t->_compare_y_at_x_small(p, n.kept.key, n.object->curve);
+      else
+        return full_on_node(n);
+    }
+    template <class Node>
+#if defined(__GNUC__)
+    __attribute__((noinline))
+#endif
+    Comparison_result full_on_node(const Node& n) const {
       return t->_compare_y_at_x(p, n.kept.key, n.object->curve);
     }
     const Traits* t;
-    decltype(std::declval<const Traits&>()._sweep_point(std::declval<const Point&>())) p;
+    Read_point p;
   };
   static void keep_key(const Traits* t, Subcurve* s) {
     if (!s->sweep_key.usable()) s->sweep_key = t->_sweep_key(s->curve);
