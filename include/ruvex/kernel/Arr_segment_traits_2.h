@@ -486,10 +486,7 @@ private:
   }
 #endif
   // The keyed comparison of _compare_y_at_x_small beyond its integer case, out of line.
-#if defined(__GNUC__)
-  __attribute__((noinline))
-#endif
-  Comparison_result _compare_y_at_x_rest(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
+  [[gnu::noinline]] Comparison_result _compare_y_at_x_rest(const Sweep_point& p, const Sweep_key& k, const X_monotone_curve_2& cv) const {
     return _compare_y_at_x_filtered(p, k, cv);
   }
   // The keyed comparison on doubles, for points that are no integers of 32 bits (or keys that are

@@ -2,6 +2,7 @@
 #ifndef RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
 #define RUVEX_SWEEP_LINE_DETAIL_SWEEP_LINE_SUBCURVE_H
 
+#include <ruvex/kernel/Cartesian.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
 
@@ -48,12 +49,6 @@ struct Small_case<Traits, Read_point,
                                   std::declval<const typename Traits::X_monotone_curve_2&>()))>> : std::true_type {
   static bool of(const Read_point& p) { return p.small; }
 };
-
-#if defined(__GNUC__)
-#define RUVEX_SWEEP_INLINE inline __attribute__((always_inline))
-#else
-#define RUVEX_SWEEP_INLINE inline
-#endif
 
 template <class Traits, class Subcurve, class = void>
 struct Status_line_compare {
@@ -132,7 +127,7 @@ struct Status_line_compare<Traits, Subcurve,
     bool small() const { return Small_case<Traits, Read_point>::of(p); }
     // The subcurve of a status-line node, by the key the node keeps (no read of the subcurve's).
     template <class Node>
-    RUVEX_SWEEP_INLINE Comparison_result on_node(const Node& n) const {
+    RUVEX_FILTER_INLINE Comparison_result on_node(const Node& n) const {
       if constexpr (Small_case<Traits, Read_point>::value)
         if (small()) return small_on_node(n);
       return full_on_node(n);
@@ -140,17 +135,14 @@ struct Status_line_compare<Traits, Subcurve,
     // Both forms of on_node, for a search that knows which one its point takes: inlined for a small
     // point, one call per node otherwise.
     template <class Node>
-    RUVEX_SWEEP_INLINE Comparison_result small_on_node(const Node& n) const {
+    RUVEX_FILTER_INLINE Comparison_result small_on_node(const Node& n) const {
       if constexpr (Small_case<Traits, Read_point>::value)
         return t->_compare_y_at_x_small(p, n.kept.key, n.object->curve);
       else
         return full_on_node(n);
     }
     template <class Node>
-#if defined(__GNUC__)
-    __attribute__((noinline))
-#endif
-    Comparison_result full_on_node(const Node& n) const {
+    [[gnu::noinline]] Comparison_result full_on_node(const Node& n) const {
       return t->_compare_y_at_x(p, n.kept.key, n.object->curve);
     }
     const Traits* t;
