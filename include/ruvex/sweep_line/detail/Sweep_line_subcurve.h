@@ -50,6 +50,20 @@ struct Small_case<Traits, Read_point,
   static bool of(const Read_point& p) { return p.small; }
 };
 
+// A point the traits compare in one form only: a search that picks the form gets on_node either way.
+template <class At>
+struct One_comparison_form {
+  bool small() const { return false; }
+  template <class Node>
+  Comparison_result small_on_node(const Node& n) const {
+    return static_cast<const At&>(*this).on_node(n);
+  }
+  template <class Node>
+  Comparison_result full_on_node(const Node& n) const {
+    return static_cast<const At&>(*this).on_node(n);
+  }
+};
+
 template <class Traits, class Subcurve, class = void>
 struct Status_line_compare {
   template <class Point>
@@ -58,23 +72,13 @@ struct Status_line_compare {
   }
   // One point against the subcurves of a search (the point must outlive it).
   template <class Point>
-  struct At_point {
+  struct At_point : One_comparison_form<At_point<Point>> {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
     Comparison_result operator()(const Subcurve* s) const { return t->compare_y_at_x(*p, s->curve); }
     // The subcurve of a status-line node.
     template <class Node>
     Comparison_result on_node(const Node& n) const {
       return (*this)(n.object);
-    }
-    // One form of comparison only.
-    bool small() const { return false; }
-    template <class Node>
-    Comparison_result small_on_node(const Node& n) const {
-      return on_node(n);
-    }
-    template <class Node>
-    Comparison_result full_on_node(const Node& n) const {
-      return on_node(n);
     }
     const Traits* t;
     const Point* p;
@@ -96,23 +100,14 @@ struct Status_line_compare<Traits, Subcurve,
   static Comparison_result at(const Traits* t, const Point& p, const Subcurve* s) {
     return t->_compare_y_at_x(p, s->sweep_key, s->curve);
   }
-  template <class Point, bool = Reads_point_once<Traits, Point>::value>
-  struct At_point {
+  template <class Point, bool Once = Reads_point_once<Traits, Point>::value>
+  struct At_point : One_comparison_form<At_point<Point, Once>> {
     At_point(const Traits* t_, const Point& p_) : t(t_), p(&p_) {}
     Comparison_result operator()(const Subcurve* s) const { return at(t, *p, s); }
     // The subcurve of a status-line node, by the key the node keeps (no read of the subcurve's).
     template <class Node>
     Comparison_result on_node(const Node& n) const {
       return t->_compare_y_at_x(*p, n.kept.key, n.object->curve);
-    }
-    bool small() const { return false; }
-    template <class Node>
-    Comparison_result small_on_node(const Node& n) const {
-      return on_node(n);
-    }
-    template <class Node>
-    Comparison_result full_on_node(const Node& n) const {
-      return on_node(n);
     }
     const Traits* t;
     const Point* p;
