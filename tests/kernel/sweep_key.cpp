@@ -359,7 +359,9 @@ TEST(SweepKey, GridSegmentsAndTheirCrossings) {
           const Comparison_result want = tr.compare_y_at_x(p, s);
           ASSERT_EQ(tr._compare_y_at_x(p, k, s), want);
           ASSERT_EQ(tr._compare_y_at_x(Traits::_sweep_point(p), k, s), want);
-          if (Traits::_sweep_point(p).small) ASSERT_EQ(tr._compare_y_at_x_small(Traits::_sweep_point(p), k, s), want);
+          if (Traits::_sweep_point(p).small) {
+            ASSERT_EQ(tr._compare_y_at_x_small(Traits::_sweep_point(p), k, s), want);
+          }
           continue;
         }
         const Comparison_result want = reference_side(p, s.left(), s.right());
@@ -368,7 +370,9 @@ TEST(SweepKey, GridSegmentsAndTheirCrossings) {
         ASSERT_EQ(tr._compare_y_at_x(sp, k, lp), want);
         ASSERT_EQ(tr._compare_y_at_x(sp, k, rp), want);
         // The form that the status-line search of a small point inlines.
-        if (sp.small) ASSERT_EQ(tr._compare_y_at_x_small(sp, k, rp), want);
+        if (sp.small) {
+          ASSERT_EQ(tr._compare_y_at_x_small(sp, k, rp), want);
+        }
       }
     }
   }

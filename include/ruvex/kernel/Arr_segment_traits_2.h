@@ -261,7 +261,7 @@ public:
     const double v[4] = {l.x_interval().lo, l.y_interval().lo, r.x_interval().lo, r.y_interval().lo};
     // Integers already (input points mostly are): only their range is left to test.
     if (f & detail::FILTER_INTEGER) {
-      if (!(_in_int32_range(v[0]) & _in_int32_range(v[1]) & _in_int32_range(v[2]) & _in_int32_range(v[3]))) return k;
+      if (!_in_int32_range(v[0], v[1], v[2], v[3])) return k;
     } else {
       for (double d : v)
         if (!_is_small_integer(d)) return k;
@@ -299,7 +299,7 @@ public:
   };
   RUVEX_FILTER_INLINE static Sweep_point _sweep_point(const Point_2& p) {
     Sweep_point s{&p, p.x_interval().lo, p.y_interval().lo, p.filter_flags(), false, 0, 0};
-    const bool small = (s.flags & detail::FILTER_INTEGER) ? (_in_int32_range(s.x) & _in_int32_range(s.y))
+    const bool small = (s.flags & detail::FILTER_INTEGER) ? _in_int32_range(s.x, s.y)
                                                           : (s.flags & detail::FILTER_EXACT) && _is_small_integer(s.x) && _is_small_integer(s.y);
     if (small) {
       s.small = true;
@@ -466,6 +466,13 @@ private:
     return _in_int32_range(d) && static_cast<double>(static_cast<std::int32_t>(d)) == d;
   }
   static bool _in_int32_range(double d) { return d >= -2147483648.0 && d <= 2147483647.0; }
+  // The same for several values at once, without a branch for each.
+  static bool _in_int32_range(double a, double b) {
+    return (static_cast<int>(_in_int32_range(a)) & static_cast<int>(_in_int32_range(b))) != 0;
+  }
+  static bool _in_int32_range(double a, double b, double c, double d) {
+    return (static_cast<int>(_in_int32_range(a, b)) & static_cast<int>(_in_int32_range(c, d))) != 0;
+  }
 #ifdef __SIZEOF_INT128__
   // Integers of 32 bits all (p.small, k usable): the orientation of (left end, right end, p).
   RUVEX_FILTER_INLINE static Comparison_result _side_of_small(const Sweep_point& p, const Sweep_key& k) {
