@@ -82,3 +82,38 @@ TEST(Small_pool, AllocatorServesNodeContainersAndArrays) {
   EXPECT_EQ(sum, expected);
   EXPECT_EQ(l.size(), 3333u);
 }
+
+// Threads that each take far more than their first slabs, at once and in several sizes, so their
+// slabs are cut from regions of their own: every block keeps what its thread wrote into it.
+TEST(Small_pool, SlabsCutFromRegionsDoNotOverlap) {
+  const std::size_t sizes[] = {8, 24, 48, 56, 112, 128};
+  const int threads = 4, per_size = 40000;  // about 8 MB a thread: the first 2 MB are heap slabs
+  std::vector<std::vector<std::uint64_t*>> taken(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < per_size; ++i)
+        for (std::size_t n : sizes) {
+          std::uint64_t* p = static_cast<std::uint64_t*>(Small_pool::allocate(n));
+          for (std::size_t w = 0; w < n / 8; ++w) p[w] = (std::uint64_t(t) << 56) ^ (std::uint64_t(i) << 8) ^ (n + w);
+          taken[t].push_back(p);
+        }
+    });
+  for (std::thread& w : workers) w.join();
+  std::set<std::uint64_t*> starts;
+  for (int t = 0; t < threads; ++t) {
+    std::size_t k = 0;
+    for (int i = 0; i < per_size; ++i)
+      for (std::size_t n : sizes) {
+        std::uint64_t* p = taken[t][k++];
+        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % (n % 16 == 0 ? 16 : 8), 0u);
+        ASSERT_TRUE(starts.insert(p).second);
+        for (std::size_t w = 0; w < n / 8; ++w)
+          ASSERT_EQ(p[w], (std::uint64_t(t) << 56) ^ (std::uint64_t(i) << 8) ^ (n + w)) << t << " " << i << " " << n;
+      }
+  }
+  std::size_t k = 0;
+  for (int t = 0; t < threads; ++t, k = 0)
+    for (int i = 0; i < per_size; ++i)
+      for (std::size_t n : sizes) Small_pool::deallocate(taken[t][k++], n);
+}

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <new>
 
+#include <ruvex/numbers/detail/Small_pool.h>
+
 // Define before the include to count each block as the C library's allocator takes it (a word in
 // front, 16-byte steps, 32 bytes at least) rather than the bytes asked for.
 #ifndef RUVEX_COUNT_CHUNK_SIZES
@@ -21,7 +23,8 @@ namespace heap {
 
 // Every block of the program goes through the replaced operators, its counted size in front of it,
 // so the bytes in use, their peak and the number of blocks are known at any time (the small pool's
-// slabs count whole). Atomic, since tests that start threads allocate from them too.
+// slabs count whole: see slabs_counted). Atomic, since tests that start threads allocate from them
+// too.
 inline std::atomic<std::size_t> bytes_in_use{0};
 inline std::atomic<std::size_t> peak_bytes{0};
 inline std::atomic<std::size_t> blocks{0};
@@ -48,6 +51,9 @@ struct Counting_new_bytes {
 };
 
 namespace detail {
+// The small pool's slabs all come through the operators below, none from its huge-page regions.
+inline const bool slabs_counted = (Ruvex::detail::Small_pool::slabs_through_operator_new() = true);
+
 // Keeps the blocks 16-byte aligned, as malloc's are.
 constexpr std::size_t header = 16;
 inline std::size_t counted_size(std::size_t n) {

@@ -387,24 +387,26 @@ std::string listing(const Plain_arr& arr) {
   return os.str();
 }
 
-// Chains of short disjoint segments, given in shuffled order: the records of the subcurves the
-// sweep has passed go in blocks as it passes them, so near its end it holds a small part of them.
+// Chains of short disjoint segments, given in shuffled order: the sweep takes blocks for the
+// subcurves' records as it reaches them and gives them back as it passes them, so it never holds
+// more than a small part of them (beyond the blocks that the set-up's sort lent its scratch from).
 TEST(ConstructionSweep, EndedSubcurvesGiveBackTheirRecords) {
-  const int n = 4000;
+  const int n = 40000;
   std::vector<Segment> in;
   for (long i = 0; i < n; ++i) in.push_back(S(10 * i, 3 * i, 10 * i + 25, 3 * i + 1));
   std::shuffle(in.begin(), in.end(), std::mt19937(5));
   Plain_arr arr;
   Watching_visitor visitor(&arr);
   Watched_sweep sweep(arr.get_traits(), &visitor);
-  std::size_t events = 0, held_at_start = 0, held_late = 0;
+  std::size_t events = 0, held_late = 0, held_most_past_first_half = 0;
   visitor.at_event = [&]() {
-    if (events++ == 0) held_at_start = sweep.number_of_subcurve_records_held();
-    if (events == std::size_t(2 * n - 10)) held_late = sweep.number_of_subcurve_records_held();
+    const std::size_t held = sweep.number_of_subcurve_records_held();
+    if (++events > std::size_t(n)) held_most_past_first_half = std::max(held_most_past_first_half, held);
+    if (events == std::size_t(2 * n - 10)) held_late = held;
   };
   sweep.sweep(in.begin(), in.end());
-  EXPECT_GE(held_at_start, std::size_t(n));
-  EXPECT_LT(held_late, std::size_t(n / 4));
+  EXPECT_LT(held_most_past_first_half, std::size_t(n / 10));
+  EXPECT_LT(held_late, std::size_t(n / 10));
   EXPECT_EQ(0u, sweep.number_of_subcurve_records_held());
   EXPECT_EQ(std::size_t(n), arr.number_of_edges());
   expect_valid(arr);

@@ -5,7 +5,7 @@
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/numbers/detail/Block_pool.h>
 #include <ruvex/numbers/detail/Prefetch.h>
-#include <ruvex/sweep_line/detail/Large_regions.h>
+#include <ruvex/numbers/detail/Large_regions.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
@@ -673,14 +673,14 @@ public:
         hi = std::max(hi, r.x);
       }
       if (exact) {
-        if (detail::exact_keys_spread(keys.size(), lo, hi) && subcurve_blocks_hold_exact_scratch()) {
-          // The scratch lies in the subcurves' blocks, which are not written yet: their pages, taken
-          // by the sort, are those the subcurves then take, where scratch of its own would be pages
+        if (detail::exact_keys_spread(keys.size(), lo, hi) && take_exact_scratch(keys.size())) {
+          // The scratch lies in spare subcurve blocks, not written yet: their pages, taken by the
+          // sort, are those the first subcurves then take, where scratch of its own would be pages
           // taken for the sort alone.
-          const std::size_t per_block = exact_chunks_per_block();
-          std::vector<detail::Exact_key*> table(subcurve_blocks.size() * per_block);
+          constexpr std::size_t per_block = exact_chunks_per_block();
+          std::vector<detail::Exact_key*> table(spare_subcurve_blocks.size() * per_block);
           for (std::size_t c = 0; c < table.size(); ++c)
-            table[c] = reinterpret_cast<detail::Exact_key*>(subcurve_blocks[c / per_block]) + c % per_block * detail::exact_scratch_chunk;
+            table[c] = reinterpret_cast<detail::Exact_key*>(spare_subcurve_blocks[c / per_block]) + c % per_block * detail::exact_scratch_chunk;
           detail::sort_exact_keys(keys.data(), keys.size(), lo, hi, detail::Exact_key_scratch{table.data()});
         } else {
           detail::sort_exact_keys(keys, lo, hi);
@@ -782,39 +782,57 @@ public:
 
   // Event records in blocks not given back yet.
   std::size_t number_of_event_records_held() const { return events.records_held(); }
-  // Input subcurve records in blocks not given back yet.
-  std::size_t number_of_subcurve_records_held() const { return subcurve_blocks_held * subcurves_per_block; }
+  // Input subcurve records in blocks not given back yet, those kept for reuse among them.
+  std::size_t number_of_subcurve_records_held() const {
+    return (subcurve_blocks_held + spare_subcurve_blocks.size()) * subcurves_per_block;
+  }
 
   Status_line& get_status_line() { return status_line; }
   const Traits* get_traits() const { return traits; }
 
 protected:
-  // Storage for the input subcurves, in blocks; each is built in place later, once, in the order of
-  // their numbers.
+  // Room for the input subcurves, in blocks, each built in place later, once, in the order of their
+  // numbers. A block is taken when its first subcurve is made, from the blocks given back where there
+  // are any: a sweep whose curves are short holds a few blocks at a time and reuses their pages,
+  // where it took fresh ones for every curve.
   virtual void allocate_subcurves() {
     free_subcurves();
     const std::size_t blocks = (std::size_t(number_of_subcurves) + subcurves_per_block - 1) / subcurves_per_block;
     subcurve_blocks.assign(blocks, nullptr);
     subcurves_alive.assign(blocks, 0);
-    for (std::size_t b = 0; b < blocks; ++b) {
-      subcurve_blocks[b] = subcurve_alloc.allocate(subcurves_per_block);
+    for (std::size_t b = 0; b < blocks; ++b)
       subcurves_alive[b] = static_cast<unsigned>(std::min<std::size_t>(subcurves_per_block, number_of_subcurves - b * subcurves_per_block));
-    }
-    subcurve_blocks_held = blocks;
+    subcurve_blocks_held = 0;
     subcurves_made = 0;
   }
   Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
-  // Chunks of the set-up sort's scratch that a block of subcurves holds; the blocks hold a cell for
-  // each of the 2 n keys where that is at least 2 subcurves_per_block / exact_scratch_chunk.
+  // Chunks of the set-up sort's scratch that a block of subcurves holds.
   static constexpr std::size_t exact_chunks_per_block() {
     return subcurves_per_block * sizeof(Subcurve) / (detail::exact_scratch_chunk * sizeof(detail::Exact_key));
   }
-  bool subcurve_blocks_hold_exact_scratch() const {
-    return alignof(Subcurve) >= alignof(detail::Exact_key) &&
-           subcurve_blocks.size() * exact_chunks_per_block() * detail::exact_scratch_chunk >= 2 * std::size_t(number_of_subcurves);
+  // Spare blocks that hold the sort's scratch for m keys, taken now; none where the subcurves would
+  // need fewer blocks than the scratch. Their pages are then those the first subcurves take.
+  bool take_exact_scratch(std::size_t m) {
+    constexpr std::size_t per_block = exact_chunks_per_block();
+    if (alignof(Subcurve) < alignof(detail::Exact_key) || per_block == 0) return false;
+    const std::size_t chunks = (m + detail::exact_scratch_chunk - 1) / detail::exact_scratch_chunk;
+    const std::size_t blocks = (chunks + per_block - 1) / per_block;
+    if (blocks > subcurve_blocks.size()) return false;
+    while (spare_subcurve_blocks.size() < blocks) spare_subcurve_blocks.push_back(subcurve_alloc.allocate(subcurves_per_block));
+    return true;
   }
   Subcurve* make_subcurve(std::size_t s) {
-    Subcurve* sc = ::new (static_cast<void*>(subcurve_at(s))) Subcurve(template_subcurve);
+    Subcurve*& block = subcurve_blocks[s / subcurves_per_block];
+    if (!block) {
+      if (spare_subcurve_blocks.empty()) {
+        block = subcurve_alloc.allocate(subcurves_per_block);
+      } else {
+        block = spare_subcurve_blocks.back();
+        spare_subcurve_blocks.pop_back();
+      }
+      ++subcurve_blocks_held;
+    }
+    Subcurve* sc = ::new (static_cast<void*>(block + s % subcurves_per_block)) Subcurve(template_subcurve);
     sc->number = s;
     ++subcurves_made;
     return sc;
@@ -840,13 +858,19 @@ protected:
     const std::size_t first = b * subcurves_per_block;
     const std::size_t m = subcurves_made > first ? std::min(subcurves_per_block, subcurves_made - first) : 0;
     for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
-    subcurve_alloc.deallocate(block, subcurves_per_block);
+    // A few blocks wait for the next subcurves; the sort's scratch may have left more.
+    if (spare_subcurve_blocks.size() < spare_subcurve_blocks_kept)
+      spare_subcurve_blocks.push_back(block);
+    else
+      subcurve_alloc.deallocate(block, subcurves_per_block);
     subcurve_blocks[b] = nullptr;
     --subcurve_blocks_held;
   }
   void free_subcurves() {
     for (std::size_t b = 0; b < subcurve_blocks.size(); ++b)
       if (subcurve_blocks[b]) free_subcurve_block(b);
+    for (Subcurve* block : spare_subcurve_blocks) subcurve_alloc.deallocate(block, subcurves_per_block);
+    spare_subcurve_blocks.clear();
     subcurve_blocks.clear();
     subcurves_alive.clear();
   }
@@ -1113,6 +1137,10 @@ protected:
   static constexpr unsigned pinned_block = 1u << 30;
   std::vector<Subcurve*> subcurve_blocks;
   std::vector<unsigned> subcurves_alive;
+  // Blocks given back and not taken again yet: at most spare_subcurve_blocks_kept once the sort's
+  // scratch is used up.
+  static constexpr std::size_t spare_subcurve_blocks_kept = 8;
+  std::vector<Subcurve*> spare_subcurve_blocks;
   std::size_t subcurve_blocks_held = 0;
   std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;

@@ -3,6 +3,7 @@
 #define RUVEX_NUMBERS_DETAIL_SMALL_POOL_H
 
 #include <ruvex/numbers/detail/Block_pool.h>
+#include <ruvex/numbers/detail/Large_regions.h>
 
 #include <atomic>
 #include <cstddef>
@@ -17,7 +18,10 @@ namespace detail {
 // far as its size allows (to 16 when the size is a multiple of 16), which is what any
 // type of that size needs. Each thread keeps its own free lists (no lock; a block freed
 // by another thread joins that thread's lists). Slabs are never returned: they stay
-// chained from one global pointer, so a freed block is always reusable. Larger sizes,
+// chained from one global pointer, so a freed block is always reusable. Past a thread's
+// first slabs, its slabs are cut from 2 MB regions that ask for huge pages: a big
+// arrangement then takes its records' pages a region at a time, where each slab took
+// sixteen page faults. Larger sizes,
 // and every size in an address-sanitized build (which must see each block), go to the
 // global operator new.
 class Small_pool {
@@ -44,11 +48,25 @@ public:
     state().sizes[(n + granule - 1) / granule].give(p);
   }
 
+  // Set by a program that accounts for its memory through the global operator new: every slab then
+  // comes through it, none from a region.
+  static std::atomic<bool>& slabs_through_operator_new() {
+    static std::atomic<bool> set{false};
+    return set;
+  }
+
 private:
   static constexpr std::size_t classes = max_size / granule + 1;
+  // Where the thread cuts its next slabs from: the rest of its last region.
+  struct Slab_source {
+    char* next;
+    std::size_t left;
+    std::size_t heap_slabs;
+  };
   // Trivially destructible, so a block freed while a thread ends still finds its lists.
   struct State {
     Slot_pool<> sizes[classes];
+    Slab_source source;
   };
   static State& state() {
     static thread_local State s = {};
@@ -60,8 +78,27 @@ private:
     static std::atomic<void*> head{nullptr};
     return head;
   }
+  // A program that makes few records never takes a region: a huge page's first touch clears all of it.
+  static constexpr std::size_t slabs_before_regions = 32;
+  static char* slab_memory() {
+    Slab_source& src = state().source;
+    if (src.heap_slabs < slabs_before_regions || slabs_through_operator_new().load(std::memory_order_relaxed)) {
+      ++src.heap_slabs;
+      return static_cast<char*>(::operator new(slab_bytes));  // aligned to 16
+    }
+    if (src.left < slab_bytes) {
+      void* region = map_large_region();
+      if (!region) return static_cast<char*>(::operator new(slab_bytes));
+      src.next = static_cast<char*>(region);
+      src.left = large_region_bytes;
+    }
+    char* slab = src.next;
+    src.next += slab_bytes;
+    src.left -= slab_bytes;
+    return slab;
+  }
   static void new_slab(Slot_pool<>& s, std::size_t k) {
-    char* slab = static_cast<char*>(::operator new(slab_bytes));  // aligned to 16
+    char* slab = slab_memory();
     void* prev = slabs().load(std::memory_order_relaxed);
     do {
       *reinterpret_cast<void**>(slab) = prev;

@@ -1,6 +1,6 @@
 // Memory regions of 2 MB, mapped on their own and marked for huge pages where the system has them.
-#ifndef RUVEX_SWEEP_LINE_DETAIL_LARGE_REGIONS_H
-#define RUVEX_SWEEP_LINE_DETAIL_LARGE_REGIONS_H
+#ifndef RUVEX_NUMBERS_DETAIL_LARGE_REGIONS_H
+#define RUVEX_NUMBERS_DETAIL_LARGE_REGIONS_H
 
 #include <cstddef>
 

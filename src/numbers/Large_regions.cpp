@@ -1,5 +1,5 @@
 // Large regions on Linux: an anonymous mapping cut to an aligned 2 MB, with huge pages asked for.
-#include <ruvex/sweep_line/detail/Large_regions.h>
+#include <ruvex/numbers/detail/Large_regions.h>
 
 #include <cstdint>
 
