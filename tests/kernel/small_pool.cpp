@@ -2,6 +2,7 @@
 
 #include <ruvex/kernel/Cartesian.h>
 #include <ruvex/numbers/Gmpq.h>
+#include <ruvex/numbers/detail/Large_regions.h>
 #include <ruvex/numbers/detail/Small_pool.h>
 
 #include <cstdint>
@@ -116,4 +117,23 @@ TEST(Small_pool, SlabsCutFromRegionsDoNotOverlap) {
   for (int t = 0; t < threads; ++t, k = 0)
     for (int i = 0; i < per_size; ++i)
       for (std::size_t n : sizes) Small_pool::deallocate(taken[t][k++], n);
+}
+
+// Arrays below, at and past the size that takes regions of their own, grown, copied and dropped:
+// every element stays writable and keeps its value, and the mapped ones lie on 2 MB boundaries.
+TEST(Large_array_allocator, ArraysAroundTheRegionSizeKeepTheirElements) {
+  typedef std::vector<std::uint64_t, detail::Large_array_allocator<std::uint64_t>> Array;
+  const std::size_t words = detail::large_region_bytes / sizeof(std::uint64_t);
+  for (std::size_t n : {std::size_t(1000), words - 1, words, words + 1, 3 * words + 7}) {
+    Array a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(i * 2654435761u);  // grows through every size below n
+    Array b(a);
+    b.resize(n + words / 2, 7);  // past the next region boundary
+    for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(b[i], i * 2654435761u) << n;
+    for (std::size_t i = n; i < b.size(); ++i) ASSERT_EQ(b[i], 7u) << n;
+    if (detail::large_regions_mapped && b.capacity() >= words)
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % detail::large_region_bytes, 0u) << n;
+    Array().swap(a);
+    EXPECT_EQ(b[n - 1], (n - 1) * 2654435761u);
+  }
 }

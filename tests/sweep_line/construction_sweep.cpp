@@ -389,7 +389,7 @@ std::string listing(const Plain_arr& arr) {
 
 // Chains of short disjoint segments, given in shuffled order: the sweep takes blocks for the
 // subcurves' records as it reaches them and gives them back as it passes them, so it never holds
-// more than a small part of them (beyond the blocks that the set-up's sort lent its scratch from).
+// more than a small part of them.
 TEST(ConstructionSweep, EndedSubcurvesGiveBackTheirRecords) {
   const int n = 40000;
   std::vector<Segment> in;

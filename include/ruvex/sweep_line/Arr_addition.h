@@ -37,7 +37,8 @@ public:
     insert_x_monotone(curves, points);
   }
 
-  void insert_x_monotone(std::vector<typename Base_traits::X_monotone_curve_2>& curves,
+  template <class Allocator>
+  void insert_x_monotone(std::vector<typename Base_traits::X_monotone_curve_2, Allocator>& curves,
                          std::vector<typename Base_traits::Point_2>& points) {
     std::vector<Ex_x_monotone_curve_2> ex_curves;
     ex_curves.reserve(curves.size() + arrangement->number_of_halfedges() / 2);

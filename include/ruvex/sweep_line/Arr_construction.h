@@ -109,7 +109,8 @@ public:
     insert_x_monotone(curves, points);
   }
 
-  void insert_x_monotone(std::vector<typename Traits::X_monotone_curve_2>& curves,
+  template <class Allocator>
+  void insert_x_monotone(std::vector<typename Traits::X_monotone_curve_2, Allocator>& curves,
                          std::vector<typename Traits::Point_2>& points) {
     sweep.sweep(curves.begin(), curves.end(), points.begin(), points.end());
   }

@@ -4,8 +4,8 @@
 
 #include <ruvex/numbers/Gmpq.h>
 #include <ruvex/numbers/detail/Block_pool.h>
-#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/detail/Large_regions.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/sweep_line/detail/Multiset.h>
 #include <ruvex/sweep_line/detail/Sweep_line_event.h>
 #include <ruvex/sweep_line/detail/Sweep_line_subcurve.h>
@@ -230,7 +230,11 @@ inline bool exact_keys_spread(std::size_t m, double lo, double hi) {
   const double width = hi - lo;
   return m >= 4096 && width > 0 && std::isfinite(width);
 }
-inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) {
+// The set-up's keys: 24 bytes for each end of the input, in regions of their own when large.
+typedef std::vector<Exact_key, Large_array_allocator<Exact_key>> Exact_keys;
+
+template <class Keys>
+void sort_exact_keys(Keys& keys, double lo, double hi) {
   const std::size_t m = keys.size();
   Exact_key* const f = keys.data();
   if (!exact_keys_spread(m, lo, hi)) {
@@ -241,14 +245,22 @@ inline void sort_exact_keys(std::vector<Exact_key>& keys, double lo, double hi) 
     mark_exact_runs(f, f + m, nullptr);
     return;
   }
-  // The scratch in one piece; the copy lives only while the keys are sorted.
+  // The scratch in one piece (the sort builds each copy in place); it lives only while the keys are
+  // sorted.
   const std::size_t chunks = (m + exact_scratch_chunk - 1) / exact_scratch_chunk;
-  const std::unique_ptr<Exact_key[]> cells(new Exact_key[chunks * exact_scratch_chunk]);
+  struct Cells {
+    Large_array_allocator<Exact_key> alloc;
+    std::size_t n;
+    Exact_key* p;
+    explicit Cells(std::size_t count) : n(count), p(alloc.allocate(count)) {}
+    ~Cells() { alloc.deallocate(p, n); }
+  } cells(chunks * exact_scratch_chunk);
   std::vector<Exact_key*> table(chunks);
-  for (std::size_t c = 0; c < chunks; ++c) table[c] = cells.get() + c * exact_scratch_chunk;
+  for (std::size_t c = 0; c < chunks; ++c) table[c] = cells.p + c * exact_scratch_chunk;
   sort_exact_keys(f, m, lo, hi, Exact_key_scratch{table.data()});
 }
-inline void sort_exact_keys(std::vector<Exact_key>& keys) {
+template <class Keys>
+void sort_exact_keys(Keys& keys) {
   if (keys.empty()) return;
   double lo = keys[0].x, hi = lo;
   for (const Exact_key& k : keys) {
@@ -656,7 +668,7 @@ public:
     // Points whose coordinates are doubles exactly (most input) sort on those alone, in keys of
     // 24 bytes; the order is the same.
     if (detail::Has_intervals<Point_2>::value) {
-      std::vector<detail::Exact_key>& keys = exact_keys;
+      detail::Exact_keys& keys = exact_keys;
       keys.resize(2 * std::size_t(n));
       bool exact = true;
       // The range of x, for the sort, taken as the keys are made (a pass over them saved).
@@ -673,22 +685,11 @@ public:
         hi = std::max(hi, r.x);
       }
       if (exact) {
-        if (detail::exact_keys_spread(keys.size(), lo, hi) && take_exact_scratch(keys.size())) {
-          // The scratch lies in spare subcurve blocks, not written yet: their pages, taken by the
-          // sort, are those the first subcurves then take, where scratch of its own would be pages
-          // taken for the sort alone.
-          constexpr std::size_t per_block = exact_chunks_per_block();
-          std::vector<detail::Exact_key*> table(spare_subcurve_blocks.size() * per_block);
-          for (std::size_t c = 0; c < table.size(); ++c)
-            table[c] = reinterpret_cast<detail::Exact_key*>(spare_subcurve_blocks[c / per_block]) + c % per_block * detail::exact_scratch_chunk;
-          detail::sort_exact_keys(keys.data(), keys.size(), lo, hi, detail::Exact_key_scratch{table.data()});
-        } else {
-          detail::sort_exact_keys(keys, lo, hi);
-        }
+        detail::sort_exact_keys(keys, lo, hi);
         start_set_up(keys, true);
         return;
       }
-      std::vector<detail::Exact_key>().swap(keys);
+      detail::Exact_keys().swap(keys);
     }
     std::vector<detail::End_key>& keys = end_keys;
     keys.resize(2 * std::size_t(n));
@@ -806,21 +807,6 @@ protected:
     subcurves_made = 0;
   }
   Subcurve* subcurve_at(std::size_t s) { return subcurve_blocks[s / subcurves_per_block] + s % subcurves_per_block; }
-  // Chunks of the set-up sort's scratch that a block of subcurves holds.
-  static constexpr std::size_t exact_chunks_per_block() {
-    return subcurves_per_block * sizeof(Subcurve) / (detail::exact_scratch_chunk * sizeof(detail::Exact_key));
-  }
-  // Spare blocks that hold the sort's scratch for m keys, taken now; none where the subcurves would
-  // need fewer blocks than the scratch. Their pages are then those the first subcurves take.
-  bool take_exact_scratch(std::size_t m) {
-    constexpr std::size_t per_block = exact_chunks_per_block();
-    if (alignof(Subcurve) < alignof(detail::Exact_key) || per_block == 0) return false;
-    const std::size_t chunks = (m + detail::exact_scratch_chunk - 1) / detail::exact_scratch_chunk;
-    const std::size_t blocks = (chunks + per_block - 1) / per_block;
-    if (blocks > subcurve_blocks.size()) return false;
-    while (spare_subcurve_blocks.size() < blocks) spare_subcurve_blocks.push_back(subcurve_alloc.allocate(subcurves_per_block));
-    return true;
-  }
   Subcurve* make_subcurve(std::size_t s) {
     Subcurve*& block = subcurve_blocks[s / subcurves_per_block];
     if (!block) {
@@ -858,7 +844,7 @@ protected:
     const std::size_t first = b * subcurves_per_block;
     const std::size_t m = subcurves_made > first ? std::min(subcurves_per_block, subcurves_made - first) : 0;
     for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
-    // A few blocks wait for the next subcurves; the sort's scratch may have left more.
+    // A few blocks wait for the next subcurves.
     if (spare_subcurve_blocks.size() < spare_subcurve_blocks_kept)
       spare_subcurve_blocks.push_back(block);
     else
@@ -900,8 +886,8 @@ protected:
     return c != 2 ? c : static_cast<int>(traits->compare_xy(p, end_of(k.index)));
   }
 
-  template <class Key>
-  void start_set_up(std::vector<Key>& keys, bool with_x) {
+  template <class Key, class A>
+  void start_set_up(std::vector<Key, A>& keys, bool with_x) {
     event_queue.start_run(with_x);
     set_up_slot.assign(number_of_subcurves, unmade_slot);
     next_slot = 0;
@@ -924,8 +910,8 @@ protected:
     else
       make_keys_through(exact_keys, p);
   }
-  template <class Key>
-  void make_keys_through(std::vector<Key>& keys, const Point_2& p) {
+  template <class Key, class A>
+  void make_keys_through(std::vector<Key, A>& keys, const Point_2& p) {
     std::size_t lo = keys_made, hi = keys.size();
     if (compare_to_key(p, keys[lo]) < 0) return;
     // The first end above p.
@@ -944,8 +930,8 @@ protected:
   // A subcurve is made at the first of its ends met, the left one unless both are one point; its
   // right event is set when its right end is made. The keys from the last made up to stop are
   // made, and on to the end of the run there (a run is made whole, before its event is handled).
-  template <class Key>
-  void make_keys(std::vector<Key>& keys, std::size_t stop) {
+  template <class Key, class A>
+  void make_keys(std::vector<Key, A>& keys, std::size_t stop) {
     if (set_up_base)
       make_keys(keys, stop, Curve_array{set_up_base});
     else
@@ -966,8 +952,8 @@ protected:
     const void* entry(unsigned i) const { return table + i; }
     static constexpr std::size_t entry_size = sizeof(const X_monotone_curve_2*);
   };
-  template <class Key, class Curves>
-  void make_keys(std::vector<Key>& keys, std::size_t stop, const Curves input) {
+  template <class Key, class A, class Curves>
+  void make_keys(std::vector<Key, A>& keys, std::size_t stop, const Curves input) {
     const std::size_t total = keys.size();
     std::vector<unsigned>& slot = set_up_slot;
     Event* e = nullptr;
@@ -1036,7 +1022,7 @@ protected:
     if (k == total) drop_set_up();
   }
   void drop_set_up() {
-    std::vector<detail::Exact_key>().swap(exact_keys);
+    detail::Exact_keys().swap(exact_keys);
     std::vector<detail::End_key>().swap(end_keys);
     std::vector<unsigned>().swap(set_up_slot);
     std::vector<const X_monotone_curve_2*>().swap(set_up_input);
@@ -1137,8 +1123,7 @@ protected:
   static constexpr unsigned pinned_block = 1u << 30;
   std::vector<Subcurve*> subcurve_blocks;
   std::vector<unsigned> subcurves_alive;
-  // Blocks given back and not taken again yet: at most spare_subcurve_blocks_kept once the sort's
-  // scratch is used up.
+  // Blocks given back and not taken again yet, at most spare_subcurve_blocks_kept.
   static constexpr std::size_t spare_subcurve_blocks_kept = 8;
   std::vector<Subcurve*> spare_subcurve_blocks;
   std::size_t subcurve_blocks_held = 0;
@@ -1153,7 +1138,7 @@ protected:
   // The set-up's sorted ends (one of the two kinds), the curves they name, where each curve's
   // subcurve lies, and how far they are made into events.
   static constexpr unsigned unmade_slot = ~0u;
-  std::vector<detail::Exact_key> exact_keys;
+  detail::Exact_keys exact_keys;
   std::vector<detail::End_key> end_keys;
   bool end_keys_keyed = false;
   std::vector<const X_monotone_curve_2*> set_up_input;  // empty when the curves lie in one array

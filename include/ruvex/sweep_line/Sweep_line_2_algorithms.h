@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_ALGORITHMS_H
 
 #include <ruvex/arrangement/detail/Global_change_scope.h>
+#include <ruvex/numbers/detail/Large_regions.h>
 #include <ruvex/sweep_line/Arr_addition.h>
 #include <ruvex/sweep_line/Arr_construction.h>
 
@@ -21,8 +22,10 @@ namespace detail {
 template <class Arrangement>
 struct Range_insertion {
   typedef typename Arrangement::Traits_adaptor_2 Traits;
-  // Vectors, not lists: the curves wait here through the sweep's set-up, where its memory peaks.
-  typedef std::vector<typename Traits::X_monotone_curve_2> Curves;
+  // Vectors, not lists: the curves wait here through the sweep's set-up, where its memory peaks. A
+  // large one takes regions of its own (its pages are touched once, then dropped).
+  typedef std::vector<typename Traits::X_monotone_curve_2, Large_array_allocator<typename Traits::X_monotone_curve_2>>
+      Curves;
   typedef std::vector<typename Traits::Point_2> Points;
   // The caller's own x-monotone curves, which stay in place, unchanged, through the insertion.
   typedef std::vector<const typename Traits::X_monotone_curve_2*> Curve_pointers;
