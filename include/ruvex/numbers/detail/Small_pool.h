@@ -82,7 +82,8 @@ private:
   static constexpr std::size_t slabs_before_regions = 32;
   static char* slab_memory() {
     Slab_source& src = state().source;
-    if (src.heap_slabs < slabs_before_regions || slabs_through_operator_new().load(std::memory_order_relaxed)) {
+    if (!large_regions_mapped || src.heap_slabs < slabs_before_regions ||
+        slabs_through_operator_new().load(std::memory_order_relaxed)) {
       ++src.heap_slabs;
       return static_cast<char*>(::operator new(slab_bytes));  // aligned to 16
     }
