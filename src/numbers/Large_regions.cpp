@@ -2,6 +2,7 @@
 #include <ruvex/numbers/detail/Large_regions.h>
 
 #include <cstdint>
+#include <mutex>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,9 +18,43 @@ std::size_t whole_regions(std::size_t bytes) {
 }  // namespace
 
 #if defined(__linux__)
+namespace {
+// Single regions given back wait here for the next one asked for: the kernel clears a fresh page at
+// its first touch, and a sweep that takes a region just after its set-up dropped its sort's scratch
+// would pay that again. Kept regions are marked free, so the kernel may still take their pages when
+// memory runs short (a later touch then gets cleared pages).
+struct Kept_regions {
+  static constexpr int most = 16;
+  std::mutex lock;
+  void* region[most];
+  int count = 0;
+};
+Kept_regions& kept() {
+  static Kept_regions* k = new Kept_regions;  // never destroyed: regions may come back at exit
+  return *k;
+}
+bool keep(void* region) {
+  Kept_regions& k = kept();
+  std::lock_guard<std::mutex> g(k.lock);
+  if (k.count == Kept_regions::most) return false;
+#ifdef MADV_FREE
+  madvise(region, large_region_bytes, MADV_FREE);
+#endif
+  k.region[k.count++] = region;
+  return true;
+}
+void* take_kept() {
+  Kept_regions& k = kept();
+  std::lock_guard<std::mutex> g(k.lock);
+  return k.count > 0 ? k.region[--k.count] : nullptr;
+}
+}  // namespace
+
 void* map_large(std::size_t bytes) {
   const std::size_t size = whole_regions(bytes);
   if (size < bytes) return nullptr;  // wrapped
+  if (size == large_region_bytes)
+    if (void* r = take_kept()) return r;
   const std::size_t span = size + large_region_bytes;
   void* m = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (m == MAP_FAILED) return nullptr;
@@ -32,7 +67,13 @@ void* map_large(std::size_t bytes) {
   return reinterpret_cast<void*>(a);
 }
 
-void unmap_large(void* region, std::size_t bytes) { munmap(region, whole_regions(bytes)); }
+void unmap_large(void* region, std::size_t bytes) {
+  char* const r = static_cast<char*>(region);
+  const std::size_t size = whole_regions(bytes);
+  std::size_t kept_bytes = 0;
+  while (kept_bytes < size && keep(r + kept_bytes)) kept_bytes += large_region_bytes;
+  if (kept_bytes < size) munmap(r + kept_bytes, size - kept_bytes);
+}
 #else
 void* map_large(std::size_t) { return nullptr; }
 void unmap_large(void*, std::size_t) {}

@@ -137,3 +137,36 @@ TEST(Large_array_allocator, ArraysAroundTheRegionSizeKeepTheirElements) {
     EXPECT_EQ(b[n - 1], (n - 1) * 2654435761u);
   }
 }
+
+// Regions given back are handed out again, singly, from several threads at once: no region is ever
+// held twice, whether it came back alone or as a piece of a longer one, and each keeps what its
+// holder wrote.
+TEST(Large_regions, RegionsGivenBackAreHeldByOneHolderAtATime) {
+  if (!detail::large_regions_mapped) GTEST_SKIP() << "no regions of their own here";
+  const std::size_t region = detail::large_region_bytes, words = region / sizeof(std::uint64_t);
+  const int threads = 4, rounds = 40;
+  std::vector<std::thread> workers;
+  std::vector<int> faults(threads, 0);
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&, t] {
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::uint64_t*> held;
+        // A span of three, later given back in one piece, and single regions around it.
+        std::uint64_t* span = static_cast<std::uint64_t*>(detail::map_large(3 * region - 100));
+        for (int k = 0; k < 5; ++k) held.push_back(static_cast<std::uint64_t*>(detail::map_large_region()));
+        const auto stamp = [&](std::size_t k) { return (std::uint64_t(t) << 48) ^ (std::uint64_t(r) << 24) ^ k; };
+        // A word on every small page: a region held twice shows another holder's stamp.
+        for (std::size_t k = 0; k < held.size(); ++k)
+          for (std::size_t w = 0; w < words; w += 512) held[k][w] = stamp(k);
+        for (std::size_t w = 0; w < 3 * words; w += 512) span[w] = stamp(99);
+        std::this_thread::yield();
+        for (std::size_t k = 0; k < held.size(); ++k)
+          for (std::size_t w = 0; w < words; w += 512) faults[t] += held[k][w] != stamp(k);
+        for (std::size_t w = 0; w < 3 * words; w += 512) faults[t] += span[w] != stamp(99);
+        detail::unmap_large(span, 3 * region - 100);
+        for (std::uint64_t* p : held) detail::unmap_large_region(p);
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  for (int t = 0; t < threads; ++t) EXPECT_EQ(faults[t], 0) << "thread " << t;
+}
