@@ -16,29 +16,6 @@
 
 namespace Ruvex {
 
-namespace detail {
-// A curve whose data list names records (the input curves' records of an arrangement with history)
-// has them read when its edge is made: that is long after the sweep met its left end, and the
-// records lie in the input's order, so they are asked for at the left end.
-template <class Curve, class = void>
-struct Curve_data_prefetch {
-  static void run(const Curve&) {}
-};
-template <class Curve>
-struct Curve_data_prefetch<Curve, std::void_t<decltype(std::declval<const Curve&>().data().size()),
-                                              decltype(*std::declval<const Curve&>().data().begin())>> {
-  typedef std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<const Curve&>().data().begin())>> Item;
-  static void run(const Curve& cv) {
-    if constexpr (std::is_pointer<Item>::value && std::is_object<std::remove_pointer_t<Item>>::value) {
-      if (cv.data().size() == 0) return;
-      // A record may straddle two cache lines.
-      const char* r = reinterpret_cast<const char*>(*cv.data().begin());
-      prefetch_address(r);
-      prefetch_address(r + 63);
-    }
-  }
-};
-}  // namespace detail
 
 template <class Traits_, class Arrangement_,
           class Subcurve_ = Arr_construction_curve<Traits_, typename Arrangement_::Halfedge_handle>>
@@ -127,7 +104,6 @@ public:
     e->right_curves_inserted.resize(e->right_curves.size());
     for (Subcurve* sc : e->right_curves) {
       sc->last_event = e;
-      detail::Curve_data_prefetch<X_monotone_curve_2>::run(sc->curve);
       // The edge made at the right end copies the curve.
       detail::prefetch_record(sc->curve, 0);
     }

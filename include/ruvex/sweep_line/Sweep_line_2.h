@@ -3,6 +3,7 @@
 #define RUVEX_SWEEP_LINE_SWEEP_LINE_2_H
 
 #include <ruvex/kernel/Object.h>
+#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/detail/Open_hash.h>
 
@@ -17,6 +18,28 @@
 namespace Ruvex {
 
 namespace detail {
+// A curve whose data list names records (the input curves' records of an arrangement with history)
+// has them read when its edge is made at its right end. The records lie in the input's order, not
+// the sweep's, so each is asked for one event ahead of that end.
+template <class Curve, class = void>
+struct Curve_data_prefetch {
+  static void run(const Curve&) {}
+};
+template <class Curve>
+struct Curve_data_prefetch<Curve, std::void_t<decltype(std::declval<const Curve&>().data().size()),
+                                              decltype(*std::declval<const Curve&>().data().begin())>> {
+  typedef std::remove_cv_t<std::remove_reference_t<decltype(*std::declval<const Curve&>().data().begin())>> Item;
+  static void run(const Curve& cv) {
+    if constexpr (std::is_pointer<Item>::value && std::is_object<std::remove_pointer_t<Item>>::value) {
+      if (cv.data().size() == 0) return;
+      // A record may straddle two cache lines.
+      const char* r = reinterpret_cast<const char*>(*cv.data().begin());
+      prefetch_address(r);
+      prefetch_address(r + 63);
+    }
+  }
+};
+
 // The list of input curves that a sweep curve carries, where it carries one. Geometric steps on
 // curves with long lists run on curves whose lists are taken out and put back afterwards, so that
 // a list is copied only where a copy is kept.
@@ -195,8 +218,8 @@ protected:
   // The records of the next events and of the curves that start there were made a window of the
   // set-up ago, and their points lie anywhere in memory (in the input's order, not the sweep's): each
   // is asked for one event before it is read, so that no read here waits for memory. Three events
-  // ahead the event's record, two ahead its point and its right curves' records, one ahead their
-  // right ends.
+  // ahead the event's record, two ahead its point and its curves' records, one ahead the right
+  // curves' right ends and the records that the left curves' data lists name.
   void prefetch_ahead() {
     Event* ahead[3];
     this->event_queue.run_ahead(ahead);
@@ -209,8 +232,10 @@ protected:
       for (const Subcurve* r : e->left_curves) prefetch_subcurve(r);
       for (const Subcurve* r : e->right_curves) prefetch_subcurve(r);
     }
-    if (const Event* e = ahead[0])
+    if (const Event* e = ahead[0]) {
+      for (const Subcurve* r : e->left_curves) detail::Curve_data_prefetch<X_monotone_curve_2>::run(r->curve);
       for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
+    }
   }
 
   // The parts of a subcurve's record that handling an event reads: the curve and links at its head,
