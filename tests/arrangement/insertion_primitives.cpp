@@ -261,7 +261,9 @@ TEST(InsertionPrimitives, JoinedCyclesAreRelabelledWhole) {
           // Two holes of the unbounded face, one below the other, joined at their right ends.
           add_chain(arr, u, 0, 0, ka, tri_a);
           add_chain(arr, u, 0, -10, kb, tri_b);
-          if (indexed) ASSERT_TRUE(u->hole_index() != nullptr);
+          if (indexed) {
+            ASSERT_TRUE(u->hole_index() != nullptr);
+          }
           const std::size_t holes = u->number_of_holes();
           const std::size_t la = cycle_length(halfedge_between(arr, P(0, 0), P(1, 1)));
           const std::size_t lb = cycle_length(halfedge_between(arr, P(0, -10), P(1, -9)));

@@ -233,7 +233,9 @@ std::pair<Log, std::size_t> run_script(const std::vector<unsigned>& ignored, boo
   insert(S(45, -20, 45, 20));
   EXPECT_EQ(witness ? 3u : 2u, arr.get_observers().size());
   // Each notification, heard or not, moves the stamp by one; the witness hears them all.
-  if (witness) EXPECT_EQ(arr.edit_stamp(), w.log().size());
+  if (witness) {
+    EXPECT_EQ(arr.edit_stamp(), w.log().size());
+  }
   EXPECT_EQ("", Ruvex::testing::arrangement_validity_error(arr));
   return {log, arr.edit_stamp()};
 }

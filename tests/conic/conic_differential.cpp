@@ -249,8 +249,9 @@ TEST(ConicDifferential, FivePointArcsOfHyperbolasWithACircle) {
     const Conic_arr::Base_arrangement_2& base = inc;
     for (auto v = base.vertices_begin(); v != base.vertices_end(); ++v)
       for (const Xarc& a : pieces)
-        if (tr.compare_x(v->point(), a.left()) != Ruvex::SMALLER && tr.compare_x(v->point(), a.right()) != Ruvex::LARGER)
+        if (tr.compare_x(v->point(), a.left()) != Ruvex::SMALLER && tr.compare_x(v->point(), a.right()) != Ruvex::LARGER) {
           EXPECT_NO_THROW(tr.compare_y_at_x(v->point(), a));
+        }
     expect_sweeps_match_incremental<Conic_arr>(cases[i], 1);
   }
   Conic_arr arr;

@@ -141,7 +141,9 @@ TEST(ConicArcValidity, EveryLetterOfTheCurveFile) {
     SCOPED_TRACE(c.line);
     const Arc a = arc_of(c.line);
     EXPECT_EQ(a.is_valid(), c.valid);
-    if (c.valid) EXPECT_EQ(a.orientation(), c.orientation);
+    if (c.valid) {
+      EXPECT_EQ(a.orientation(), c.orientation);
+    }
   }
 }
 
