@@ -102,11 +102,7 @@ public:
     for (Subcurve* sc : e->left_curves) sc->last_event = e;
     if (!e->has_right_curves()) return true;
     e->right_curves_inserted.resize(e->right_curves.size());
-    for (Subcurve* sc : e->right_curves) {
-      sc->last_event = e;
-      // The edge made at the right end copies the curve.
-      detail::prefetch_record(sc->curve, 0);
-    }
+    for (Subcurve* sc : e->right_curves) sc->last_event = e;
     return false;
   }
 

@@ -219,7 +219,7 @@ protected:
   // set-up ago, and their points lie anywhere in memory (in the input's order, not the sweep's): each
   // is asked for one event before it is read, so that no read here waits for memory. Three events
   // ahead the event's record, two ahead its point and its curves' records, one ahead the right
-  // curves' right ends and the records that the left curves' data lists name.
+  // curves' right ends and what the left curves' edges will write and read.
   void prefetch_ahead() {
     Event* ahead[3];
     this->event_queue.run_ahead(ahead);
@@ -233,7 +233,12 @@ protected:
       for (const Subcurve* r : e->right_curves) prefetch_subcurve(r);
     }
     if (const Event* e = ahead[0]) {
-      for (const Subcurve* r : e->left_curves) detail::Curve_data_prefetch<X_monotone_curve_2>::run(r->curve);
+      // The edge made at the curve's right end copies it (writing its shared parts' counts) and reads
+      // the records its data names.
+      for (const Subcurve* r : e->left_curves) {
+        detail::prefetch_record(r->curve, 0);
+        detail::Curve_data_prefetch<X_monotone_curve_2>::run(r->curve);
+      }
       for (const Subcurve* r : e->right_curves) detail::prefetch_record(traits->max_vertex(r->curve), 0);
     }
   }
