@@ -57,10 +57,12 @@ TEST(LandmarkPointTests, AgreeWithTheSegmentTraits) {
         EXPECT_EQ(Tests::cw(a, tr.compare_xy(a, b), b, tr.compare_xy(a, c), c),
                   tr.compare_cw_around_point(u, t, a, true));
         const Comparison_result sb = tr.compare_xy(a, b), sc = tr.compare_xy(a, c);
-        if (sb == SMALLER && sc == SMALLER)
+        if (sb == SMALLER && sc == SMALLER) {
           EXPECT_EQ(Tests::right_of_common_left(a, b, c), tr.compare_y_at_x_right(u, t, a));
-        if (sb == LARGER && sc == LARGER)
+        }
+        if (sb == LARGER && sc == LARGER) {
           EXPECT_EQ(Tests::left_of_common_right(a, b, c), tr.compare_y_at_x_left(u, t, a));
+        }
         ++checked;
       }
     }

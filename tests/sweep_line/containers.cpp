@@ -209,8 +209,12 @@ TEST(Multiset, InsertAtTheSearchPlace) {
         ASSERT_EQ(lower, s.successor(z));
         ASSERT_EQ(place.above ? place.above : s.end(), s.successor(z));
         ASSERT_EQ(place.below ? place.below : s.begin_marker(), s.predecessor(z));
-        if (!place.below) ASSERT_EQ(z, s.begin());
-        if (!place.above) ASSERT_EQ(z, s.predecessor(s.end()));
+        if (!place.below) {
+          ASSERT_EQ(z, s.begin());
+        }
+        if (!place.above) {
+          ASSERT_EQ(z, s.predecessor(s.end()));
+        }
       }
       positions.push_back(z);
       if (i % 101 == 0 || i + 1 == values.size()) {
@@ -291,7 +295,9 @@ TEST(Multiset, NeighboursAgreeWithTreeWalks) {
     ASSERT_EQ(s.end(), s.successor(s.predecessor(s.end())));
     ASSERT_EQ(s.end(), s.successor(s.end()));
     ASSERT_EQ(s.begin_marker(), s.predecessor(s.begin_marker()));
-    if (i % 50 == 0) ASSERT_TRUE(is_red_black(s)) << i;
+    if (i % 50 == 0) {
+      ASSERT_TRUE(is_red_black(s)) << i;
+    }
   }
   while (!positions.empty()) {
     s.erase(positions.back());
