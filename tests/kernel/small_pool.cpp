@@ -131,8 +131,9 @@ TEST(Large_array_allocator, ArraysAroundTheRegionSizeKeepTheirElements) {
     b.resize(n + words / 2, 7);  // past the next region boundary
     for (std::size_t i = 0; i < n; ++i) ASSERT_EQ(b[i], i * 2654435761u) << n;
     for (std::size_t i = n; i < b.size(); ++i) ASSERT_EQ(b[i], 7u) << n;
-    if (detail::large_regions_mapped && b.capacity() >= words)
+    if (detail::large_regions_mapped && b.capacity() >= words) {
       EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.data()) % detail::large_region_bytes, 0u) << n;
+    }
     Array().swap(a);
     EXPECT_EQ(b[n - 1], (n - 1) * 2654435761u);
   }

@@ -159,7 +159,9 @@ TEST(Rounding, BigRatAndExprToNearestGmpqTowardZero) {
     const BigRat r(q);
     const Gmpq g = to_gmpq(r);
     SCOPED_TRACE(testing::Message() << c.m << " * 2^" << c.e);
-    if (std::isfinite(c.to) && std::fabs(c.to) != max) EXPECT_EQ(to_double(g), toward_zero(r)) << c.m;
+    if (std::isfinite(c.to) && std::fabs(c.to) != max) {
+      EXPECT_EQ(to_double(g), toward_zero(r)) << c.m;
+    }
     EXPECT_EQ(to_double(r), c.to);
     EXPECT_EQ(to_double(Expr(r)), c.to);
   }
