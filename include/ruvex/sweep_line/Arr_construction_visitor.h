@@ -3,7 +3,6 @@
 #define RUVEX_SWEEP_LINE_ARR_CONSTRUCTION_VISITOR_H
 
 #include <ruvex/arrangement/detail/Arr_accessor.h>
-#include <ruvex/numbers/detail/Prefetch.h>
 #include <ruvex/numbers/enum.h>
 #include <ruvex/sweep_line/Basic_sweep_line_2.h>
 #include <ruvex/sweep_line/detail/Chunked_array.h>
@@ -15,7 +14,6 @@
 #include <vector>
 
 namespace Ruvex {
-
 
 template <class Traits_, class Arrangement_,
           class Subcurve_ = Arr_construction_curve<Traits_, typename Arrangement_::Halfedge_handle>>

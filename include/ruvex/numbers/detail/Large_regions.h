@@ -19,7 +19,8 @@ constexpr bool large_regions_mapped = false;
 #endif
 
 // A region of bytes rounded up to whole 2 MB, aligned to 2 MB, or null where the system gives none
-// (the caller then takes the heap's memory instead). unmap_large takes the same bytes.
+// (the caller then takes the heap's memory instead). unmap_large takes the same bytes; a few single
+// regions given back are kept, marked free, and handed out again (their bytes are then not cleared).
 void* map_large(std::size_t bytes);
 void unmap_large(void* region, std::size_t bytes);
 inline void* map_large_region() { return map_large(large_region_bytes); }
