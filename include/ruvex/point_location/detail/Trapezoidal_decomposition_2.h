@@ -675,7 +675,10 @@ public:
 
     replace_vertex_curve(lp, cv, tl);
     replace_vertex_curve(rp, cv, tr_);
-    const bool relinked = relink_curve_at_vertex(first_on_left, tl, true) & relink_curve_at_vertex(last_on_right, tr_, false);
+    // Both ends are relinked, whatever the first gives.
+    const bool left_relinked = relink_curve_at_vertex(first_on_left, tl, true);
+    const bool right_relinked = relink_curve_at_vertex(last_on_right, tr_, false);
+    const bool relinked = left_relinked && right_relinked;
     if (number_of_curves) --number_of_curves;
 
     // The retired vertex sends p to its left part, which need not hold the
