@@ -24,10 +24,8 @@ namespace {
 // would pay that again. Kept regions are marked free, so the kernel may still take their pages when
 // memory runs short (a later touch then gets cleared pages).
 struct Kept_regions {
-  static constexpr int most = 16;
   std::mutex lock;
-  void* region[most];
-  int count = 0;
+  Spare_blocks<void, 16> regions;
 };
 Kept_regions& kept() {
   static Kept_regions* k = new Kept_regions;  // never destroyed: regions may come back at exit
@@ -36,17 +34,16 @@ Kept_regions& kept() {
 bool keep(void* region) {
   Kept_regions& k = kept();
   std::lock_guard<std::mutex> g(k.lock);
-  if (k.count == Kept_regions::most) return false;
+  if (!k.regions.keep(region)) return false;
 #ifdef MADV_FREE
-  madvise(region, large_region_bytes, MADV_FREE);
+  madvise(region, large_region_bytes, MADV_FREE);  // under the lock: no one takes it before
 #endif
-  k.region[k.count++] = region;
   return true;
 }
 void* take_kept() {
   Kept_regions& k = kept();
   std::lock_guard<std::mutex> g(k.lock);
-  return k.count > 0 ? k.region[--k.count] : nullptr;
+  return k.regions.take();
 }
 }  // namespace
 

@@ -330,8 +330,7 @@ public:
   void release() {
     while (first) free_block(first);
     open = nullptr;
-    for (void* b : spare) delete_block(b);
-    spare.clear();
+    spare.release([this](void* b) { delete_block(b); });
     for (const Region& r : regions) unmap_large_region(r.base);
     regions.clear();
     blocks_started = 0;
@@ -378,10 +377,7 @@ private:
     (h->next ? h->next->prev : last) = h->prev;
     if (h == open) open = nullptr;
     held -= per_block;
-    if (spare.size() < most_spare)
-      spare.push_back(h);
-    else
-      delete_block(h);
+    if (!spare.keep(h)) delete_block(h);
   }
 
   // Regions are held by the sweep only while one of their blocks is, or more remain to be cut.
@@ -394,11 +390,7 @@ private:
   static constexpr std::size_t blocks_before_regions = 32;
 
   void* new_block() {
-    if (!spare.empty()) {
-      void* b = spare.back();
-      spare.pop_back();
-      return b;
-    }
+    if (void* b = spare.take()) return b;
 #ifndef RUVEX_POOLS_WATCHED
     if (++blocks_started > blocks_before_regions) {
       if (regions.empty() || regions.back().cut == blocks_per_region) {
@@ -433,8 +425,7 @@ private:
   std::vector<Region> regions;
   std::size_t blocks_started = 0;
   // None under the address sanitizer, which must see a record of a block given up.
-  static constexpr std::size_t most_spare = pools_watched ? 0 : 4;
-  std::vector<void*> spare;  // blocks done with, kept for reuse
+  detail::Spare_blocks<void, 4> spare;  // blocks done with, kept for reuse
 };
 
 // The event queue: the events made from the sorted input ends, passed front to back, and a tree
@@ -810,12 +801,8 @@ protected:
   Subcurve* make_subcurve(std::size_t s) {
     Subcurve*& block = subcurve_blocks[s / subcurves_per_block];
     if (!block) {
-      if (spare_subcurve_blocks.empty()) {
-        block = subcurve_alloc.allocate(subcurves_per_block);
-      } else {
-        block = spare_subcurve_blocks.back();
-        spare_subcurve_blocks.pop_back();
-      }
+      block = spare_subcurve_blocks.take();
+      if (!block) block = subcurve_alloc.allocate(subcurves_per_block);
       ++subcurve_blocks_held;
     }
     Subcurve* sc = ::new (static_cast<void*>(block + s % subcurves_per_block)) Subcurve(template_subcurve);
@@ -845,18 +832,14 @@ protected:
     const std::size_t m = subcurves_made > first ? std::min(subcurves_per_block, subcurves_made - first) : 0;
     for (std::size_t k = 0; k < m; ++k) block[k].~Subcurve();
     // A few blocks wait for the next subcurves.
-    if (spare_subcurve_blocks.size() < spare_subcurve_blocks_kept)
-      spare_subcurve_blocks.push_back(block);
-    else
-      subcurve_alloc.deallocate(block, subcurves_per_block);
+    if (!spare_subcurve_blocks.keep(block)) subcurve_alloc.deallocate(block, subcurves_per_block);
     subcurve_blocks[b] = nullptr;
     --subcurve_blocks_held;
   }
   void free_subcurves() {
     for (std::size_t b = 0; b < subcurve_blocks.size(); ++b)
       if (subcurve_blocks[b]) free_subcurve_block(b);
-    for (Subcurve* block : spare_subcurve_blocks) subcurve_alloc.deallocate(block, subcurves_per_block);
-    spare_subcurve_blocks.clear();
+    spare_subcurve_blocks.release([this](Subcurve* block) { subcurve_alloc.deallocate(block, subcurves_per_block); });
     subcurve_blocks.clear();
     subcurves_alive.clear();
   }
@@ -1123,9 +1106,8 @@ protected:
   static constexpr unsigned pinned_block = 1u << 30;
   std::vector<Subcurve*> subcurve_blocks;
   std::vector<unsigned> subcurves_alive;
-  // Blocks given back and not taken again yet, at most spare_subcurve_blocks_kept.
-  static constexpr std::size_t spare_subcurve_blocks_kept = 8;
-  std::vector<Subcurve*> spare_subcurve_blocks;
+  // Blocks given back and not taken again yet.
+  detail::Spare_blocks<Subcurve, 8> spare_subcurve_blocks;
   std::size_t subcurve_blocks_held = 0;
   std::size_t subcurves_made = 0;  // numbers below it have a record
   Status_line_iterator status_line_insert_position;

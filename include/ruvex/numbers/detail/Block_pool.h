@@ -28,6 +28,38 @@ constexpr bool pools_watched = true;
 constexpr bool pools_watched = false;
 #endif
 
+// Blocks given back, up to Most kept for the next ones asked for (none where the pools are watched:
+// the sanitizers must see each block freed). The owner frees what keep refuses and, at the end,
+// what release hands it.
+template <class Block, std::size_t Most>
+class Spare_blocks {
+public:
+  static constexpr std::size_t most = pools_watched ? 0 : Most;
+  // A kept block, or null.
+  Block* take() {
+    if (kept.empty()) return nullptr;
+    Block* b = kept.back();
+    kept.pop_back();
+    return b;
+  }
+  // False, keeping nothing, when Most are kept.
+  bool keep(Block* b) {
+    if (kept.size() >= most) return false;
+    kept.push_back(b);
+    return true;
+  }
+  std::size_t size() const { return kept.size(); }
+  // free(b) for every kept block; none is kept after.
+  template <class Free>
+  void release(Free free) {
+    for (Block* b : kept) free(b);
+    kept.clear();
+  }
+
+private:
+  std::vector<Block*> kept;
+};
+
 // A free slot keeps the next free slot in its first word.
 struct First_word_link {
   static void* next(void* slot) { return *static_cast<void**>(slot); }
