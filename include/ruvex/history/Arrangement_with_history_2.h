@@ -194,6 +194,8 @@ public:
     Curve_halfedges() : Base_curve_2() {}
     explicit Curve_halfedges(const Base_curve_2& cv) : Base_curve_2(cv) {}
     explicit Curve_halfedges(Base_curve_2&& cv) : Base_curve_2(std::move(cv)) {}
+    // A range insertion makes one record per input curve: the pool, not a heap call each.
+    RUVEX_SMALL_POOL_OPERATORS
 
     const Base_curve_2& curve() const { return *this; }
     std::size_t number_of_induced_edges() const {
